@@ -1,0 +1,196 @@
+#include "QuorlinCore/Checks/SettingsFileCheck.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "QuorlinCore/Unicode.hpp"
+
+namespace quorlin::SettingsFileCheck {
+
+namespace {
+
+const std::string filePrefix = "設定ファイル: ";
+
+bool isRead(std::string_view text)
+{
+    return parseText(text).has_value();
+}
+
+bool isNumber(const JSONValue* value, std::string_view text)
+{
+    return value != nullptr && value->numberText() != nullptr && *value->numberText() == text;
+}
+
+bool isString(const JSONValue* value, std::string_view text)
+{
+    return value != nullptr && value->text() != nullptr && *value->text() == text;
+}
+
+std::string nestingName()
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, JSONValue::maxDepth).ptr;
+    return "入れ子は " + std::string(digits, end) + " 段まで読み、それより深いものは読まない（とても深くても落ちない）";
+}
+
+} // namespace
+
+void record(std::string name, bool passed, CheckResults& into)
+{
+    into.push_back({std::move(name), passed});
+}
+
+std::optional<JSONValue> parseText(std::string_view text)
+{
+    try {
+        return JSONValue::parse(text);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::optional<JSONValue::ParseError> parseError(std::string_view text)
+{
+    try {
+        JSONValue::parse(text);
+    } catch (const JSONValue::ParseError& error) {
+        return error;
+    } catch (...) {
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+CheckResults run([[maybe_unused]] const std::vector<std::string>& languages)
+{
+    CheckList list;
+    list.append(jsonTreeChecks(), filePrefix);
+    // The other file groups follow here, in this order and with the same
+    // prefix, as the settings file gains them: assignment forms, window save,
+    // outside changes, version, checker output, then feedback (which takes
+    // `languages`).
+    //
+    // Last comes the settings-guide group, given `languages`, each of its
+    // names behind "設定の説明: " instead.
+    return list.take();
+}
+
+CheckResults jsonTreeChecks()
+{
+    CheckList list;
+
+    list.add("JSON を木に読み、書いて読み直すと同じ（エスケープ・入れ子・空の入れ物）", [] {
+        const auto first = parseText(
+            R"({"b": [1, "two", true, null, {"c": []}], "a": "q\"\\\/\n\t\u00e9\ud83d\ude00", "e": {}})");
+        if (!first)
+            return false;
+        const auto second = parseText(first->serialized());
+        if (!second || !(*second == *first))
+            return false;
+        // q, quotation mark, reverse solidus, solidus, line feed, tab, é, 😀: twelve bytes.
+        const std::string expectedA = "q\"\\/\n\t\xC3\xA9\xF0\x9F\x98\x80";
+        if (!isString(first->member("a"), expectedA) || first->member("a")->text()->size() != 12)
+            return false;
+        const JSONValue* b = first->member("b");
+        if (b == nullptr || b->items() == nullptr || b->items()->size() < 5)
+            return false;
+        const JSONValue* c = b->element(4)->member("c");
+        return c != nullptr && c->items() != nullptr && c->items()->empty();
+    });
+
+    list.add("数は書かれたとおりの桁で残る（1.50・1e3・大きな数）", [] {
+        const auto tree = parseText(R"({"a": 1.50, "b": 1e3, "c": 123456789012345678901234567890, "d": -0.0, "e": 0})");
+        if (!tree || !isNumber(tree->member("a"), "1.50"))
+            return false;
+        const std::string written = Unicode::repairedUTF8(tree->serialized());
+        const std::array<std::string_view, 4> kept = {"1.50", "1e3", "123456789012345678901234567890", "-0.0"};
+        return std::all_of(kept.begin(), kept.end(),
+                           [&](std::string_view number) { return written.find(number) != std::string::npos; });
+    });
+
+    list.add("同じ名前が 2 回・末尾のコンマ・コメント・閉じていない文字・後ろの余り・0 で始まる数などは読まない", [] {
+        const std::array<std::string_view, 19> refused = {
+            R"({"a": 1, "a": 2})", // a name twice in one object
+            R"({"a": 1,})",        // a comma before }
+            R"([1, 2,])",          // a comma before ]
+            R"({"a": 1} // note)", // a comment
+            R"({"a": "open})",     // a text never closed
+            R"({"a": 1} {"b": 2})", // more after the end of the document
+            R"({"a": 01})",        // a leading 0
+            R"({'a': 1})",         // single quotes
+            R"({"a": .5})",        // no digit before the point
+            R"({"a": 1.})",        // no digit after the point
+            R"({"a": +1})",        // a plus sign
+            R"({a: 1})",           // a name without quotes
+            "",                    // no value at all
+            "{",                   // the document ends too early
+            R"({"a" 1})",          // no colon after the name
+            R"({"a": tru})",       // an unfinished literal
+            R"({"a": "\x"})",      // an unknown escape
+            R"({"a": 1e})",        // an exponent without digits
+            "nul",                 // an unfinished literal at the top
+        };
+        return std::none_of(refused.begin(), refused.end(), isRead);
+    });
+
+    list.add("読めない所を行と桁で言う（桁は文字で数える）", [] {
+        const auto twice = parseError("{\n  \"a\": 1,\n  \"b\": 2,\n  \"a\": 3\n}");
+        const auto trailing = parseError("{\n  \"\xC3\xA9\": [1, 2,]\n}");
+        return twice && twice->line == 4 && twice->column == 3 && twice->message.find("twice") != std::string::npos &&
+               trailing && trailing->line == 2 && trailing->column == 14 &&
+               trailing->description().rfind("line 2, column 14: ", 0) == 0;
+    });
+
+    list.add(nestingName(), [] {
+        const auto depth = static_cast<std::size_t>(JSONValue::maxDepth);
+        const std::string deepest = std::string(depth, '[') + std::string(depth, ']');
+        const std::string tooDeep = "[" + deepest + "]";
+        const std::string endless(200'000, '[');
+        return isRead(deepest) && !isRead(tooDeep) && !isRead(endless);
+    });
+
+    list.add("文字の対の片方だけ・UTF-8 でないバイト・文字の中の改行は読まず、対は 1 文字に読む", [] {
+        const std::array<std::string_view, 5> refusedContents = {
+            R"(\ud83d)",       // a high surrogate alone
+            R"(\ude00)",       // a low surrogate alone
+            R"(\ud83dx)",      // a high surrogate followed by a letter
+            R"(\ud83d\u0041)", // a high surrogate followed by an escape that is no low surrogate
+            "a\nb",            // a raw line feed
+        };
+        const auto quoted = [](std::string_view content) { return "\"" + std::string(content) + "\""; };
+        const bool allRefused = std::none_of(refusedContents.begin(), refusedContents.end(),
+                                             [&](std::string_view content) { return isRead(quoted(content)); });
+        const auto pair = parseText(quoted(R"(\ud83d\ude00)"));
+        const auto zero = parseText(quoted(R"(\u0000)"));
+        return allRefused && pair && isString(&*pair, "\xF0\x9F\x98\x80") && zero &&
+               isString(&*zero, std::string_view("\0", 1)) && !isRead("\x22\xFF\xFE\x22");
+    });
+
+    list.add("先頭の BOM は読み飛ばし、書くときは付けない", [] {
+        const auto tree = parseText("\xEF\xBB\xBF{\"a\": 1}");
+        if (!tree || tree->members() == nullptr || tree->members()->size() != 1 || !isNumber(tree->member("a"), "1"))
+            return false;
+        const std::string written = tree->serialized();
+        return !written.empty() && written.front() == '{';
+    });
+
+    list.add("書き方は決まった形（名前の順・値だけの並びは 1 行・最後に改行）", [] {
+        const auto tree = parseText(R"({"b": {"z": [1, "x"], "y": [[1], []]}, "a": "\u0001"})");
+        const std::string expected = "{\n"
+                                     "  \"a\": \"\\u0001\",\n"
+                                     "  \"b\": {\n"
+                                     "    \"y\": [\n"
+                                     "      [1],\n"
+                                     "      []\n"
+                                     "    ],\n"
+                                     "    \"z\": [1, \"x\"]\n"
+                                     "  }\n"
+                                     "}\n";
+        return tree && tree->serialized() == expected;
+    });
+
+    return list.take();
+}
+
+} // namespace quorlin::SettingsFileCheck

@@ -1,0 +1,221 @@
+#include "QuorlinCore/Checks/ShapeChecks.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "QuorlinCore/Gesture.hpp"
+#include "QuorlinCore/JSONDecoding.hpp"
+#include "QuorlinCore/JSONValue.hpp"
+#include "QuorlinCore/SelfTest/ShapeSamples.hpp"
+#include "QuorlinCore/Shape.hpp"
+#include "QuorlinCore/ShapeMatcher.hpp"
+
+namespace quorlin {
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+constexpr double matchMinScore = 0.8;
+constexpr double drawingStepMM = 0.7;
+
+// A sample drawing with the given seed, scale, shift and jitter.
+Stroke drawn(const Stroke& points, std::uint64_t seed, double jitter, double scale = 1,
+    std::pair<double, double> shift = { 0, 0 })
+{
+    return SelfTest::resampled(points, seed, scale, shift, jitter, drawingStepMM);
+}
+
+Stroke drawn(std::string_view sample, std::uint64_t seed, double jitter, double scale = 1,
+    std::pair<double, double> shift = { 0, 0 })
+{
+    return drawn(SelfTest::sampleShape(sample), seed, jitter, scale, shift);
+}
+
+// The eight samples as shapes with one undisturbed sample each: the
+// candidates of every matching case.
+std::vector<Shape> candidateShapes()
+{
+    std::vector<Shape> shapes;
+    for (const auto name : SelfTest::sampleShapeNames) {
+        Shape shape { std::string(name), std::string(name), {} };
+        if (auto sample = ShapeMatcher::normalize(drawn(name, 1, 0)))
+            shape.samples.push_back(std::move(*sample));
+        shapes.push_back(std::move(shape));
+    }
+    return shapes;
+}
+
+std::optional<std::string> matched(const Stroke& stroke, const std::vector<Shape>& shapes)
+{
+    return ShapeMatcher::recognize(stroke, shapes, matchMinScore).shapeID;
+}
+
+// `name` alone, or followed by the failures as a quoted list.
+std::string withFailures(const std::string& name, const std::vector<std::string>& failures)
+{
+    if (failures.empty())
+        return name;
+    std::string text = name + " [";
+    for (std::size_t i = 0; i < failures.size(); ++i) {
+        if (i > 0)
+            text += ", ";
+        text += '"' + failures[i] + '"';
+    }
+    return text + "]";
+}
+
+std::string integer(long long value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+} // namespace
+
+CheckResults SelfTest::shapeChecks()
+{
+    CheckList list;
+    const std::vector<Shape> shapes = candidateShapes();
+
+    {
+        std::vector<std::string> failures;
+        bool ran = true;
+        try {
+            for (std::size_t i = 0; i < sampleShapeNames.size(); ++i) {
+                const auto name = sampleShapeNames[i];
+                const auto id = matched(drawn(name, i + 7, 1.2, 1.3, { 8, -5 }), shapes);
+                if (id != name)
+                    failures.push_back(std::string(name) + "→" + id.value_or("?"));
+            }
+        } catch (...) {
+            ran = false;
+        }
+        list.record(withFailures("描いた形が自分の形に当たる（8 種類・ずらし・拡大・ぶれ）", failures),
+            ran && failures.empty());
+    }
+
+    list.add("円は描く向きで分ける", [&] {
+        return matched(drawn("circle", 3, 0.8), shapes) == "circle"
+            && matched(drawn("circleCW", 4, 0.8), shapes) == "circleCW";
+    });
+
+    list.add("でたらめな線はどの形にも当てない", [&] {
+        Stroke walk;
+        StrokePoint position { 80, 55 };
+        SampleRandom random { 99 };
+        for (int i = 0; i < 200; ++i) {
+            const double angle = static_cast<double>(random.next() >> 40) / 16777216.0 * 2 * pi;
+            position = { position.x + 3 * std::cos(angle), position.y + 3 * std::sin(angle) };
+            walk.push_back(position);
+        }
+        return !matched(walk, shapes);
+    });
+
+    list.add("短すぎる線は描いたことにしない", [] { return !ShapeMatcher::normalize({ { 80, 55 }, { 88, 55 } }); });
+
+    list.add("見本 3 回ずつなら、どの形も自分の見本で当たる（見分けの確かさ）", [] {
+        std::vector<Shape> drawnShapes;
+        for (std::size_t k = 0; k < sampleShapeNames.size(); ++k) {
+            const std::string name(sampleShapeNames[k]);
+            Shape shape { name, name, {} };
+            for (int variant = 0; variant < 3; ++variant) {
+                if (auto sample = drawnSample(name, variant, static_cast<int>(k)))
+                    shape.samples.push_back(std::move(*sample));
+            }
+            drawnShapes.push_back(std::move(shape));
+        }
+        for (const auto& shape : drawnShapes) {
+            const auto reliability = ShapeMatcher::reliability(shape, drawnShapes, matchMinScore);
+            if (reliability.tested != 3 || reliability.correct != 3)
+                return false;
+        }
+        return true;
+    });
+
+    {
+        struct CircleCase {
+            std::string name;
+            Stroke points;
+            bool circle;
+        };
+        std::vector<std::string> failures;
+        bool ran = true;
+        try {
+            Stroke halfCircle = sampleShape("circle");
+            halfCircle.resize(25);
+            const std::vector<CircleCase> table {
+                { "小さな円", drawn("circle", 11, 0.5, 0.6), true },
+                { "右回りの円", drawn("circleCW", 12, 0.8, 1.2), true },
+                { "四角", drawn(Stroke { { 60, 40 }, { 100, 40 }, { 100, 80 }, { 60, 80 }, { 60, 41 } }, 13, 0.3),
+                    false },
+                { "三角", drawn("triangle", 14, 0.3), false },
+                { "L", drawn("L", 15, 0), false },
+                { "直線", drawn("line", 16, 0), false },
+                { "半円", drawn(halfCircle, 1, 0), false },
+            };
+            for (const auto& entry : table) {
+                if (ShapeMatcher::isCircle(entry.points) != entry.circle)
+                    failures.push_back(entry.name);
+            }
+        } catch (...) {
+            ran = false;
+        }
+        list.record(withFailures("円の合図: 円だけを円とみなす（四角・三角・L・直線・半円は違う）", failures),
+            ran && failures.empty());
+    }
+
+    list.add("円の合図: 大きさとぶれを変えた円 30 回はすべて円、四角と三角 30 回ずつは一度も円にしない", [] {
+        for (std::uint64_t n = 1; n <= 30; ++n) {
+            if (!circleVariant(n))
+                return false;
+        }
+        for (std::uint64_t n = 1; n <= 30; ++n) {
+            if (!noFalseCircle(n))
+                return false;
+        }
+        return true;
+    });
+
+    // One measurement judged four ways; it is the slow part of the group.
+    std::optional<DirectReport> report;
+    try {
+        report = directReport();
+    } catch (...) {
+        report.reset();
+    }
+    list.record("いきなり描く: 直線・L・V・チェックは使わない形、円・三角・Z は使える形", report && report->usableOK);
+    list.record("いきなり描く: 速すぎ・遅すぎ・短い・まっすぐな動きは描いたことにしない", report && report->gatesOK);
+    {
+        const DirectReport values = report.value_or(DirectReport {});
+        list.record("いきなり描く: ふつうのポインタの動き " + integer(values.pointerMoves) + " 回で誤作動 "
+                + integer(values.falsePositives) + " 回（1% 以下）",
+            report && static_cast<double>(values.pointerMoves) * 0.01 >= static_cast<double>(values.falsePositives));
+        list.record("いきなり描く: 登録した形をずらし・拡大・ぶれで " + integer(values.drawn) + " 回描いて "
+                + integer(values.hits) + " 回当たる（9 割以上）",
+            report && static_cast<double>(values.drawn) * 0.9 <= static_cast<double>(values.hits));
+    }
+
+    list.add("形の設定: 合図の欠けはオフ・点数は範囲に・読めない形と重複は飛ばす", [] {
+        const JSONValue settings = JSONValue::parse(
+            R"({"drawing":{"trigger":{"mode":"afterGesture"},"minScore":2,"shapes":[{"id":"bad id","name":"x"},{"id":"ok","name":"丸","samples":[[[0,0],[1,1]]]},{"id":"ok","name":"dup"}]}})");
+        const auto drawing = DrawingSettings::fromJSON(JSONField { settings, "" }.member("drawing"));
+        return drawing.trigger.mode == DrawTrigger::Mode::off && drawing.minScore == 0.95 && drawing.shapes.size() == 1
+            && drawing.shapes[0].name == "丸" && drawing.shapes[0].samples.empty();
+    });
+
+    list.add("形のジェスチャーの名前", [] {
+        return Gesture::fromCode("shape-s1a2b3") == Gesture::shape("s1a2b3") && !Gesture::fromCode("shape-")
+            && !Gesture::fromCode("shape-a b") && Gesture::shape("abc").code() == "shape-abc";
+    });
+
+    return list.take();
+}
+
+} // namespace quorlin

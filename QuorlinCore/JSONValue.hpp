@@ -1,0 +1,214 @@
+// The program's own JSON tree: a strict reader whose messages name a line and
+// a column (the settings file is edited by hand), and one canonical writer, so
+// that the same tree always gives the same bytes.
+//
+// Numbers stay the text they were written as; readers of the tree decide what
+// a number means. Texts and member names compare under Unicode canonical
+// equivalence: a name written with a precomposed letter and the same name
+// written with a base letter and a combining mark are one name.
+#pragma once
+
+#include <charconv>
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace quorlin {
+
+class JSONValue {
+public:
+    enum class Kind { boolean, number, string, array, object, null };
+
+    using Array = std::vector<JSONValue>;
+
+    // The members of an object tree: a map from name to value, used like a
+    // std::map. Names are kept in Normalization Form C (ill-formed UTF-8
+    // repaired), so canonically equivalent names are one key, every look-up
+    // matches them, and iteration runs in the writer's order: code points after
+    // canonical composition. The members sit sorted in one vector, so a tree read
+    // from a file costs one allocation per object rather than one per member.
+    // Do not change a name through an iterator; insert under the new name instead.
+    class Object {
+    public:
+        using key_type = std::string;
+        using mapped_type = JSONValue;
+        using value_type = std::pair<std::string, JSONValue>;
+        using size_type = std::size_t;
+        using iterator = std::vector<value_type>::iterator;
+        using const_iterator = std::vector<value_type>::const_iterator;
+
+        Object() = default;
+        // As with std::map, of two names that are one key the first is kept.
+        Object(std::initializer_list<value_type> members);
+
+        iterator begin() { return members_.begin(); }
+        iterator end() { return members_.end(); }
+        const_iterator begin() const { return members_.begin(); }
+        const_iterator end() const { return members_.end(); }
+        const_iterator cbegin() const { return members_.cbegin(); }
+        const_iterator cend() const { return members_.cend(); }
+        size_type size() const { return members_.size(); }
+        bool empty() const { return members_.empty(); }
+        void clear() { members_.clear(); }
+
+        iterator find(std::string_view name);
+        const_iterator find(std::string_view name) const;
+        bool contains(std::string_view name) const { return find(name) != end(); }
+        size_type count(std::string_view name) const { return contains(name) ? 1 : 0; }
+        // Throw std::out_of_range when there is no such member.
+        JSONValue& at(std::string_view name);
+        const JSONValue& at(std::string_view name) const;
+        // Inserts a null member when there is none.
+        JSONValue& operator[](std::string_view name);
+
+        // Insert only when the name is not there yet; the bool says whether it was inserted.
+        std::pair<iterator, bool> insert(value_type member);
+        template <typename... Args>
+        std::pair<iterator, bool> emplace(Args&&... args)
+        {
+            return insert(value_type(std::forward<Args>(args)...));
+        }
+        template <typename Name, typename... Args>
+        std::pair<iterator, bool> try_emplace(Name&& name, Args&&... args)
+        {
+            auto [place, key, found] = locate(std::string(std::forward<Name>(name)));
+            if (found)
+                return {place, false};
+            return {members_.emplace(place, std::piecewise_construct, std::forward_as_tuple(std::move(key)),
+                                     std::forward_as_tuple(std::forward<Args>(args)...)),
+                    true};
+        }
+        template <typename Name, typename Value>
+        std::pair<iterator, bool> insert_or_assign(Name&& name, Value&& value)
+        {
+            auto [place, key, found] = locate(std::string(std::forward<Name>(name)));
+            if (found) {
+                place->second = std::forward<Value>(value);
+                return {place, false};
+            }
+            return {members_.emplace(place, std::move(key), std::forward<Value>(value)), true};
+        }
+
+        size_type erase(std::string_view name);
+        iterator erase(const_iterator position) { return members_.erase(position); }
+
+        friend bool operator==(const Object& a, const Object& b);
+
+    private:
+        friend class JSONReader;
+
+        struct Location {
+            iterator place;  // where the name is, or where it belongs
+            std::string key; // the name in NFC
+            bool found;
+        };
+        Location locate(std::string name);
+
+        // Sorted by the bytes of the composed names; no name twice.
+        std::vector<value_type> members_;
+    };
+
+    struct ParseError;
+
+    // The deepest nesting of arrays and objects, counted together, that the
+    // reader accepts. The writer has no limit.
+    static constexpr int maxDepth = 64;
+
+    // null
+    JSONValue() = default;
+
+    static JSONValue boolean(bool value);
+    // The text is kept and written exactly as given, unchecked.
+    static JSONValue number(std::string text);
+    static JSONValue number(long long value);
+    // Any other whole-number type, so that number(5) or number(std::int64_t) is not ambiguous.
+    template <typename Integer>
+        requires(std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>)
+    static JSONValue number(Integer value)
+    {
+        char digits[24];
+        return number(std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr));
+    }
+    // The shortest text that reads back to the same double (std::to_chars):
+    // 1.0 gives "1", 0.1 gives "0.1", 1e21 gives "1e+21", -0.0 gives "-0".
+    // Throws std::invalid_argument for infinities and NaN, which JSON cannot hold.
+    static JSONValue number(double value);
+    // Ill-formed UTF-8 is repaired (U+FFFD), so every tree writes readable JSON.
+    static JSONValue string(std::string text);
+    static JSONValue array(Array items);
+    static JSONValue object(Object members);
+    static JSONValue null();
+
+    Kind kind() const { return static_cast<Kind>(storage_.index()); }
+    bool isNull() const { return kind() == Kind::null; }
+    std::optional<bool> boolValue() const;
+    // The number's text as written; nullptr for every other kind.
+    const std::string* numberText() const;
+    // The text of a string tree; nullptr for every other kind (a number has no text here).
+    const std::string* text() const;
+    const Array* items() const;
+    const Object* members() const;
+    // The member with that name (canonically equivalent names match); nullptr
+    // when this is not an object or has no such member.
+    const JSONValue* member(std::string_view name) const;
+    // nullptr when this is not an array or the index is not below the element count.
+    const JSONValue* element(std::size_t index) const;
+
+    // Reads one whole document (a leading UTF-8 byte-order mark is skipped).
+    // Throws ParseError; never gives a partial tree.
+    static JSONValue parse(std::string_view bytes);
+
+    // The canonical form: two-space indent, names sorted, arrays of plain
+    // values on one line, a final line feed; UTF-8, never a byte-order mark.
+    std::string serialized() const;
+
+    // Structural equality: numbers compare as texts (1 and 1.0 differ), texts
+    // and names under canonical equivalence, objects in any order.
+    friend bool operator==(const JSONValue& a, const JSONValue& b);
+
+private:
+    struct NumberText {
+        std::string text;
+    };
+    struct NullTag {};
+    friend class JSONReader;
+
+    using Storage = std::variant<bool, NumberText, std::string, Array, Object, NullTag>;
+
+    template <std::size_t Index, typename... Args>
+    explicit JSONValue(std::in_place_index_t<Index> index, Args&&... args)
+        : storage_(index, std::forward<Args>(args)...)
+    {
+    }
+
+    void write(std::string& out, int depth) const;
+
+    // Alternatives are in the order of Kind.
+    Storage storage_{std::in_place_index<5>};
+};
+
+struct JSONValue::ParseError : std::runtime_error {
+    ParseError(int line, int column, std::string message);
+
+    int line;   // 1-based
+    int column; // 1-based, in code points
+    std::string message;
+
+    // "line 3, column 7: a value is expected here"
+    std::string description() const;
+
+    friend bool operator==(const ParseError& a, const ParseError& b)
+    {
+        return a.line == b.line && a.column == b.column && a.message == b.message;
+    }
+};
+
+} // namespace quorlin

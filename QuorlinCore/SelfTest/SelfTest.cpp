@@ -1,0 +1,195 @@
+#include "QuorlinCore/SelfTest/SelfTest.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "QuorlinCore/GestureRecognizer.hpp"
+#include "QuorlinCore/JSONValue.hpp"
+#include "QuorlinCore/QuorlinInfo.hpp"
+#include "QuorlinCore/TouchRecording.hpp"
+
+namespace quorlin {
+
+namespace {
+
+// "OK" is padded so that both status words are four characters wide.
+std::string statusWord(bool passed)
+{
+    return passed ? "OK  " : "FAIL";
+}
+
+std::string listText(const std::vector<std::string>& codes)
+{
+    std::string text = "[";
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (i > 0)
+            text += ", ";
+        text += '"' + codes[i] + '"';
+    }
+    return text + "]";
+}
+
+std::string comparisonLine(bool passed, const std::string& name, const std::vector<std::string>& expect,
+                           const std::vector<std::string>& got)
+{
+    return statusWord(passed) + " " + name + "  expect=" + listText(expect) + " got=" + listText(got);
+}
+
+// Reads a whole file; the error names the cause in the system's words.
+std::string readWholeFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        const int cause = errno;
+        throw std::system_error(cause ? cause : ENOENT, std::generic_category(),
+                                "the file “" + path.filename().string() + "” could not be opened");
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad())
+        throw std::system_error(EIO, std::generic_category(),
+                                "the file “" + path.filename().string() + "” could not be read");
+    return std::move(bytes).str();
+}
+
+} // namespace
+
+std::vector<std::string> SelfTest::codes(const std::vector<Gesture>& gestures)
+{
+    std::vector<std::string> result;
+    result.reserve(gestures.size());
+    for (const auto& gesture : gestures)
+        result.push_back(gesture.code());
+    return result;
+}
+
+std::vector<Gesture> SelfTest::recognize(const std::vector<TouchFrame>& frames, const RecognizerConfig& config,
+                                         const std::vector<TouchPress>& presses)
+{
+    GestureRecognizer recognizer(config);
+    std::vector<TouchPress> ordered = presses;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const TouchPress& a, const TouchPress& b) { return a.t < b.t; });
+
+    std::vector<Gesture> result;
+    auto take = [&result](const std::vector<RecognizedGesture>& recognized) {
+        for (const auto& item : recognized)
+            result.push_back(item.gesture);
+    };
+    auto press = ordered.begin();
+    for (const auto& frame : frames) {
+        for (; press != ordered.end() && press->t <= frame.t; ++press)
+            recognizer.pressure(press->stage, press->t);
+        take(recognizer.tick(frame.t));
+        take(recognizer.feed(frame));
+    }
+    take(recognizer.finish());
+    return result;
+}
+
+std::vector<std::filesystem::path> SelfTest::expandPaths(const std::vector<std::string>& paths)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    for (const auto& text : paths) {
+        const fs::path path(text);
+        std::error_code error;
+        if (!fs::is_directory(path, error)) {
+            files.push_back(path);
+            continue;
+        }
+        std::vector<fs::path> entries;
+        fs::directory_iterator it(path, error);
+        // An unlistable folder contributes nothing: there is no file to blame.
+        for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+            if (it->path().extension() == ".json")
+                entries.push_back(it->path());
+        }
+        if (error)
+            continue;
+        std::sort(entries.begin(), entries.end(),
+                  [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
+        files.insert(files.end(), entries.begin(), entries.end());
+    }
+    return files;
+}
+
+std::int32_t SelfTest::run(const std::vector<std::string>& paths, const CheckResults& extraChecks,
+                           const std::function<void(const std::string&)>& output)
+{
+    long failed = 0;
+    long counted = 0;
+
+    output(std::string(QuorlinInfo::productName) + " " + std::string(QuorlinInfo::version) + " --selftest");
+
+    for (const auto& testCase : builtInCases()) {
+        std::vector<std::string> got;
+        bool passed = false;
+        try {
+            got = codes(recognize(testCase.frames, testCase.config, testCase.presses));
+            passed = got == testCase.expect;
+        } catch (...) {
+            passed = false;
+        }
+        output(comparisonLine(passed, testCase.name, testCase.expect, got));
+        ++counted;
+        if (!passed)
+            ++failed;
+    }
+
+    auto printChecks = [&](const CheckResults& results) {
+        for (const auto& result : results) {
+            output(statusWord(result.passed) + " " + result.name);
+            ++counted;
+            if (!result.passed)
+                ++failed;
+        }
+    };
+    printChecks(logicChecks());
+    printChecks(extraChecks);
+
+    for (const auto& file : expandPaths(paths)) {
+        const std::string name = file.filename().string();
+        TouchRecording recording;
+        try {
+            recording = TouchRecording::fromJSON(JSONValue::parse(readWholeFile(file)));
+        } catch (const std::exception& error) {
+            output("FAIL " + name + "  cannot read: " + error.what());
+            ++failed;
+            continue;
+        }
+        if (recording.format != TouchRecording::formatName) {
+            output("FAIL " + name + "  not a touch recording");
+            ++failed;
+            continue;
+        }
+        std::vector<std::string> got;
+        bool recognized = true;
+        try {
+            got = codes(recognize(recording.frames, RecognizerConfig(), recording.presses.value_or(std::vector<TouchPress>{})));
+        } catch (...) {
+            recognized = false;
+        }
+        if (!recording.expect) {
+            output("INFO " + name + "  got=" + listText(got) + "  (no expect in file)");
+            continue;
+        }
+        ++counted;
+        const bool passed = recognized && got == *recording.expect;
+        output(comparisonLine(passed, name, *recording.expect, got));
+        if (!passed)
+            ++failed;
+    }
+
+    if (failed > 0) {
+        output("failed: " + std::to_string(failed) + " (checked " + std::to_string(counted) + ")");
+        return 1;
+    }
+    output("passed: " + std::to_string(counted) + "/" + std::to_string(counted));
+    return 0;
+}
+
+} // namespace quorlin

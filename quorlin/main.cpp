@@ -1,0 +1,59 @@
+// Process entry: the first argument picks a command-line mode, which prints,
+// and ends the process with its exit code.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "QuorlinCore/Checks/SettingsFileCheck.hpp"
+#include "QuorlinCore/QuorlinInfo.hpp"
+#include "QuorlinCore/SelfTest/CheckResult.hpp"
+#include "QuorlinCore/SelfTest/SelfTest.hpp"
+#include "quorlin/CommandLine.hpp"
+
+namespace {
+
+using namespace quorlin;
+
+int runSelfTest(const std::vector<std::string>& arguments)
+{
+    CheckList checks;
+    checks.appendGroup("SettingsFileCheck",
+                       [] { return SettingsFileCheck::run(CommandLine::interfaceLanguageCodes()); });
+    return SelfTest::run(CommandLine::plainArguments(arguments), checks.results(), [](const std::string& line) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+    });
+}
+
+int printVersion()
+{
+    std::cout << QuorlinInfo::productName << ' ' << QuorlinInfo::version << '\n';
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+
+    if (!arguments.empty()) {
+        const std::string& option = arguments.front();
+        if (option == "--selftest")
+            return runSelfTest(arguments);
+        if (option == "--version")
+            return printVersion();
+        if (CommandLine::isUnknownOption(option)) {
+            const std::string message = CommandLine::unknownOptionMessage(option);
+            std::fwrite(message.data(), 1, message.size(), stderr);
+            return 2;
+        }
+    }
+
+    std::fputs("Quorlin: the menu-bar application is not part of this build yet; "
+               "use --selftest or --version.\n",
+               stderr);
+    return 1;
+}

@@ -1,0 +1,164 @@
+// The command line as a user's shell sees it: output streams and exit codes.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = fs::temp_directory_path() /
+                  ("quorlin-cli-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    Outcome run(const std::vector<std::string>& arguments) const
+    {
+        const fs::path outPath = folder_ / "stdout", errPath = folder_ / "stderr";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(out, 1);
+            ::dup2(err, 2);
+            std::vector<char*> argv{const_cast<char*>(QUORLIN_PROGRAM)};
+            for (const auto& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            ::execv(QUORLIN_PROGRAM, argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(outPath), slurp(errPath)};
+    }
+
+    void write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(folder_ / name, std::ios::binary) << text;
+    }
+
+    // A one-frame recording: nothing touches the pad, so nothing is recognised.
+    static std::string recording(const std::string& expect)
+    {
+        return R"({"format": "quorlin.touches", "version": 1, "widthMM": 160, "heightMM": 114, )" + expect +
+               R"("frames": [{"t": 0, "touches": []}]})";
+    }
+
+    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+    fs::path folder_;
+};
+
+TEST_F(CommandLine, VersionPrintsNameAndVersion)
+{
+    const Outcome result = run({"--version"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "Quorlin 1.0.2\n");
+    EXPECT_EQ(result.err, "");
+}
+
+TEST_F(CommandLine, UnknownOptionsGoToStandardErrorWithExitTwo)
+{
+    for (const std::string option : {"--Version", "--version=1", "--nonsense"}) {
+        SCOPED_TRACE(option);
+        const Outcome result = run({option});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "unknown option " + option +
+                                  "; use --probe, --selftest [paths], --snapshot <label>, --mac-screen [seconds], "
+                                  "--check-settings [file], --settings-guide, --docs-manifest or --version\n");
+    }
+}
+
+TEST_F(CommandLine, SelfTestWithoutPathsPasses)
+{
+    const Outcome result = run({"--selftest"});
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.out.rfind("Quorlin 1.0.2 --selftest\n", 0), 0u);
+    EXPECT_NE(result.out.find("\npassed: "), std::string::npos);
+    EXPECT_EQ(result.out.find("FAIL"), std::string::npos);
+}
+
+TEST_F(CommandLine, SelfTestReportsAMissingPathAndFails)
+{
+    const Outcome result = run({"--selftest", path("absent.json")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("FAIL absent.json  cannot read: "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\nfailed: 1 (checked "), std::string::npos);
+}
+
+TEST_F(CommandLine, SelfTestRunsAFoldersJsonFilesInNameOrder)
+{
+    fs::create_directories(folder_ / "rec");
+    write("rec/b.json", recording(R"("expect": [], )"));
+    write("rec/a.json", recording(""));
+    write("rec/c.JSON", recording(R"("expect": ["tap3"], )"));
+    write("rec/d.txt", "not json");
+    const Outcome result = run({"--selftest", path("rec")});
+    EXPECT_EQ(result.status, 0) << result.out;
+    const auto a = result.out.find("INFO a.json  got=[]  (no expect in file)\n");
+    const auto b = result.out.find("OK   b.json  expect=[] got=[]\n");
+    ASSERT_NE(a, std::string::npos) << result.out;
+    ASSERT_NE(b, std::string::npos) << result.out;
+    EXPECT_LT(a, b);
+    EXPECT_EQ(result.out.find("c.JSON"), std::string::npos);
+    EXPECT_EQ(result.out.find("d.txt"), std::string::npos);
+}
+
+TEST_F(CommandLine, SelfTestDropsLaunchArgumentsWithTheirValues)
+{
+    write("a.json", recording(R"("expect": ["tap3"], )"));
+    write("b.json", recording(R"("expect": [], )"));
+    const Outcome result = run({"--selftest", "-AppleLanguages", "(ja)", path("b.json"), "-NSDocumentRevisionsDebugMode"});
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_NE(result.out.find("OK   b.json"), std::string::npos);
+    EXPECT_EQ(result.out.find("(ja)"), std::string::npos);
+}
+
+TEST_F(CommandLine, SelfTestRefusesMalformedAndForeignRecordings)
+{
+    write("foreign.json", R"({"format": "other", "version": 1, "widthMM": 1, "heightMM": 1, "frames": []})");
+    write("broken.json", R"({"format": [,]})");
+    write("noresting.json", R"({"format": "quorlin.touches", "version": 1, "widthMM": 160, "heightMM": 114,
+        "frames": [{"t": 0, "touches": [{"id": 1, "x": 2, "y": 3}]}]})");
+    const Outcome result = run({"--selftest", path("broken.json"), path("foreign.json"), path("noresting.json")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("FAIL broken.json  cannot read: line 1, column "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("FAIL foreign.json  not a touch recording\n"), std::string::npos);
+    const auto resting = result.out.find("FAIL noresting.json  cannot read: ");
+    ASSERT_NE(resting, std::string::npos);
+    EXPECT_NE(result.out.find("resting", resting), std::string::npos);
+    EXPECT_NE(result.out.find("\nfailed: 3 (checked "), std::string::npos);
+}
+
+} // namespace
