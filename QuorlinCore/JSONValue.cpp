@@ -101,6 +101,7 @@ private:
     int depth_ = 0;
     std::vector<JSONValue> elements_;
     std::vector<Member> members_;
+    std::string scratch_;
 
     bool atEnd() const { return position_ >= size_; }
     bool at(unsigned char byte) const { return position_ < size_ && data_[position_] == byte; }
@@ -168,8 +169,8 @@ private:
             fail("the document ends too early", size_);
         switch (data_[position_]) {
         case '"': {
-            bool ascii = true;
-            string(put<kindIndex(Kind::string)>(slotAt()), ascii);
+            const Text read = string();
+            put<kindIndex(Kind::string)>(slotAt(), read.bytes.data(), read.bytes.size());
             return;
         }
         case '-':
@@ -183,8 +184,11 @@ private:
         case '7':
         case '8':
         case '9':
-            number(put<kindIndex(Kind::number)>(slotAt()).text);
+        {
+            const std::string_view written = number();
+            put<kindIndex(Kind::number)>(slotAt(), written.data(), written.size());
             return;
+        }
         case '[':
             array(slotAt);
             return;
@@ -239,9 +243,10 @@ private:
                      position_);
             const std::size_t nameStart = position_;
             const std::size_t index = members_.size();
-            members_.emplace_back(std::string(), JSONValue());
-            bool ascii = true;
-            string(members_[index].first, ascii);
+            const Text read = string();
+            const bool ascii = read.ascii;
+            members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(read.bytes.data(), read.bytes.size()),
+                                  std::tuple<>());
             skipWhitespace();
             if (!at(':'))
                 fail("a : is expected after the name", position_);
@@ -371,10 +376,17 @@ private:
         }
     }
 
-    // At the opening quote; the decoded text goes into `out`. `ascii` tells
-    // the caller whether it is plain ASCII, so member names skip
+    // A text as read: its decoded bytes (a view of the document when it holds
+    // no escape, else of the reader's scratch buffer, valid until the next
+    // text), and whether they are plain ASCII, so member names skip
     // normalization when they can.
-    void string(std::string& out, bool& ascii)
+    struct Text {
+        std::string_view bytes;
+        bool ascii;
+    };
+
+    // At the opening quote.
+    Text string()
     {
         const std::size_t opening = position_;
         ++position_;
@@ -385,15 +397,17 @@ private:
             rawBits |= data_[position_];
             ++position_;
         }
-        out.assign(text(runStart), position_ - runStart);
         if (at('"')) {
+            const std::string_view bytes(text(runStart), position_ - runStart);
             ++position_;
-            ascii = (rawBits & 0x80) == 0;
-            if (!ascii && !Unicode::isWellFormedUTF8(out))
+            const bool ascii = (rawBits & 0x80) == 0;
+            if (!ascii && !Unicode::isWellFormedUTF8(bytes))
                 fail("this text is not valid UTF-8", opening);
-            return;
+            return {bytes, ascii};
         }
 
+        std::string& out = scratch_;
+        out.assign(text(runStart), position_ - runStart);
         bool escapedNonASCII = false;
         for (;;) {
             if (atEnd())
@@ -420,7 +434,7 @@ private:
         // not; the whole text is judged only when raw high bytes were seen.
         if ((rawBits & 0x80) != 0 && !Unicode::isWellFormedUTF8(out))
             fail("this text is not valid UTF-8", opening);
-        ascii = (rawBits & 0x80) == 0 && !escapedNonASCII;
+        return {out, (rawBits & 0x80) == 0 && !escapedNonASCII};
     }
 
     static std::string unclosedMessage() { return "this text has no closing \""; }
@@ -503,8 +517,8 @@ private:
         return value;
     }
 
-    // The number's text, exactly as written, goes into `out`.
-    void number(std::string& out)
+    // The number's text, exactly as written.
+    std::string_view number()
     {
         const std::size_t start = position_;
         if (at('-'))
@@ -532,7 +546,7 @@ private:
                 fail("a digit is expected in the exponent", position_);
             skipDigits();
         }
-        out.assign(text(start), position_ - start);
+        return {text(start), position_ - start};
     }
 
     void skipDigits()

@@ -176,6 +176,9 @@ public:
 
 private:
     struct NumberText {
+        NumberText() = default;
+        explicit NumberText(std::string text) : text(std::move(text)) {}
+        NumberText(const char* bytes, std::size_t size) : text(bytes, size) {}
         std::string text;
     };
     struct NullTag {};

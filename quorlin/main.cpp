@@ -6,11 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "QuorlinCore/Checks/ActionCheck.hpp"
+#include "QuorlinCore/Checks/ContactLinkCheck.hpp"
 #include "QuorlinCore/Checks/SettingsFileCheck.hpp"
 #include "QuorlinCore/QuorlinInfo.hpp"
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "quorlin/CommandLine.hpp"
+#include "quorlin/InterfaceLanguageCheck.hpp"
+#include "quorlin/TranslationCheck.hpp"
 
 namespace {
 
@@ -19,8 +23,12 @@ using namespace quorlin;
 int runSelfTest(const std::vector<std::string>& arguments)
 {
     CheckList checks;
+    checks.appendGroup("TranslationCheck", [] { return TranslationCheck::run(); });
+    checks.appendGroup("InterfaceLanguageCheck", [] { return InterfaceLanguageCheck::run(); });
     checks.appendGroup("SettingsFileCheck",
                        [] { return SettingsFileCheck::run(CommandLine::interfaceLanguageCodes()); });
+    checks.appendGroup("ActionCheck", [] { return ActionCheck::run(); });
+    checks.appendGroup("ContactLinkCheck", [] { return ContactLinkCheck::run(); });
     return SelfTest::run(CommandLine::plainArguments(arguments), checks.results(), [](const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);

@@ -158,7 +158,12 @@ CheckResults jsonTreeChecks()
             R"(\ud83d\u0041)", // a high surrogate followed by an escape that is no low surrogate
             "a\nb",            // a raw line feed
         };
-        const auto quoted = [](std::string_view content) { return "\"" + std::string(content) + "\""; };
+        const auto quoted = [](std::string_view content) {
+            std::string document = "\"";
+            document += content;
+            document += '"';
+            return document;
+        };
         const bool allRefused = std::none_of(refusedContents.begin(), refusedContents.end(),
                                              [&](std::string_view content) { return isRead(quoted(content)); });
         const auto pair = parseText(quoted(R"(\ud83d\ude00)"));

@@ -9,6 +9,7 @@
 #include "QuorlinCore/GestureRecognizer.hpp"
 #include "QuorlinCore/JSONValue.hpp"
 #include "QuorlinCore/QuorlinInfo.hpp"
+#include "QuorlinCore/SelfTest/ShapeSamples.hpp"
 #include "QuorlinCore/TouchRecording.hpp"
 
 namespace quorlin {
@@ -150,6 +151,9 @@ std::int32_t SelfTest::run(const std::vector<std::string>& paths, const CheckRes
     };
     printChecks(logicChecks());
     printChecks(extraChecks);
+
+    for (const auto& line : shapeReport())
+        output(line);
 
     for (const auto& file : expandPaths(paths)) {
         const std::string name = file.filename().string();
