@@ -1,4 +1,5 @@
 #include "QuorlinCore/Gesture.hpp"
+#include "QuorlinCore/Overloaded.hpp"
 
 #include <charconv>
 #include <string_view>
@@ -13,10 +14,6 @@
 namespace quorlin {
 
 namespace {
-
-template <class... Ts> struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 // The code word of a kind: its name, except that edge swipes and corner taps
 // are written shorter.
@@ -86,6 +83,11 @@ std::optional<std::int64_t> decimalCount(std::string_view piece)
 }
 
 } // namespace
+
+Gesture::Gesture()
+    : payload(Tap {})
+{
+}
 
 bool operator==(const Gesture::DrawnShape& a, const Gesture::DrawnShape& b)
 {

@@ -168,8 +168,9 @@ struct Gesture {
 
     Payload payload;
 
-    // A two-finger tap.
-    Gesture() = default;
+    // A two-finger tap. Spelled out because clang cannot tell, inside this
+    // class, that a nested payload with member initialisers is default-constructible.
+    Gesture();
 
     template <class Case>
     requires(std::is_same_v<std::remove_cvref_t<Case>,

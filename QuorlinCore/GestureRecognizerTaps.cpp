@@ -57,7 +57,8 @@ void GestureRecognizer::updateContact(const TouchFrame& frame, double t, Results
     // parked is still on the pad.
     std::size_t liftedCount = 0;
     TouchID lifted = 0;
-    for (const auto& [id, position] : c.lastActive) {
+    for (const auto& entry : c.lastActive) {
+        const TouchID id = entry.first;
         const bool present = std::any_of(
             frame.touches.begin(), frame.touches.end(), [id](const TouchPoint& touch) { return touch.id == id; });
         if (!present) {

@@ -836,6 +836,20 @@ void writeString(std::string& out, std::string_view text)
     out.push_back('"');
 }
 
+std::size_t writtenStringSize(std::string_view text)
+{
+    std::size_t size = 2 + text.size();
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (plainRun.ends[byte])
+            size += (byte == '"' || byte == '\\' || byte == '\b' || byte == '\t' || byte == '\n' || byte == '\f' ||
+                     byte == '\r')
+                        ? 1
+                        : 5;
+    }
+    return size;
+}
+
 void writeIndent(std::string& out, int depth)
 {
     out.append(static_cast<std::size_t>(depth) * 2, ' ');
@@ -913,9 +927,48 @@ void JSONValue::write(std::string& out, int depth) const
     }
 }
 
+std::size_t JSONValue::writtenSize(int depth) const
+{
+    const auto indent = [](int levels) { return static_cast<std::size_t>(levels) * 2; };
+    switch (kind()) {
+    case Kind::boolean:
+        return std::get<kindIndex(Kind::boolean)>(storage_) ? 4 : 5;
+    case Kind::number:
+        return std::get<kindIndex(Kind::number)>(storage_).text.size();
+    case Kind::string:
+        return writtenStringSize(std::get<kindIndex(Kind::string)>(storage_));
+    case Kind::array: {
+        const Array& array = std::get<kindIndex(Kind::array)>(storage_);
+        if (array.empty())
+            return 2;
+        std::size_t size = 0;
+        for (const JSONValue& element : array)
+            size += element.writtenSize(depth + 1);
+        if (std::all_of(array.begin(), array.end(), isPlain))
+            return size + 2 + 2 * (array.size() - 1);
+        return size + 2 + array.size() * (indent(depth + 1) + 2) - 1 + indent(depth) + 1;
+    }
+    case Kind::object: {
+        const Object& object = std::get<kindIndex(Kind::object)>(storage_);
+        if (object.empty())
+            return 2;
+        std::size_t size = 0;
+        for (const auto& [name, value] : object)
+            size += writtenStringSize(name) + value.writtenSize(depth + 1);
+        return size + 2 + object.size() * (indent(depth + 1) + 2 + 2) - 1 + indent(depth) + 1;
+    }
+    case Kind::null:
+        return 4;
+    }
+    return 0;
+}
+
 std::string JSONValue::serialized() const
 {
+    // Sizing the text first costs a walk over the tree, but spares the
+    // repeated growing and copying of a text of megabytes.
     std::string out;
+    out.reserve(writtenSize(0) + 1);
     write(out, 0);
     out.push_back('\n');
     return out;

@@ -193,6 +193,8 @@ private:
     }
 
     void write(std::string& out, int depth) const;
+    // The byte count that write() gives at this depth.
+    std::size_t writtenSize(int depth) const;
 
     // Alternatives are in the order of Kind.
     Storage storage_{std::in_place_index<5>};

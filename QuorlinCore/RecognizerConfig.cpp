@@ -1,4 +1,5 @@
 #include "QuorlinCore/RecognizerConfig.hpp"
+#include "QuorlinCore/Overloaded.hpp"
 
 #include <array>
 #include <string_view>
@@ -11,10 +12,6 @@
 namespace quorlin {
 
 namespace {
-
-template <class... Ts> struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 using Config = RecognizerConfig;
 using Numbers = std::set<std::int64_t>;

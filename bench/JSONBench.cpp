@@ -2,10 +2,12 @@
 // beside nlohmann::json and RapidJSON's DOM where they are installed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "QuorlinCore/JSONValue.hpp"
 
@@ -137,6 +139,13 @@ const std::string& document()
     return bytes;
 }
 
+// The machine may be busy with other work: the fastest of several
+// repetitions (--benchmark_repetitions) is the steadiest figure.
+double fastest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
 void reportBytes(benchmark::State& state)
 {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -153,7 +162,7 @@ void readJSONValue(benchmark::State& state)
     }
     reportBytes(state);
 }
-BENCHMARK(readJSONValue)->Unit(benchmark::kMillisecond);
+BENCHMARK(readJSONValue)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 void writeJSONValue(benchmark::State& state)
 {
@@ -164,7 +173,7 @@ void writeJSONValue(benchmark::State& state)
     }
     reportBytes(state);
 }
-BENCHMARK(writeJSONValue)->Unit(benchmark::kMillisecond);
+BENCHMARK(writeJSONValue)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 #ifdef QUORLIN_BENCH_NLOHMANN
 void readNlohmann(benchmark::State& state)
@@ -176,7 +185,7 @@ void readNlohmann(benchmark::State& state)
     }
     reportBytes(state);
 }
-BENCHMARK(readNlohmann)->Unit(benchmark::kMillisecond);
+BENCHMARK(readNlohmann)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 void writeNlohmann(benchmark::State& state)
 {
@@ -187,7 +196,7 @@ void writeNlohmann(benchmark::State& state)
     }
     reportBytes(state);
 }
-BENCHMARK(writeNlohmann)->Unit(benchmark::kMillisecond);
+BENCHMARK(writeNlohmann)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 #endif
 
 #ifdef QUORLIN_BENCH_RAPIDJSON
@@ -203,7 +212,7 @@ void readRapidJSON(benchmark::State& state)
     }
     reportBytes(state);
 }
-BENCHMARK(readRapidJSON)->Unit(benchmark::kMillisecond);
+BENCHMARK(readRapidJSON)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 void writeRapidJSON(benchmark::State& state)
 {
@@ -218,7 +227,7 @@ void writeRapidJSON(benchmark::State& state)
     }
     reportBytes(state);
 }
-BENCHMARK(writeRapidJSON)->Unit(benchmark::kMillisecond);
+BENCHMARK(writeRapidJSON)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 #endif
 
 } // namespace

@@ -158,8 +158,8 @@ CheckResults SelfTest::recognizerTimingChecks()
         });
         builder.wait(0.5);
         constexpr double pi = 3.141592653589793;
-        const auto turning = [pi](double offset) {
-            return [pi, offset](double t) {
+        const auto turning = [](double offset) {
+            return [offset](double t) {
                 const double angle = 0.3 + offset + 60 * pi / 180 * std::min(t / 0.4, 1.0);
                 return std::pair { 80 + 20 * std::cos(angle), 55 + 20 * std::sin(angle) };
             };

@@ -62,14 +62,134 @@ std::optional<JSONValue::ParseError> parseError(std::string_view text)
     return std::nullopt;
 }
 
+std::optional<SettingsFile> readText(std::string_view text)
+{
+    try {
+        return SettingsFile(JSONValue::parse(text));
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+bool noneReadable(const std::vector<std::string>& texts)
+{
+    return std::none_of(texts.begin(), texts.end(), [](const std::string& text) { return readText(text).has_value(); });
+}
+
+namespace {
+
+// The item at `index` of a tree's "assignments" array; nullptr when any step is missing.
+const JSONValue* assignmentItem(const JSONValue* tree, std::size_t index)
+{
+    if (tree == nullptr)
+        return nullptr;
+    const JSONValue* assignments = tree->member("assignments");
+    return assignments != nullptr ? assignments->element(index) : nullptr;
+}
+
+} // namespace
+
+bool itemUnchanged(std::size_t index, const std::optional<SettingsFile>& file, const std::optional<JSONValue>& text)
+{
+    const JSONValue* kept = assignmentItem(file ? &file->tree() : nullptr, index);
+    const JSONValue* written = assignmentItem(text ? &*text : nullptr, index);
+    if (kept == nullptr || written == nullptr)
+        return kept == nullptr && written == nullptr;
+    return *kept == *written;
+}
+
+std::vector<Gesture> gestures(const std::vector<Assignment>& assignments)
+{
+    std::vector<Gesture> list;
+    for (const Assignment& assignment : assignments)
+        list.push_back(assignment.gesture);
+    return list;
+}
+
+std::vector<UUID> ids(const std::vector<Assignment>& assignments)
+{
+    std::vector<UUID> list;
+    for (const Assignment& assignment : assignments)
+        list.push_back(assignment.id);
+    return list;
+}
+
+std::vector<std::string> idTexts(const std::vector<Assignment>& assignments)
+{
+    std::vector<std::string> list;
+    for (const Assignment& assignment : assignments)
+        list.push_back(assignment.id.text());
+    return list;
+}
+
+std::vector<std::string> shapeIDs(const DrawingSettings& drawing)
+{
+    std::vector<std::string> list;
+    for (const Shape& shape : drawing.shapes)
+        list.push_back(shape.id);
+    return list;
+}
+
+const std::string& mixedSample()
+{
+    // The link on line 11 only needs to be an https link to the domain kept
+    // for documentation; its length sets the sample's 1209 bytes.
+    static const std::string sample = [] {
+        const std::string first = "11111111-1111-1111-1111-111111111111";
+        const std::string second = "22222222-2222-2222-2222-222222222222";
+        const std::string third = "33333333-3333-3333-3333-333333333333";
+        const std::vector<std::string> lines = {
+            "{",
+            R"(  "version": 1,)",
+            R"(  "futureTop": {"a": [1, 2.50, {"b": null}]},)",
+            R"(  "language": 5,)",
+            R"(  "tuning": {"swipeMinDistanceMM": 100, "futureTuning": true},)",
+            R"(  "drawing": {"futureDrawing": "x", "shapes": [{"id": "s1", "name": "Tri", "samples": [], "futureShape": 1}, {"id": 7}]},)",
+            R"(  "assignments": [)",
+            R"(    {"id": ")" + first +
+                R"(", "gesture": "swipe3-left", "shortcut": {"key": "[", "modifiers": ["cmd"], "futureKey": 1},)",
+            R"(     "apps": {"mode": "only", "bundleIDs": ["com.apple.Safari"], "futureApps": [1]}, "note": "Back", "futureItem": {"deep": [true]}},)",
+            R"(    {"gesture": "swipe9-left", "shortcut": {"key": "a"}, "why": "unknown gesture"},)",
+            R"(    {"id": ")" + second +
+                R"(", "gesture": "tap3", "action": {"type": "open", "target": "https://example.com"}, "shortcut": {"key": "b"}},)",
+            R"(    "not an object",)",
+            R"(    {"id": ")" + third +
+                R"(", "gesture": "swipe3-down", "action": {"type": "key", "key": "w", "modifiers": ["command"], "futureAction": "kept"}},)",
+            R"(    {"gesture": "doubleTap3", "action": {"type": "key", "key": "r", "modifiers": ["shift", "command"]}},)",
+            R"(    {"id": ")" + first + R"(", "gesture": "tap4", "action": {"type": "key", "key": "a"}})",
+            "  ]",
+            "}",
+        };
+        std::string text;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            text += (i == 0 ? "" : "\n") + lines[i];
+        return text;
+    }();
+    return sample;
+}
+
+Before::Item Before::Item::fromJSON(const JSONField& field)
+{
+    return Item{Gesture::fromJSON(field.member("gesture")), Shortcut::fromJSON(field.member("shortcut"))};
+}
+
+Before Before::fromJSON(const JSONField& field)
+{
+    Before before;
+    for (const JSONField& element : field.member("assignments").elements())
+        before.assignments.push_back(Lossy<Item>::read(element, &Item::fromJSON));
+    return before;
+}
+
 CheckResults run([[maybe_unused]] const std::vector<std::string>& languages)
 {
     CheckList list;
     list.append(jsonTreeChecks(), filePrefix);
-    // The other file groups follow here, in this order and with the same
-    // prefix, as the settings file gains them: assignment forms, window save,
-    // outside changes, version, checker output, then feedback (which takes
-    // `languages`).
+    list.appendGroup("formChecks", formChecks, filePrefix);
+    // The window-save and outside-change groups follow here, then the version
+    // group, then checker output and feedback (which takes `languages`), each
+    // with the same prefix.
+    list.appendGroup("versionChecks", versionChecks, filePrefix);
     //
     // Last comes the settings-guide group, given `languages`, each of its
     // names behind "設定の説明: " instead.

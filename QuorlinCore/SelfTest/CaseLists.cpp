@@ -5,6 +5,8 @@
 #include "QuorlinCore/Checks/KeyHoldChecks.hpp"
 #include "QuorlinCore/Checks/RecognizerChecks.hpp"
 #include "QuorlinCore/Checks/ShapeChecks.hpp"
+#include "QuorlinCore/Checks/SuggestionChecks.hpp"
+#include "QuorlinCore/Checks/SystemGestureChecks.hpp"
 #include "QuorlinCore/Checks/ValueChecks.hpp"
 #include "QuorlinCore/JSONDecoding.hpp"
 #include "QuorlinCore/JSONValue.hpp"
@@ -51,11 +53,16 @@ CheckResults SelfTest::logicChecks()
     checks.appendGroup("recognizerMeasureChecks", recognizerMeasureChecks);
     checks.appendGroup("filterChecks", filterChecks);
     checks.appendGroup("keyCodeChecks", [] { return keyCodeChecks(firstFormAssignments); });
+    checks.appendGroup("systemGestureChecks", systemGestureChecks);
+    checks.appendGroup("systemGestureMergeChecks", systemGestureMergeChecks);
+    checks.appendGroup("suggestionChecks", suggestionChecks);
     // Checks of the values and rules that the groups above rest on.
     checks.appendGroup("recognizerRuleChecks", recognizerRuleChecks);
     checks.appendGroup("valueChecks", valueChecks);
     checks.appendGroup("shortcutChecks", shortcutChecks);
     checks.appendGroup("keyHoldChecks", keyHoldChecks);
+    checks.appendGroup("systemGestureRuleChecks", systemGestureRuleChecks);
+    checks.appendGroup("suggestionRuleChecks", suggestionRuleChecks);
     return checks.take();
 }
 
