@@ -43,8 +43,7 @@ bool isOptionalKind(Gesture::Kind kind)
 } // namespace
 
 std::optional<Assignment> AssignmentResolver::resolve(const Gesture& gesture, const std::optional<std::string>& app,
-                                                      const std::vector<Assignment>& assignments,
-                                                      const std::vector<AppGroup>& groups)
+    const std::vector<Assignment>& assignments, const std::vector<AppGroup>& groups)
 {
     std::vector<const Assignment*> candidates;
     for (const Assignment& assignment : assignments) {

@@ -22,7 +22,7 @@ namespace AssignmentResolver {
 // a level the first in the list. With the front application unknown, "only"
 // assignments never apply.
 std::optional<Assignment> resolve(const Gesture& gesture, const std::optional<std::string>& app,
-                                  const std::vector<Assignment>& assignments, const std::vector<AppGroup>& groups);
+    const std::vector<Assignment>& assignments, const std::vector<AppGroup>& groups);
 
 } // namespace AssignmentResolver
 

@@ -24,6 +24,8 @@ GestureRecognizer::GestureRecognizer(RecognizerConfig config)
     contact_.baselinePositions.reserve(hand);
     contact_.restedBeside.reserve(hand);
     contact_.holdFingers.reserve(hand);
+    contact_.circlePath.reserve(maxPathPoints);
+    contact_.drawingPoints.reserve(drawingPointsReserved);
 }
 
 // ---------------------------------------------------------------------------
@@ -41,14 +43,29 @@ std::vector<RecognizedGesture> GestureRecognizer::feed(const TouchFrame& frame)
     frameStep(frame, out);
     applyDrawTrigger(out, fromFrame);
 
-    parkedTouchIDs_.clear();
+    // A palm stays parked for many frames: the set is rebuilt only when it
+    // changes, so that a frame beside a resting hand allocates nothing.
     std::int64_t active = 0;
+    bool sameParked = true;
     for (const auto& touch : frame.touches) {
         if (touch.resting)
             continue;
         ++active;
-        if (isParked(touch.id))
-            parkedTouchIDs_.insert(touch.id);
+        if (isParked(touch.id) && !parkedTouchIDs_.contains(touch.id))
+            sameParked = false;
+    }
+    for (const TouchID id : parkedTouchIDs_) {
+        const bool stillParked = std::any_of(frame.touches.begin(), frame.touches.end(),
+            [this, id](const TouchPoint& touch) { return touch.id == id && !touch.resting && isParked(id); });
+        if (!stillParked)
+            sameParked = false;
+    }
+    if (!sameParked) {
+        parkedTouchIDs_.clear();
+        for (const auto& touch : frame.touches) {
+            if (!touch.resting && isParked(touch.id))
+                parkedTouchIDs_.insert(touch.id);
+        }
     }
     countedFingers_ = active - static_cast<std::int64_t>(parkedTouchIDs_.size());
 

@@ -328,12 +328,21 @@ private:
     void checkTipTap(TouchID lifted, const TouchPoint& remaining, double t, Results& out);
 
     // --- Holds and drawing capture (GestureRecognizerHolds.cpp) ---
+    // Points kept of a contact's single-finger path: far beyond any shape.
+    static constexpr std::size_t maxPathPoints = 2000;
+    // Room for a few seconds of drawing at the pad's report rate.
+    static constexpr std::size_t drawingPointsReserved = 512;
     // The contact-end steps run with inContact_ already false; contact_ still
     // holds the ended contact.
     void beginDrawingAtContactStart();
     // Single-finger path, drawing start, and the drawing's share of the frame;
     // true when the drawing took the frame.
     bool drawingTakesFrame(Point mean);
+    // The drawing triggers that start in the middle of a contact.
+    void startDrawingFromCorner();
+    void startDrawingBesideRestingFinger();
+    // Hands out the stroke (if any) and marks the contact as having drawn.
+    void finishDrawing();
     void finishDrawingAtContactEnd(double end);
     void directAndCircleAtContactEnd(double end);
     bool holdCanStart() const;

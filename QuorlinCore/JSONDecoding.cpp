@@ -124,13 +124,15 @@ std::optional<NumberParts> splitNumber(std::string_view text)
 } // namespace
 
 JSONDecodeError::JSONDecodeError(std::string path, std::string problem)
-    : std::runtime_error(joined(path, problem)), path(std::move(path)), problem(std::move(problem))
+    : std::runtime_error(joined(path, problem))
+    , path(std::move(path))
+    , problem(std::move(problem))
 {
 }
 
 JSONField root(const JSONValue& value)
 {
-    return JSONField{value, std::string(), false};
+    return JSONField { value, std::string(), false };
 }
 
 void JSONField::fail(std::string problem) const
@@ -153,8 +155,8 @@ JSONField JSONField::member(std::string_view name) const
     object(); // only an object has members: anything else fails here, at this path
     std::string memberPath = path.empty() ? std::string(name) : path + "." + std::string(name);
     if (const JSONValue* found = value.member(name))
-        return JSONField{*found, std::move(memberPath), false};
-    return JSONField{absentValue(), std::move(memberPath), true};
+        return JSONField { *found, std::move(memberPath), false };
+    return JSONField { absentValue(), std::move(memberPath), true };
 }
 
 std::optional<JSONField> JSONField::optionalMember(std::string_view name) const
@@ -171,7 +173,7 @@ std::vector<JSONField> JSONField::elements() const
     std::vector<JSONField> fields;
     fields.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i)
-        fields.push_back(JSONField{items[i], path + "[" + decimal(static_cast<long long>(i)) + "]", false});
+        fields.push_back(JSONField { items[i], path + "[" + decimal(static_cast<long long>(i)) + "]", false });
     return fields;
 }
 
@@ -211,22 +213,22 @@ long long JSONField::integer() const
     // 19 digits and more may not fit; longer ones certainly do not.
     const long long totalDigits = static_cast<long long>(parts->digits.size()) + parts->exponent;
     if (totalDigits > 19)
-        fail("a whole number from " + decimal(LLONG_MIN) + " to " + decimal(LLONG_MAX) + " is expected, found " +
-             describe(value));
+        fail("a whole number from " + decimal(LLONG_MIN) + " to " + decimal(LLONG_MAX) + " is expected, found "
+            + describe(value));
     unsigned long long magnitude = 0;
     for (const char digit : parts->digits)
         magnitude = magnitude * 10 + static_cast<unsigned long long>(digit - '0');
     for (long long k = 0; k < parts->exponent; ++k) {
         if (magnitude > ULLONG_MAX / 10)
-            fail("a whole number from " + decimal(LLONG_MIN) + " to " + decimal(LLONG_MAX) +
-                 " is expected, found " + describe(value));
+            fail("a whole number from " + decimal(LLONG_MIN) + " to " + decimal(LLONG_MAX) + " is expected, found "
+                + describe(value));
         magnitude *= 10;
     }
-    const unsigned long long limit =
-        parts->negative ? static_cast<unsigned long long>(LLONG_MAX) + 1 : static_cast<unsigned long long>(LLONG_MAX);
+    const unsigned long long limit
+        = parts->negative ? static_cast<unsigned long long>(LLONG_MAX) + 1 : static_cast<unsigned long long>(LLONG_MAX);
     if (magnitude > limit)
-        fail("a whole number from " + decimal(LLONG_MIN) + " to " + decimal(LLONG_MAX) + " is expected, found " +
-             describe(value));
+        fail("a whole number from " + decimal(LLONG_MIN) + " to " + decimal(LLONG_MAX) + " is expected, found "
+            + describe(value));
     if (!parts->negative)
         return static_cast<long long>(magnitude);
     return magnitude == limit ? LLONG_MIN : -static_cast<long long>(magnitude);
@@ -240,13 +242,13 @@ int JSONField::int32() const
         result = integer();
     } catch (const JSONDecodeError& error) {
         if (error.problem.rfind("a whole number from", 0) == 0)
-            fail("a whole number from " + decimal(INT_MIN) + " to " + decimal(INT_MAX) + " is expected, found " +
-                 describe(value));
+            fail("a whole number from " + decimal(INT_MIN) + " to " + decimal(INT_MAX) + " is expected, found "
+                + describe(value));
         throw;
     }
     if (result < INT_MIN || result > INT_MAX)
-        fail("a whole number from " + decimal(INT_MIN) + " to " + decimal(INT_MAX) + " is expected, found " +
-             describe(value));
+        fail("a whole number from " + decimal(INT_MIN) + " to " + decimal(INT_MAX) + " is expected, found "
+            + describe(value));
     return static_cast<int>(result);
 }
 

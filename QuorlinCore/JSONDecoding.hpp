@@ -21,7 +21,7 @@ class JSONDecodeError : public std::runtime_error {
 public:
     JSONDecodeError(std::string path, std::string problem);
 
-    std::string path;    // "frames[0].touches[1].resting"; empty for the whole document
+    std::string path; // "frames[0].touches[1].resting"; empty for the whole document
     std::string problem; // "a true or false value is expected, but this member is missing"
 };
 

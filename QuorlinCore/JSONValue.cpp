@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <unordered_set>
 
 #include "QuorlinCore/Unicode.hpp"
@@ -19,11 +20,6 @@ std::string decimal(long long value)
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
-}
-
-constexpr std::size_t kindIndex(JSONValue::Kind kind)
-{
-    return static_cast<std::size_t>(kind);
 }
 
 // Bytes that end a run of plain text inside a JSON string: the quote, the
@@ -73,7 +69,8 @@ int hexDigitValue(unsigned char byte)
 class JSONReader {
 public:
     explicit JSONReader(std::string_view bytes)
-        : data_(reinterpret_cast<const unsigned char*>(bytes.data())), size_(bytes.size())
+        : data_(reinterpret_cast<const unsigned char*>(bytes.data()))
+        , size_(bytes.size())
     {
     }
 
@@ -85,7 +82,7 @@ public:
             position_ = 3;
         skipWhitespace();
         JSONValue result;
-        value(Slot{&result, nullptr, nullptr, 0});
+        value(Slot { &result, nullptr, nullptr, 0 });
         skipWhitespace();
         if (position_ < size_)
             fail("there is more after the end of the document", position_);
@@ -102,6 +99,7 @@ private:
     std::vector<JSONValue> elements_;
     std::vector<Member> members_;
     std::string scratch_;
+    std::vector<std::uint32_t> order_;
 
     bool atEnd() const { return position_ >= size_; }
     bool at(unsigned char byte) const { return position_ < size_ && data_[position_] == byte; }
@@ -155,10 +153,30 @@ private:
         }
     };
 
-    template <std::size_t Index, typename... Args>
-    static auto& put(JSONValue& slot, Args&&... args)
+    // Slots are null when a value is put into them, so nothing is destroyed first.
+    static void putText(JSONValue& slot, JSONValue::Kind kind, std::string_view bytes)
     {
-        return slot.storage_.template emplace<Index>(std::forward<Args>(args)...);
+        new (&slot.text_) std::string(bytes);
+        slot.kind_ = kind;
+    }
+
+    static void putBoolean(JSONValue& slot, bool value)
+    {
+        slot.boolean_ = value;
+        slot.kind_ = JSONValue::Kind::boolean;
+    }
+
+    template <typename... Args> static void putArray(JSONValue& slot, Args&&... args)
+    {
+        new (&slot.array_) JSONValue::Array(std::forward<Args>(args)...);
+        slot.kind_ = JSONValue::Kind::array;
+    }
+
+    static JSONValue::Object& putObject(JSONValue& slot)
+    {
+        new (&slot.object_) JSONValue::Object();
+        slot.kind_ = JSONValue::Kind::object;
+        return slot.object_;
     }
 
     // Reads the value at the position into the slot.
@@ -170,7 +188,7 @@ private:
         switch (data_[position_]) {
         case '"': {
             const Text read = string();
-            put<kindIndex(Kind::string)>(slotAt(), read.bytes.data(), read.bytes.size());
+            putText(slotAt(), Kind::string, read.bytes);
             return;
         }
         case '-':
@@ -183,10 +201,9 @@ private:
         case '6':
         case '7':
         case '8':
-        case '9':
-        {
+        case '9': {
             const std::string_view written = number();
-            put<kindIndex(Kind::number)>(slotAt(), written.data(), written.size());
+            putText(slotAt(), Kind::number, written);
             return;
         }
         case '[':
@@ -197,11 +214,11 @@ private:
             return;
         case 't':
             literal("true");
-            put<kindIndex(Kind::boolean)>(slotAt(), true);
+            putBoolean(slotAt(), true);
             return;
         case 'f':
             literal("false");
-            put<kindIndex(Kind::boolean)>(slotAt(), false);
+            putBoolean(slotAt(), false);
             return;
         case 'n':
             literal("null");
@@ -232,27 +249,27 @@ private:
         if (at('}')) {
             ++position_;
             --depth_;
-            put<kindIndex(JSONValue::Kind::object)>(slotAt());
+            putObject(slotAt());
             return;
         }
         const std::size_t first = members_.size();
         DuplicateTest duplicates;
         for (;;) {
             if (atEnd() || data_[position_] != '"')
-                fail(at('}') ? "remove the comma before this }" : "a name in double quotes is expected here",
-                     position_);
+                fail(
+                    at('}') ? "remove the comma before this }" : "a name in double quotes is expected here", position_);
             const std::size_t nameStart = position_;
             const std::size_t index = members_.size();
             const Text read = string();
             const bool ascii = read.ascii;
-            members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(read.bytes.data(), read.bytes.size()),
-                                  std::tuple<>());
+            members_.emplace_back(
+                std::piecewise_construct, std::forward_as_tuple(read.bytes.data(), read.bytes.size()), std::tuple<>());
             skipWhitespace();
             if (!at(':'))
                 fail("a : is expected after the name", position_);
             ++position_;
             skipWhitespace();
-            value(Slot{nullptr, nullptr, &members_, index});
+            value(Slot { nullptr, nullptr, &members_, index });
             // The duplicate test runs after the value was read, so a fault
             // inside the second value is reported before the repeated name.
             std::string& name = members_[index].first;
@@ -273,7 +290,7 @@ private:
             if (at('}')) {
                 ++position_;
                 --depth_;
-                finishObject(put<kindIndex(JSONValue::Kind::object)>(slotAt()), first, duplicates.inOrder);
+                finishObject(putObject(slotAt()), first, duplicates.inOrder);
                 return;
             }
             fail("a , or a } is expected here", position_);
@@ -287,11 +304,12 @@ private:
             object.members_.assign(std::make_move_iterator(begin), std::make_move_iterator(members_.end()));
         } else {
             // Sorting indices moves each member once, not at every swap.
-            std::vector<std::uint32_t> order(members_.size() - first);
+            std::vector<std::uint32_t>& order = order_;
+            order.resize(members_.size() - first);
             for (std::size_t i = 0; i < order.size(); ++i)
                 order[i] = static_cast<std::uint32_t>(first + i);
             std::sort(order.begin(), order.end(),
-                      [this](std::uint32_t a, std::uint32_t b) { return members_[a].first < members_[b].first; });
+                [this](std::uint32_t a, std::uint32_t b) { return members_[a].first < members_[b].first; });
             object.members_.reserve(order.size());
             for (const std::uint32_t index : order)
                 object.members_.push_back(std::move(members_[index]));
@@ -347,7 +365,7 @@ private:
         if (at(']')) {
             ++position_;
             --depth_;
-            put<kindIndex(JSONValue::Kind::array)>(slotAt());
+            putArray(slotAt());
             return;
         }
         const std::size_t first = elements_.size();
@@ -357,7 +375,7 @@ private:
                 fail("remove the comma before this ]", position_);
             const std::size_t index = elements_.size();
             elements_.emplace_back();
-            value(Slot{nullptr, &elements_, nullptr, index});
+            value(Slot { nullptr, &elements_, nullptr, index });
             skipWhitespace();
             if (at(',')) {
                 ++position_;
@@ -367,12 +385,22 @@ private:
                 ++position_;
                 --depth_;
                 const auto begin = elements_.begin() + static_cast<std::ptrdiff_t>(first);
-                put<kindIndex(JSONValue::Kind::array)>(slotAt(), std::make_move_iterator(begin),
-                                                       std::make_move_iterator(elements_.end()));
+                putArray(slotAt(), std::make_move_iterator(begin), std::make_move_iterator(elements_.end()));
                 elements_.erase(begin, elements_.end());
                 return;
             }
             fail("a , or a ] is expected here", position_);
+        }
+    }
+
+    // Moves past the bytes that stand for themselves inside a text (all but
+    // the quote, the backslash and control characters), gathering their bits
+    // so the caller knows whether any was above 0x7F.
+    void skipPlainRun(unsigned char& rawBits)
+    {
+        while (position_ < size_ && !plainRun.ends[data_[position_]]) {
+            rawBits |= data_[position_];
+            ++position_;
         }
     }
 
@@ -393,17 +421,14 @@ private:
         const std::size_t runStart = position_;
         unsigned char rawBits = 0;
         // Most texts hold no escape: scan them once and copy them whole.
-        while (position_ < size_ && !plainRun.ends[data_[position_]]) {
-            rawBits |= data_[position_];
-            ++position_;
-        }
+        skipPlainRun(rawBits);
         if (at('"')) {
             const std::string_view bytes(text(runStart), position_ - runStart);
             ++position_;
             const bool ascii = (rawBits & 0x80) == 0;
             if (!ascii && !Unicode::isWellFormedUTF8(bytes))
                 fail("this text is not valid UTF-8", opening);
-            return {bytes, ascii};
+            return { bytes, ascii };
         }
 
         std::string& out = scratch_;
@@ -424,17 +449,14 @@ private:
                 continue;
             }
             const std::size_t start = position_;
-            while (position_ < size_ && !plainRun.ends[data_[position_]]) {
-                rawBits |= data_[position_];
-                ++position_;
-            }
+            skipPlainRun(rawBits);
             out.append(text(start), position_ - start);
         }
         // Escapes always give well-formed bytes, but raw bytes around them may
         // not; the whole text is judged only when raw high bytes were seen.
         if ((rawBits & 0x80) != 0 && !Unicode::isWellFormedUTF8(out))
             fail("this text is not valid UTF-8", opening);
-        return {out, (rawBits & 0x80) == 0 && !escapedNonASCII};
+        return { out, (rawBits & 0x80) == 0 && !escapedNonASCII };
     }
 
     static std::string unclosedMessage() { return "this text has no closing \""; }
@@ -546,7 +568,7 @@ private:
                 fail("a digit is expected in the exponent", position_);
             skipDigits();
         }
-        return {text(start), position_ - start};
+        return { text(start), position_ - start };
     }
 
     void skipDigits()
@@ -565,14 +587,113 @@ private:
 
 // MARK: - Values
 
+JSONValue::JSONValue(const JSONValue& other)
+{
+    switch (other.kind_) {
+    case Kind::boolean:
+        boolean_ = other.boolean_;
+        break;
+    case Kind::number:
+    case Kind::string:
+        new (&text_) std::string(other.text_);
+        break;
+    case Kind::array:
+        new (&array_) Array(other.array_);
+        break;
+    case Kind::object:
+        new (&object_) Object(other.object_);
+        break;
+    case Kind::null:
+        break;
+    }
+    kind_ = other.kind_;
+}
+
+JSONValue::JSONValue(JSONValue&& other) noexcept
+{
+    takeFrom(other);
+}
+
+void JSONValue::takeFrom(JSONValue& other) noexcept
+{
+    switch (other.kind_) {
+    case Kind::boolean:
+        boolean_ = other.boolean_;
+        break;
+    case Kind::number:
+    case Kind::string:
+        new (&text_) std::string(std::move(other.text_));
+        break;
+    case Kind::array:
+        new (&array_) Array(std::move(other.array_));
+        break;
+    case Kind::object:
+        new (&object_) Object(std::move(other.object_));
+        break;
+    case Kind::null:
+        break;
+    }
+    kind_ = other.kind_;
+}
+
+JSONValue& JSONValue::operator=(const JSONValue& other)
+{
+    if (this != &other)
+        *this = JSONValue(other);
+    return *this;
+}
+
+JSONValue& JSONValue::operator=(JSONValue&& other) noexcept
+{
+    if (this != &other) {
+        // `other` may live inside this tree (a tree given one of its own
+        // children), so it is moved out before this tree's payload ends.
+        JSONValue taken(std::move(other));
+        reset();
+        takeFrom(taken);
+    }
+    return *this;
+}
+
+JSONValue::~JSONValue()
+{
+    reset();
+}
+
+void JSONValue::reset() noexcept
+{
+    switch (kind_) {
+    case Kind::number:
+    case Kind::string:
+        text_.~basic_string();
+        break;
+    case Kind::array:
+        array_.~Array();
+        break;
+    case Kind::object:
+        object_.~Object();
+        break;
+    case Kind::boolean:
+    case Kind::null:
+        break;
+    }
+    kind_ = Kind::null;
+}
+
 JSONValue JSONValue::boolean(bool value)
 {
-    return JSONValue(std::in_place_index<kindIndex(Kind::boolean)>, value);
+    JSONValue result;
+    result.boolean_ = value;
+    result.kind_ = Kind::boolean;
+    return result;
 }
 
 JSONValue JSONValue::number(std::string text)
 {
-    return JSONValue(std::in_place_index<kindIndex(Kind::number)>, NumberText{std::move(text)});
+    JSONValue result;
+    new (&result.text_) std::string(std::move(text));
+    result.kind_ = Kind::number;
+    return result;
 }
 
 JSONValue JSONValue::number(long long value)
@@ -593,17 +714,26 @@ JSONValue JSONValue::string(std::string text)
 {
     if (!Unicode::isWellFormedUTF8(text))
         text = Unicode::repairedUTF8(text);
-    return JSONValue(std::in_place_index<kindIndex(Kind::string)>, std::move(text));
+    JSONValue result;
+    new (&result.text_) std::string(std::move(text));
+    result.kind_ = Kind::string;
+    return result;
 }
 
 JSONValue JSONValue::array(Array items)
 {
-    return JSONValue(std::in_place_index<kindIndex(Kind::array)>, std::move(items));
+    JSONValue result;
+    new (&result.array_) Array(std::move(items));
+    result.kind_ = Kind::array;
+    return result;
 }
 
 JSONValue JSONValue::object(Object members)
 {
-    return JSONValue(std::in_place_index<kindIndex(Kind::object)>, std::move(members));
+    JSONValue result;
+    new (&result.object_) Object(std::move(members));
+    result.kind_ = Kind::object;
+    return result;
 }
 
 JSONValue JSONValue::null()
@@ -613,31 +743,29 @@ JSONValue JSONValue::null()
 
 std::optional<bool> JSONValue::boolValue() const
 {
-    if (const bool* value = std::get_if<kindIndex(Kind::boolean)>(&storage_))
-        return *value;
+    if (kind_ == Kind::boolean)
+        return boolean_;
     return std::nullopt;
 }
 
 const std::string* JSONValue::numberText() const
 {
-    if (const NumberText* number = std::get_if<kindIndex(Kind::number)>(&storage_))
-        return &number->text;
-    return nullptr;
+    return kind_ == Kind::number ? &text_ : nullptr;
 }
 
 const std::string* JSONValue::text() const
 {
-    return std::get_if<kindIndex(Kind::string)>(&storage_);
+    return kind_ == Kind::string ? &text_ : nullptr;
 }
 
 const JSONValue::Array* JSONValue::items() const
 {
-    return std::get_if<kindIndex(Kind::array)>(&storage_);
+    return kind_ == Kind::array ? &array_ : nullptr;
 }
 
 const JSONValue::Object* JSONValue::members() const
 {
-    return std::get_if<kindIndex(Kind::object)>(&storage_);
+    return kind_ == Kind::object ? &object_ : nullptr;
 }
 
 const JSONValue* JSONValue::member(std::string_view name) const
@@ -687,11 +815,10 @@ std::string composed(std::string name)
     return Unicode::isASCII(name) ? name : Unicode::nfc(name);
 }
 
-template <typename Members>
-auto lowerBound(Members& members, std::string_view key)
+template <typename Members> auto lowerBound(Members& members, std::string_view key)
 {
     return std::lower_bound(members.begin(), members.end(), key,
-                            [](const auto& member, std::string_view name) { return member.first < name; });
+        [](const auto& member, std::string_view name) { return member.first < name; });
 }
 
 } // namespace
@@ -708,7 +835,7 @@ JSONValue::Object::Location JSONValue::Object::locate(std::string name)
     std::string key = composed(std::move(name));
     const auto place = lowerBound(members_, key);
     const bool found = place != members_.end() && place->first == key;
-    return {place, std::move(key), found};
+    return { place, std::move(key), found };
 }
 
 JSONValue::Object::iterator JSONValue::Object::find(std::string_view name)
@@ -751,8 +878,8 @@ std::pair<JSONValue::Object::iterator, bool> JSONValue::Object::insert(value_typ
 {
     auto [place, key, found] = locate(std::move(member.first));
     if (found)
-        return {place, false};
-    return {members_.emplace(place, std::move(key), std::move(member.second)), true};
+        return { place, false };
+    return { members_.emplace(place, std::move(key), std::move(member.second)), true };
 }
 
 JSONValue::Object::size_type JSONValue::Object::erase(std::string_view name)
@@ -778,8 +905,10 @@ JSONValue JSONValue::parse(std::string_view bytes)
 }
 
 JSONValue::ParseError::ParseError(int line, int column, std::string message)
-    : std::runtime_error("line " + decimal(line) + ", column " + decimal(column) + ": " + message),
-      line(line), column(column), message(std::move(message))
+    : std::runtime_error("line " + decimal(line) + ", column " + decimal(column) + ": " + message)
+    , line(line)
+    , column(column)
+    , message(std::move(message))
 {
 }
 
@@ -827,7 +956,7 @@ void writeString(std::string& out, std::string_view text)
             out += "\\r";
             break;
         default: {
-            const char escaped[] = {'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 0xF]};
+            const char escaped[] = { '\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 0xF] };
             out.append(escaped, sizeof escaped);
         }
         }
@@ -842,10 +971,10 @@ std::size_t writtenStringSize(std::string_view text)
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (plainRun.ends[byte])
-            size += (byte == '"' || byte == '\\' || byte == '\b' || byte == '\t' || byte == '\n' || byte == '\f' ||
-                     byte == '\r')
-                        ? 1
-                        : 5;
+            size += (byte == '"' || byte == '\\' || byte == '\b' || byte == '\t' || byte == '\n' || byte == '\f'
+                        || byte == '\r')
+                ? 1
+                : 5;
     }
     return size;
 }
@@ -867,16 +996,16 @@ void JSONValue::write(std::string& out, int depth) const
 {
     switch (kind()) {
     case Kind::boolean:
-        out += std::get<kindIndex(Kind::boolean)>(storage_) ? "true" : "false";
+        out += boolean_ ? "true" : "false";
         return;
     case Kind::number:
-        out += std::get<kindIndex(Kind::number)>(storage_).text;
+        out += text_;
         return;
     case Kind::string:
-        writeString(out, std::get<kindIndex(Kind::string)>(storage_));
+        writeString(out, text_);
         return;
     case Kind::array: {
-        const Array& array = std::get<kindIndex(Kind::array)>(storage_);
+        const Array& array = array_;
         if (array.empty()) {
             out += "[]";
             return;
@@ -902,7 +1031,7 @@ void JSONValue::write(std::string& out, int depth) const
         return;
     }
     case Kind::object: {
-        const Object& object = std::get<kindIndex(Kind::object)>(storage_);
+        const Object& object = object_;
         if (object.empty()) {
             out += "{}";
             return;
@@ -932,13 +1061,13 @@ std::size_t JSONValue::writtenSize(int depth) const
     const auto indent = [](int levels) { return static_cast<std::size_t>(levels) * 2; };
     switch (kind()) {
     case Kind::boolean:
-        return std::get<kindIndex(Kind::boolean)>(storage_) ? 4 : 5;
+        return boolean_ ? 4 : 5;
     case Kind::number:
-        return std::get<kindIndex(Kind::number)>(storage_).text.size();
+        return text_.size();
     case Kind::string:
-        return writtenStringSize(std::get<kindIndex(Kind::string)>(storage_));
+        return writtenStringSize(text_);
     case Kind::array: {
-        const Array& array = std::get<kindIndex(Kind::array)>(storage_);
+        const Array& array = array_;
         if (array.empty())
             return 2;
         std::size_t size = 0;
@@ -949,7 +1078,7 @@ std::size_t JSONValue::writtenSize(int depth) const
         return size + 2 + array.size() * (indent(depth + 1) + 2) - 1 + indent(depth) + 1;
     }
     case Kind::object: {
-        const Object& object = std::get<kindIndex(Kind::object)>(storage_);
+        const Object& object = object_;
         if (object.empty())
             return 2;
         std::size_t size = 0;

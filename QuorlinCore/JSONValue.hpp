@@ -18,7 +18,6 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace quorlin {
@@ -71,30 +70,27 @@ public:
 
         // Insert only when the name is not there yet; the bool says whether it was inserted.
         std::pair<iterator, bool> insert(value_type member);
-        template <typename... Args>
-        std::pair<iterator, bool> emplace(Args&&... args)
+        template <typename... Args> std::pair<iterator, bool> emplace(Args&&... args)
         {
             return insert(value_type(std::forward<Args>(args)...));
         }
-        template <typename Name, typename... Args>
-        std::pair<iterator, bool> try_emplace(Name&& name, Args&&... args)
+        template <typename Name, typename... Args> std::pair<iterator, bool> try_emplace(Name&& name, Args&&... args)
         {
             auto [place, key, found] = locate(std::string(std::forward<Name>(name)));
             if (found)
-                return {place, false};
-            return {members_.emplace(place, std::piecewise_construct, std::forward_as_tuple(std::move(key)),
-                                     std::forward_as_tuple(std::forward<Args>(args)...)),
-                    true};
+                return { place, false };
+            return { members_.emplace(place, std::piecewise_construct, std::forward_as_tuple(std::move(key)),
+                         std::forward_as_tuple(std::forward<Args>(args)...)),
+                true };
         }
-        template <typename Name, typename Value>
-        std::pair<iterator, bool> insert_or_assign(Name&& name, Value&& value)
+        template <typename Name, typename Value> std::pair<iterator, bool> insert_or_assign(Name&& name, Value&& value)
         {
             auto [place, key, found] = locate(std::string(std::forward<Name>(name)));
             if (found) {
                 place->second = std::forward<Value>(value);
-                return {place, false};
+                return { place, false };
             }
-            return {members_.emplace(place, std::move(key), std::forward<Value>(value)), true};
+            return { members_.emplace(place, std::move(key), std::forward<Value>(value)), true };
         }
 
         size_type erase(std::string_view name);
@@ -106,7 +102,7 @@ public:
         friend class JSONReader;
 
         struct Location {
-            iterator place;  // where the name is, or where it belongs
+            iterator place; // where the name is, or where it belongs
             std::string key; // the name in NFC
             bool found;
         };
@@ -123,7 +119,12 @@ public:
     static constexpr int maxDepth = 64;
 
     // null
-    JSONValue() = default;
+    JSONValue() noexcept { }
+    JSONValue(const JSONValue& other);
+    JSONValue(JSONValue&& other) noexcept;
+    JSONValue& operator=(const JSONValue& other);
+    JSONValue& operator=(JSONValue&& other) noexcept;
+    ~JSONValue();
 
     static JSONValue boolean(bool value);
     // The text is kept and written exactly as given, unchecked.
@@ -131,8 +132,7 @@ public:
     static JSONValue number(long long value);
     // Any other whole-number type, so that number(5) or number(std::int64_t) is not ambiguous.
     template <typename Integer>
-        requires(std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>)
-    static JSONValue number(Integer value)
+    requires(std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>) static JSONValue number(Integer value)
     {
         char digits[24];
         return number(std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr));
@@ -147,7 +147,7 @@ public:
     static JSONValue object(Object members);
     static JSONValue null();
 
-    Kind kind() const { return static_cast<Kind>(storage_.index()); }
+    Kind kind() const { return kind_; }
     bool isNull() const { return kind() == Kind::null; }
     std::optional<bool> boolValue() const;
     // The number's text as written; nullptr for every other kind.
@@ -175,35 +175,32 @@ public:
     friend bool operator==(const JSONValue& a, const JSONValue& b);
 
 private:
-    struct NumberText {
-        NumberText() = default;
-        explicit NumberText(std::string text) : text(std::move(text)) {}
-        NumberText(const char* bytes, std::size_t size) : text(bytes, size) {}
-        std::string text;
-    };
-    struct NullTag {};
     friend class JSONReader;
-
-    using Storage = std::variant<bool, NumberText, std::string, Array, Object, NullTag>;
-
-    template <std::size_t Index, typename... Args>
-    explicit JSONValue(std::in_place_index_t<Index> index, Args&&... args)
-        : storage_(index, std::forward<Args>(args)...)
-    {
-    }
 
     void write(std::string& out, int depth) const;
     // The byte count that write() gives at this depth.
     std::size_t writtenSize(int depth) const;
+    // Ends the life of the payload; the value is null afterwards.
+    void reset() noexcept;
+    // Moves the payload of `other` into this value, which must be null.
+    void takeFrom(JSONValue& other) noexcept;
 
-    // Alternatives are in the order of Kind.
-    Storage storage_{std::in_place_index<5>};
+    // A tagged union rather than std::variant: trees of a settings file hold
+    // tens of thousands of values, and a plain switch on the kind moves and
+    // destroys them faster than the variant's dispatch through tables.
+    Kind kind_ = Kind::null;
+    union {
+        bool boolean_;
+        std::string text_; // the text of a string, or a number as written
+        Array array_;
+        Object object_;
+    };
 };
 
 struct JSONValue::ParseError : std::runtime_error {
     ParseError(int line, int column, std::string message);
 
-    int line;   // 1-based
+    int line; // 1-based
     int column; // 1-based, in code points
     std::string message;
 

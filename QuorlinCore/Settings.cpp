@@ -26,7 +26,7 @@ bool contains(const std::vector<std::string>& list, std::string_view item)
 bool sameTexts(const std::vector<std::string>& a, const std::vector<std::string>& b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const std::string& x, const std::string& y) { return sameText(x, y); });
+        [](const std::string& x, const std::string& y) { return sameText(x, y); });
 }
 
 // Every text once, by its composed form, first occurrence first.
@@ -71,11 +71,11 @@ int hexValue(char c)
     return -1;
 }
 
-Assignment defaultAssignment(std::string_view code, std::string_view key, std::vector<Modifier> modifiers,
-                             AppScope apps, std::string note)
+Assignment defaultAssignment(
+    std::string_view code, std::string_view key, std::vector<Modifier> modifiers, AppScope apps, std::string note)
 {
     return Assignment(UUID::random(), true, *Gesture::fromCode(code), Shortcut(key, modifiers), std::move(apps),
-                      std::move(note), false, false);
+        std::move(note), false, false);
 }
 
 } // namespace
@@ -95,7 +95,8 @@ bool sameText(std::string_view a, std::string_view b)
 
 UUID UUID::random()
 {
-    std::random_device source;
+    // Opening the system's random source costs far more than reading it.
+    thread_local std::random_device source;
     UUID id;
     for (std::size_t i = 0; i < id.bytes.size(); i += 4) {
         const std::uint32_t bits = static_cast<std::uint32_t>(source());
@@ -148,7 +149,8 @@ std::string UUID::text() const
 // Errors
 
 SettingsDecodeError::SettingsDecodeError(Kind kind, std::string path, std::string problem)
-    : JSONDecodeError(std::move(path), std::move(problem)), kind(kind)
+    : JSONDecodeError(std::move(path), std::move(problem))
+    , kind(kind)
 {
 }
 
@@ -193,16 +195,16 @@ double Tuning::Range::clamped(double value) const
 
 const std::array<Tuning::Member, 8>& Tuning::members()
 {
-    static const std::array<Member, 8> table{{
-        {"swipeMinDistanceMM", &Tuning::swipeMinDistanceMM, swipeDistanceRange},
-        {"doubleTapInterval", &Tuning::doubleTapInterval, doubleTapIntervalRange},
-        {"tapMaxDuration", &Tuning::tapMaxDuration, tapDurationRange},
-        {"tapMaxMovementMM", &Tuning::tapMaxMovementMM, tapMovementRange},
-        {"pinchMinMM", &Tuning::pinchMinMM, pinchRange},
-        {"rotateMinDegrees", &Tuning::rotateMinDegrees, rotateRange},
-        {"edgeWidthMM", &Tuning::edgeWidthMM, edgeWidthRange},
-        {"cornerSizeMM", &Tuning::cornerSizeMM, cornerSizeRange},
-    }};
+    static const std::array<Member, 8> table { {
+        { "swipeMinDistanceMM", &Tuning::swipeMinDistanceMM, swipeDistanceRange },
+        { "doubleTapInterval", &Tuning::doubleTapInterval, doubleTapIntervalRange },
+        { "tapMaxDuration", &Tuning::tapMaxDuration, tapDurationRange },
+        { "tapMaxMovementMM", &Tuning::tapMaxMovementMM, tapMovementRange },
+        { "pinchMinMM", &Tuning::pinchMinMM, pinchRange },
+        { "rotateMinDegrees", &Tuning::rotateMinDegrees, rotateRange },
+        { "edgeWidthMM", &Tuning::edgeWidthMM, edgeWidthRange },
+        { "cornerSizeMM", &Tuning::cornerSizeMM, cornerSizeRange },
+    } };
     return table;
 }
 
@@ -235,7 +237,10 @@ Tuning Tuning::fromJSON(const JSONField& field)
 // ---------------------------------------------------------------------------
 // Feedback
 
-Feedback::Feedback(bool onScreen, bool haptic, bool sound) : onScreen(onScreen), haptic(haptic), sound(sound)
+Feedback::Feedback(bool onScreen, bool haptic, bool sound)
+    : onScreen(onScreen)
+    , haptic(haptic)
+    , sound(sound)
 {
 }
 
@@ -323,8 +328,8 @@ AppGroup AppGroup::fromJSON(const JSONField& field)
         group.name = Unicode::graphemePrefix(name->string(), nameLength);
     if (const auto apps = field.optionalMember("bundleIDs")) {
         if (apps->array().size() > mostApps)
-            throw SettingsDecodeError(SettingsDecodeError::Kind::refused, apps->path,
-                                      AssignmentMessages::tooManyApps());
+            throw SettingsDecodeError(
+                SettingsDecodeError::Kind::refused, apps->path, AssignmentMessages::tooManyApps());
         group.bundleIDs = readStrings(*apps);
     }
     return group;
@@ -339,7 +344,9 @@ bool operator==(const AppGroup& a, const AppGroup& b)
 // AppScope
 
 AppScope::AppScope(Mode mode, std::vector<std::string> bundleIDs, std::vector<std::string> groups)
-    : mode(mode), bundleIDs(std::move(bundleIDs)), groups(std::move(groups))
+    : mode(mode)
+    , bundleIDs(std::move(bundleIDs))
+    , groups(std::move(groups))
 {
 }
 
@@ -354,9 +361,8 @@ bool AppScope::names(std::string_view app, const std::vector<AppGroup>& groupLis
         return true;
     if (groups.empty())
         return false;
-    return std::any_of(groupList.begin(), groupList.end(), [&](const AppGroup& group) {
-        return contains(groups, group.id) && contains(group.bundleIDs, app);
-    });
+    return std::any_of(groupList.begin(), groupList.end(),
+        [&](const AppGroup& group) { return contains(groups, group.id) && contains(group.bundleIDs, app); });
 }
 
 bool AppScope::allows(const std::optional<std::string>& app, const std::vector<AppGroup>& groupList) const
@@ -388,7 +394,7 @@ std::vector<std::string> AppScope::apps(const std::vector<AppGroup>& groupList) 
         if (!seenGroups.insert(groupID))
             continue;
         const auto group = std::find_if(groupList.begin(), groupList.end(),
-                                        [&](const AppGroup& candidate) { return sameText(candidate.id, groupID); });
+            [&](const AppGroup& candidate) { return sameText(candidate.id, groupID); });
         if (group == groupList.end())
             continue;
         for (const std::string& app : group->bundleIDs) {
@@ -404,8 +410,8 @@ std::vector<std::string> AppScope::missingGroups(const std::vector<AppGroup>& gr
     std::vector<std::string> missing;
     SeenTexts seen;
     for (const std::string& groupID : groups) {
-        const bool listed = std::any_of(groupList.begin(), groupList.end(),
-                                        [&](const AppGroup& group) { return sameText(group.id, groupID); });
+        const bool listed = std::any_of(
+            groupList.begin(), groupList.end(), [&](const AppGroup& group) { return sameText(group.id, groupID); });
         if (!listed && seen.insert(groupID))
             missing.push_back(groupID);
     }
@@ -438,8 +444,8 @@ AppScope AppScope::fromJSON(const JSONField& field)
         scope.bundleIDs = readStrings(*apps);
     if (const auto groups = field.optionalMember("groups")) {
         if (groups->array().size() > mostGroups)
-            throw SettingsDecodeError(SettingsDecodeError::Kind::refused, groups->path,
-                                      AssignmentMessages::tooManyGroups());
+            throw SettingsDecodeError(
+                SettingsDecodeError::Kind::refused, groups->path, AssignmentMessages::tooManyGroups());
         scope.groups = readStrings(*groups);
     }
     return scope;
@@ -453,10 +459,16 @@ bool operator==(const AppScope& a, const AppScope& b)
 // ---------------------------------------------------------------------------
 // Assignment
 
-Assignment::Assignment(UUID id, bool enabled, Gesture gesture, AssignmentAction action, AppScope apps,
-                       std::string note, bool needsKey, bool blocksClicks)
-    : id(id), enabled(enabled), gesture(std::move(gesture)), action(std::move(action)), apps(std::move(apps)),
-      note(std::move(note)), needsKey(needsKey), blocksClicks(blocksClicks)
+Assignment::Assignment(UUID id, bool enabled, Gesture gesture, AssignmentAction action, AppScope apps, std::string note,
+    bool needsKey, bool blocksClicks)
+    : id(id)
+    , enabled(enabled)
+    , gesture(std::move(gesture))
+    , action(std::move(action))
+    , apps(std::move(apps))
+    , note(std::move(note))
+    , needsKey(needsKey)
+    , blocksClicks(blocksClicks)
 {
 }
 
@@ -505,13 +517,12 @@ Assignment Assignment::fromJSON(const JSONField& field)
 {
     field.object();
 
-    UUID id = UUID::random();
+    std::optional<UUID> id;
     if (const auto idField = field.optionalMember("id")) {
         const std::string text = idField->string();
-        const auto read = UUID::fromString(text);
-        if (!read)
+        id = UUID::fromString(text);
+        if (!id)
             idField->fail("\"" + text + "\" is not an id (36 hexadecimal digits and hyphens)");
-        id = *read;
     }
 
     bool enabled = true;
@@ -529,12 +540,12 @@ Assignment Assignment::fromJSON(const JSONField& field)
     } else if (const auto shortcutField = field.optionalMember("shortcut")) {
         action = AssignmentAction(Shortcut::fromJSON(*shortcutField));
     } else {
-        throw SettingsDecodeError(SettingsDecodeError::Kind::missing, actionField.path,
-                                  AssignmentMessages::needsAction());
+        throw SettingsDecodeError(
+            SettingsDecodeError::Kind::missing, actionField.path, AssignmentMessages::needsAction());
     }
     if (gesture.kind() == Gesture::Kind::hold && action->kind() != AssignmentAction::Kind::key)
-        throw SettingsDecodeError(SettingsDecodeError::Kind::refused, actionField.path,
-                                  AssignmentMessages::holdTakesKey());
+        throw SettingsDecodeError(
+            SettingsDecodeError::Kind::refused, actionField.path, AssignmentMessages::holdTakesKey());
 
     AppScope apps;
     if (const auto appsField = field.optionalMember("apps"))
@@ -551,48 +562,49 @@ Assignment Assignment::fromJSON(const JSONField& field)
     if (const auto blockField = field.optionalMember("blockClicks"))
         blocksClicks = blockField->boolean();
 
-    return Assignment(id, enabled, std::move(gesture), std::move(*action), std::move(apps), std::move(note), needsKey,
-                      blocksClicks);
+    return Assignment(id ? *id : UUID::random(), enabled, std::move(gesture), std::move(*action), std::move(apps),
+        std::move(note), needsKey, blocksClicks);
 }
 
 bool operator==(const Assignment& a, const Assignment& b)
 {
-    return a.id == b.id && a.enabled == b.enabled && a.gesture == b.gesture && a.action == b.action &&
-           a.apps == b.apps && sameText(a.note, b.note) && a.needsKey == b.needsKey &&
-           a.blocksClicks == b.blocksClicks;
+    return a.id == b.id && a.enabled == b.enabled && a.gesture == b.gesture && a.action == b.action && a.apps == b.apps
+        && sameText(a.note, b.note) && a.needsKey == b.needsKey && a.blocksClicks == b.blocksClicks;
 }
 
 // ---------------------------------------------------------------------------
 // Settings
 
 Settings::Settings(Tuning tuning, std::vector<Assignment> assignments)
-    : tuning(tuning), assignments(std::move(assignments))
+    : tuning(tuning)
+    , assignments(std::move(assignments))
 {
 }
 
 Settings Settings::defaults()
 {
     using Mode = AppScope::Mode;
-    const std::vector<std::string> browsersAndFinder{std::string(safari), std::string(chrome), std::string(finder),
-                                                     std::string(arc)};
-    const std::vector<std::string> browsers{std::string(safari), std::string(chrome), std::string(arc)};
-    return Settings(Tuning(), {
-                                  defaultAssignment("swipe3-left", "[", {Modifier::command},
-                                                    AppScope(Mode::only, browsersAndFinder, {}), "戻る"),
-                                  defaultAssignment("swipe3-right", "]", {Modifier::command},
-                                                    AppScope(Mode::only, browsersAndFinder, {}), "進む"),
-                                  defaultAssignment("swipe3-down", "w", {Modifier::command}, AppScope(), "閉じる"),
-                                  defaultAssignment("doubleTap3", "r", {Modifier::shift, Modifier::command},
-                                                    AppScope(Mode::only, browsers, {}), "読み込み直す"),
-                              });
+    const std::vector<std::string> browsersAndFinder { std::string(safari), std::string(chrome), std::string(finder),
+        std::string(arc) };
+    const std::vector<std::string> browsers { std::string(safari), std::string(chrome), std::string(arc) };
+    return Settings(Tuning(),
+        {
+            defaultAssignment(
+                "swipe3-left", "[", { Modifier::command }, AppScope(Mode::only, browsersAndFinder, {}), "戻る"),
+            defaultAssignment(
+                "swipe3-right", "]", { Modifier::command }, AppScope(Mode::only, browsersAndFinder, {}), "進む"),
+            defaultAssignment("swipe3-down", "w", { Modifier::command }, AppScope(), "閉じる"),
+            defaultAssignment("doubleTap3", "r", { Modifier::shift, Modifier::command },
+                AppScope(Mode::only, browsers, {}), "読み込み直す"),
+        });
 }
 
 std::optional<std::string> Settings::languageCode(const std::optional<std::string>& text)
 {
     if (!text || text->empty() || text->size() > 35)
         return std::nullopt;
-    const bool plain = std::all_of(text->begin(), text->end(),
-                                   [](char c) { return isASCIILetterOrDigit(c) || c == '_' || c == '-'; });
+    const bool plain = std::all_of(
+        text->begin(), text->end(), [](char c) { return isASCIILetterOrDigit(c) || c == '_' || c == '-'; });
     return plain ? text : std::nullopt;
 }
 
@@ -700,9 +712,9 @@ Settings Settings::decode(std::string_view bytes)
 
 bool operator==(const Settings& a, const Settings& b)
 {
-    return a.tuning == b.tuning && a.assignments == b.assignments && a.drawing == b.drawing &&
-           a.language == b.language && a.appearance == b.appearance && a.onboardingDone == b.onboardingDone &&
-           a.feedback == b.feedback && a.appGroups == b.appGroups;
+    return a.tuning == b.tuning && a.assignments == b.assignments && a.drawing == b.drawing && a.language == b.language
+        && a.appearance == b.appearance && a.onboardingDone == b.onboardingDone && a.feedback == b.feedback
+        && a.appGroups == b.appGroups;
 }
 
 } // namespace quorlin

@@ -38,7 +38,7 @@ namespace quorlin {
 
 // The identity of an assignment across edits, saves and approvals.
 struct UUID {
-    std::array<std::uint8_t, 16> bytes{};
+    std::array<std::uint8_t, 16> bytes {};
 
     // A fresh random id (version 4).
     static UUID random();
@@ -75,9 +75,9 @@ template <class T> struct Lossy {
     template <class Reader> static Lossy read(const JSONField& field, Reader&& reader)
     {
         try {
-            return Lossy{std::optional<T>(reader(field))};
+            return Lossy { std::optional<T>(reader(field)) };
         } catch (const JSONDecodeError&) {
-            return Lossy{};
+            return Lossy {};
         }
     }
 };
@@ -99,23 +99,23 @@ struct Tuning {
         friend bool operator==(const Range&, const Range&) = default;
     };
 
-    static constexpr Range swipeDistanceRange{8, 40};
-    static constexpr Range doubleTapIntervalRange{0.2, 0.8};
-    static constexpr Range tapDurationRange{0.1, 0.8};
-    static constexpr Range tapMovementRange{1, 20};
-    static constexpr Range pinchRange{4, 30};
-    static constexpr Range rotateRange{10, 90};
-    static constexpr Range edgeWidthRange{2, 15};
-    static constexpr Range cornerSizeRange{5, 30};
+    static constexpr Range swipeDistanceRange { 8, 40 };
+    static constexpr Range doubleTapIntervalRange { 0.2, 0.8 };
+    static constexpr Range tapDurationRange { 0.1, 0.8 };
+    static constexpr Range tapMovementRange { 1, 20 };
+    static constexpr Range pinchRange { 4, 30 };
+    static constexpr Range rotateRange { 10, 90 };
+    static constexpr Range edgeWidthRange { 2, 15 };
+    static constexpr Range cornerSizeRange { 5, 30 };
 
     double swipeMinDistanceMM = 15; // mm
     double doubleTapInterval = 0.4; // s
-    double tapMaxDuration = 0.3;    // s
-    double tapMaxMovementMM = 6;    // mm
-    double pinchMinMM = 10;         // mm
-    double rotateMinDegrees = 25;   // degrees
-    double edgeWidthMM = 6;         // mm
-    double cornerSizeMM = 15;       // mm
+    double tapMaxDuration = 0.3; // s
+    double tapMaxMovementMM = 6; // mm
+    double pinchMinMM = 10; // mm
+    double rotateMinDegrees = 25; // degrees
+    double edgeWidthMM = 6; // mm
+    double cornerSizeMM = 15; // mm
 
     // The eight members with their JSON names and ranges, in field order.
     struct Member {
@@ -166,11 +166,11 @@ struct Feedback {
 };
 
 template <> struct EnumNames<Feedback::Kind> {
-    static constexpr std::array<std::pair<Feedback::Kind, std::string_view>, 3> table{{
-        {Feedback::Kind::onScreen, "onScreen"},
-        {Feedback::Kind::haptic, "haptic"},
-        {Feedback::Kind::sound, "sound"},
-    }};
+    static constexpr std::array<std::pair<Feedback::Kind, std::string_view>, 3> table { {
+        { Feedback::Kind::onScreen, "onScreen" },
+        { Feedback::Kind::haptic, "haptic" },
+        { Feedback::Kind::sound, "sound" },
+    } };
 };
 
 // ---------------------------------------------------------------------------
@@ -179,11 +179,11 @@ template <> struct EnumNames<Feedback::Kind> {
 enum class Appearance { system, light, dark };
 
 template <> struct EnumNames<Appearance> {
-    static constexpr std::array<std::pair<Appearance, std::string_view>, 3> table{{
-        {Appearance::system, "system"},
-        {Appearance::light, "light"},
-        {Appearance::dark, "dark"},
-    }};
+    static constexpr std::array<std::pair<Appearance, std::string_view>, 3> table { {
+        { Appearance::system, "system" },
+        { Appearance::light, "light" },
+        { Appearance::dark, "dark" },
+    } };
 };
 
 // ---------------------------------------------------------------------------
@@ -254,11 +254,11 @@ struct AppScope {
 };
 
 template <> struct EnumNames<AppScope::Mode> {
-    static constexpr std::array<std::pair<AppScope::Mode, std::string_view>, 3> table{{
-        {AppScope::Mode::all, "all"},
-        {AppScope::Mode::only, "only"},
-        {AppScope::Mode::except, "except"},
-    }};
+    static constexpr std::array<std::pair<AppScope::Mode, std::string_view>, 3> table { {
+        { AppScope::Mode::all, "all" },
+        { AppScope::Mode::only, "only" },
+        { AppScope::Mode::except, "except" },
+    } };
 };
 
 // ---------------------------------------------------------------------------
@@ -280,7 +280,7 @@ struct Assignment {
 
     // Every field; a Shortcut converts to a key action.
     Assignment(UUID id, bool enabled, Gesture gesture, AssignmentAction action, AppScope apps, std::string note,
-               bool needsKey, bool blocksClicks);
+        bool needsKey, bool blocksClicks);
 
     // Enabled, not waiting for its key, and its action filled in.
     bool isActive() const;

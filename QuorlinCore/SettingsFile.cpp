@@ -34,8 +34,8 @@ std::string readErrorText(SettingsFile::ReadError::Kind kind, std::int64_t count
     case SettingsFile::ReadError::Kind::notAnObject:
         return "the file has to be one object, written between { and }";
     case SettingsFile::ReadError::Kind::tooManyAssignments:
-        return "\"assignments\" has " + decimal(count) + " items; more than " +
-               decimal(static_cast<long long>(SettingsFile::maxAssignments)) + " are not read";
+        return "\"assignments\" has " + decimal(count) + " items; more than "
+            + decimal(static_cast<long long>(SettingsFile::maxAssignments)) + " are not read";
     }
     return {};
 }
@@ -54,8 +54,8 @@ std::string decodingReason(const JSONDecodeError& error)
         fault = settingsError->kind == SettingsDecodeError::Kind::missing ? Fault::missing : Fault::refused;
     } else if (endsWith(error.problem, ", but this member is missing")) {
         fault = Fault::missing;
-    } else if (error.problem.find(" is expected, found ") != std::string::npos &&
-               error.problem.rfind("a whole number from", 0) != 0) {
+    } else if (error.problem.find(" is expected, found ") != std::string::npos
+        && error.problem.rfind("a whole number from", 0) != 0) {
         // "a whole number from … to … is expected" is a range, not a kind.
         fault = Fault::wrongKind;
     }
@@ -169,8 +169,8 @@ private:
 
 std::string notUsed(std::size_t index, std::string_view why)
 {
-    return "assignments[" + decimal(static_cast<long long>(index)) +
-           "] is not used (it stays in the file as it is): " + std::string(why);
+    return "assignments[" + decimal(static_cast<long long>(index))
+        + "] is not used (it stays in the file as it is): " + std::string(why);
 }
 
 // Whether a "shortcut" beside a key action names another key. The key code
@@ -186,8 +186,8 @@ bool namesAnotherKey(const JSONValue& shortcutValue, const Shortcut& used)
 }
 
 // The nine top-level names of the settings' JSON form.
-constexpr std::string_view settingsNames[] = {"version",    "tuning",         "assignments", "drawing",  "language",
-                                              "appearance", "onboardingDone", "feedback",    "appGroups"};
+constexpr std::string_view settingsNames[] = { "version", "tuning", "assignments", "drawing", "language", "appearance",
+    "onboardingDone", "feedback", "appGroups" };
 
 } // namespace
 
@@ -195,7 +195,9 @@ constexpr std::string_view settingsNames[] = {"version",    "tuning",         "a
 // ReadError
 
 SettingsFile::ReadError::ReadError(Kind kind, std::int64_t count)
-    : std::runtime_error(readErrorText(kind, count)), kind(kind), count(count)
+    : std::runtime_error(readErrorText(kind, count))
+    , kind(kind)
+    , count(count)
 {
 }
 
@@ -254,7 +256,7 @@ std::pair<std::uint64_t, std::uint64_t> SettingsFile::contentHashes(std::string_
         first = (first ^ byte) * fnvPrime;
         second = (second ^ byte) * fnvPrime;
     }
-    return {first, second};
+    return { first, second };
 }
 
 UUID SettingsFile::stableID(std::uint64_t first, std::uint64_t second, std::uint64_t index)
@@ -388,12 +390,12 @@ void SettingsFile::readTree(JSONValue tree)
             if (action != nullptr && shortcut != nullptr) {
                 if (const auto used = assignment->shortcut(); used && namesAnotherKey(*shortcut, *used)) {
                     ++twoKeys;
-                    details.add("assignments[" + decimal(static_cast<long long>(i)) +
-                                "]: \"action\" and \"shortcut\" name different keys; \"action\" is the one that is used");
+                    details.add("assignments[" + decimal(static_cast<long long>(i))
+                        + "]: \"action\" and \"shortcut\" name different keys; \"action\" is the one that is used");
                 }
             }
 
-            items.push_back({i, *source.members(), *std::move(assignment)});
+            items.push_back({ i, *source.members(), *std::move(assignment) });
             if (derived)
                 withDerivedIDs.emplace_back(i, *std::move(derived));
         }
@@ -428,19 +430,18 @@ void SettingsFile::readTree(JSONValue tree)
             if (scope.mode == AppScope::Mode::all)
                 continue;
             for (const std::string& id : scope.missingGroups(settings.appGroups)) {
-                details.add("assignments[" + decimal(static_cast<long long>(item.index)) +
-                            "].apps: there is no group with the id \"" + id + "\" under \"appGroups\", so " +
-                            (scope.mode == AppScope::Mode::only
-                                 ? "it does not work in the apps of that group"
-                                 : "it works in no app (what to leave out is not known)"));
+                details.add("assignments[" + decimal(static_cast<long long>(item.index))
+                    + "].apps: there is no group with the id \"" + id + "\" under \"appGroups\", so "
+                    + (scope.mode == AppScope::Mode::only ? "it does not work in the apps of that group"
+                                                          : "it works in no app (what to leave out is not known)"));
             }
         }
     }
     if (const auto newer = newerVersion(*top)) {
         notes.push_back(Note::newer(*newer));
-        details.add("\"version\" is " + *tree.member("version")->numberText() +
-                    ", from a newer Quorlin than this one (which writes " + decimal(Settings::currentVersion) +
-                    "): what this one does not know stays in the file as it is");
+        details.add("\"version\" is " + *tree.member("version")->numberText()
+            + ", from a newer Quorlin than this one (which writes " + decimal(Settings::currentVersion)
+            + "): what this one does not know stays in the file as it is");
     }
 
     if (!withDerivedIDs.empty()) {

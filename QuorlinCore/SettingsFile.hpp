@@ -53,10 +53,10 @@ public:
         Kind kind = Kind::kept;
         std::int64_t count = 0;
 
-        static Note kept(std::int64_t n) { return {Kind::kept, n}; }
-        static Note twoKeys(std::int64_t n) { return {Kind::twoKeys, n}; }
-        static Note newer(std::int64_t version) { return {Kind::newer, version}; }
-        static Note missingGroups(std::int64_t n) { return {Kind::missingGroups, n}; }
+        static Note kept(std::int64_t n) { return { Kind::kept, n }; }
+        static Note twoKeys(std::int64_t n) { return { Kind::twoKeys, n }; }
+        static Note newer(std::int64_t version) { return { Kind::newer, version }; }
+        static Note missingGroups(std::int64_t n) { return { Kind::missingGroups, n }; }
 
         friend bool operator==(const Note&, const Note&) = default;
     };

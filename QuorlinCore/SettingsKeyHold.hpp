@@ -21,8 +21,7 @@ struct SettingsHoldModel {
     static bool isActive(const Assignment& assignment) { return assignment.isActive(); }
     static bool namesGroups(const Assignment& assignment) { return !assignment.apps.groups.empty(); }
     static std::optional<Assignment> resolveAgain(const Assignment& assignment, const std::optional<std::string>& app,
-                                                  const std::vector<Assignment>& assignments,
-                                                  const std::vector<AppGroup>& groups)
+        const std::vector<Assignment>& assignments, const std::vector<AppGroup>& groups)
     {
         return AssignmentResolver::resolve(assignment.gesture, app, assignments, groups);
     }

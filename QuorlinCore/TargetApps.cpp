@@ -36,12 +36,12 @@ bool exceptKeepsGroup(const AppScope& scope, std::string_view groupID, const std
 {
     if (contains(scope.groups, groupID) || !scope.missingGroups(groups).empty())
         return false;
-    const auto group = std::find_if(groups.begin(), groups.end(),
-                                    [&](const AppGroup& candidate) { return sameText(candidate.id, groupID); });
+    const auto group = std::find_if(
+        groups.begin(), groups.end(), [&](const AppGroup& candidate) { return sameText(candidate.id, groupID); });
     if (group == groups.end())
         return true;
     return std::none_of(group->bundleIDs.begin(), group->bundleIDs.end(),
-                        [&](const std::string& app) { return scope.names(app, groups); });
+        [&](const std::string& app) { return scope.names(app, groups); });
 }
 
 } // namespace
@@ -67,8 +67,8 @@ bool TargetScope::shows(const Assignment& assignment, const std::vector<AppGroup
     return false;
 }
 
-std::optional<Assignment> TargetScope::pick(const Gesture& gesture, const std::vector<Assignment>& assignments,
-                                            const std::vector<AppGroup>& groups) const
+std::optional<Assignment> TargetScope::pick(
+    const Gesture& gesture, const std::vector<Assignment>& assignments, const std::vector<AppGroup>& groups) const
 {
     if (kind == Kind::app)
         return AssignmentResolver::resolve(gesture, id, assignments, groups);
@@ -91,15 +91,15 @@ std::optional<Assignment> TargetScope::pick(const Gesture& gesture, const std::v
 AppScope TargetScope::newScope() const
 {
     if (kind == Kind::app)
-        return AppScope(AppScope::Mode::only, {id}, {});
-    return AppScope(AppScope::Mode::only, {}, {id});
+        return AppScope(AppScope::Mode::only, { id }, {});
+    return AppScope(AppScope::Mode::only, {}, { id });
 }
 
 // ---------------------------------------------------------------------------
 // TargetAppList
 
-std::vector<std::string> TargetAppList::apps(const std::vector<Assignment>& assignments,
-                                             const std::vector<std::string>& extra)
+std::vector<std::string> TargetAppList::apps(
+    const std::vector<Assignment>& assignments, const std::vector<std::string>& extra)
 {
     std::vector<std::string> list;
     std::unordered_set<std::string> seen;
@@ -120,20 +120,18 @@ std::vector<std::string> TargetAppList::apps(const std::vector<Assignment>& assi
 
 std::size_t TargetAppList::uses(std::string_view app, const std::vector<Assignment>& assignments)
 {
-    return static_cast<std::size_t>(std::count_if(assignments.begin(), assignments.end(), [&](const Assignment& a) {
-        return a.apps.mode != AppScope::Mode::all && contains(a.apps.bundleIDs, app);
-    }));
+    return static_cast<std::size_t>(std::count_if(assignments.begin(), assignments.end(),
+        [&](const Assignment& a) { return a.apps.mode != AppScope::Mode::all && contains(a.apps.bundleIDs, app); }));
 }
 
 std::size_t TargetAppList::usesOfGroup(std::string_view groupID, const std::vector<Assignment>& assignments)
 {
-    return static_cast<std::size_t>(std::count_if(assignments.begin(), assignments.end(), [&](const Assignment& a) {
-        return a.apps.mode != AppScope::Mode::all && contains(a.apps.groups, groupID);
-    }));
+    return static_cast<std::size_t>(std::count_if(assignments.begin(), assignments.end(),
+        [&](const Assignment& a) { return a.apps.mode != AppScope::Mode::all && contains(a.apps.groups, groupID); }));
 }
 
-std::size_t TargetAppList::namingMissingGroups(const std::vector<Assignment>& assignments,
-                                               const std::vector<AppGroup>& groups)
+std::size_t TargetAppList::namingMissingGroups(
+    const std::vector<Assignment>& assignments, const std::vector<AppGroup>& groups)
 {
     return static_cast<std::size_t>(std::count_if(assignments.begin(), assignments.end(), [&](const Assignment& a) {
         return a.apps.mode != AppScope::Mode::all && !a.apps.missingGroups(groups).empty();
@@ -146,17 +144,17 @@ std::vector<Assignment> TargetAppList::removing(std::string_view app, const std:
     for (Assignment& assignment : result) {
         auto& ids = assignment.apps.bundleIDs;
         ids.erase(std::remove_if(ids.begin(), ids.end(), [&](const std::string& id) { return sameText(id, app); }),
-                  ids.end());
+            ids.end());
     }
     return result;
 }
 
-std::string TargetAppList::newGroupName(const std::string& proposed, const std::function<std::string(int)>& numbered,
-                                        const std::vector<AppGroup>& existing)
+std::string TargetAppList::newGroupName(
+    const std::string& proposed, const std::function<std::string(int)>& numbered, const std::vector<AppGroup>& existing)
 {
     const auto taken = [&](const std::string& name) {
-        return std::any_of(existing.begin(), existing.end(),
-                           [&](const AppGroup& group) { return sameText(group.name, name); });
+        return std::any_of(
+            existing.begin(), existing.end(), [&](const AppGroup& group) { return sameText(group.name, name); });
     };
     if (!taken(proposed))
         return proposed;
@@ -188,8 +186,8 @@ std::string TargetAppList::nameFromIdentifier(std::string_view identifier)
 
 bool TargetAppList::matches(const Assignment& a, const Assignment& b)
 {
-    return a.id == b.id && a.gesture == b.gesture && a.shortcut() == b.shortcut() && a.enabled == b.enabled &&
-           a.apps.mode == b.apps.mode;
+    return a.id == b.id && a.gesture == b.gesture && a.shortcut() == b.shortcut() && a.enabled == b.enabled
+        && a.apps.mode == b.apps.mode;
 }
 
 } // namespace quorlin
@@ -197,5 +195,5 @@ bool TargetAppList::matches(const Assignment& a, const Assignment& b)
 std::size_t std::hash<quorlin::TargetScope>::operator()(const quorlin::TargetScope& scope) const noexcept
 {
     const std::size_t isGroup = scope.kind == quorlin::TargetScope::Kind::group ? 1 : 0;
-    return (isGroup * 0x9e3779b97f4a7c15ULL) ^ std::hash<std::string>{}(scope.id);
+    return (isGroup * 0x9e3779b97f4a7c15ULL) ^ std::hash<std::string> {}(scope.id);
 }

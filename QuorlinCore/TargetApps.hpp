@@ -28,16 +28,16 @@ struct TargetScope {
     // A bundle identifier or a group id.
     std::string id;
 
-    static TargetScope app(std::string bundleID) { return {Kind::app, std::move(bundleID)}; }
-    static TargetScope group(std::string groupID) { return {Kind::group, std::move(groupID)}; }
+    static TargetScope app(std::string bundleID) { return { Kind::app, std::move(bundleID) }; }
+    static TargetScope group(std::string groupID) { return { Kind::group, std::move(groupID) }; }
 
     // Whether the assignment belongs in the list of this app or group.
     bool shows(const Assignment& assignment, const std::vector<AppGroup>& groups) const;
     // The assignment this gesture would fire for this app or group, or none:
     // for an app as resolution has it; for a group, one made for the group
     // comes before one for all applications, whatever the list order.
-    std::optional<Assignment> pick(const Gesture& gesture, const std::vector<Assignment>& assignments,
-                                   const std::vector<AppGroup>& groups) const;
+    std::optional<Assignment> pick(
+        const Gesture& gesture, const std::vector<Assignment>& assignments, const std::vector<AppGroup>& groups) const;
     // The scope of an assignment made while this target is selected: only
     // this app, or only the apps of this group.
     AppScope newScope() const;
@@ -64,7 +64,7 @@ std::vector<Assignment> removing(std::string_view app, const std::vector<Assignm
 // The proposed name when no group has it, else the first numbered name (from
 // 2 on) that no group has.
 std::string newGroupName(const std::string& proposed, const std::function<std::string(int)>& numbered,
-                         const std::vector<AppGroup>& existing);
+    const std::vector<AppGroup>& existing);
 // The identifier's last dot-separated part when it has at least 2
 // characters and a letter among them, else the identifier itself.
 std::string nameFromIdentifier(std::string_view identifier);

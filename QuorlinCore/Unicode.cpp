@@ -32,8 +32,7 @@ std::size_t asciiPrefixLength(std::string_view bytes)
 
 // Visits the scalars of the text (ill-formed subparts as U+FFFD) with the byte
 // offset of each; stops early when the visitor returns false.
-template <typename Visitor>
-void forEachScalar(std::string_view text, Visitor&& visit)
+template <typename Visitor> void forEachScalar(std::string_view text, Visitor&& visit)
 {
     std::size_t offset = 0;
     while (offset < text.size()) {
@@ -56,7 +55,7 @@ Decoded decodeAt(std::string_view text, std::size_t offset)
     const std::size_t available = text.size() - offset;
     const unsigned char lead = data[offset];
     if (lead < 0x80)
-        return {lead, 1, true};
+        return { lead, 1, true };
 
     // The well-formed ranges of the second byte depend on the lead byte; the
     // narrow ones are what exclude overlong forms, surrogates and values above
@@ -83,20 +82,20 @@ Decoded decodeAt(std::string_view text, std::size_t offset)
         else if (lead == 0xF4)
             secondHigh = 0x8F;
     } else {
-        return {replacementCharacter, 1, false};
+        return { replacementCharacter, 1, false };
     }
 
     for (std::size_t k = 1; k < length; ++k) {
         if (k >= available)
-            return {replacementCharacter, k, false};
+            return { replacementCharacter, k, false };
         const unsigned char byte = data[offset + k];
         const unsigned char low = k == 1 ? secondLow : 0x80;
         const unsigned char high = k == 1 ? secondHigh : 0xBF;
         if (byte < low || byte > high)
-            return {replacementCharacter, k, false};
+            return { replacementCharacter, k, false };
         scalar = (scalar << 6) | (byte & 0x3F);
     }
-    return {scalar, length, true};
+    return { scalar, length, true };
 }
 
 bool isWellFormedUTF8(std::string_view bytes)
@@ -144,10 +143,9 @@ std::string nfc(std::string_view text)
         return std::string(text);
     const std::string wellFormed = repairedUTF8(text);
     utf8proc_uint8_t* mapped = nullptr;
-    const utf8proc_ssize_t length =
-        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(wellFormed.data()),
-                     static_cast<utf8proc_ssize_t>(wellFormed.size()), &mapped,
-                     static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+    const utf8proc_ssize_t length = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(wellFormed.data()),
+        static_cast<utf8proc_ssize_t>(wellFormed.size()), &mapped,
+        static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
     const std::unique_ptr<utf8proc_uint8_t, FreeDeleter> owner(mapped);
     // Only an allocation failure can make this fail on well-formed input;
     // the text is then kept as it is rather than lost.
@@ -189,9 +187,9 @@ GraphemeWalk walkGraphemes(std::string_view text, std::size_t limit)
     char32_t previous = 0;
     bool first = true;
     forEachScalar(text, [&](char32_t scalar, std::size_t offset) {
-        const bool startsCharacter =
-            first || utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(previous),
-                                                      static_cast<utf8proc_int32_t>(scalar), &state);
+        const bool startsCharacter = first
+            || utf8proc_grapheme_break_stateful(
+                static_cast<utf8proc_int32_t>(previous), static_cast<utf8proc_int32_t>(scalar), &state);
         first = false;
         previous = scalar;
         if (startsCharacter) {

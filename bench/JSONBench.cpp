@@ -65,8 +65,8 @@ void appendId(std::string& out, Sequence& sequence)
     out.push_back('"');
 }
 
-constexpr std::string_view gestures[] = {"swipe3-left", "swipe3-right", "tap3", "doubleTap4", "pinch2-open",
-                                         "rotate2-right", "edge1-left", "corner-topRight", "hold4"};
+constexpr std::string_view gestures[] = { "swipe3-left", "swipe3-right", "tap3", "doubleTap4", "pinch2-open",
+    "rotate2-right", "edge1-left", "corner-topRight", "hold4" };
 // Texts with every kind of escape and some non-ASCII letters, as a hand-edited
 // file holds them.
 constexpr std::string_view texts[] = {
@@ -148,8 +148,8 @@ double fastest(const std::vector<double>& times)
 
 void reportBytes(benchmark::State& state)
 {
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(document().size()));
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(document().size()));
     state.counters["bytes"] = static_cast<double>(document().size());
 }
 

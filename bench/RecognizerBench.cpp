@@ -1,7 +1,10 @@
 // The recognizer's cost per touch frame, over the frames of the built-in
 // recognition cases (taps, double taps, swipes with up to five fingers,
-// pinches, rotations, edge swipes, corner taps, tip taps), and on a long
-// five-finger contact where every frame takes the hot path.
+// pinches, rotations, edge swipes, corner taps, tip taps, palms on both pad
+// sizes, presses and clicks), on a long five-finger contact where every frame
+// takes the hot path, and on frames dominated by palms: a parked hand beside
+// gesturing fingers, hands lying on the edges alone, and palms sliding along
+// the edges where every frame checks them for parking.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -10,6 +13,9 @@
 #include <vector>
 
 #include "QuorlinCore/GestureRecognizer.hpp"
+#include "QuorlinCore/SelfTest/ClickCases.hpp"
+#include "QuorlinCore/SelfTest/PalmCases.hpp"
+#include "QuorlinCore/SelfTest/PressCases.hpp"
 #include "QuorlinCore/SelfTest/RecognitionCases.hpp"
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/SelfTest/TouchSequenceBuilder.hpp"
@@ -22,9 +28,13 @@ using quorlin::TouchFrame;
 
 std::vector<quorlin::SelfTest::Case> builtInRecognitionCases()
 {
-    auto cases = quorlin::SelfTest::stage2Cases();
-    for (auto& testCase : quorlin::SelfTest::stage3Cases())
-        cases.push_back(std::move(testCase));
+    namespace SelfTest = quorlin::SelfTest;
+    auto cases = SelfTest::stage2Cases();
+    for (auto more :
+        { SelfTest::stage3Cases(), SelfTest::palmCases(), SelfTest::pressCases(), SelfTest::clickCases() }) {
+        for (auto& testCase : more)
+            cases.push_back(std::move(testCase));
+    }
     return cases;
 }
 
@@ -47,7 +57,10 @@ void RecognizeBuiltInCases(benchmark::State& state)
     for (auto _ : state) {
         for (const auto& testCase : cases) {
             GestureRecognizer recognizer(testCase.config);
+            auto press = testCase.presses.begin();
             for (const auto& frame : testCase.frames) {
+                for (; press != testCase.presses.end() && press->t <= frame.t; ++press)
+                    recognizer.pressure(press->stage, press->t);
                 benchmark::DoNotOptimize(recognizer.tick(frame.t));
                 benchmark::DoNotOptimize(recognizer.feed(frame));
             }
@@ -107,5 +120,93 @@ void FeedFiveFingerContact(benchmark::State& state)
     countFrames(state, 1);
 }
 BENCHMARK(FeedFiveFingerContact);
+
+// The palm cases alone, as the self-test runs them.
+void RecognizePalmCases(benchmark::State& state)
+{
+    const auto cases = quorlin::SelfTest::palmCases();
+    std::size_t frames = 0;
+    for (const auto& testCase : cases)
+        frames += testCase.frames.size();
+    for (auto _ : state) {
+        for (const auto& testCase : cases) {
+            GestureRecognizer recognizer(testCase.config);
+            for (const auto& frame : testCase.frames) {
+                benchmark::DoNotOptimize(recognizer.tick(frame.t));
+                benchmark::DoNotOptimize(recognizer.feed(frame));
+            }
+            benchmark::DoNotOptimize(recognizer.finish());
+        }
+    }
+    countFrames(state, frames);
+}
+BENCHMARK(RecognizePalmCases);
+
+// A palm base parked on the left edge and a thumb parked on the bottom edge,
+// while three fingers wander in the middle: every frame follows five touches,
+// two of them parked, and classifies the three that count.
+void FeedBesideParkedPalms(benchmark::State& state)
+{
+    GestureRecognizer recognizer { RecognizerConfig {} };
+    TouchFrame frame { 0, { { 90, 4, 60, false }, { 91, 70, 4, false } } };
+    // The hand lies still long enough to be parked before the fingers land.
+    for (; frame.t < 1; frame.t += 0.008)
+        benchmark::DoNotOptimize(recognizer.feed(frame));
+    for (std::int64_t id = 1; id <= 3; ++id)
+        frame.touches.push_back({ id, 62.0 + 18.0 * static_cast<double>(id - 1), 57, false });
+    benchmark::DoNotOptimize(recognizer.feed(frame));
+    int step = 0;
+    for (auto _ : state) {
+        frame.t += 0.008;
+        const double dx = (step++ % 8) < 4 ? 0.25 : -0.25;
+        for (std::size_t i = 2; i < frame.touches.size(); ++i)
+            frame.touches[i].x += dx;
+        benchmark::DoNotOptimize(recognizer.feed(frame));
+    }
+    countFrames(state, 1);
+}
+BENCHMARK(FeedBesideParkedPalms);
+
+// Both hands resting on the side edges while the user types: two parked
+// touches and nothing else, frame after frame.
+void FeedRestingHandsOnly(benchmark::State& state)
+{
+    GestureRecognizer recognizer { RecognizerConfig {} };
+    TouchFrame frame { 0, { { 90, 4, 60, false }, { 91, 156, 65, false } } };
+    for (; frame.t < 1; frame.t += 0.008)
+        benchmark::DoNotOptimize(recognizer.feed(frame));
+    int step = 0;
+    for (auto _ : state) {
+        frame.t += 0.008;
+        // A resting hand shakes a little; never enough to settle anew.
+        const double shake = (step++ % 8) < 4 ? 0.1 : -0.1;
+        for (auto& touch : frame.touches)
+            touch.y += shake;
+        benchmark::DoNotOptimize(recognizer.feed(frame));
+    }
+    countFrames(state, 1);
+}
+BENCHMARK(FeedRestingHandsOnly);
+
+// Three palms sliding back and forth along the left, right and top edges:
+// each keeps settling anew, so none is ever parked and every frame weighs
+// all three for parking, follows them and classifies their movement.
+void FeedSlidingPalms(benchmark::State& state)
+{
+    GestureRecognizer recognizer { RecognizerConfig {} };
+    TouchFrame frame { 0, { { 90, 4, 60, false }, { 91, 156, 65, false }, { 92, 80, 110, false } } };
+    benchmark::DoNotOptimize(recognizer.feed(frame));
+    int step = 0;
+    for (auto _ : state) {
+        frame.t += 0.008;
+        const double slide = (step++ % 40) < 20 ? 0.5 : -0.5;
+        frame.touches[0].y += slide;
+        frame.touches[1].y -= slide;
+        frame.touches[2].x += slide;
+        benchmark::DoNotOptimize(recognizer.feed(frame));
+    }
+    countFrames(state, 1);
+}
+BENCHMARK(FeedSlidingPalms);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "QuorlinCore/Checks/ActionCheck.hpp"
 #include "QuorlinCore/Checks/ContactLinkCheck.hpp"
 #include "QuorlinCore/Checks/SettingsFileCheck.hpp"
+#include "QuorlinCore/Checks/TargetAppCheck.hpp"
 #include "QuorlinCore/QuorlinInfo.hpp"
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
@@ -25,6 +26,7 @@ int runSelfTest(const std::vector<std::string>& arguments)
     CheckList checks;
     checks.appendGroup("TranslationCheck", [] { return TranslationCheck::run(); });
     checks.appendGroup("InterfaceLanguageCheck", [] { return InterfaceLanguageCheck::run(); });
+    checks.appendGroup("TargetAppCheck", [] { return TargetAppCheck::run(); });
     checks.appendGroup("SettingsFileCheck",
                        [] { return SettingsFileCheck::run(CommandLine::interfaceLanguageCodes()); });
     checks.appendGroup("ActionCheck", [] { return ActionCheck::run(); });

@@ -229,8 +229,10 @@ CheckResults run()
     CheckList list;
     list.appendGroup("JSON", jsonCases, prefix);
     list.appendGroup("上限", limitCases, prefix);
+    list.appendGroup("設定ファイル", settingsFileCases, prefix);
     list.appendGroup("開くもの", openRuleCases, prefix);
     list.appendGroup("手順", planCases, prefix);
+    list.appendGroup("確かめの答え", approvalCases, prefix);
     return list.take();
 }
 

@@ -1,6 +1,7 @@
 // The self-checks of the action model: the JSON form of every action kind and
 // the refusal of what the model does not have, the limits of the payloads and
-// the display of outside text, the open rules, and the step plans. Every name
+// the display of outside text, how actions sit in the settings file, the open
+// rules, the step plans and the approvals of outside assignments. Every name
 // begins with "すること: ".
 #pragma once
 
@@ -21,8 +22,11 @@ CheckResults run();
 // The case lists one by one, names without the prefix.
 CheckResults jsonCases();
 CheckResults limitCases();
+CheckResults settingsFileCases();
 CheckResults openRuleCases();
 CheckResults planCases();
+// The approvals: answers, window edits, the approvals file and its carry-over.
+CheckResults approvalCases();
 
 // The decoding paths the cases share. None throws: every failure gives no value.
 

@@ -332,7 +332,7 @@ CheckResults SelfTest::recognizerRuleChecks()
         RecognizerConfig config = defaults;
         config.minTapFingers = 1;
         TouchSequenceBuilder builder;
-        builder.tap(1, 6, 6, 0.1);
+        builder.tap(1, 12, 12, 0.1);
         GestureRecognizer recognizer(config);
         const Results fed = feedAll(recognizer, builder.frames());
         const bool waiting = recognizer.pendingTapDeadline().has_value();

@@ -186,10 +186,9 @@ CheckResults run([[maybe_unused]] const std::vector<std::string>& languages)
     CheckList list;
     list.append(jsonTreeChecks(), filePrefix);
     list.appendGroup("formChecks", formChecks, filePrefix);
-    // The window-save and outside-change groups follow here, then the version
-    // group, then checker output and feedback (which takes `languages`), each
-    // with the same prefix.
+    // The window-save and outside-change groups come here, with the same prefix.
     list.appendGroup("versionChecks", versionChecks, filePrefix);
+    // Then the checker-output and feedback groups (feedback takes `languages`).
     //
     // Last comes the settings-guide group, given `languages`, each of its
     // names behind "設定の説明: " instead.

@@ -24,13 +24,13 @@ const std::string S10 = R"({"assignments":[{"id":"my-item","gesture":"swipe9-lef
 const std::string S11 = R"({"gesture":"tap3","action":{"type":"key","key":"a"}})";
 const std::string S12 = R"({"assignments":[{"id":"back-in-safari","gesture":"tap3","action":{"type":"key","key":"a"}},)"
                         R"({"id":5,"gesture":"tap4","action":{"type":"key","key":"b"}}]})";
-const std::string S13 =
-    R"({"assignments":[{"gesture":"tap3","action":{"type":"key","key":"w","modifiers":["command"]},)"
-    R"("shortcut":{"key":"q","modifiers":["command"]}},)"
-    R"({"gesture":"tap4","action":{"type":"key","key":"W","modifiers":["cmd"]},"shortcut":{"key":"w","modifiers":["command"]}},)"
-    R"({"gesture":"tap5","action":{"type":"key","key":"a"},"shortcut":7}]})";
-const std::string S14 =
-    R"({"assignments":[{"gesture":"tap3","action":{"type":"key","key":"a"},"shortcut":{"key":"a","keyCode":0}}]})";
+const std::string S13
+    = R"({"assignments":[{"gesture":"tap3","action":{"type":"key","key":"w","modifiers":["command"]},)"
+      R"("shortcut":{"key":"q","modifiers":["command"]}},)"
+      R"({"gesture":"tap4","action":{"type":"key","key":"W","modifiers":["cmd"]},"shortcut":{"key":"w","modifiers":["command"]}},)"
+      R"({"gesture":"tap5","action":{"type":"key","key":"a"},"shortcut":7}]})";
+const std::string S14
+    = R"({"assignments":[{"gesture":"tap3","action":{"type":"key","key":"a"},"shortcut":{"key":"a","keyCode":0}}]})";
 const std::string S15 = R"({"assignments":[{"gesture":"tap3"},{"gesture":"tap4","action":{"key":"a"}},)"
                         R"({"gesture":"tap5","action":{"type":"key","key":"leftoption","modifiers":["shift"]}}]})";
 
@@ -87,8 +87,8 @@ bool isString(const JSONValue* value, std::string_view text)
 
 std::optional<SettingsFile> readWithHeldID(const UUID& id)
 {
-    return readText(R"({"assignments":[{"gesture":"tap3","action":{"type":"key","key":"a"}},{"id":")" + id.text() +
-                    R"(","gesture":"tap4","action":{"type":"key","key":"b"}}]})");
+    return readText(R"({"assignments":[{"gesture":"tap3","action":{"type":"key","key":"a"}},{"id":")" + id.text()
+        + R"(","gesture":"tap4","action":{"type":"key","key":"b"}}]})");
 }
 
 UUID wouldBeID(std::string_view assignmentText, std::uint64_t occurrence)
@@ -127,38 +127,41 @@ CheckResults formChecks()
             return false;
         const auto* first = read[0].action.get<Shortcut>();
         const auto* second = read[1].action.get<Shortcut>();
-        const std::vector<Gesture> expected = {*Gesture::fromCode("swipe3-left"), *Gesture::fromCode("swipe3-down"),
-                                               *Gesture::fromCode("doubleTap3"), *Gesture::fromCode("tap4")};
-        return first && *first == Shortcut("[", {Modifier::command}) && !first->keyCode && second &&
-               *second == Shortcut("w", {Modifier::command}) && !second->keyCode && gestures(read) == expected;
+        const std::vector<Gesture> expected = { *Gesture::fromCode("swipe3-left"), *Gesture::fromCode("swipe3-down"),
+            *Gesture::fromCode("doubleTap3"), *Gesture::fromCode("tap4") };
+        return first && *first == Shortcut("[", { Modifier::command }) && !first->keyCode && second
+            && *second == Shortcut("w", { Modifier::command }) && !second->keyCode && gestures(read) == expected;
     });
 
-    list.add("読めない割り当て（知らないジェスチャー・知らない種類の action・物でないもの）は使わず、件数と場所を言う", [&] {
-        if (!F || F->notes() != std::vector<Note>{Note::kept(3)})
-            return false;
-        const auto& details = F->details();
-        return details.size() == 3 && startsWith(details[0], "assignments[1] is not used") &&
-               has(details[0], "swipe9-left") && startsWith(details[1], "assignments[2] is not used") &&
-               has(details[1], "unknown action type \"open\"") && startsWith(details[2], "assignments[3] is not used");
-    });
+    list.add(
+        "読めない割り当て（知らないジェスチャー・知らない種類の action・物でないもの）は使わず、件数と場所を言う", [&] {
+            if (!F || F->notes() != std::vector<Note> { Note::kept(3) })
+                return false;
+            const auto& details = F->details();
+            return details.size() == 3 && startsWith(details[0], "assignments[1] is not used")
+                && has(details[0], "swipe9-left") && startsWith(details[1], "assignments[2] is not used")
+                && has(details[1], "unknown action type \"open\"")
+                && startsWith(details[2], "assignments[3] is not used");
+        });
 
     list.add("知らない種類の action は、shortcut があっても shortcut で代わりにしない", [&] {
         const Gesture tap3 = *Gesture::fromCode("tap3");
         return std::none_of(read.begin(), read.end(), [&](const Assignment& a) { return a.gesture == tap3; });
     });
 
-    list.add("id の無い割り当てと、前の割り当てと同じ id の割り当てには、新しい id を付ける（ほかの id はそのまま）", [&] {
-        if (!F || read.size() != 4)
-            return false;
-        const std::vector<std::string> texts = idTexts(read);
-        return texts[0] == firstID && texts[1] == thirdID && allDifferent(ids(read)) &&
-               isString(keptID(*F, 5), texts[2]) && isString(keptID(*F, 6), texts[3]);
-    });
+    list.add(
+        "id の無い割り当てと、前の割り当てと同じ id の割り当てには、新しい id を付ける（ほかの id はそのまま）", [&] {
+            if (!F || read.size() != 4)
+                return false;
+            const std::vector<std::string> texts = idTexts(read);
+            return texts[0] == firstID && texts[1] == thirdID && allDifferent(ids(read))
+                && isString(keptID(*F, 5), texts[2]) && isString(keptID(*F, 6), texts[3]);
+        });
 
     list.add("読めない割り当てには手を付けない（id も足さない）", [&] {
         const std::optional<JSONValue> written = parseText(mixedSample());
-        const bool unchanged =
-            itemUnchanged(1, F, written) && itemUnchanged(2, F, written) && itemUnchanged(3, F, written);
+        const bool unchanged
+            = itemUnchanged(1, F, written) && itemUnchanged(2, F, written) && itemUnchanged(3, F, written);
         if (!F)
             return unchanged;
         const JSONValue* assignments = F->tree().member("assignments");
@@ -168,8 +171,8 @@ CheckResults formChecks()
 
     list.add("id の無い割り当てに付ける id は、中身から作るので読むたびに同じ（ほかの所が外で変わっても同じ）", [&] {
         const auto again = readText(mixedSample());
-        const auto edited = readText(
-            TextClasses::replacingAll(mixedSample(), R"("note": "Back")", R"("note": "Edited outside")"));
+        const auto edited
+            = readText(TextClasses::replacingAll(mixedSample(), R"("note": "Back")", R"("note": "Edited outside")"));
         return idsOf(again) == idsOf(F) && idsOf(edited) == idsOf(F);
     });
 
@@ -191,17 +194,22 @@ CheckResults formChecks()
             return false;
         const Settings& settings = file->settings();
         const auto first = settings.assignments.empty() ? std::nullopt : keyOf(settings.assignments[0]);
-        return settings.tuning.pinchMinMM == 10 && settings.tuning.rotateMinDegrees == 25 &&
-               settings.tuning.edgeWidthMM == 3 && shapeIDs(settings.drawing) == std::vector<std::string>{"s1"} &&
-               settings.drawing.minScore == 0.8 && first && *first == Shortcut("a") && !first->keyCode &&
-               file->notes().empty();
+        return settings.tuning.pinchMinMM == 10 && settings.tuning.rotateMinDegrees == 25
+            && settings.tuning.edgeWidthMM == 3 && shapeIDs(settings.drawing) == std::vector<std::string> { "s1" }
+        && settings.drawing.minScore == 0.8 && first && *first == Shortcut("a") && !first->keyCode
+            && file->notes().empty();
     });
 
     list.add("文字の中の BOM は文字の一部として残す（名前の頭にあっても、別の名前）", [] {
-        const auto tree = parseText("{\"a\": 1, \"\xEF\xBB\xBF" "a\": \"\xEF\xBB\xBF" "x\"}");
+        const auto tree = parseText("{\"a\": 1, \"\xEF\xBB\xBF"
+                                    "a\": \"\xEF\xBB\xBF"
+                                    "x\"}");
         if (!tree || tree->members() == nullptr || tree->members()->size() != 2)
             return false;
-        if (!isString(tree->member("\xEF\xBB\xBF" "a"), "\xEF\xBB\xBF" "x"))
+        if (!isString(tree->member("\xEF\xBB\xBF"
+                                   "a"),
+                "\xEF\xBB\xBF"
+                "x"))
             return false;
         const auto again = parseText(tree->serialized());
         return again && *again == *tree;
@@ -212,9 +220,9 @@ CheckResults formChecks()
         if (!file || file->details().size() != 2)
             return false;
         const JSONValue* second = keptID(*file, 1);
-        return endsWith(file->details()[0], "gesture: unknown gesture \"swipe9-left\"") &&
-               endsWith(file->details()[1], "action.key: unknown key \"zz\"") && isString(keptID(*file, 0), "my-item") &&
-               second != nullptr && second->numberText() != nullptr && *second->numberText() == "7";
+        return endsWith(file->details()[0], "gesture: unknown gesture \"swipe9-left\"")
+            && endsWith(file->details()[1], "action.key: unknown key \"zz\"") && isString(keptID(*file, 0), "my-item")
+            && second != nullptr && second->numberText() != nullptr && *second->numberText() == "7";
     });
 
     list.add("作るはずの id がほかの割り当てに先に使われていても、空いている id を付ける（どれとも重ならない）", [] {
@@ -229,8 +237,8 @@ CheckResults formChecks()
         if (!file)
             return false;
         const auto& assignments = file->settings().assignments;
-        return assignments.size() == 301 && allDifferent(ids(assignments)) &&
-               std::find(W.begin(), W.end(), assignments[0].id) == W.end();
+        return assignments.size() == 301 && allDifferent(ids(assignments))
+            && std::find(W.begin(), W.end(), assignments[0].id) == W.end();
     });
 
     list.add("id が識別子の形でない割り当ても読む（新しい id を付ける）", [] {
@@ -246,9 +254,9 @@ CheckResults formChecks()
         for (const Assignment& assignment : file->settings().assignments)
             shown.push_back(keyOf(assignment) ? keyOf(assignment)->display() : std::string());
         const auto& details = file->details();
-        return shown == std::vector<std::string>{"⌘W", "⌘W", "A"} &&
-               file->notes() == std::vector<Note>{Note::twoKeys(2)} && details.size() == 2 &&
-               startsWith(details[0], "assignments[0]") && startsWith(details[1], "assignments[2]");
+        return shown == std::vector<std::string> { "⌘W", "⌘W", "A" }
+        && file->notes() == std::vector<Note> { Note::twoKeys(2) } && details.size() == 2
+            && startsWith(details[0], "assignments[0]") && startsWith(details[1], "assignments[2]");
     });
 
     list.add("keyCode があるか無いかだけの違いは、違うキーと言わない", [] {
@@ -258,21 +266,21 @@ CheckResults formChecks()
 
     list.add("action も shortcut も無い・type の無い action・読めないキーの割り当ては使わず、理由を言う", [] {
         const auto file = readText(S15);
-        if (!file || !file->settings().assignments.empty() || file->notes() != std::vector<Note>{Note::kept(3)})
+        if (!file || !file->settings().assignments.empty() || file->notes() != std::vector<Note> { Note::kept(3) })
             return false;
         const auto& details = file->details();
-        return details.size() >= 3 && has(details[0], "\"action\" is missing") &&
-               has(details[1], "\"action.type\" is missing") && has(details[2], "action.modifiers");
+        return details.size() >= 3 && has(details[0], "\"action\" is missing")
+            && has(details[1], "\"action.type\" is missing") && has(details[2], "action.modifiers");
     });
 
     list.add("全体が物でない・assignments が並びでない・tuning が物でないファイルは読まない（前の設定のまま動く）", [] {
-        return noneReadable({"[]", "3", R"({"assignments": {}})", R"({"assignments": "x"})", R"({"tuning": 5})"});
+        return noneReadable({ "[]", "3", R"({"assignments": {}})", R"({"assignments": "x"})", R"({"tuning": 5})" });
     });
 
     list.add("空の物は、割り当ての無い設定として読む", [] {
         const auto file = readText("{}");
-        return file && file->settings().assignments.empty() && file->notes().empty() &&
-               file->settings().tuning == Tuning();
+        return file && file->settings().assignments.empty() && file->notes().empty()
+            && file->settings().tuning == Tuning();
     });
 
     // The last case, that a saved file still gives every key to the oldest

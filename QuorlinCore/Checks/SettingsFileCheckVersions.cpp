@@ -15,13 +15,16 @@ CheckResults versionChecks()
     // newer file kept as it is, every way of writing a newer version, the
     // shortcut corrected on save) join around these two with the save.
 
-    list.add("読むときは version に頼らない（version 1 と書いてあっても action を読む・2 と書いてあっても shortcut だけを読む）", [] {
-        const auto presentForm =
-            readText(R"({"version": 1, "assignments": [{"gesture": "tap3", "action": {"type": "key", "key": "a"}}]})");
-        const auto firstForm = readText(R"({"version": 2, "assignments": [{"gesture": "tap3", "shortcut": {"key": "a"}}]})");
-        return presentForm && presentForm->settings().assignments.size() == 1 && firstForm &&
-               firstForm->settings().assignments.size() == 1;
-    });
+    list.add("読むときは version に頼らない（version 1 と書いてあっても action を読む・2 と書いてあっても shortcut "
+             "だけを読む）",
+        [] {
+            const auto presentForm = readText(
+                R"({"version": 1, "assignments": [{"gesture": "tap3", "action": {"type": "key", "key": "a"}}]})");
+            const auto firstForm
+                = readText(R"({"version": 2, "assignments": [{"gesture": "tap3", "shortcut": {"key": "a"}}]})");
+            return presentForm && presentForm->settings().assignments.size() == 1 && firstForm
+                && firstForm->settings().assignments.size() == 1;
+        });
 
     char digits[24];
     const std::string current(digits, std::to_chars(digits, digits + sizeof digits, Settings::currentVersion).ptr);
@@ -33,8 +36,8 @@ CheckResults versionChecks()
         }
         const auto written = parseText(Settings(Tuning(), {}).encoded());
         const JSONValue* version = written ? written->member("version") : nullptr;
-        return old && old->version == 1 && version != nullptr && version->numberText() != nullptr &&
-               *version->numberText() == "2";
+        return old && old->version == 1 && version != nullptr && version->numberText() != nullptr
+            && *version->numberText() == "2";
     });
 
     return list.take();

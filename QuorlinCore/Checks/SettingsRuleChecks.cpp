@@ -71,8 +71,8 @@ std::vector<std::optional<Settings>> decodeEach(const std::vector<std::string>& 
     return results;
 }
 
-std::optional<std::string> keyShown(const Gesture& gesture, const std::optional<std::string>& app,
-                                    const std::vector<Assignment>& assignments)
+std::optional<std::string> keyShown(
+    const Gesture& gesture, const std::optional<std::string>& app, const std::vector<Assignment>& assignments)
 {
     const auto assignment = AssignmentResolver::resolve(gesture, app, assignments, {});
     if (!assignment || !assignment->shortcut())
@@ -85,7 +85,7 @@ std::vector<ReadAssignment> settingsAssignments(std::string_view text)
     const Settings settings = Settings::decode(text);
     std::vector<ReadAssignment> assignments;
     for (const Assignment& assignment : settings.assignments)
-        assignments.push_back({assignment.gesture.code(), assignment.shortcut()});
+        assignments.push_back({ assignment.gesture.code(), assignment.shortcut() });
     return assignments;
 }
 
@@ -110,10 +110,10 @@ CheckResults settingsReadingChecks()
     });
 
     list.add("知らない名前は読まない", [] {
-        const std::vector<std::string_view> unknown = {"swipe3-sideways", "tap9",        "pinch2",    "edge3-left",
-                                                       "corner1-topLeft", "tipTap-up", "tap3-left", "pinch1-open"};
-        return std::none_of(unknown.begin(), unknown.end(),
-                            [](std::string_view code) { return Gesture::fromCode(code).has_value(); });
+        const std::vector<std::string_view> unknown = { "swipe3-sideways", "tap9", "pinch2", "edge3-left",
+            "corner1-topLeft", "tipTap-up", "tap3-left", "pinch1-open" };
+        return std::none_of(
+            unknown.begin(), unknown.end(), [](std::string_view code) { return Gesture::fromCode(code).has_value(); });
     });
 
     list.add("既定の設定を書いて読み直すと同じ", [] {
@@ -127,8 +127,8 @@ CheckResults settingsReadingChecks()
         if (!settings || settings->assignments.size() != 1)
             return false;
         const Assignment& only = settings->assignments.front();
-        return only.enabled && only.apps.mode == AppScope::Mode::all && only.shortcut() == Shortcut("a") &&
-               settings->tuning == Tuning();
+        return only.enabled && only.apps.mode == AppScope::Mode::all && only.shortcut() == Shortcut("a")
+            && settings->tuning == Tuning();
     });
 
     list.add("読めない登録だけを飛ばし、知らない項目は無視する", [] {
@@ -138,7 +138,7 @@ CheckResults settingsReadingChecks()
         if (!settings || settings->assignments.size() != 1 || settings->skippedAssignments != 1)
             return false;
         const auto shortcut = settings->assignments.front().shortcut();
-        return shortcut && shortcut->modifiers == std::vector<Modifier>{Modifier::control, Modifier::command};
+        return shortcut && shortcut->modifiers == std::vector<Modifier> { Modifier::control, Modifier::command };
     });
 
     list.add("調整の値は範囲に収める", [] {
@@ -147,7 +147,7 @@ CheckResults settingsReadingChecks()
     });
 
     list.add("ダブルタップの本数を設定から拾う",
-             [] { return Settings::defaults().doubleTapFingers() == std::set<std::int64_t>{3}; });
+        [] { return Settings::defaults().doubleTapFingers() == std::set<std::int64_t> { 3 }; });
 
     return list.take();
 }
@@ -169,9 +169,8 @@ CheckResults languageThemeOnboardingChecks()
     }
     const std::optional<Settings> old = decoded(R"({"assignments":[{"gesture":"tap3","shortcut":{"key":"A"}}]})");
 
-    list.add("言語の無い古い設定は Mac に従い、書くときも言語の項目を足さない", [&] {
-        return old && !old->language && !contains(defaultText, "\"language\"");
-    });
+    list.add("言語の無い古い設定は Mac に従い、書くときも言語の項目を足さない",
+        [&] { return old && !old->language && !contains(defaultText, "\"language\""); });
 
     list.add("選んだ言語を書いて読み直すと同じ（言語が違えば別の設定）", [&] {
         Settings chosen = defaults;
@@ -182,8 +181,17 @@ CheckResults languageThemeOnboardingChecks()
 
     list.add("言語の値が変・型違いでも設定は読め、言語だけ Mac に従う", [] {
         const std::vector<std::string> values = {
-            "5",       "null",       R"("")",        R"("../en")", R"("en/../ja")", R"("ja.lproj")",
-            R"("日本語")", R"("ja jp")", "\"" + std::string(36, 'a') + "\"", R"(["ja"])", R"({"code":"ja"})",
+            "5",
+            "null",
+            R"("")",
+            R"("../en")",
+            R"("en/../ja")",
+            R"("ja.lproj")",
+            R"("日本語")",
+            R"("ja jp")",
+            "\"" + std::string(36, 'a') + "\"",
+            R"(["ja"])",
+            R"({"code":"ja"})",
         };
         const auto results = decodeEach(values, R"({"language":)");
         return std::all_of(results.begin(), results.end(), [](const std::optional<Settings>& settings) {
@@ -191,22 +199,24 @@ CheckResults languageThemeOnboardingChecks()
         });
     });
 
-    list.add("テーマ: 古い設定はシステムと同じ・書くときも項目を足さない・選んだテーマは残る・変な値はシステムと同じ", [&] {
-        if (!old || old->appearance != Appearance::system || contains(defaultText, "\"appearance\""))
-            return false;
-        Settings dark = defaults;
-        dark.appearance = Appearance::dark;
-        const auto read = roundTrip(dark);
-        if (!read || read->appearance != Appearance::dark || !(*read == dark) || dark == defaults)
-            return false;
-        const auto light = decoded(R"({"appearance":"light"})");
-        if (!light || light->appearance != Appearance::light)
-            return false;
-        const auto results = decodeEach({"5", "null", R"("sepia")", R"("Dark")", R"(["dark"])"}, R"({"appearance":)");
-        return std::all_of(results.begin(), results.end(), [](const std::optional<Settings>& settings) {
-            return settings && settings->appearance == Appearance::system && settings->assignments.size() == 1;
+    list.add(
+        "テーマ: 古い設定はシステムと同じ・書くときも項目を足さない・選んだテーマは残る・変な値はシステムと同じ", [&] {
+            if (!old || old->appearance != Appearance::system || contains(defaultText, "\"appearance\""))
+                return false;
+            Settings dark = defaults;
+            dark.appearance = Appearance::dark;
+            const auto read = roundTrip(dark);
+            if (!read || read->appearance != Appearance::dark || !(*read == dark) || dark == defaults)
+                return false;
+            const auto light = decoded(R"({"appearance":"light"})");
+            if (!light || light->appearance != Appearance::light)
+                return false;
+            const auto results
+                = decodeEach({ "5", "null", R"("sepia")", R"("Dark")", R"(["dark"])" }, R"({"appearance":)");
+            return std::all_of(results.begin(), results.end(), [](const std::optional<Settings>& settings) {
+                return settings && settings->appearance == Appearance::system && settings->assignments.size() == 1;
+            });
         });
-    });
 
     list.add("はじめの案内: 古い設定は済み扱い・未済だけ書く・読み直しても同じ・変な値は済み扱い", [&] {
         if (!old || !old->onboardingDone || contains(defaultText, "onboardingDone"))
@@ -223,8 +233,8 @@ CheckResults languageThemeOnboardingChecks()
     list.add("言語の値はそのまま残す（この版に無い言語も）", [] {
         const auto french = decoded(R"({"language":"fr"})");
         const auto chinese = decoded(R"({"language":"zh-Hans"})");
-        return french && french->language == std::optional<std::string>("fr") && chinese &&
-               chinese->language == std::optional<std::string>("zh-Hans");
+        return french && french->language == std::optional<std::string>("fr") && chinese
+            && chinese->language == std::optional<std::string>("zh-Hans");
     });
 
     return list.take();
@@ -246,39 +256,39 @@ CheckResults appAssignmentChecks()
     list.add("Safari で 3 本指の左は ⌘[", [&] { return keyShown(swipeLeft, safari, defaults) == Shown("⌘["); });
 
     list.add("Finder で 3 本指の右は ⌘]",
-             [&] { return keyShown(gesture("swipe3-right"), finder, defaults) == Shown("⌘]"); });
+        [&] { return keyShown(gesture("swipe3-right"), finder, defaults) == Shown("⌘]"); });
 
     list.add("表に無いアプリでは戻る・進むを送らない", [&] { return !keyShown(swipeLeft, textEdit, defaults); });
 
     list.add("3 本指の下はどのアプリでも ⌘W", [&] {
-        return keyShown(swipeDown, textEdit, defaults) == Shown("⌘W") &&
-               keyShown(swipeDown, std::nullopt, defaults) == Shown("⌘W");
+        return keyShown(swipeDown, textEdit, defaults) == Shown("⌘W")
+            && keyShown(swipeDown, std::nullopt, defaults) == Shown("⌘W");
     });
 
     list.add("読み込み直しはブラウザだけ", [&] {
-        return keyShown(doubleTap, chrome, defaults) == Shown("⇧⌘R") && !keyShown(doubleTap, mail, defaults) &&
-               !keyShown(doubleTap, finder, defaults);
+        return keyShown(doubleTap, chrome, defaults) == Shown("⇧⌘R") && !keyShown(doubleTap, mail, defaults)
+            && !keyShown(doubleTap, finder, defaults);
     });
 
     list.add("アプリを指定した登録が全体の登録より先に効く", [&] {
         std::vector<Assignment> assignments = defaults;
-        assignments.insert(assignments.begin(), keyAssignment("swipe3-left", Shortcut("left", {Modifier::command})));
+        assignments.insert(assignments.begin(), keyAssignment("swipe3-left", Shortcut("left", { Modifier::command })));
         const auto inSafari = AssignmentResolver::resolve(swipeLeft, safari, assignments, {});
         const auto inTextEdit = AssignmentResolver::resolve(swipeLeft, textEdit, assignments, {});
-        return inSafari && inSafari->shortcut() && inSafari->shortcut()->display() == "⌘[" && inTextEdit &&
-               inTextEdit->shortcut() && inTextEdit->shortcut()->display() == "⌘←";
+        return inSafari && inSafari->shortcut() && inSafari->shortcut()->display() == "⌘[" && inTextEdit
+            && inTextEdit->shortcut() && inTextEdit->shortcut()->display() == "⌘←";
     });
 
     list.add("「このアプリでは止める」が効く", [&] {
-        const std::vector<Assignment> assignments = {
-            keyAssignment("tap4", Shortcut("a"), AppScope(AppScope::Mode::except, {finder}, {}))};
-        return !AssignmentResolver::resolve(tap4, finder, assignments, {}) &&
-               AssignmentResolver::resolve(tap4, safari, assignments, {}).has_value();
+        const std::vector<Assignment> assignments
+            = { keyAssignment("tap4", Shortcut("a"), AppScope(AppScope::Mode::except, { finder }, {})) };
+        return !AssignmentResolver::resolve(tap4, finder, assignments, {})
+            && AssignmentResolver::resolve(tap4, safari, assignments, {}).has_value();
     });
 
     list.add("キーを記録していない割り当ては、オンでも送らない", [&] {
         std::vector<Assignment> assignments = defaults;
-        Assignment waiting = keyAssignment("tap4", Shortcut("a", {Modifier::command}));
+        Assignment waiting = keyAssignment("tap4", Shortcut("a", { Modifier::command }));
         waiting.needsKey = true;
         assignments.push_back(waiting);
         return !AssignmentResolver::resolve(tap4, std::nullopt, assignments, {});
@@ -293,10 +303,10 @@ CheckResults appAssignmentChecks()
         };
         const auto first = decoded(R"({"assignments":[{"gesture":"tap4","shortcut":{"key":"a"},"needsKey":true},)"
                                    R"({"gesture":"tap3","shortcut":{"key":"b"}}]})");
-        if (!first || flags(*first) != std::vector<bool>{true, false})
+        if (!first || flags(*first) != std::vector<bool> { true, false })
             return false;
         const auto second = roundTrip(*first);
-        return second && flags(*second) == std::vector<bool>{true, false};
+        return second && flags(*second) == std::vector<bool> { true, false };
     });
 
     list.add("オフの登録は使わない", [&] {

@@ -33,8 +33,8 @@ std::vector<std::optional<Settings>> decodeEach(const std::vector<std::string>& 
 
 // The display of the key the gesture sends in the application (no groups);
 // none when nothing applies or the action is not a single key.
-std::optional<std::string> keyShown(const Gesture& gesture, const std::optional<std::string>& app,
-                                    const std::vector<Assignment>& assignments);
+std::optional<std::string> keyShown(
+    const Gesture& gesture, const std::optional<std::string>& app, const std::vector<Assignment>& assignments);
 
 // The assignments of a settings text read by the settings' own decoding, as
 // the key-code checks take them; throws when the text cannot be read.

@@ -4,15 +4,20 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "QuorlinCore/Gesture.hpp"
-#include "QuorlinCore/JSONDecoding.hpp"
-#include "QuorlinCore/JSONValue.hpp"
+#include "QuorlinCore/GestureRecognizer.hpp"
+#include "QuorlinCore/RecognizerConfig.hpp"
+#include "QuorlinCore/SelfTest/RecognitionCases.hpp"
+#include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/SelfTest/ShapeSamples.hpp"
+#include "QuorlinCore/SelfTest/TouchSequenceBuilder.hpp"
+#include "QuorlinCore/Settings.hpp"
 #include "QuorlinCore/Shape.hpp"
 #include "QuorlinCore/ShapeMatcher.hpp"
 
@@ -23,6 +28,8 @@ namespace {
 constexpr double pi = 3.141592653589793;
 constexpr double matchMinScore = 0.8;
 constexpr double drawingStepMM = 0.7;
+
+using Mode = DrawTrigger::Mode;
 
 // A sample drawing with the given seed, scale, shift and jitter.
 Stroke drawn(const Stroke& points, std::uint64_t seed, double jitter, double scale = 1,
@@ -75,6 +82,74 @@ std::string integer(long long value)
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
+}
+
+std::vector<std::pair<double, double>> pairs(const Stroke& stroke)
+{
+    std::vector<std::pair<double, double>> points;
+    points.reserve(stroke.size());
+    for (const auto& point : stroke)
+        points.emplace_back(point.x, point.y);
+    return points;
+}
+
+// The "circle" sample shrunk to 0.6 of its size about the pad's middle.
+Stroke smallCircle()
+{
+    Stroke points = SelfTest::sampleShape("circle");
+    for (auto& point : points)
+        point = { 80 + 0.6 * (point.x - 80), 55 + 0.6 * (point.y - 55) };
+    return points;
+}
+
+// Begins in the lower-left corner zone.
+const Stroke square { { 6, 6 }, { 40, 6 }, { 40, 40 }, { 6, 40 }, { 6, 8 } };
+
+RecognizerConfig configWith(Mode mode, std::optional<Gesture> gesture = std::nullopt,
+    std::optional<std::set<std::int64_t>> waitForDoubleTapFingers = std::nullopt)
+{
+    RecognizerConfig config;
+    config.drawTrigger = DrawTrigger { mode, std::move(gesture) };
+    config.waitForDoubleTapFingers = std::move(waitForDoubleTapFingers);
+    return config;
+}
+
+RecognizerConfig afterTap(std::set<std::int64_t> waitForDoubleTapFingers)
+{
+    return configWith(Mode::afterGesture, Gesture::tap(4), std::move(waitForDoubleTapFingers));
+}
+
+std::vector<TouchFrame> drawnFrames(const Stroke& points, double duration)
+{
+    TouchSequenceBuilder builder;
+    builder.draw(pairs(points), duration);
+    return builder.frames();
+}
+
+// A four-finger tap, a pause, then the "L" sample drawn over 0.6 s.
+std::vector<TouchFrame> tapThenL(double pause)
+{
+    TouchSequenceBuilder builder;
+    builder.tap(4, 80, 55, 0.1);
+    builder.wait(pause);
+    builder.draw(pairs(SelfTest::sampleShape("L")), 0.6);
+    return builder.frames();
+}
+
+// A one-finger stroke drawn over `firstDuration`, a pause, then the "V"
+// sample over 0.6 s.
+std::vector<TouchFrame> strokeThenV(const Stroke& first, double firstDuration, double pause)
+{
+    TouchSequenceBuilder builder;
+    builder.draw(pairs(first), firstDuration);
+    builder.wait(pause);
+    builder.draw(pairs(SelfTest::sampleShape("V")), 0.6);
+    return builder.frames();
+}
+
+bool isOnlyStroke(const SelfTest::DrawingRun& run, std::string_view shapeID, const std::vector<Shape>& shapes)
+{
+    return run.codes.empty() && run.strokes.size() == 1 && matched(run.strokes[0], shapes) == shapeID;
 }
 
 } // namespace
@@ -139,6 +214,45 @@ CheckResults SelfTest::shapeChecks()
         return true;
     });
 
+    list.add("合図がオフなら描いた線を取らない",
+        [] { return recognizeDrawing(drawnFrames(square, 0.6), RecognizerConfig(), false).strokes.empty(); });
+
+    list.add("「描いて登録」の間は次の 1 回を線として取る", [] {
+        const auto run = recognizeDrawing(drawnFrames(square, 0.6), RecognizerConfig(), true);
+        return run.strokes.size() == 1 && run.codes.empty() && ShapeMatcher::normalize(run.strokes[0]).has_value();
+    });
+
+    list.add("隅から描き始める合図", [] {
+        return recognizeDrawing(drawnFrames(square, 0.6), configWith(Mode::cornerStart), false).strokes.size() == 1;
+    });
+
+    list.add("隅から描く合図でも、隅のタップは隅のタップのまま", [] {
+        TouchSequenceBuilder builder;
+        builder.tap(1, 6, 6, 0.1);
+        return recognizeDrawing(builder.frames(), configWith(Mode::cornerStart), false).codes
+            == std::vector<std::string> { "corner-bottomLeft" };
+    });
+
+    list.add("合図のジェスチャーのあとに描く（合図そのものは送らない）", [] {
+        const auto run = recognizeDrawing(tapThenL(0.3), afterTap({}), false);
+        return run.codes.empty() && run.strokes.size() == 1;
+    });
+
+    list.add("合図から時間が経つと描いたことにしない",
+        [] { return recognizeDrawing(tapThenL(3), afterTap({}), false).strokes.empty(); });
+
+    list.add("1 本指を置いたまま、もう 1 本で描く", [&] {
+        TouchSequenceBuilder builder;
+        builder.contact({
+            { 0, 1.4, fixedFinger },
+            { 0.4, 1.1,
+                [](double s) {
+                    return lPath({ 60, 85 }, { 60, 40 }, s);
+                } },
+        });
+        return isOnlyStroke(recognizeDrawing(builder.frames(), configWith(Mode::restingFinger), false), "L", shapes);
+    });
+
     {
         struct CircleCase {
             std::string name;
@@ -183,6 +297,30 @@ CheckResults SelfTest::shapeChecks()
         return true;
     });
 
+    list.add("1 本指で円を描いて離したあとに描く（円は何も送らない）", [&] {
+        return isOnlyStroke(
+            recognizeDrawing(strokeThenV(smallCircle(), 0.8, 0.4), configWith(Mode::afterCircle), false), "V", shapes);
+    });
+
+    list.add("円から時間が経つと描いたことにしない", [] {
+        return recognizeDrawing(strokeThenV(smallCircle(), 0.8, 3), configWith(Mode::afterCircle), false)
+            .strokes.empty();
+    });
+
+    list.add("円でない動きのあとは描いたことにしない", [] {
+        return recognizeDrawing(strokeThenV(sampleShape("L"), 0.6, 0.4), configWith(Mode::afterCircle), false)
+            .strokes.empty();
+    });
+
+    list.add("円から 2 秒より後の 3 本指のスワイプはふつうに効く", [] {
+        TouchSequenceBuilder builder;
+        builder.draw(pairs(smallCircle()), 0.8);
+        builder.wait(3);
+        builder.swipe(3, -40, 0, 80, 55, 0.18);
+        return recognizeDrawing(builder.frames(), configWith(Mode::afterCircle), false).codes
+            == std::vector<std::string> { "swipe3-left" };
+    });
+
     // One measurement judged four ways; it is the slow part of the group.
     std::optional<DirectReport> report;
     try {
@@ -202,11 +340,69 @@ CheckResults SelfTest::shapeChecks()
             report && static_cast<double>(values.drawn) * 0.9 <= static_cast<double>(values.hits));
     }
 
+    list.add("いきなり描くモードでも、段 2 のスワイプ・タップ・ダブルタップは前と同じ", [] {
+        const RecognizerConfig direct = configWith(Mode::direct);
+        for (const auto& stage2 : stage2Cases()) {
+            if (codes(recognize(stage2.frames, direct)) != stage2.expect)
+                return false;
+        }
+        return true;
+    });
+
+    list.add("いきなり描くモードでは、1 本指の線を候補として渡す", [] {
+        GestureRecognizer recognizer(configWith(Mode::direct));
+        std::vector<GestureRecognizer::StrokeOrigin> origins;
+        for (const auto& frame : drawnFrames(sampleShape("triangle"), 0.8)) {
+            recognizer.feed(frame);
+            if (const auto origin = recognizer.finishedStrokeOrigin())
+                origins.push_back(*origin);
+        }
+        return origins == std::vector<GestureRecognizer::StrokeOrigin> { GestureRecognizer::StrokeOrigin::direct };
+    });
+
+    list.add("1 点だけの線でも「描いて登録」に返事をする", [] {
+        GestureRecognizer recognizer { RecognizerConfig() };
+        recognizer.captureNextDrawing = true;
+        recognizer.feed(TouchFrame { 0, { TouchPoint { 1, 80, 55, false } } });
+        recognizer.feed(TouchFrame { 0.01, {} });
+        const auto& stroke = recognizer.finishedStroke();
+        return stroke.has_value() && !ShapeMatcher::normalize(*stroke);
+    });
+
+    list.add("待ち受けをやめたら、描きかけの線は捨てる", [] {
+        GestureRecognizer recognizer { RecognizerConfig() };
+        recognizer.captureNextDrawing = true;
+        const auto frames = drawnFrames(square, 0.6);
+        bool strokeSeen = false;
+        std::vector<std::string> codes;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            if (i == frames.size() / 2) {
+                recognizer.captureNextDrawing = false;
+                recognizer.cancelCapturedDrawing();
+            }
+            for (const auto& recognized : recognizer.feed(frames[i]))
+                codes.push_back(recognized.gesture.code());
+            if (recognizer.finishedStroke())
+                strokeSeen = true;
+        }
+        return !strokeSeen && codes.empty();
+    });
+
+    list.add("合図のタップは、ダブルタップを待つ本数でもすぐ効く", [] {
+        TouchSequenceBuilder builder;
+        builder.tap(4, 80, 55, 0.1);
+        builder.wait(0.1);
+        builder.draw(pairs(sampleShape("L")), 0.6);
+        const auto run = recognizeDrawing(builder.frames(), afterTap({ 4 }), false);
+        return run.codes.empty() && run.strokes.size() == 1;
+    });
+
     list.add("形の設定: 合図の欠けはオフ・点数は範囲に・読めない形と重複は飛ばす", [] {
-        const JSONValue settings = JSONValue::parse(
-            R"({"drawing":{"trigger":{"mode":"afterGesture"},"minScore":2,"shapes":[{"id":"bad id","name":"x"},{"id":"ok","name":"丸","samples":[[[0,0],[1,1]]]},{"id":"ok","name":"dup"}]}})");
-        const auto drawing = DrawingSettings::fromJSON(JSONField { settings, "" }.member("drawing"));
-        return drawing.trigger.mode == DrawTrigger::Mode::off && drawing.minScore == 0.95 && drawing.shapes.size() == 1
+        // A settings text that does not decode throws, and the case fails.
+        const DrawingSettings drawing = Settings::decode(
+            R"({"drawing":{"trigger":{"mode":"afterGesture"},"minScore":2,"shapes":[{"id":"bad id","name":"x"},{"id":"ok","name":"丸","samples":[[[0,0],[1,1]]]},{"id":"ok","name":"dup"}]}})")
+                                            .drawing;
+        return drawing.trigger.mode == Mode::off && drawing.minScore == 0.95 && drawing.shapes.size() == 1
             && drawing.shapes[0].name == "丸" && drawing.shapes[0].samples.empty();
     });
 

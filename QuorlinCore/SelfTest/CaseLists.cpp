@@ -4,45 +4,36 @@
 #include "QuorlinCore/Checks/KeyCodeChecks.hpp"
 #include "QuorlinCore/Checks/KeyHoldChecks.hpp"
 #include "QuorlinCore/Checks/RecognizerChecks.hpp"
+#include "QuorlinCore/Checks/SettingsHoldChecks.hpp"
+#include "QuorlinCore/Checks/SettingsRuleChecks.hpp"
 #include "QuorlinCore/Checks/ShapeChecks.hpp"
 #include "QuorlinCore/Checks/SuggestionChecks.hpp"
 #include "QuorlinCore/Checks/SystemGestureChecks.hpp"
 #include "QuorlinCore/Checks/ValueChecks.hpp"
-#include "QuorlinCore/JSONDecoding.hpp"
-#include "QuorlinCore/JSONValue.hpp"
+#include "QuorlinCore/SelfTest/ClickCases.hpp"
+#include "QuorlinCore/SelfTest/HoldCases.hpp"
+#include "QuorlinCore/SelfTest/PalmCases.hpp"
+#include "QuorlinCore/SelfTest/PressCases.hpp"
 #include "QuorlinCore/SelfTest/RecognitionCases.hpp"
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 
 namespace quorlin {
 
-namespace {
-
-// The assignments of a settings text in their first form ("gesture" and
-// "shortcut"): an item whose gesture or shortcut cannot be read is dropped,
-// not the file.
-std::vector<SelfTest::ReadAssignment> firstFormAssignments(std::string_view text)
-{
-    const JSONValue tree = JSONValue::parse(text);
-    std::vector<SelfTest::ReadAssignment> assignments;
-    const JSONValue* items = tree.member("assignments");
-    if (items == nullptr || items->items() == nullptr)
-        return assignments;
-    for (const auto& item : *items->items()) {
-        try {
-            const JSONField field = root(item);
-            const Gesture gesture = Gesture::fromJSON(field.member("gesture"));
-            assignments.push_back({gesture.code(), Shortcut::fromJSON(field.member("shortcut"))});
-        } catch (const JSONDecodeError&) {
-        }
-    }
-    return assignments;
-}
-
-} // namespace
-
 std::vector<SelfTest::Case> SelfTest::builtInCases()
 {
-    return stage2Cases();
+    std::vector<Case> cases;
+    auto append = [&cases](std::vector<Case> list) {
+        for (auto& testCase : list)
+            cases.push_back(std::move(testCase));
+    };
+    append(stage2Cases());
+    append(stage3Cases());
+    append(palmCases("外付けの大きさ", 160, 114));
+    append(palmCases("内蔵の大きさの目安", 130, 81));
+    append(pressCases());
+    append(holdCases());
+    append(clickCases());
+    return cases;
 }
 
 CheckResults SelfTest::logicChecks()
@@ -50,15 +41,25 @@ CheckResults SelfTest::logicChecks()
     CheckList checks;
     checks.appendGroup("recognizerTimingChecks", recognizerTimingChecks);
     checks.appendGroup("shapeChecks", shapeChecks);
+    checks.appendGroup("palmChecks", palmChecks);
+    checks.appendGroup("pressChecks", pressChecks);
+    checks.appendGroup("clickChecks", clickChecks);
+    checks.appendGroup("holdChecks", holdChecks);
     checks.appendGroup("recognizerMeasureChecks", recognizerMeasureChecks);
     checks.appendGroup("filterChecks", filterChecks);
-    checks.appendGroup("keyCodeChecks", [] { return keyCodeChecks(firstFormAssignments); });
+    checks.appendGroup("settingsReadingChecks", settingsReadingChecks);
+    checks.appendGroup("languageThemeOnboardingChecks", languageThemeOnboardingChecks);
+    checks.appendGroup("appAssignmentChecks", appAssignmentChecks);
+    checks.appendGroup("keyCodeChecks", [] { return keyCodeChecks(settingsAssignments); });
     checks.appendGroup("systemGestureChecks", systemGestureChecks);
     checks.appendGroup("systemGestureMergeChecks", systemGestureMergeChecks);
     checks.appendGroup("suggestionChecks", suggestionChecks);
     // Checks of the values and rules that the groups above rest on.
     checks.appendGroup("recognizerRuleChecks", recognizerRuleChecks);
+    checks.appendGroup("palmRuleChecks", palmRuleChecks);
+    checks.appendGroup("touchTextChecks", touchTextChecks);
     checks.appendGroup("valueChecks", valueChecks);
+    checks.appendGroup("settingsModelChecks", settingsModelChecks);
     checks.appendGroup("shortcutChecks", shortcutChecks);
     checks.appendGroup("keyHoldChecks", keyHoldChecks);
     checks.appendGroup("systemGestureRuleChecks", systemGestureRuleChecks);

@@ -1,0 +1,69 @@
+// How the settings store reaches settings.json: four file operations held as
+// function values, so the running program uses the real file and the
+// self-checks a pretend disk with a pretend clock. The disk decides what
+// counts as missing, unreadable or too large; it never parses. The operations
+// on the real file live in the application (quorlin/platform/SettingsDiskReader).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorlin {
+
+struct SettingsDisk {
+    // Larger files are never read: a runaway or wrong file never enters memory.
+    static constexpr std::int64_t sizeLimit = 2'000'000; // bytes
+    // Why something that is not a regular file (a folder, a device, a pipe)
+    // cannot be read. The words of the error EFTYPE, which Linux lacks.
+    static constexpr std::string_view wrongTypeReason = "Inappropriate file type or format";
+
+    // The file as it is now.
+    struct Reading {
+        enum class Kind {
+            // the whole file
+            data,
+            // over the limit, not read; `size` is its size in bytes
+            tooLarge,
+            // there, but cannot be read; `reason` says why, in the system's words
+            failed,
+            // nothing at the place
+            missing,
+        };
+
+        Kind kind = Kind::missing;
+        std::string bytes;
+        std::int64_t size = 0;
+        std::string reason;
+
+        static Reading data(std::string bytes);
+        static Reading tooLarge(std::int64_t size);
+        static Reading failed(std::string reason);
+        static Reading missing();
+
+        // Same case and same payload (bytes compared byte for byte).
+        friend bool operator==(const Reading&, const Reading&) = default;
+    };
+
+    // A cheap sign that the file may have changed.
+    struct Stamp {
+        std::optional<std::chrono::system_clock::time_point> modified;
+        std::int64_t size = 0; // bytes
+
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+
+    // Never throws.
+    std::function<Reading()> read;
+    // Replaces the file with the bytes; throws on failure.
+    std::function<void(const std::string& bytes)> write;
+    // Moves the file out of the way before a replacement; throws on failure.
+    std::function<void()> setAside;
+    // None when the file's attributes cannot be read.
+    std::function<std::optional<Stamp>()> stamp;
+};
+
+} // namespace quorlin

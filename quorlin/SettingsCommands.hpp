@@ -1,0 +1,32 @@
+// The command-line modes about the settings file: `--check-settings [file]`
+// reports how the program reads a settings file before it is used, and
+// `--settings-guide` prints the manual of the file for whoever edits it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorlin {
+
+// Checks the file named by the first plain argument (a leading "~" is the
+// home folder; relative paths start in the working folder), else the
+// program's own settings.json; prints the report's lines and gives the
+// verdict as the exit status: 0 fine, 1 notes, 2 unreadable.
+int runCheckSettings(const std::vector<std::string>& plainArguments);
+
+// Prints the settings guide exactly as it is (it ends in one line feed) and gives 0.
+int runSettingsGuide();
+
+namespace SettingsCommands {
+
+// "~" and "~/…" in the home folder, "~name/…" in that user's; any other text unchanged.
+std::string expandedTilde(std::string_view path);
+// $XDG_CONFIG_HOME/Quorlin/settings.json, with ~/.config when the variable
+// is unset, empty or not an absolute path; none without a home folder.
+std::optional<std::string> ownSettingsPath();
+
+} // namespace SettingsCommands
+
+} // namespace quorlin

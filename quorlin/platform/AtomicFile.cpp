@@ -1,0 +1,185 @@
+#include "quorlin/platform/AtomicFile.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <exception>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorlin::AtomicFile {
+
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd)
+        : fd_(fd)
+    {
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+
+    int get() const { return fd_; }
+    // Closes now and reports the error a deferred write may have left (NFS
+    // and some file systems only tell at close).
+    int close()
+    {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+std::string errorText(int error)
+{
+    return std::generic_category().message(error);
+}
+
+// Removes the temporary file unless the rename took it.
+class TemporaryPath {
+public:
+    explicit TemporaryPath(std::string path)
+        : path_(std::move(path))
+    {
+    }
+    TemporaryPath(const TemporaryPath&) = delete;
+    TemporaryPath& operator=(const TemporaryPath&) = delete;
+    ~TemporaryPath()
+    {
+        if (!kept_)
+            ::unlink(path_.c_str());
+    }
+
+    const std::string& path() const { return path_; }
+    void keep() { kept_ = true; }
+
+private:
+    std::string path_;
+    bool kept_ = false;
+};
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+WriteError::WriteError(std::string path, std::string reason)
+    : std::runtime_error(path + ": " + reason)
+    , path(std::move(path))
+    , reason(std::move(reason))
+{
+}
+
+void write(const std::string& path, std::string_view bytes, mode_t mode)
+{
+    const auto fail = [&path](int error) { throw WriteError(path, errorText(error)); };
+    if (path.empty() || nameOf(path).empty())
+        throw WriteError(path, "not a file path");
+
+    // Beside the file, so the rename stays on one file system; hidden, so a
+    // folder listing does not show it while it is being written.
+    std::string pattern = folderOf(path) + "/." + nameOf(path) + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    // mkostemp creates the file exclusively with mode 0600 at most.
+    Descriptor file(::mkostemp(name.data(), O_CLOEXEC));
+    if (file.get() < 0)
+        fail(errno);
+    TemporaryPath temporary(name.data());
+    if (::fchmod(file.get(), mode) != 0)
+        fail(errno);
+
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(file.get(), bytes.data() + written, bytes.size() - written);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    if (::fsync(file.get()) != 0)
+        fail(errno);
+    if (file.close() != 0)
+        fail(errno);
+
+    if (::rename(temporary.path().c_str(), path.c_str()) != 0)
+        fail(errno);
+    temporary.keep();
+
+    // The new name is durable only once the folder itself is on the disk. The
+    // file is already in place when this fails, so it is not an error of the
+    // write: a later write flushes the folder again.
+    const Descriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0)
+        ::fsync(folder.get());
+}
+
+std::optional<std::string> read(const std::string& path, std::size_t maxBytes)
+{
+    try {
+        // Not following a link: a link planted at the path cannot make the
+        // program read, and later trust, a file somewhere else.
+        const Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        if (file.get() < 0)
+            return std::nullopt;
+        struct stat info {};
+        if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0
+            || static_cast<std::size_t>(info.st_size) > maxBytes)
+            return std::nullopt;
+
+        // At most the limit and one byte, so a file that grows meanwhile is
+        // still refused rather than read on.
+        const std::size_t most = maxBytes + 1;
+        std::string bytes(std::min(static_cast<std::size_t>(info.st_size) + 1, most), '\0');
+        std::size_t filled = 0;
+        while (filled < most) {
+            if (filled == bytes.size())
+                bytes.resize(std::min(most, bytes.size() * 2 + 4096));
+            const ssize_t count = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+            if (count < 0) {
+                if (errno == EINTR)
+                    continue;
+                return std::nullopt;
+            }
+            if (count == 0)
+                break;
+            filled += static_cast<std::size_t>(count);
+        }
+        if (filled > maxBytes)
+            return std::nullopt;
+        bytes.resize(filled);
+        return bytes;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace quorlin::AtomicFile

@@ -1,0 +1,115 @@
+#include "quorlin/platform/SettingsDiskReader.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorlin::SettingsDiskReader {
+
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd)
+        : fd_(fd)
+    {
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+std::string errorText(int error)
+{
+    return std::generic_category().message(error);
+}
+
+SettingsDisk::Reading judged(const struct stat& info)
+{
+    if (!S_ISREG(info.st_mode))
+        return SettingsDisk::Reading::failed(std::string(SettingsDisk::wrongTypeReason));
+    if (info.st_size > SettingsDisk::sizeLimit)
+        return SettingsDisk::Reading::tooLarge(static_cast<std::int64_t>(info.st_size));
+    return SettingsDisk::Reading::data({});
+}
+
+SettingsDisk::Reading readWhole(const std::string& path)
+{
+    struct stat info { };
+    if (path.empty() || ::stat(path.c_str(), &info) != 0)
+        return SettingsDisk::Reading::missing();
+
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    if (!resolved)
+        return SettingsDisk::Reading::missing();
+    const std::string real(resolved.get());
+    if (::stat(real.c_str(), &info) != 0)
+        return SettingsDisk::Reading::missing();
+
+    // A folder, a device or a pipe is judged by its attributes and never opened.
+    if (SettingsDisk::Reading verdict = judged(info); verdict.kind != SettingsDisk::Reading::Kind::data)
+        return verdict;
+
+    // Something else may have taken the path's place since: opened without
+    // waiting (a pipe would block an ordinary open) and judged again by what
+    // was opened.
+    const Descriptor file(::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0)
+        return SettingsDisk::Reading::failed(errorText(errno));
+    if (::fstat(file.get(), &info) != 0)
+        return SettingsDisk::Reading::failed(errorText(errno));
+    if (SettingsDisk::Reading verdict = judged(info); verdict.kind != SettingsDisk::Reading::Kind::data)
+        return verdict;
+
+    // At most the limit and one byte, so a file that grows meanwhile is told
+    // apart from one of exactly the limit without being read on.
+    const auto most = static_cast<std::size_t>(SettingsDisk::sizeLimit) + 1;
+    std::string bytes(std::min<std::size_t>(static_cast<std::size_t>(info.st_size) + 1, most), '\0');
+    std::size_t filled = 0;
+    while (filled < most) {
+        if (filled == bytes.size())
+            bytes.resize(std::min(most, bytes.size() * 2 + 4096));
+        const ssize_t count = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return SettingsDisk::Reading::failed(errorText(errno));
+        }
+        if (count == 0)
+            break;
+        filled += static_cast<std::size_t>(count);
+    }
+    if (filled > static_cast<std::size_t>(SettingsDisk::sizeLimit))
+        return SettingsDisk::Reading::tooLarge(
+            std::max<std::int64_t>(static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(filled)));
+    bytes.resize(filled);
+    return SettingsDisk::Reading::data(std::move(bytes));
+}
+
+} // namespace
+
+SettingsDisk::Reading readFile(const std::string& path)
+{
+    try {
+        return readWhole(path);
+    } catch (const std::exception& error) {
+        return SettingsDisk::Reading::failed(error.what());
+    }
+}
+
+} // namespace quorlin::SettingsDiskReader

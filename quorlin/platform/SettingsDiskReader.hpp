@@ -1,0 +1,19 @@
+// Reading settings.json from the disk with the size limit and the rules for
+// odd files that the settings store and `--check-settings` share.
+#pragma once
+
+#include <string>
+
+#include "QuorlinCore/SettingsDisk.hpp"
+
+namespace quorlin::SettingsDiskReader {
+
+// The file at the path, symbolic links followed: missing when nothing is
+// there (a link that leads nowhere included); failed when it is not a regular
+// file (a folder, a device, a pipe, a socket), which is then never read, or
+// when reading fails; tooLarge when it holds more than SettingsDisk::sizeLimit
+// bytes, which are never read. Never blocks on a pipe or a device and never
+// reads more than the limit and one byte. Never throws.
+SettingsDisk::Reading readFile(const std::string& path);
+
+} // namespace quorlin::SettingsDiskReader
