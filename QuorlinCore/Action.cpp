@@ -4,6 +4,7 @@
 #include <limits>
 #include <set>
 
+#include "QuorlinCore/Decimal.hpp"
 #include "QuorlinCore/OpenRules.hpp"
 #include "QuorlinCore/TextClasses.hpp"
 #include "QuorlinCore/Unicode.hpp"
@@ -11,13 +12,6 @@
 namespace quorlin {
 
 namespace {
-
-std::string decimal(long long value)
-{
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 // A pasted word thousands of characters long would drown the message.
 std::string quotedStart(std::string_view written)

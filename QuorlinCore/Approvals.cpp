@@ -36,21 +36,21 @@ Reach reach(const AppScope& scope, const std::vector<AppGroup>& groups)
 {
     switch (scope.mode) {
     case AppScope::Mode::all:
-        return {Reach::Kind::allBut, {}};
+        return { Reach::Kind::allBut, {} };
     case AppScope::Mode::only: {
         std::set<std::string> apps = appSet(scope, groups);
         if (apps.empty())
-            return {Reach::Kind::nowhere, {}};
-        return {Reach::Kind::these, std::move(apps)};
+            return { Reach::Kind::nowhere, {} };
+        return { Reach::Kind::these, std::move(apps) };
     }
     case AppScope::Mode::except:
         // What to leave out is not known while a named group is missing, so
         // such a scope runs nowhere.
         if (!scope.missingGroups(groups).empty())
-            return {Reach::Kind::nowhere, {}};
-        return {Reach::Kind::allBut, appSet(scope, groups)};
+            return { Reach::Kind::nowhere, {} };
+        return { Reach::Kind::allBut, appSet(scope, groups) };
     }
-    return {Reach::Kind::nowhere, {}};
+    return { Reach::Kind::nowhere, {} };
 }
 
 bool isSubset(const std::set<std::string>& part, const std::set<std::string>& whole)
@@ -157,7 +157,7 @@ void Approvals::forget(const UUID& id)
 }
 
 bool Approvals::widens(const AppScope& from, const std::vector<AppGroup>& fromGroups, const AppScope& to,
-                       const std::vector<AppGroup>& toGroups)
+    const std::vector<AppGroup>& toGroups)
 {
     const Reach old = reach(from, fromGroups);
     const Reach now = reach(to, toGroups);
@@ -281,9 +281,8 @@ void Approvals::windowChanged(const Settings& from, const Settings& to, const st
 bool operator==(const Approvals& a, const Approvals& b)
 {
     return a.agreed_.size() == b.agreed_.size()
-        && std::equal(a.agreed_.begin(), a.agreed_.end(), b.agreed_.begin(), [](const auto& x, const auto& y) {
-               return x.first == y.first && sameTerms(x.second, y.second);
-           });
+        && std::equal(a.agreed_.begin(), a.agreed_.end(), b.agreed_.begin(),
+            [](const auto& x, const auto& y) { return x.first == y.first && sameTerms(x.second, y.second); });
 }
 
 } // namespace quorlin

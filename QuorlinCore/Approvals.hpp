@@ -63,7 +63,7 @@ public:
     // Whether the new scope, among its groups, reaches an application that
     // the old one, among its groups, did not.
     static bool widens(const AppScope& from, const std::vector<AppGroup>& fromGroups, const AppScope& to,
-                       const std::vector<AppGroup>& toGroups);
+        const std::vector<AppGroup>& toGroups);
 
     // A value as it comes back from the settings file: written and read
     // again; unchanged when either step fails.

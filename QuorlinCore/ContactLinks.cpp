@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "QuorlinCore/ContactHost.hpp"
+#include "QuorlinCore/Decimal.hpp"
 #include "QuorlinCore/TextClasses.hpp"
 
 namespace quorlin {
@@ -49,13 +50,6 @@ namespace {
 constexpr char pageHost[] = QUORLIN_CONTACT_HOST;
 constexpr char japanesePageText[] = "https://" QUORLIN_CONTACT_HOST "/contact";
 constexpr char englishPageText[] = "https://" QUORLIN_CONTACT_HOST "/en/contact";
-
-std::string decimal(long value)
-{
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 bool isASCIILetterOrDigit(char byte)
 {

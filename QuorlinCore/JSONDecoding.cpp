@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <system_error>
 
+#include "QuorlinCore/Decimal.hpp"
 #include "QuorlinCore/Unicode.hpp"
 
 namespace quorlin {
@@ -16,13 +17,6 @@ const JSONValue& absentValue()
 {
     static const JSONValue null;
     return null;
-}
-
-std::string decimal(long long value)
-{
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
 }
 
 std::string joined(const std::string& path, std::string_view problem)

@@ -9,18 +9,12 @@
 #include <new>
 #include <unordered_set>
 
+#include "QuorlinCore/Decimal.hpp"
 #include "QuorlinCore/Unicode.hpp"
 
 namespace quorlin {
 
 namespace {
-
-std::string decimal(long long value)
-{
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 // Bytes that end a run of plain text inside a JSON string: the quote, the
 // backslash and the control characters below 0x20.

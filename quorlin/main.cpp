@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "QuorlinCore/Checks/ActionCheck.hpp"
+#include "QuorlinCore/Checks/AppGroupCheck.hpp"
 #include "QuorlinCore/Checks/ContactLinkCheck.hpp"
 #include "QuorlinCore/Checks/SettingsFileCheck.hpp"
 #include "QuorlinCore/Checks/TargetAppCheck.hpp"
@@ -30,6 +31,7 @@ int runSelfTest(const std::vector<std::string>& arguments)
     checks.appendGroup("SettingsFileCheck",
                        [] { return SettingsFileCheck::run(CommandLine::interfaceLanguageCodes()); });
     checks.appendGroup("ActionCheck", [] { return ActionCheck::run(); });
+    checks.appendGroup("AppGroupCheck", [] { return AppGroupCheck::run(); });
     checks.appendGroup("ContactLinkCheck", [] { return ContactLinkCheck::run(); });
     return SelfTest::run(CommandLine::plainArguments(arguments), checks.results(), [](const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stdout);

@@ -1,12 +1,19 @@
 #include "QuorlinCore/Checks/ActionCheck.hpp"
 
+#include <cstdint>
 #include <exception>
 #include <set>
+#include <string>
 #include <utility>
 
+#include "QuorlinCore/AssignmentResolver.hpp"
 #include "QuorlinCore/EnumNames.hpp"
 #include "QuorlinCore/JSONDecoding.hpp"
 #include "QuorlinCore/JSONValue.hpp"
+#include "QuorlinCore/Settings.hpp"
+#include "QuorlinCore/SettingsFile.hpp"
+#include "QuorlinCore/SettingsKeyHold.hpp"
+#include "QuorlinCore/SettingsMerge.hpp"
 
 namespace quorlin::ActionCheck {
 
@@ -47,6 +54,12 @@ std::vector<Sample> samples()
         { R"({"type":"openFile","path":"~/Documents/notes.md"})", FileTarget { "~/Documents/notes.md" } },
         { R"({"type":"runShortcut","name":"Start Focus"})", ShortcutRun { "Start Focus" } },
     };
+}
+
+// A new random id, enabled, every application, no note, no flags.
+Assignment testAssignment(const Gesture& gesture, AssignmentAction action)
+{
+    return Assignment(UUID::random(), true, gesture, std::move(action), AppScope(), "", false, false);
 }
 
 bool noneRead(const std::vector<std::string>& texts)
@@ -99,6 +112,36 @@ std::string json(const AssignmentAction& action)
     } catch (const std::exception&) {
         return {};
     }
+}
+
+// The text through the program's JSON reader, written back, and read as an
+// assignment by the settings file's rules; none on any error.
+std::optional<Assignment> assignment(std::string_view fromJSON)
+{
+    try {
+        const JSONValue tree = JSONValue::parse(JSONValue::parse(fromJSON).serialized());
+        return Assignment::fromJSON(root(tree));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// Defined beside the settings-file cases.
+std::optional<SettingsFile> settingsFile(std::string_view fromJSON);
+
+// The blank action of the kind is not filled in, comes back the same and
+// still blank from writing and reading, and an assignment that carries it is
+// passed over when its gesture is made.
+bool blankStaysUnused(AssignmentAction::Kind kind)
+{
+    const AssignmentAction blank = AssignmentAction::empty(kind);
+    if (blank.isFilledIn())
+        return false;
+    const std::optional<AssignmentAction> reread = action(json(blank));
+    if (!reread || *reread != blank || reread->isFilledIn())
+        return false;
+    const Gesture tap3 = Gesture::tap(3);
+    return !AssignmentResolver::resolve(tap3, std::nullopt, { testAssignment(tap3, blank) }, {});
 }
 
 // ---------------------------------------------------------------------------
@@ -155,6 +198,58 @@ CheckResults jsonCases()
             R"({"type":"openURL"})",
             R"({"type":"runShortcut","name":null})",
         });
+    });
+    list.add("種類ごとの項目の名前がそろっている（画面の変更は、その全部を 1 組として書き換える）", [] {
+        std::set<std::string> joined;
+        for (const auto kind : allCases<AssignmentAction::Kind>()) {
+            for (const std::string_view name : jsonKeys(kind))
+                joined.insert(std::string(name));
+        }
+        const std::set<std::string> expected {
+            "type", "key", "modifiers", "keyCode", "text", "method", "steps", "bundleID", "url", "path", "name"
+        };
+        const auto& owned = SettingsMerge::ownedNames();
+        const auto entry = owned.find("action");
+        return joined == expected && entry != owned.end()
+            && std::set<std::string>(entry->second.begin(), entry->second.end()) == expected;
+    });
+    list.add("中身がまだ無いもの（空のテキスト・キーの無い連続・空のアプリ／リンク／ファイル／名前）は読めるが、使わない",
+        [] {
+            using Kind = AssignmentAction::Kind;
+            for (const Kind kind : { Kind::text, Kind::keys, Kind::openApp, Kind::openURL, Kind::openFile,
+                     Kind::runShortcut }) {
+                if (!blankStaysUnused(kind))
+                    return false;
+            }
+            const KeySequence waitOnly { { KeySequence::Step::wait(100) } };
+            return waitOnly.keys().empty() && AssignmentAction(Shortcut("a", { Modifier::command })).isFilledIn();
+        });
+    list.add("中身のあるものは、オンなら使う", [] {
+        for (const Sample& sample : samples()) {
+            if (!testAssignment(Gesture::tap(3), sample.value).isActive())
+                return false;
+        }
+        return true;
+    });
+    list.add("「触れている間」はキーだけ: ほかの種類を書いた割り当ては読まず、ファイルに残して知らせる", [] {
+        if (assignment(R"({"gesture":"hold5","action":{"type":"text","text":"a"}})"))
+            return false;
+        if (!assignment(R"({"gesture":"hold5","action":{"type":"key","key":"leftoption"}})"))
+            return false;
+        const auto file = settingsFile(
+            R"({"assignments":[{"gesture":"hold4","action":{"type":"openApp","bundleID":"com.apple.Notes"}},)"
+            R"({"gesture":"hold5","action":{"type":"key","key":"leftoption"}}]})");
+        return file && file->settings().assignments.size() == 1
+            && file->notes() == std::vector<SettingsFile::Note> { SettingsFile::Note::kept(1) }
+            && !file->details().empty() && file->details().front().find("hold gesture") != std::string::npos
+            && file->settings().holdFingers() == std::set<std::int64_t> { 5 };
+    });
+    list.add("押したままにするのはキーだけ: キーでない割り当てでは、何も押さない", [] {
+        KeyHold hold;
+        hold.limits = KeyHold::Limits { 300, 10 };
+        const KeyHold::Steps steps
+            = hold.begin(testAssignment(Gesture::hold(5), TextAction { "a", TextAction::Method::paste }), 1.0);
+        return steps.empty() && !hold.isHolding();
     });
     list.add(
         "空の形: キーは ⌘A で中身があり、ほかは中身が無い（待ちだけの連続も）・種類の名前は書いたとおりのものだけ", [] {

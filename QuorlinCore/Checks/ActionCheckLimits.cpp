@@ -8,6 +8,7 @@
 
 #include "QuorlinCore/Action.hpp"
 #include "QuorlinCore/Checks/ActionCheck.hpp"
+#include "QuorlinCore/Decimal.hpp"
 #include "QuorlinCore/DisplayWords.hpp"
 #include "QuorlinCore/OpenRules.hpp"
 #include "QuorlinCore/Unicode.hpp"
@@ -15,13 +16,6 @@
 namespace quorlin::ActionCheck {
 
 namespace {
-
-std::string decimal(long long value)
-{
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 std::string repeated(std::string_view piece, std::size_t count)
 {

@@ -37,6 +37,6 @@ Settings settings(std::vector<Assignment> assignments, std::vector<AppGroup> gro
 // The key name of the assignment that the gesture fires in the app; none when
 // nothing fires or what fires is not a key action.
 std::optional<std::string> pickedKey(const Gesture& gesture, const std::optional<std::string>& app,
-                                     const std::vector<Assignment>& assignments, const std::vector<AppGroup>& groups);
+    const std::vector<Assignment>& assignments, const std::vector<AppGroup>& groups);
 
 } // namespace quorlin::AppGroupCheck

@@ -1,10 +1,14 @@
 #include "QuorlinCore/Checks/FilterChecks.hpp"
 
 #include <charconv>
+#include <exception>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "QuorlinCore/ClickFilter.hpp"
 #include "QuorlinCore/ScrollFilter.hpp"
+#include "QuorlinCore/Settings.hpp"
 
 namespace quorlin {
 
@@ -97,6 +101,31 @@ constexpr ButtonEvent mouseUp(std::int64_t number)
 }
 
 using Answers = std::vector<bool>;
+
+// A file that predates the click switch (hold4), one that turns it on for a
+// hold (hold5), and one that turns it on for a tap, where it means nothing.
+constexpr std::string_view blockClicksSettings
+    = R"({"assignments":[{"gesture":"hold4","shortcut":{"key":"rightcontrol"}},)"
+      R"({"gesture":"hold5","shortcut":{"key":"leftoption"},"blockClicks":true},)"
+      R"({"gesture":"tap3","shortcut":{"key":"a"},"blockClicks":true}]})";
+
+// An unreadable text gives no assignments, so every list compared below differs.
+std::vector<Assignment> assignmentsOf(std::string_view text)
+{
+    try {
+        return Settings::decode(text).assignments;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+Answers blocksClicksOf(const std::vector<Assignment>& assignments)
+{
+    Answers flags;
+    for (const auto& assignment : assignments)
+        flags.push_back(assignment.blocksClicks);
+    return flags;
+}
 
 } // namespace
 
@@ -298,6 +327,51 @@ CheckResults SelfTest::clickFilterChecks()
             const bool pressurePasses = !second.pressure(1);
             const bool releasePasses = !second.button(Button::up, 0, true);
             return released && stillOn && nextHeld && notNeeded && pressurePasses && releasePasses;
+        });
+
+    list.add(prefix
+            + "設定の「blockClicks」は、無ければ切（今までのファイルはそのまま）。入のときだけ書き、読み直しても同じ。"
+              "「触れている間」のほかでは効かない",
+        [] {
+            const std::vector<Assignment> decoded = assignmentsOf(blockClicksSettings);
+            const Answers expected { false, true, true };
+            const bool read = blocksClicksOf(decoded) == expected;
+
+            Answers holding;
+            for (const auto& assignment : decoded)
+                holding.push_back(assignment.holdsClicksBack());
+            const bool onlyHolds = holding == Answers { false, true, false };
+
+            // Each assignment on its own; one that cannot be written drops out
+            // and so shortens the list.
+            Answers written;
+            for (const auto& assignment : decoded) {
+                try {
+                    written.push_back(assignment.toJSON().serialized().find("blockClicks") != std::string::npos);
+                } catch (const std::exception&) {
+                }
+            }
+            const bool writtenOnlyWhenOn = written == expected;
+
+            std::vector<Assignment> reread;
+            try {
+                reread = Settings::decode(Settings(Tuning(), decoded).encoded()).assignments;
+            } catch (const std::exception&) {
+                reread.clear();
+            }
+            const bool roundTrip = blocksClicksOf(reread) == expected;
+
+            // Made in code the way every new hold is made, with the switch
+            // left off: it must stay off and hold nothing back. Turned on, the
+            // same hold must keep it.
+            const Assignment made(UUID::random(), true, Gesture::hold(4), Shortcut("rightcontrol"), AppScope(), "",
+                false, false);
+            const Assignment madeOn(UUID::random(), true, Gesture::hold(4), Shortcut("rightcontrol"), AppScope(), "",
+                false, true);
+            const bool madeOff = !made.blocksClicks && !made.holdsClicksBack() && madeOn.blocksClicks
+                && madeOn.holdsClicksBack();
+
+            return read && onlyHolds && writtenOnlyWhenOn && roundTrip && madeOff;
         });
 
     return list.take();

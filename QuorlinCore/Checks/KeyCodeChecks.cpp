@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "QuorlinCore/Decimal.hpp"
 #include "QuorlinCore/JSONDecoding.hpp"
 #include "QuorlinCore/JSONValue.hpp"
 #include "QuorlinCore/Unicode.hpp"
@@ -59,13 +60,6 @@ bool menuTableIsSound()
             return false;
     }
     return names.size() == menuLayoutCount();
-}
-
-std::string decimal(std::size_t value)
-{
-    std::array<char, 24> digits {};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-    return std::string(digits.data(), end);
 }
 
 std::vector<std::string> codesOf(const std::vector<ReadAssignment>& assignments)

@@ -1,4 +1,5 @@
 #include "QuorlinCore/Checks/SettingsFileCheck.hpp"
+#include "QuorlinCore/Checks/SettingsFileCheckGroups.hpp"
 
 #include <algorithm>
 #include <array>
@@ -181,17 +182,17 @@ Before Before::fromJSON(const JSONField& field)
     return before;
 }
 
-CheckResults run([[maybe_unused]] const std::vector<std::string>& languages)
+CheckResults run(const std::vector<std::string>& languages)
 {
     CheckList list;
     list.append(jsonTreeChecks(), filePrefix);
     list.appendGroup("formChecks", formChecks, filePrefix);
-    // The window-save and outside-change groups come here, with the same prefix.
+    list.appendGroup("windowSaveChecks", windowSaveChecks, filePrefix);
+    list.appendGroup("outsideChangeChecks", outsideChangeChecks, filePrefix);
     list.appendGroup("versionChecks", versionChecks, filePrefix);
-    // Then the checker-output and feedback groups (feedback takes `languages`).
-    //
-    // Last comes the settings-guide group, given `languages`, each of its
-    // names behind "設定の説明: " instead.
+    list.appendGroup("checkerChecks", checkerChecks, filePrefix);
+    list.appendGroup("feedbackChecks", [&] { return feedbackChecks(languages); }, filePrefix);
+    list.appendGroup("guideChecks", [&] { return guideChecks(languages); }, "設定の説明: ");
     return list.take();
 }
 

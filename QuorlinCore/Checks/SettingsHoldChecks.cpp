@@ -10,6 +10,7 @@
 
 #include "QuorlinCore/AssignmentResolver.hpp"
 #include "QuorlinCore/Checks/KeyCodeChecks.hpp"
+#include "QuorlinCore/Decimal.hpp"
 #include "QuorlinCore/KeyCodes.hpp"
 #include "QuorlinCore/Settings.hpp"
 #include "QuorlinCore/Suggestions.hpp"
@@ -41,12 +42,6 @@ std::optional<std::string> encodedText(const Settings& settings)
     } catch (const std::exception&) {
         return std::nullopt;
     }
-}
-
-std::string decimal(std::size_t value)
-{
-    char digits[24];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 Assignment holdFixture(std::string_view key, AppScope apps, std::string note)

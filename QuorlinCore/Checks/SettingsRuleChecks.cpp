@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "QuorlinCore/AssignmentResolver.hpp"
+#include "QuorlinCore/Decimal.hpp"
 #include "QuorlinCore/Shortcut.hpp"
 
 namespace quorlin::SelfTest {
@@ -18,12 +19,6 @@ const std::string finder = "com.apple.finder";
 const std::string textEdit = "com.apple.TextEdit";
 const std::string chrome = "com.google.Chrome";
 const std::string mail = "com.apple.mail";
-
-std::string decimal(std::size_t value)
-{
-    char digits[24];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
 
 std::optional<Settings> decoded(std::string_view text)
 {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "QuorlinCore/Action.hpp"
+#include "QuorlinCore/Decimal.hpp"
 #include "QuorlinCore/EnumNames.hpp"
 #include "QuorlinCore/Gesture.hpp"
 #include "QuorlinCore/Settings.hpp"
@@ -33,13 +34,6 @@ Gesture gestureOf(std::string_view code)
     if (!gesture)
         throw std::invalid_argument("not a gesture code: " + std::string(code));
     return *gesture;
-}
-
-std::string decimal(std::size_t value)
-{
-    std::array<char, 24> digits {};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-    return std::string(digits.data(), end);
 }
 
 // Every variant of every finger count of every kind but shapes, then one

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "QuorlinCore/Checks/SettingsHoldChecks.hpp"
+#include "QuorlinCore/Decimal.hpp"
 #include "QuorlinCore/GestureRecognizer.hpp"
 #include "QuorlinCore/SelfTest/PalmCases.hpp"
 #include "QuorlinCore/SelfTest/PressCases.hpp"
@@ -142,12 +143,6 @@ void appendRowFrames(std::vector<TouchFrame>& frames, double from, double to, in
         }
         frames.push_back(frameAt(t, std::move(touches)));
     }
-}
-
-std::string decimal(std::size_t value)
-{
-    char digits[24];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 // ["a", "b"], with quotes and backslashes inside the texts escaped.

@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "QuorlinCore/Decimal.hpp"
 #include "QuorlinCore/GestureRecognizer.hpp"
 #include "QuorlinCore/SelfTest/RecognitionCases.hpp"
 
@@ -97,11 +98,6 @@ std::string listText(const std::vector<std::string>& names)
         text += '"' + names[i] + '"';
     }
     return text + "]";
-}
-
-std::string decimal(long long value)
-{
-    return std::to_string(value);
 }
 
 SelfTest::Passes passesWith(std::string_view prefix, const std::vector<SelfTest::Case>& cases,

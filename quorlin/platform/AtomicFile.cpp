@@ -1,5 +1,6 @@
 #include "quorlin/platform/AtomicFile.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
@@ -150,7 +151,7 @@ std::optional<std::string> read(const std::string& path, std::size_t maxBytes)
         const Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
         if (file.get() < 0)
             return std::nullopt;
-        struct stat info {};
+        struct stat info { };
         if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0
             || static_cast<std::size_t>(info.st_size) > maxBytes)
             return std::nullopt;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include <fcntl.h>
@@ -39,13 +40,14 @@ std::string errorText(int error)
     return std::generic_category().message(error);
 }
 
-SettingsDisk::Reading judged(const struct stat& info)
+// The reading for what the attributes alone decide; none when the file may be read.
+std::optional<SettingsDisk::Reading> refusal(const struct stat& info)
 {
     if (!S_ISREG(info.st_mode))
         return SettingsDisk::Reading::failed(std::string(SettingsDisk::wrongTypeReason));
     if (info.st_size > SettingsDisk::sizeLimit)
         return SettingsDisk::Reading::tooLarge(static_cast<std::int64_t>(info.st_size));
-    return SettingsDisk::Reading::data({});
+    return std::nullopt;
 }
 
 SettingsDisk::Reading readWhole(const std::string& path)
@@ -62,8 +64,8 @@ SettingsDisk::Reading readWhole(const std::string& path)
         return SettingsDisk::Reading::missing();
 
     // A folder, a device or a pipe is judged by its attributes and never opened.
-    if (SettingsDisk::Reading verdict = judged(info); verdict.kind != SettingsDisk::Reading::Kind::data)
-        return verdict;
+    if (auto refused = refusal(info))
+        return *std::move(refused);
 
     // Something else may have taken the path's place since: opened without
     // waiting (a pipe would block an ordinary open) and judged again by what
@@ -73,8 +75,8 @@ SettingsDisk::Reading readWhole(const std::string& path)
         return SettingsDisk::Reading::failed(errorText(errno));
     if (::fstat(file.get(), &info) != 0)
         return SettingsDisk::Reading::failed(errorText(errno));
-    if (SettingsDisk::Reading verdict = judged(info); verdict.kind != SettingsDisk::Reading::Kind::data)
-        return verdict;
+    if (auto refused = refusal(info))
+        return *std::move(refused);
 
     // At most the limit and one byte, so a file that grows meanwhile is told
     // apart from one of exactly the limit without being read on.

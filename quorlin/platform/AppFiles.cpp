@@ -1,0 +1,140 @@
+#include "quorlin/platform/AppFiles.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+#include <vector>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "quorlin/platform/AtomicFile.hpp"
+
+namespace quorlin::AppFiles {
+
+namespace {
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+std::string homeFolder()
+{
+    std::string home = environment("HOME");
+    if (!home.empty())
+        return home;
+    // A session without HOME (a service, a bare sudo): the account's own.
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr
+        && found->pw_dir != nullptr)
+        home = found->pw_dir;
+    return home.empty() ? std::string("/") : home;
+}
+
+std::string withoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// The base directory for configuration by the XDG rules: a relative
+// XDG_CONFIG_HOME is invalid and ignored.
+std::string configHome()
+{
+    const std::string configured = environment("XDG_CONFIG_HOME");
+    if (!configured.empty() && configured.front() == '/')
+        return withoutTrailingSlashes(configured);
+    const std::string home = withoutTrailingSlashes(homeFolder());
+    return (home == "/" ? std::string() : home) + "/.config";
+}
+
+} // namespace
+
+std::string folder()
+{
+    const std::string base = configHome();
+    return (base == "/" ? std::string() : base) + "/Quorlin";
+}
+
+std::string file(std::string_view name)
+{
+    return folder() + "/" + std::string(name);
+}
+
+std::string subfolder(std::string_view name)
+{
+    return folder() + "/" + std::string(name);
+}
+
+std::string settingsURL()
+{
+    return file("settings.json");
+}
+
+std::string approvedURL()
+{
+    return file("approved.json");
+}
+
+std::string probeLogURL()
+{
+    return file("probe.log");
+}
+
+std::string recordingsFolder()
+{
+    return subfolder("recordings");
+}
+
+std::string snapshotsFolder()
+{
+    return subfolder("snapshots");
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+void makeFolder(const std::string& path)
+{
+    if (path.empty())
+        throw std::system_error(ENOENT, std::generic_category(), "an empty folder path");
+    std::string partial;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string::npos)
+            slash = path.size();
+        partial = path.substr(0, slash);
+        start = slash + 1;
+        if (partial.empty() || partial.back() == '/')
+            continue;
+        if (::mkdir(partial.c_str(), folderMode) == 0)
+            continue;
+        const int error = errno;
+        struct stat info { };
+        // There already; a link to a folder counts as the folder.
+        if (error == EEXIST && ::stat(partial.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            continue;
+        throw std::system_error(error == EEXIST ? ENOTDIR : error, std::generic_category(), partial);
+    }
+}
+
+void write(std::string_view bytes, const std::string& path)
+{
+    AtomicFile::write(path, bytes, fileMode);
+}
+
+} // namespace quorlin::AppFiles

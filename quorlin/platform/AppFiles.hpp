@@ -1,0 +1,46 @@
+// The application's own folder and the places in it, with the two file
+// operations every writer uses: making a private folder and writing a whole
+// file privately and atomically. The folder is $XDG_CONFIG_HOME/Quorlin, or
+// ~/.config/Quorlin when that variable is unset or not an absolute path.
+// Every place is worked out afresh on each use, so a changed environment (a
+// check's temporary HOME) is followed.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorlin::AppFiles {
+
+// Folders are made owner-only: gesture settings and approvals are nobody
+// else's business. Files are written owner-only for the same reason.
+inline constexpr unsigned folderMode = 0700;
+inline constexpr unsigned fileMode = 0600;
+
+// The application folder, without a trailing slash.
+std::string folder();
+// A name in the application folder, as a file and as a folder.
+std::string file(std::string_view name);
+std::string subfolder(std::string_view name);
+
+std::string settingsURL(); // settings.json
+std::string approvedURL(); // approved.json
+std::string probeLogURL(); // probe.log
+std::string recordingsFolder(); // recordings
+std::string snapshotsFolder(); // snapshots
+
+// The folder of a path (what is before its last slash).
+std::string folderOf(const std::string& path);
+
+// Makes the folder and any missing parents with mode 0700; a folder that is
+// already there is no error. Throws std::system_error naming the path.
+void makeFolder(const std::string& path);
+
+// Replaces the file at the path with the bytes, whole or not at all: the
+// temporary file beside it is created with mode 0600 before anything is
+// written, flushed to the disk and renamed over the path, so the file is
+// never readable by others, not even for a moment, and a file that was there
+// with other permissions ends with 0600. The folder must exist. Throws
+// AtomicFile::WriteError (a std::runtime_error) with the system's reason.
+void write(std::string_view bytes, const std::string& path);
+
+} // namespace quorlin::AppFiles

@@ -1,0 +1,40 @@
+// The settings disk on a real file: the four operations of SettingsDisk on
+// one path. Reading and stamping follow symbolic links; writing and setting
+// aside act on the path itself.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "QuorlinCore/SettingsDisk.hpp"
+
+namespace quorlin::FileSettingsDisk {
+
+// The name the unreadable file is kept under, beside the settings file.
+inline constexpr const char* brokenName = "settings.broken.json";
+
+// The disk on the file at the path; each operation holds its own copy of it.
+SettingsDisk file(const std::string& path);
+
+// Never throws (see SettingsDiskReader::readFile).
+SettingsDisk::Reading readFile(const std::string& path);
+
+// Makes the file's folder (0700, with its parents) and replaces the file
+// whole with the bytes, mode 0600. Throws with the system's reason.
+void writeFile(const std::string& bytes, const std::string& path);
+
+// Keeps the file's present content as "settings.broken.json" beside it,
+// before a write replaces the file. The file itself stays where it is until
+// that write's rename replaces it, so a crash in between leaves the old file
+// in place, never no file at all. A "settings.broken.json" that is already
+// there holds the only copy of an earlier unreadable file: unless it has the
+// same content, it is first renamed to the first free
+// "settings.broken-<n>.json" (n from 1), never deleted. Nothing at the path:
+// nothing happens. Throws std::system_error naming the path that failed.
+void setAsideFile(const std::string& path);
+
+// The file's size and modification time, links followed; none when its
+// attributes cannot be read.
+std::optional<SettingsDisk::Stamp> stampFile(const std::string& path);
+
+} // namespace quorlin::FileSettingsDisk

@@ -1,0 +1,117 @@
+// Timers of the main loop behind one small interface: the running program
+// schedules on Qt's event loop, the self-checks on a pretend clock that runs
+// due timers in order when told that time has passed. Everything runs on the
+// main thread; no timer ever fires on another one.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+
+class QTimer;
+
+namespace quorlin {
+
+class Scheduler {
+public:
+    using TimerID = std::uint64_t;
+    using Action = std::function<void()>;
+
+    virtual ~Scheduler() = default;
+
+    // Seconds of system uptime (the pretend clock's own seconds in checks).
+    virtual double now() const = 0;
+    // Runs the action once, `delaySeconds` from now. `toleranceSeconds` is how
+    // late it may run so the system can group wake-ups; 0 asks for precision.
+    virtual TimerID once(double delaySeconds, double toleranceSeconds, Action action) = 0;
+    // Runs the action every `intervalSeconds` (more than 0) until cancelled.
+    virtual TimerID repeating(double intervalSeconds, double toleranceSeconds, Action action) = 0;
+    // Forgets the timer; an unknown or already finished id changes nothing.
+    virtual void cancel(TimerID id) = 0;
+    // Whether the timer will still run.
+    virtual bool isScheduled(TimerID id) const = 0;
+};
+
+// One scheduled timer owned by its user: cancelled when replaced or destroyed,
+// so a timer never outlives the object whose work it does.
+class Timer {
+public:
+    Timer() = default;
+    Timer(Scheduler& scheduler, Scheduler::TimerID id);
+    Timer(Timer&& other) noexcept;
+    Timer& operator=(Timer&& other) noexcept;
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+    ~Timer();
+
+    void cancel();
+    bool isScheduled() const;
+
+private:
+    Scheduler* scheduler_ = nullptr;
+    Scheduler::TimerID id_ = 0;
+};
+
+// Seconds since boot from CLOCK_MONOTONIC: the program's clock for touch
+// times, deadlines and waits. It never jumps when the wall clock is set.
+double systemUptime();
+
+// The running program's timers, on Qt's event loop of the main thread.
+class QtScheduler final : public Scheduler {
+public:
+    QtScheduler();
+    ~QtScheduler() override;
+
+    double now() const override;
+    TimerID once(double delaySeconds, double toleranceSeconds, Action action) override;
+    TimerID repeating(double intervalSeconds, double toleranceSeconds, Action action) override;
+    void cancel(TimerID id) override;
+    bool isScheduled(TimerID id) const override;
+
+private:
+    TimerID add(double seconds, double toleranceSeconds, bool repeats, Action action);
+
+    TimerID nextID_ = 1;
+    std::map<TimerID, std::unique_ptr<QTimer>> timers_;
+};
+
+// Time for the self-checks: it stands still until advanced, and advancing
+// runs every timer that falls due on the way, earliest first (timers due at
+// the same moment in the order they were scheduled), each seeing now() at its
+// own due time. A repeating timer runs once per interval passed.
+class PretendClock final : public Scheduler {
+public:
+    explicit PretendClock(double start = 0);
+
+    double now() const override;
+    TimerID once(double delaySeconds, double toleranceSeconds, Action action) override;
+    TimerID repeating(double intervalSeconds, double toleranceSeconds, Action action) override;
+    void cancel(TimerID id) override;
+    bool isScheduled(TimerID id) const override;
+
+    // Moves the clock forward (a negative amount counts as 0) and runs what
+    // falls due.
+    void advance(double seconds);
+    // The due time of the next timer; none when nothing is scheduled.
+    std::optional<double> nextDue() const;
+
+private:
+    struct Entry {
+        double due = 0;
+        double interval = 0; // 0 for a one-shot timer
+        std::uint64_t order = 0; // ties at one due time run in scheduling order
+        Action action;
+    };
+
+    TimerID add(double delaySeconds, double interval, Action action);
+
+    double now_;
+    TimerID nextID_ = 1;
+    std::uint64_t nextOrder_ = 1;
+    std::map<TimerID, Entry> timers_;
+};
+
+} // namespace quorlin
