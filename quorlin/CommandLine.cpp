@@ -35,7 +35,8 @@ std::vector<std::string> CommandLine::plainArguments(const std::vector<std::stri
 bool CommandLine::isUnknownOption(const std::string& option)
 {
     // Modes not built into this program are unknown options too.
-    const bool known = option == "--selftest" || option == "--version";
+    const bool known = option == "--selftest" || option == "--version" || option == "--check-settings"
+        || option == "--settings-guide";
     return !known && startsWith(option, "--") && option != "--probe";
 }
 

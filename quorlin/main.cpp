@@ -16,6 +16,7 @@
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "quorlin/CommandLine.hpp"
 #include "quorlin/InterfaceLanguageCheck.hpp"
+#include "quorlin/SettingsCommands.hpp"
 #include "quorlin/TranslationCheck.hpp"
 
 namespace {
@@ -55,6 +56,10 @@ int main(int argc, char** argv)
         const std::string& option = arguments.front();
         if (option == "--selftest")
             return runSelfTest(arguments);
+        if (option == "--check-settings")
+            return runCheckSettings(CommandLine::plainArguments(arguments));
+        if (option == "--settings-guide")
+            return runSettingsGuide();
         if (option == "--version")
             return printVersion();
         if (CommandLine::isUnknownOption(option)) {
@@ -65,7 +70,7 @@ int main(int argc, char** argv)
     }
 
     std::fputs("Quorlin: the menu-bar application is not part of this build yet; "
-               "use --selftest or --version.\n",
+               "use --selftest, --check-settings, --settings-guide or --version.\n",
                stderr);
     return 1;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "QuorlinCore/Checks/SettingsFileCheck.hpp"
+#include "QuorlinCore/SettingsMerge.hpp"
 #include "QuorlinCore/TextClasses.hpp"
 
 namespace quorlin::SettingsFileCheck {
@@ -81,6 +82,30 @@ const JSONValue* keptID(const SettingsFile& file, std::size_t index)
 bool isString(const JSONValue* value, std::string_view text)
 {
     return value != nullptr && value->text() != nullptr && *value->text() == text;
+}
+
+// Item n of the oldest form's reading of a saved file keeps its key: item 1 is
+// the sample's tap3, whose action this version cannot read, so only its old
+// "shortcut" "b" speaks for it; every other item names the key of some key
+// assignment of the saved settings.
+bool keyKept(std::size_t n, const Shortcut& shortcut, const SettingsFile& saved)
+{
+    if (n == 1)
+        return shortcut == Shortcut("b");
+    const auto& assignments = saved.settings().assignments;
+    return std::any_of(assignments.begin(), assignments.end(), [&shortcut](const Assignment& assignment) {
+        const auto* key = assignment.action.get<Shortcut>();
+        return key != nullptr && *key == shortcut;
+    });
+}
+
+bool allKeysKept(const std::vector<Shortcut>& shortcuts, const SettingsFile& saved)
+{
+    for (std::size_t n = 0; n < shortcuts.size(); ++n) {
+        if (!keyKept(n, shortcuts[n], saved))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -283,8 +308,22 @@ CheckResults formChecks()
             && file->settings().tuning == Tuning();
     });
 
-    // The last case, that a saved file still gives every key to the oldest
-    // form (Before), joins here with the save.
+    list.add("保存したファイルは、action より前の版でも、キーの割り当てを 1 つも落とさずに読める（同じキー）", [&] {
+        if (!F || read.empty())
+            return false;
+        Settings edited = F->settings();
+        edited.assignments.front().note = "changed";
+        // Thrown errors of the save or of the oldest reader fail the case.
+        const SettingsFile saved = SettingsMerge::applying(*F, F->settings(), edited);
+        const JSONValue written = JSONValue::parse(saved.tree().serialized());
+        const Before before = Before::fromJSON(root(written));
+        std::vector<Shortcut> shortcuts;
+        for (const Lossy<Before::Item>& item : before.assignments) {
+            if (item.value)
+                shortcuts.push_back(item.value->shortcut);
+        }
+        return shortcuts.size() == 5 && allKeysKept(shortcuts, saved);
+    });
 
     return list.take();
 }

@@ -1,0 +1,187 @@
+// `quorlin --check-settings` and `quorlin --settings-guide` as a shell sees
+// them: what they print, how they end, and that odd files (folders, devices,
+// pipes, files over the size limit) never make the checker hang or read on.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const std::string keeps = "Quorlin keeps the settings it had until the file can be read again.\n";
+const std::string wrongType = "The file cannot be read: Inappropriate file type or format\n" + keeps;
+const std::string nothingThere = "There is no settings file there. Quorlin writes its own when it starts.\n";
+const std::string fineOne = "Read: 1 assignment (1 in use, 0 switched off or not filled in).\n"
+                            "Nothing was found in the file that Quorlin does not use as it is written.\n";
+const std::string oneAssignment = R"({"assignments":[{"gesture":"tap3","action":{"type":"key","key":"a"}}]})";
+
+class SettingsCommandLine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = fs::temp_directory_path()
+            / ("quorlin-settings-cli-" + std::to_string(::getpid()) + "-"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "config" / "Quorlin");
+        fs::create_directories(folder_ / "home");
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    // Runs the program with HOME and XDG_CONFIG_HOME inside the test's folder;
+    // a run that hangs is ended after ten seconds and reported as status -1.
+    Outcome run(const std::vector<std::string>& arguments) const
+    {
+        const fs::path outPath = folder_ / "stdout", errPath = folder_ / "stderr";
+        const std::string home = (folder_ / "home").string();
+        const std::string config = (folder_ / "config").string();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(out, 1);
+            ::dup2(err, 2);
+            ::setenv("HOME", home.c_str(), 1);
+            ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+            ::alarm(10);
+            std::vector<char*> argv { const_cast<char*>(QUORLIN_PROGRAM) };
+            for (const auto& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            ::execv(QUORLIN_PROGRAM, argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(outPath), slurp(errPath) };
+    }
+
+    void write(const fs::path& path, const std::string& bytes) const { std::ofstream(path, std::ios::binary) << bytes; }
+    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+    fs::path folder_;
+};
+
+TEST_F(SettingsCommandLine, GuideIsPrintedAsItIsAndEndsInOneLineFeed)
+{
+    const Outcome outcome = run({ "--settings-guide", "ignored" });
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "");
+    ASSERT_GE(outcome.out.size(), 2u);
+    EXPECT_EQ(outcome.out.back(), '\n');
+    EXPECT_NE(outcome.out[outcome.out.size() - 2], '\n');
+    for (const char c : outcome.out)
+        EXPECT_LT(static_cast<unsigned char>(c), 0x80);
+    EXPECT_NE(outcome.out.find("\n  ~/.config/Quorlin/settings.json\n"), std::string::npos);
+    EXPECT_NE(outcome.out.find("\n    quorlin --check-settings\n"), std::string::npos);
+}
+
+TEST_F(SettingsCommandLine, FileUsedAsWrittenIsFine)
+{
+    write(path("fine.json"), oneAssignment);
+    const Outcome outcome = run({ "--check-settings", path("fine.json") });
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, fineOne);
+}
+
+TEST_F(SettingsCommandLine, UnknownNamesGiveNotes)
+{
+    write(path("notes.json"), R"({"assignmnets": [], "language": "jp"})");
+    const Outcome outcome = run({ "--check-settings", path("notes.json") });
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out,
+        "Read: 0 assignments (0 in use, 0 switched off or not filled in).\n"
+        "Not used as written:\n"
+        "- \"assignmnets\" is not a name Quorlin knows (it stays in the file and is not used)\n"
+        "- \"language\" is \"jp\", which is not one of \"en\", \"ja\", \"zh-Hans\", \"zh-Hant\", "
+        "\"ko\", \"de\", \"fr\", \"es\": the Mac's language is used\n");
+}
+
+TEST_F(SettingsCommandLine, TrailingCommaNamesLineAndColumn)
+{
+    write(path("comma.json"), "{\n  \"assignments\": [\n    {\"gesture\": \"tap3\",}\n  ]\n}");
+    const Outcome outcome = run({ "--check-settings", path("comma.json") });
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "The file cannot be read: line 3, column 24: remove the comma before this }\n" + keeps);
+}
+
+TEST_F(SettingsCommandLine, WhatIsNotARegularFileIsUnreadableAtOnce)
+{
+    const std::string pipe = path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& odd : { folder_.string(), std::string("/dev/zero"), std::string("/dev/null"), pipe }) {
+        const Outcome outcome = run({ "--check-settings", odd });
+        EXPECT_EQ(outcome.status, 2) << odd;
+        EXPECT_EQ(outcome.out, wrongType) << odd;
+    }
+}
+
+TEST_F(SettingsCommandLine, MissingFilesAndLinksToNothing)
+{
+    fs::create_symlink(folder_ / "nowhere.json", folder_ / "dangling.json");
+    for (const std::string& missing : { path("missing.json"), path("no/such/folder.json"), path("dangling.json") }) {
+        const Outcome outcome = run({ "--check-settings", missing });
+        EXPECT_EQ(outcome.status, 2) << missing;
+        EXPECT_EQ(outcome.out, nothingThere) << missing;
+    }
+}
+
+TEST_F(SettingsCommandLine, SizeLimitIsTwoMillionBytes)
+{
+    write(path("exact.json"), "{}" + std::string(1'999'998, ' '));
+    write(path("over.json"), "{}" + std::string(1'999'999, ' '));
+    const Outcome exact = run({ "--check-settings", path("exact.json") });
+    EXPECT_EQ(exact.status, 0);
+    const Outcome over = run({ "--check-settings", path("over.json") });
+    EXPECT_EQ(over.status, 2);
+    EXPECT_EQ(over.out, "The file is too large to be read (2000 KB, limit 2000 KB).\n" + keeps);
+}
+
+TEST_F(SettingsCommandLine, OwnFileTildeAndLaunchArguments)
+{
+    write(folder_ / "config" / "Quorlin" / "settings.json", oneAssignment);
+    write(folder_ / "home" / "mine.json", oneAssignment);
+    fs::create_symlink(folder_ / "home" / "mine.json", folder_ / "link.json");
+
+    const Outcome own = run({ "--check-settings" });
+    EXPECT_EQ(own.status, 0);
+    EXPECT_EQ(own.out, fineOne);
+    // A launch argument of a development tool and its value are not the file.
+    const Outcome dropped = run({ "--check-settings", "-NSFoo", "bar" });
+    EXPECT_EQ(dropped.status, 0);
+    EXPECT_EQ(dropped.out, fineOne);
+    const Outcome tilde = run({ "--check-settings", "~/mine.json" });
+    EXPECT_EQ(tilde.status, 0);
+    EXPECT_EQ(tilde.out, fineOne);
+    const Outcome link = run({ "--check-settings", path("link.json") });
+    EXPECT_EQ(link.status, 0);
+    EXPECT_EQ(link.out, fineOne);
+}
+
+} // namespace
