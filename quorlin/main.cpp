@@ -1,6 +1,8 @@
 // Process entry: the first argument picks a command-line mode, which prints,
 // and ends the process with its exit code.
 #include <cstdio>
+#include <exception>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -13,9 +15,11 @@
 #include "QuorlinCore/Checks/TargetAppCheck.hpp"
 #include "QuorlinCore/QuorlinInfo.hpp"
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
+#include "QuorlinCore/Settings.hpp"
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "quorlin/CommandLine.hpp"
 #include "quorlin/InterfaceLanguageCheck.hpp"
+#include "quorlin/LanguageChoices.hpp"
 #include "quorlin/SettingsCommands.hpp"
 #include "quorlin/TranslationCheck.hpp"
 
@@ -23,10 +27,31 @@ namespace {
 
 using namespace quorlin;
 
+// The language checks read an old settings file and list the language menu;
+// both live above the text tables, so they come in as hooks.
+CheckResults translationChecks()
+{
+    InterfaceLanguageCheck::Hooks hooks;
+    hooks.decodeSettingsLanguage = [](std::string_view text) -> std::optional<std::optional<std::string>> {
+        try {
+            return std::optional<std::optional<std::string>>(std::in_place, Settings::decode(text).language);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    };
+    hooks.languageChoices = [] {
+        std::vector<InterfaceLanguageCheck::LanguageChoice> choices;
+        for (const LanguageChoices::Item& item : LanguageChoices::items())
+            choices.push_back({item.code, item.title});
+        return choices;
+    };
+    return TranslationCheck::run(hooks);
+}
+
 int runSelfTest(const std::vector<std::string>& arguments)
 {
     CheckList checks;
-    checks.appendGroup("TranslationCheck", [] { return TranslationCheck::run(); });
+    checks.appendGroup("TranslationCheck", translationChecks);
     checks.appendGroup("InterfaceLanguageCheck", [] { return InterfaceLanguageCheck::run(); });
     checks.appendGroup("TargetAppCheck", [] { return TargetAppCheck::run(); });
     checks.appendGroup("SettingsFileCheck",
