@@ -50,8 +50,8 @@ public:
     // settings shown as they change. Nothing is read yet.
     explicit SettingsStore(QObject* parent = nullptr);
     // The same with its parts given (the checks give a pretend disk and clock).
-    SettingsStore(std::string url, SettingsDisk disk, Clock clock, ShowInterface showInterface,
-        QObject* parent = nullptr);
+    SettingsStore(
+        std::string url, SettingsDisk disk, Clock clock, ShowInterface showInterface, QObject* parent = nullptr);
 
     // The first load, once, when the engine starts.
     void start();

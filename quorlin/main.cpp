@@ -21,6 +21,7 @@
 #include "quorlin/InterfaceLanguageCheck.hpp"
 #include "quorlin/LanguageChoices.hpp"
 #include "quorlin/SettingsCommands.hpp"
+#include "quorlin/SettingsStoreCheck.hpp"
 #include "quorlin/TranslationCheck.hpp"
 
 namespace {
@@ -56,6 +57,7 @@ int runSelfTest(const std::vector<std::string>& arguments)
     checks.appendGroup("TargetAppCheck", [] { return TargetAppCheck::run(); });
     checks.appendGroup("SettingsFileCheck",
                        [] { return SettingsFileCheck::run(CommandLine::interfaceLanguageCodes()); });
+    checks.appendGroup("SettingsStoreCheck", [] { return SettingsStoreCheck::run(); });
     checks.appendGroup("ActionCheck", [] { return ActionCheck::run(); });
     checks.appendGroup("AppGroupCheck", [] { return AppGroupCheck::run(); });
     checks.appendGroup("ContactLinkCheck", [] { return ContactLinkCheck::run(); });

@@ -41,7 +41,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder_); }
 
-    Outcome run(const std::vector<std::string>& arguments) const
+    Outcome run(const std::vector<std::string>& arguments, const fs::path& home = {}) const
     {
         const fs::path outPath = folder_ / "stdout", errPath = folder_ / "stderr";
         const pid_t child = ::fork();
@@ -50,6 +50,10 @@ protected:
             const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(out, 1);
             ::dup2(err, 2);
+            if (!home.empty()) {
+                ::setenv("HOME", home.c_str(), 1);
+                ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+            }
             std::vector<char*> argv{const_cast<char*>(QUORLIN_PROGRAM)};
             for (const auto& argument : arguments)
                 argv.push_back(const_cast<char*>(argument.c_str()));
@@ -107,6 +111,15 @@ TEST_F(CommandLine, SelfTestWithoutPathsPasses)
     EXPECT_EQ(result.out.rfind("Quorlin 1.0.2 --selftest\n", 0), 0u);
     EXPECT_NE(result.out.find("\npassed: "), std::string::npos);
     EXPECT_EQ(result.out.find("FAIL"), std::string::npos);
+}
+
+TEST_F(CommandLine, SelfTestLeavesTheUsersFoldersAlone)
+{
+    const fs::path home = folder_ / "home";
+    fs::create_directories(home);
+    const Outcome result = run({"--selftest"}, home);
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_TRUE(fs::is_empty(home));
 }
 
 TEST_F(CommandLine, SelfTestReportsAMissingPathAndFails)

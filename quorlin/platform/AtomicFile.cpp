@@ -1,4 +1,5 @@
 #include "quorlin/platform/AtomicFile.hpp"
+#include "quorlin/platform/FileDescriptor.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,39 +16,6 @@
 namespace quorlin::AtomicFile {
 
 namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : fd_(fd)
-    {
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-
-    int get() const { return fd_; }
-    // Closes now and reports the error a deferred write may have left (NFS
-    // and some file systems only tell at close).
-    int close()
-    {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
-
-std::string errorText(int error)
-{
-    return std::generic_category().message(error);
-}
 
 // Removes the temporary file unless the rename took it.
 class TemporaryPath {
@@ -109,7 +77,7 @@ void write(const std::string& path, std::string_view bytes, mode_t mode)
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     // mkostemp creates the file exclusively with mode 0600 at most.
-    Descriptor file(::mkostemp(name.data(), O_CLOEXEC));
+    FileDescriptor file(::mkostemp(name.data(), O_CLOEXEC));
     if (file.get() < 0)
         fail(errno);
     TemporaryPath temporary(name.data());
@@ -138,7 +106,7 @@ void write(const std::string& path, std::string_view bytes, mode_t mode)
     // The new name is durable only once the folder itself is on the disk. The
     // file is already in place when this fails, so it is not an error of the
     // write: a later write flushes the folder again.
-    const Descriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() >= 0)
         ::fsync(folder.get());
 }
@@ -148,7 +116,7 @@ std::optional<std::string> read(const std::string& path, std::size_t maxBytes)
     try {
         // Not following a link: a link planted at the path cannot make the
         // program read, and later trust, a file somewhere else.
-        const Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
         if (file.get() < 0)
             return std::nullopt;
         struct stat info { };

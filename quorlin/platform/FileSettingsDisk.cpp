@@ -1,4 +1,5 @@
 #include "quorlin/platform/FileSettingsDisk.hpp"
+#include "quorlin/platform/FileDescriptor.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,31 +20,6 @@
 namespace quorlin::FileSettingsDisk {
 
 namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : fd_(fd)
-    {
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    int close()
-    {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
 
 [[noreturn]] void fail(int error, const std::string& path)
 {
@@ -78,8 +54,8 @@ bool renameKeeping(const std::string& from, const std::string& to)
 
 bool sameBytes(const std::string& a, const std::string& b)
 {
-    const Descriptor first(::open(a.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    const Descriptor second(::open(b.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const FileDescriptor first(::open(a.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const FileDescriptor second(::open(b.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (first.get() < 0 || second.get() < 0)
         return false;
     std::vector<char> left(65536);
@@ -117,8 +93,8 @@ std::string linkText(const std::string& path)
 
 // Whether the item at `kept` already holds what is at `path`: the same item
 // under two names, two links to the same place or two files of equal bytes.
-bool holdsSame(const std::string& kept, const struct stat& keptInfo, const std::string& path,
-    const struct stat& pathInfo)
+bool holdsSame(
+    const std::string& kept, const struct stat& keptInfo, const std::string& path, const struct stat& pathInfo)
 {
     if (keptInfo.st_dev == pathInfo.st_dev && keptInfo.st_ino == pathInfo.st_ino)
         return true;
@@ -133,10 +109,10 @@ bool holdsSame(const std::string& kept, const struct stat& keptInfo, const std::
 // file systems without hard links.
 void copyFile(const std::string& from, const std::string& to)
 {
-    const Descriptor source(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const FileDescriptor source(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (source.get() < 0)
         fail(errno, from);
-    Descriptor target(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, AppFiles::fileMode));
+    FileDescriptor target(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, AppFiles::fileMode));
     if (target.get() < 0)
         fail(errno, to);
     std::vector<char> buffer(65536);
@@ -154,7 +130,8 @@ void copyFile(const std::string& from, const std::string& to)
         }
         ssize_t written = 0;
         while (written < count) {
-            const ssize_t more = ::write(target.get(), buffer.data() + written, static_cast<std::size_t>(count - written));
+            const ssize_t more
+                = ::write(target.get(), buffer.data() + written, static_cast<std::size_t>(count - written));
             if (more < 0 && errno == EINTR)
                 continue;
             if (more <= 0)
@@ -173,7 +150,7 @@ void copyFile(const std::string& from, const std::string& to)
 
 void flushFolder(const std::string& folder)
 {
-    const Descriptor handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (handle.get() >= 0)
         ::fsync(handle.get());
 }
@@ -263,8 +240,9 @@ std::optional<SettingsDisk::Stamp> stampFile(const std::string& path)
         return std::nullopt;
     SettingsDisk::Stamp stamp;
     stamp.size = static_cast<std::int64_t>(info.st_size);
-    stamp.modified = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-        std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+    stamp.modified
+        = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
     return stamp;
 }
 

@@ -1,4 +1,5 @@
 #include "quorlin/platform/MachineID.hpp"
+#include "quorlin/platform/FileDescriptor.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,26 +17,6 @@ namespace {
 
 // Far more than the 33 bytes of a machine id; a larger file is not one.
 constexpr std::size_t mostBytes = 1024;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : fd_(fd)
-    {
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 MachineID::Reading none(std::string problem)
 {
@@ -77,7 +58,7 @@ MachineID::Reading LinuxMachineID::read() const
 {
     try {
         // Followed when it is a link: read-only systems point it into /run.
-        const Descriptor file(::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        const FileDescriptor file(::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
         if (file.get() < 0)
             return none(path_ + " cannot be read: " + std::generic_category().message(errno));
         struct stat info { };

@@ -21,7 +21,7 @@ int milliseconds(double seconds)
         return 0;
     const double ms = std::round(seconds * 1000.0);
     return ms >= static_cast<double>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
-                                                                       : static_cast<int>(ms);
+                                                                      : static_cast<int>(ms);
 }
 
 } // namespace
@@ -166,7 +166,8 @@ Scheduler::TimerID PretendClock::once(double delaySeconds, double, Action action
 
 Scheduler::TimerID PretendClock::repeating(double intervalSeconds, double, Action action)
 {
-    const double interval = std::isfinite(intervalSeconds) ? std::max(intervalSeconds, shortestInterval) : shortestInterval;
+    const double interval
+        = std::isfinite(intervalSeconds) ? std::max(intervalSeconds, shortestInterval) : shortestInterval;
     return add(interval, interval, std::move(action));
 }
 

@@ -1,4 +1,5 @@
 #include "quorlin/platform/SettingsDiskReader.hpp"
+#include "quorlin/platform/FileDescriptor.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,31 +15,6 @@
 namespace quorlin::SettingsDiskReader {
 
 namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : fd_(fd)
-    {
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-std::string errorText(int error)
-{
-    return std::generic_category().message(error);
-}
 
 // The reading for what the attributes alone decide; none when the file may be read.
 std::optional<SettingsDisk::Reading> refusal(const struct stat& info)
@@ -70,7 +46,7 @@ SettingsDisk::Reading readWhole(const std::string& path)
     // Something else may have taken the path's place since: opened without
     // waiting (a pipe would block an ordinary open) and judged again by what
     // was opened.
-    const Descriptor file(::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const FileDescriptor file(::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0)
         return SettingsDisk::Reading::failed(errorText(errno));
     if (::fstat(file.get(), &info) != 0)
