@@ -129,6 +129,16 @@ std::string asciiLowercased(std::string_view text)
     return out;
 }
 
+std::string asciiUppercased(std::string_view text)
+{
+    std::string out(text);
+    for (char& byte : out) {
+        if (byte >= 'a' && byte <= 'z')
+            byte = static_cast<char>(byte - 'a' + 'A');
+    }
+    return out;
+}
+
 std::string replacingAll(std::string_view text, std::string_view from, std::string_view to)
 {
     std::string out;

@@ -40,6 +40,8 @@ std::vector<std::string_view> graphemes(std::string_view text);
 
 // The text with ASCII letters lowered; every other byte unchanged.
 std::string asciiLowercased(std::string_view text);
+// The text with ASCII letters raised; every other byte unchanged.
+std::string asciiUppercased(std::string_view text);
 
 // Every occurrence of `from` replaced by `to`.
 std::string replacingAll(std::string_view text, std::string_view from, std::string_view to);

@@ -1,4 +1,5 @@
 #include "quorlin/Localization.hpp"
+#include "QuorlinCore/TextClasses.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,16 +28,6 @@ std::optional<std::string> readFile(const std::filesystem::path& path)
     if (file.bad())
         return std::nullopt;
     return std::move(bytes).str();
-}
-
-std::string lowered(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
 }
 
 // A language identifier taken apart for matching: "zh-TW" → zh, Hant, TW.
@@ -327,7 +318,7 @@ std::optional<std::string> InterfaceLanguage::matchLanguage(
         // An exact folder first ("en-GB" when there were one), then the same
         // language and script.
         for (const std::string& code : available) {
-            if (lowered(code) == lowered(preference))
+            if (TextClasses::asciiLowercased(code) == TextClasses::asciiLowercased(preference))
                 return code;
         }
         const LanguageParts wanted = partsOf(preference);

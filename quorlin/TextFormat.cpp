@@ -1,4 +1,5 @@
 #include "quorlin/TextFormat.hpp"
+#include "QuorlinCore/TextClasses.hpp"
 
 #include <algorithm>
 #include <array>
@@ -21,26 +22,6 @@ bool isDigit(char c)
 bool isAlpha(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-std::string lowered(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
-std::string uppered(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
 }
 
 constexpr std::string_view flagCharacters = "-+ #0'";
@@ -232,7 +213,7 @@ std::string formatInteger(const Specifier& spec, const FormatArgument& argument,
 
     std::string digits = toCharsUnsigned(magnitude, base);
     if (conversion == 'X')
-        digits = uppered(digits);
+        digits = TextClasses::asciiUppercased(digits);
     if (spec.hasPrecision) {
         const int precision = parseSmall(spec.precision);
         if (precision == 0 && magnitude == 0)
@@ -299,7 +280,7 @@ std::string formatReal(const Specifier& spec, double value, const InterfaceLocal
     if (lower == 'a' && finite)
         body.insert(0, "0x");
     if (upper)
-        body = uppered(body);
+        body = TextClasses::asciiUppercased(body);
 
     if (finite) {
         const std::size_t point = body.find('.');
@@ -412,12 +393,12 @@ InterfaceLocale InterfaceLocale::fromIdentifier(std::string_view identifier)
     }
     std::size_t index = 0;
     if (!parts.empty()) {
-        locale.language = lowered(parts[0]);
+        locale.language = TextClasses::asciiLowercased(parts[0]);
         index = 1;
     }
     if (index < parts.size() && parts[index].size() == 4
         && std::all_of(parts[index].begin(), parts[index].end(), isAlpha)) {
-        locale.script = lowered(parts[index]);
+        locale.script = TextClasses::asciiLowercased(parts[index]);
         locale.script[0] = static_cast<char>(locale.script[0] - 'a' + 'A');
         ++index;
     }
@@ -426,7 +407,7 @@ InterfaceLocale InterfaceLocale::fromIdentifier(std::string_view identifier)
         const bool letters = part.size() == 2 && isAlpha(part[0]) && isAlpha(part[1]);
         const bool digits = part.size() == 3 && std::all_of(part.begin(), part.end(), isDigit);
         if (letters || digits) {
-            locale.region = uppered(part);
+            locale.region = TextClasses::asciiUppercased(part);
             ++index;
         }
     }
@@ -435,7 +416,7 @@ InterfaceLocale InterfaceLocale::fromIdentifier(std::string_view identifier)
             continue;
         if (!locale.variant.empty())
             locale.variant += '_';
-        locale.variant += uppered(parts[index]);
+        locale.variant += TextClasses::asciiUppercased(parts[index]);
     }
     return locale;
 }
@@ -650,7 +631,7 @@ PluralCategory pluralCategory(std::string_view language, std::int64_t number)
     // The rules work on the absolute value (CLDR's operand i; v is 0 for
     // whole numbers).
     const std::uint64_t i = number < 0 ? ~static_cast<std::uint64_t>(number) + 1 : static_cast<std::uint64_t>(number);
-    const std::string code = lowered(language.substr(0, language.find_first_of("-_")));
+    const std::string code = TextClasses::asciiLowercased(language.substr(0, language.find_first_of("-_")));
     if (code == "en" || code == "de" || code == "nl" || code == "sv" || code == "it")
         return i == 1 ? PluralCategory::one : PluralCategory::other;
     if (code == "es") {
