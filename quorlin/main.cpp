@@ -73,6 +73,15 @@ int printVersion()
     return 0;
 }
 
+// A mode whose output could not be written (a full disk, a closed pipe) has
+// not done its job, whatever it found.
+int finished(int status)
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return status != 0 ? status : 1;
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -82,13 +91,13 @@ int main(int argc, char** argv)
     if (!arguments.empty()) {
         const std::string& option = arguments.front();
         if (option == "--selftest")
-            return runSelfTest(arguments);
+            return finished(runSelfTest(arguments));
         if (option == "--check-settings")
-            return runCheckSettings(CommandLine::plainArguments(arguments));
+            return finished(runCheckSettings(CommandLine::plainArguments(arguments)));
         if (option == "--settings-guide")
-            return runSettingsGuide();
+            return finished(runSettingsGuide());
         if (option == "--version")
-            return printVersion();
+            return finished(printVersion());
         if (CommandLine::isUnknownOption(option)) {
             const std::string message = CommandLine::unknownOptionMessage(option);
             std::fwrite(message.data(), 1, message.size(), stderr);

@@ -91,6 +91,24 @@ TEST_F(CommandLine, VersionPrintsNameAndVersion)
     EXPECT_EQ(result.err, "");
 }
 
+TEST_F(CommandLine, OutputThatCannotBeWrittenIsAFailure)
+{
+    for (const std::string option : {"--version", "--selftest", "--settings-guide"}) {
+        SCOPED_TRACE(option);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int full = ::open("/dev/full", O_WRONLY);
+            ::dup2(full, 1);
+            ::execl(QUORLIN_PROGRAM, QUORLIN_PROGRAM, option.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_NE(WEXITSTATUS(status), 0);
+    }
+}
+
 TEST_F(CommandLine, UnknownOptionsGoToStandardErrorWithExitTwo)
 {
     for (const std::string option : {"--Version", "--version=1", "--nonsense"}) {

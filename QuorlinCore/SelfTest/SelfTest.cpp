@@ -126,7 +126,15 @@ std::int32_t SelfTest::run(const std::vector<std::string>& paths, const CheckRes
 
     output(std::string(QuorlinInfo::productName) + " " + std::string(QuorlinInfo::version) + " --selftest");
 
-    for (const auto& testCase : builtInCases()) {
+    // A case list that cannot even be built fails the run instead of ending it.
+    std::vector<Case> cases;
+    try {
+        cases = builtInCases();
+    } catch (const std::exception& error) {
+        output("FAIL builtInCases  " + std::string(error.what()));
+        ++failed;
+    }
+    for (const auto& testCase : cases) {
         std::vector<std::string> got;
         bool passed = false;
         try {
@@ -152,8 +160,13 @@ std::int32_t SelfTest::run(const std::vector<std::string>& paths, const CheckRes
     printChecks(logicChecks());
     printChecks(extraChecks);
 
-    for (const auto& line : shapeReport())
-        output(line);
+    try {
+        for (const auto& line : shapeReport())
+            output(line);
+    } catch (const std::exception& error) {
+        output("FAIL shapeReport  " + std::string(error.what()));
+        ++failed;
+    }
 
     for (const auto& file : expandPaths(paths)) {
         const std::string name = file.filename().string();
