@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/GeneratedText.hpp"
 #include "QuorlinCore/JSONValue.hpp"
 
 #ifdef QUORLIN_BENCH_NLOHMANN
@@ -22,25 +23,9 @@
 
 namespace {
 
-// A fixed pseudo-random sequence, so every run reads the same bytes.
-class Sequence {
-public:
-    std::uint32_t next()
-    {
-        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<std::uint32_t>(state_ >> 33);
-    }
-    std::uint32_t below(std::uint32_t bound) { return next() % bound; }
-
-private:
-    std::uint64_t state_ = 0x5eed;
-};
-
-void appendNumber(std::string& out, long long value)
-{
-    char buffer[24];
-    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
-}
+using quorlin::bench::appendID;
+using quorlin::bench::appendNumber;
+using quorlin::bench::Sequence;
 
 void appendFraction(std::string& out, Sequence& sequence)
 {
@@ -53,15 +38,10 @@ void appendFraction(std::string& out, Sequence& sequence)
     out.append(buffer, end);
 }
 
-void appendId(std::string& out, Sequence& sequence)
+void appendQuotedID(std::string& out, Sequence& sequence)
 {
-    static constexpr char hex[] = "0123456789ABCDEF";
     out.push_back('"');
-    for (int i = 0; i < 32; ++i) {
-        if (i == 8 || i == 12 || i == 16 || i == 20)
-            out.push_back('-');
-        out.push_back(hex[sequence.below(16)]);
-    }
+    appendID(out, sequence);
     out.push_back('"');
 }
 
@@ -83,7 +63,7 @@ constexpr std::string_view texts[] = {
 // a settings file is written.
 std::string settingsSizedDocument()
 {
-    Sequence sequence;
+    Sequence sequence(0x5eed);
     std::string out;
     out.reserve(2'000'000);
     out += "{\n  \"version\": 1,\n  \"language\": \"ja\",\n  \"tuning\": {";
@@ -96,7 +76,7 @@ std::string settingsSizedDocument()
     out += "},\n  \"assignments\": [\n";
     for (int i = 0; i < 3600; ++i) {
         out += i == 0 ? "    {\"id\": " : ",\n    {\"id\": ";
-        appendId(out, sequence);
+        appendQuotedID(out, sequence);
         out += ", \"gesture\": \"";
         out += gestures[sequence.below(std::size(gestures))];
         out += "\", \"action\": {\"type\": \"text\", \"text\": \"";
@@ -114,7 +94,7 @@ std::string settingsSizedDocument()
     out += "\n  ],\n  \"drawing\": {\"shapes\": [\n";
     for (int i = 0; i < 360; ++i) {
         out += i == 0 ? "    {\"id\": " : ",\n    {\"id\": ";
-        appendId(out, sequence);
+        appendQuotedID(out, sequence);
         out += ", \"name\": \"Shape ";
         appendNumber(out, i);
         out += "\", \"samples\": [";

@@ -13,42 +13,18 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/GeneratedText.hpp"
 #include "QuorlinCore/Settings.hpp"
 #include "QuorlinCore/SettingsFile.hpp"
 
 namespace {
 
+using quorlin::bench::appendID;
+using quorlin::bench::appendNumber;
+using quorlin::bench::Sequence;
+
 constexpr std::size_t sizeLimit = 2'000'000;
 constexpr int assignmentCount = 2000;
-
-class Sequence {
-public:
-    std::uint32_t next()
-    {
-        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<std::uint32_t>(state_ >> 33);
-    }
-    std::uint32_t below(std::uint32_t bound) { return next() % bound; }
-
-private:
-    std::uint64_t state_ = 0x5e77;
-};
-
-void appendNumber(std::string& out, long long value)
-{
-    char buffer[24];
-    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
-}
-
-void appendID(std::string& out, Sequence& sequence)
-{
-    static constexpr char hex[] = "0123456789ABCDEF";
-    for (int i = 0; i < 32; ++i) {
-        if (i == 8 || i == 12 || i == 16 || i == 20)
-            out.push_back('-');
-        out.push_back(hex[sequence.below(16)]);
-    }
-}
 
 constexpr std::string_view gestures[] = { "swipe3-left", "swipe3-right", "tap3", "doubleTap4", "pinch2-open",
     "rotate2-right", "corner-topRight", "swipe4-up" };
@@ -96,7 +72,7 @@ std::string assignment(int index, Sequence& sequence, std::size_t size)
 
 std::string limitSizedFile()
 {
-    Sequence sequence;
+    Sequence sequence(0x5e77);
     const std::string head = "{\n  \"version\": 2,\n  \"tuning\": {\"swipeMinDistanceMM\": 18, \"pinchMinMM\": 12.5},\n"
                              "  \"appGroups\": [{\"id\": \"browsers\", \"name\": \"Browsers\", \"bundleIDs\": "
                              "[\"com.apple.Safari\", \"org.mozilla.firefox\"]}],\n  \"futureTop\": {\"a\": [1, 2]},\n"
