@@ -2,6 +2,8 @@
 // the machine id, and the digest the mark is made with.
 #include <gtest/gtest.h>
 
+#include "tests/Support.hpp"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,36 +21,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Folder : public ::testing::Test {
+class Folder : public quorlin::testing::FolderTest {
 protected:
-    void SetUp() override
+    Folder()
+        : FolderTest("approvals")
     {
-        folder_ = fs::temp_directory_path()
-            / ("quorlin-approvals-" + std::to_string(::getpid()) + "-"
-               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
-    std::string at(const std::string& name) const { return (folder_ / name).string(); }
-    void put(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(folder_ / name, std::ios::binary) << bytes;
-    }
-    std::string slurp(const std::string& name) const
-    {
-        std::ifstream in(folder_ / name, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
     std::size_t entries() const
     {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
     }
 
-    fs::path folder_;
 };
 
 using AtomicFileTest = Folder;

@@ -1,6 +1,8 @@
 // The command line as a user's shell sees it: output streams and exit codes.
 #include <gtest/gtest.h>
 
+#include "tests/Support.hpp"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,61 +17,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using quorlin::testing::Outcome;
 
-std::string slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class CommandLine : public ::testing::Test {
+class CommandLine : public quorlin::testing::FolderTest {
 protected:
-    void SetUp() override
+    CommandLine()
+        : FolderTest("cli")
     {
-        folder_ = fs::temp_directory_path() /
-                  ("quorlin-cli-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
     Outcome run(const std::vector<std::string>& arguments, const fs::path& home = {}) const
     {
-        const fs::path outPath = folder_ / "stdout", errPath = folder_ / "stderr";
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(out, 1);
-            ::dup2(err, 2);
-            if (!home.empty()) {
-                ::setenv("HOME", home.c_str(), 1);
-                ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-            }
-            std::vector<char*> argv{const_cast<char*>(QUORLIN_PROGRAM)};
-            for (const auto& argument : arguments)
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            ::execv(QUORLIN_PROGRAM, argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(outPath), slurp(errPath)};
+        return quorlin::testing::runProgram(arguments, folder_, home);
     }
 
-    void write(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(folder_ / name, std::ios::binary) << text;
-    }
+    void write(const std::string& name, const std::string& text) const { put(name, text); }
 
     // A one-frame recording: nothing touches the pad, so nothing is recognised.
     static std::string recording(const std::string& expect)
@@ -78,9 +40,7 @@ protected:
                R"("frames": [{"t": 0, "touches": []}]})";
     }
 
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
-
-    fs::path folder_;
+    std::string path(const std::string& name) const { return at(name); }
 };
 
 TEST_F(CommandLine, VersionPrintsNameAndVersion)

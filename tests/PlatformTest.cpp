@@ -2,6 +2,8 @@
 // the timers: what only a real file system and a real event loop can show.
 #include <gtest/gtest.h>
 
+#include "tests/Support.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,30 +96,13 @@ ino_t inodeOf(const fs::path& path)
     return ::lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
-class PlatformFolder : public ::testing::Test {
+class PlatformFolder : public quorlin::testing::FolderTest {
 protected:
-    void SetUp() override
+    PlatformFolder()
+        : FolderTest("platform")
     {
-        folder_ = fs::temp_directory_path()
-            / ("quorlin-platform-" + std::to_string(::getpid()) + "-"
-               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
-    std::string at(const std::string& name) const { return (folder_ / name).string(); }
-    void put(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(folder_ / name, std::ios::binary | std::ios::trunc) << bytes;
-    }
-    std::string slurp(const std::string& name) const
-    {
-        std::ifstream in(folder_ / name, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
     std::vector<std::string> names() const
     {
         std::vector<std::string> found;
@@ -127,7 +112,6 @@ protected:
         return found;
     }
 
-    fs::path folder_;
 };
 
 using AppFilesPlatform = PlatformFolder;

@@ -3,6 +3,8 @@
 // pipes, files over the size limit) never make the checker hang or read on.
 #include <gtest/gtest.h>
 
+#include "tests/Support.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,19 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using quorlin::testing::Outcome;
 
 const std::string keeps = "Quorlin keeps the settings it had until the file can be read again.\n";
 const std::string wrongType = "The file cannot be read: Inappropriate file type or format\n" + keeps;
@@ -41,51 +31,29 @@ const std::string fineOne = "Read: 1 assignment (1 in use, 0 switched off or not
                             "Nothing was found in the file that Quorlin does not use as it is written.\n";
 const std::string oneAssignment = R"({"assignments":[{"gesture":"tap3","action":{"type":"key","key":"a"}}]})";
 
-class SettingsCommandLine : public ::testing::Test {
+class SettingsCommandLine : public quorlin::testing::FolderTest {
 protected:
+    SettingsCommandLine()
+        : FolderTest("settings-cli")
+    {
+    }
+
     void SetUp() override
     {
-        folder_ = fs::temp_directory_path()
-            / ("quorlin-settings-cli-" + std::to_string(::getpid()) + "-"
-                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
+        FolderTest::SetUp();
         fs::create_directories(folder_ / "config" / "Quorlin");
         fs::create_directories(folder_ / "home");
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
     // Runs the program with HOME and XDG_CONFIG_HOME inside the test's folder;
     // a run that hangs is ended after ten seconds and reported as status -1.
     Outcome run(const std::vector<std::string>& arguments) const
     {
-        const fs::path outPath = folder_ / "stdout", errPath = folder_ / "stderr";
-        const std::string home = (folder_ / "home").string();
-        const std::string config = (folder_ / "config").string();
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(out, 1);
-            ::dup2(err, 2);
-            ::setenv("HOME", home.c_str(), 1);
-            ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-            ::alarm(10);
-            std::vector<char*> argv { const_cast<char*>(QUORLIN_PROGRAM) };
-            for (const auto& argument : arguments)
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            ::execv(QUORLIN_PROGRAM, argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(outPath), slurp(errPath) };
+        return quorlin::testing::runProgram(arguments, folder_, folder_ / "home", folder_ / "config", 10);
     }
 
     void write(const fs::path& path, const std::string& bytes) const { std::ofstream(path, std::ios::binary) << bytes; }
     std::string path(const std::string& name) const { return (folder_ / name).string(); }
-
-    fs::path folder_;
 };
 
 TEST_F(SettingsCommandLine, GuideIsPrintedAsItIsAndEndsInOneLineFeed)

@@ -1,0 +1,99 @@
+// What the GoogleTest files share: a folder of the test's own, and running the
+// program as a user's shell would.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace quorlin::testing {
+
+namespace fs = std::filesystem;
+
+inline std::string readBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void writeBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A folder under the system's temporary folder named after the process and
+// the test, so tests run side by side never meet; removed afterwards.
+class FolderTest : public ::testing::Test {
+protected:
+    explicit FolderTest(std::string prefix)
+        : prefix_(std::move(prefix))
+    {
+    }
+
+    void SetUp() override
+    {
+        folder_ = fs::temp_directory_path()
+            / ("quorlin-" + prefix_ + "-" + std::to_string(::getpid()) + "-"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string at(const std::string& name) const { return (folder_ / name).string(); }
+    void put(const std::string& name, const std::string& bytes) const { writeBytes(folder_ / name, bytes); }
+    std::string slurp(const std::string& name) const { return readBytes(folder_ / name); }
+
+    fs::path folder_;
+
+private:
+    std::string prefix_;
+};
+
+struct Outcome {
+    int status = -1; // the exit code, or -1 when the program did not exit by itself
+    std::string out;
+    std::string err;
+};
+
+// Runs the program with `arguments`, its output caught in files of `scratch`.
+// With `home`, HOME and XDG_CONFIG_HOME point there (the latter at
+// `configHome`, or home/config). A run that hangs is ended after `seconds`.
+inline Outcome runProgram(const std::vector<std::string>& arguments, const fs::path& scratch,
+    const fs::path& home = {}, const fs::path& configHome = {}, unsigned seconds = 60)
+{
+    const fs::path outPath = scratch / "stdout", errPath = scratch / "stderr";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        if (!home.empty()) {
+            ::setenv("HOME", home.c_str(), 1);
+            ::setenv("XDG_CONFIG_HOME", (configHome.empty() ? home / "config" : configHome).c_str(), 1);
+        }
+        ::alarm(seconds);
+        std::vector<char*> argv { const_cast<char*>(QUORLIN_PROGRAM) };
+        for (const auto& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(QUORLIN_PROGRAM, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, readBytes(outPath), readBytes(errPath) };
+}
+
+} // namespace quorlin::testing
