@@ -1,5 +1,6 @@
 #include "QuorlinCore/JSONDecoding.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -122,6 +123,52 @@ JSONDecodeError::JSONDecodeError(std::string path, std::string problem)
     , path(std::move(path))
     , problem(std::move(problem))
 {
+}
+
+std::optional<double> saturatedDouble(std::string_view text)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || end != text.data() + text.size())
+        return std::nullopt;
+    if (error == std::errc())
+        return value;
+    if (error != std::errc::result_out_of_range)
+        return std::nullopt;
+    // Overflow or underflow, from the decimal place of the first significant digit.
+    const bool negative = text.front() == '-';
+    std::size_t i = negative ? 1 : 0;
+    long long place = 0; // the power of ten of the first significant digit, plus 1
+    bool significant = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        significant = significant || text[i] != '0';
+        if (significant)
+            ++place;
+    }
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            if (significant)
+                continue;
+            if (text[i] == '0')
+                --place;
+            else
+                significant = true;
+        }
+    }
+    long long exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        const bool negativeExponent = i < text.size() && text[i] == '-';
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            exponent = std::min<long long>(exponent * 10 + (text[i] - '0'), 1'000'000'000);
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    if (place + exponent <= 0)
+        return negative ? -0.0 : 0.0;
+    return negative ? -HUGE_VAL : HUGE_VAL;
 }
 
 JSONField root(const JSONValue& value)

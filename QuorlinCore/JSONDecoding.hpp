@@ -67,4 +67,9 @@ struct JSONField {
 // The field of a whole document (empty path).
 JSONField root(const JSONValue& value);
 
+// A number's text as a double, the way a C-locale decimal reader takes it:
+// beyond the range of a double it is an infinity, or zero when too small.
+// None when the whole text is not one decimal number.
+std::optional<double> saturatedDouble(std::string_view text);
+
 } // namespace quorlin

@@ -1,4 +1,5 @@
 #include "QuorlinCore/Settings.hpp"
+#include "QuorlinCore/Decimal.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -11,12 +12,6 @@
 namespace quorlin {
 
 namespace {
-
-std::string decimal(long long value)
-{
-    char digits[24];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
 
 bool contains(const std::vector<std::string>& list, std::string_view item)
 {

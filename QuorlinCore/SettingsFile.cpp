@@ -1,4 +1,5 @@
 #include "QuorlinCore/SettingsFile.hpp"
+#include "QuorlinCore/Decimal.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -21,12 +22,6 @@ constexpr std::uint64_t fnvPrime = 0x100000001b3ULL;
 constexpr std::uint64_t fnvBasis = 0xcbf29ce484222325ULL;
 // The standard basis with its two 32-bit halves swapped.
 constexpr std::uint64_t fnvSwappedBasis = 0x84222325cbf29ce4ULL;
-
-std::string decimal(long long value)
-{
-    char digits[24];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
 
 std::string readErrorText(SettingsFile::ReadError::Kind kind, std::int64_t count)
 {
@@ -89,59 +84,6 @@ bool isHidden(char32_t scalar)
     default:
         return false;
     }
-}
-
-// A number's text as a double the way a C-locale decimal reader takes it: the
-// whole text must be one number; beyond the range of a double it is an
-// infinity (or zero when too small).
-std::optional<double> readDouble(std::string_view text)
-{
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (end != text.data() + text.size() || text.empty())
-        return std::nullopt;
-    if (error == std::errc())
-        return value;
-    if (error != std::errc::result_out_of_range)
-        return std::nullopt;
-    // Decide between overflow and underflow from the decimal exponent of the
-    // first significant digit.
-    const bool negative = text.front() == '-';
-    std::size_t i = negative ? 1 : 0;
-    long long integerDigits = 0;
-    long long leadingFractionZeros = 0;
-    bool significant = false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (text[i] != '0')
-            significant = true;
-        if (significant)
-            ++integerDigits;
-    }
-    if (i < text.size() && text[i] == '.') {
-        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-            if (!significant && text[i] == '0')
-                ++leadingFractionZeros;
-            else
-                significant = true;
-        }
-    }
-    long long exponent = 0;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        const bool negativeExponent = i < text.size() && text[i] == '-';
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-            if (exponent < 1'000'000'000)
-                exponent = exponent * 10 + (text[i] - '0');
-        }
-        if (negativeExponent)
-            exponent = -exponent;
-    }
-    const long long magnitude = integerDigits > 0 ? exponent + integerDigits : exponent - leadingFractionZeros;
-    if (magnitude <= 0)
-        return negative ? -0.0 : 0.0;
-    return negative ? -HUGE_VAL : HUGE_VAL;
 }
 
 // Details in the order they arise: at most maxDetails listed, the rest counted.
@@ -281,7 +223,7 @@ std::optional<std::int64_t> SettingsFile::newerVersion(const JSONValue::Object& 
     const auto found = members.find("version");
     if (found == members.end() || found->second.numberText() == nullptr)
         return std::nullopt;
-    const std::optional<double> value = readDouble(*found->second.numberText());
+    const std::optional<double> value = saturatedDouble(*found->second.numberText());
     if (!value || !(*value > static_cast<double>(Settings::currentVersion)))
         return std::nullopt;
     constexpr double cap = 1e15;

@@ -1,4 +1,5 @@
 #include "QuorlinCore/SettingsGuide.hpp"
+#include "QuorlinCore/Decimal.hpp"
 
 #include <algorithm>
 #include <array>
@@ -19,12 +20,6 @@ namespace quorlin::SettingsGuide {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::string decimal(long long value)
-{
-    char digits[24];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
 
 std::string number(double value)
 {

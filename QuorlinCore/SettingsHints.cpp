@@ -1,4 +1,5 @@
 #include "QuorlinCore/SettingsHints.hpp"
+#include "QuorlinCore/Decimal.hpp"
 
 #include <algorithm>
 #include <array>
@@ -40,17 +41,6 @@ constexpr std::array<std::string_view, 1> waitNames { "wait" };
 // looked up on the disk.
 constexpr std::string_view formHome = "/Users/x";
 
-std::string decimal(long long value)
-{
-    char digits[24];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
-
-std::string decimal(std::size_t value)
-{
-    return decimal(static_cast<long long>(value));
-}
-
 // Text from the file (member names, codes, ids) shown so that nothing in it
 // can hide, turn the text around it or break the line: line breaks and tabs
 // as symbols, invisible and direction-changing characters as their marks.
@@ -67,54 +57,6 @@ std::string outside(std::string_view text)
 std::string quoted(std::string_view text)
 {
     return "\"" + outside(text) + "\"";
-}
-
-// A JSON number's text as a double, the way a C-locale decimal reader takes
-// it: beyond the range of a double it is an infinity (or zero when too small).
-std::optional<double> readNumber(std::string_view text)
-{
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || end != text.data() + text.size())
-        return std::nullopt;
-    if (error == std::errc())
-        return value;
-    if (error != std::errc::result_out_of_range)
-        return std::nullopt;
-    // Overflow or underflow, from the decimal place of the first significant digit.
-    const bool negative = text.front() == '-';
-    std::size_t i = negative ? 1 : 0;
-    long long place = 0; // the power of ten of the first significant digit, plus 1
-    bool significant = false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        significant = significant || text[i] != '0';
-        if (significant)
-            ++place;
-    }
-    if (i < text.size() && text[i] == '.') {
-        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-            if (significant)
-                continue;
-            if (text[i] == '0')
-                --place;
-            else
-                significant = true;
-        }
-    }
-    long long exponent = 0;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        const bool negativeExponent = i < text.size() && text[i] == '-';
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-            exponent = std::min<long long>(exponent * 10 + (text[i] - '0'), 1'000'000'000);
-        if (negativeExponent)
-            exponent = -exponent;
-    }
-    if (place + exponent <= 0)
-        return negative ? -0.0 : 0.0;
-    return negative ? -HUGE_VAL : HUGE_VAL;
 }
 
 bool isObject(const JSONValue* value)
@@ -159,7 +101,7 @@ public:
         if (value == nullptr)
             return;
         const std::string* written = value->numberText();
-        const std::optional<double> read = written != nullptr ? readNumber(*written) : std::nullopt;
+        const std::optional<double> read = written != nullptr ? saturatedDouble(*written) : std::nullopt;
         if (!read) {
             add("\"" + std::string(name) + "\" is not a number: " + numberText(used) + " is used", place);
             return;
@@ -476,7 +418,7 @@ Walk walk(const JSONValue::Object& members, const Settings& settings, const std:
             for (const std::string_view key : keys) {
                 const JSONValue* used = usedTree->member(key);
                 const std::optional<double> value
-                    = used != nullptr && used->numberText() != nullptr ? readNumber(*used->numberText()) : std::nullopt;
+                    = used != nullptr && used->numberText() != nullptr ? saturatedDouble(*used->numberText()) : std::nullopt;
                 if (value)
                     hints.numberHint(tuning->member(key), key, "tuning", *value);
             }

@@ -1,4 +1,5 @@
 #include "QuorlinCore/SettingsReport.hpp"
+#include "QuorlinCore/Decimal.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -10,12 +11,6 @@
 namespace quorlin {
 
 namespace {
-
-std::string decimal(long long value)
-{
-    char digits[24];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
 
 SettingsReport unreadable(std::string firstLine)
 {

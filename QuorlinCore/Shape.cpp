@@ -30,40 +30,6 @@ double roundedToThousandths(double value)
     return std::round(value * 1000) / 1000;
 }
 
-// True when a JSON number's text names a magnitude of 1 or more: an out-of-range
-// number is then too large for a double rather than too small.
-bool magnitudeAtLeastOne(std::string_view text)
-{
-    if (!text.empty() && text.front() == '-')
-        text.remove_prefix(1);
-    std::int64_t exponent = 0;
-    if (const auto e = text.find_first_of("eE"); e != std::string_view::npos) {
-        std::string_view digits = text.substr(e + 1);
-        const bool negative = !digits.empty() && digits.front() == '-';
-        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
-            digits.remove_prefix(1);
-        for (const char c : digits) {
-            if (exponent < 1'000'000'000)
-                exponent = exponent * 10 + (c - '0');
-        }
-        if (negative)
-            exponent = -exponent;
-        text = text.substr(0, e);
-    }
-    const auto point = text.find('.');
-    const std::string_view whole = text.substr(0, point);
-    const auto firstWhole = whole.find_first_not_of('0');
-    if (firstWhole != std::string_view::npos)
-        return static_cast<std::int64_t>(whole.size() - firstWhole) - 1 + exponent >= 0;
-    if (point == std::string_view::npos)
-        return false;
-    const std::string_view fraction = text.substr(point + 1);
-    const auto firstFraction = fraction.find_first_not_of('0');
-    if (firstFraction == std::string_view::npos)
-        return false;
-    return -static_cast<std::int64_t>(firstFraction) - 1 + exponent >= 0;
-}
-
 // A coordinate as the platform's decoders read it: a number too large for a
 // double becomes an infinity (which the point then refuses), one too small
 // becomes zero.
@@ -75,12 +41,10 @@ double coordinate(const JSONField& field)
     try {
         return field.number();
     } catch (const JSONDecodeError&) {
-        double value = 0;
-        const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-        if (error != std::errc::result_out_of_range || end != text->data() + text->size())
+        const std::optional<double> saturated = saturatedDouble(*text);
+        if (!saturated || (std::isfinite(*saturated) && *saturated != 0))
             throw;
-        const double sign = text->front() == '-' ? -1.0 : 1.0;
-        return magnitudeAtLeastOne(*text) ? sign * HUGE_VAL : sign * 0.0;
+        return *saturated;
     }
 }
 

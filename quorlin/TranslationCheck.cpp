@@ -1,4 +1,5 @@
 #include "quorlin/TranslationCheck.hpp"
+#include "QuorlinCore/Decimal.hpp"
 
 #include <algorithm>
 #include <array>
@@ -153,11 +154,6 @@ std::set<std::string> pluralKeyNames()
 bool requiresOne(std::string_view language)
 {
     return language == "en" || language == "de" || language == "fr" || language == "es";
-}
-
-std::string decimal(std::int64_t number)
-{
-    return std::to_string(number);
 }
 
 // The preferred-language rows that the system's languages must lead to.

@@ -1,4 +1,5 @@
 #include "QuorlinCore/Checks/AppGroupCheck.hpp"
+#include "QuorlinCore/Decimal.hpp"
 
 #include <algorithm>
 #include <array>
@@ -202,11 +203,6 @@ std::string joined(const std::vector<std::string>& parts)
         text += part;
     }
     return text;
-}
-
-std::string decimal(std::size_t number)
-{
-    return std::to_string(number);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // What `--check-settings` prints and how it ends: the verdicts, the exact
+#include "QuorlinCore/Decimal.hpp"
 // lines for common writing errors, the limit of 20 lines per list, text from
 // the file made safe for one line, and silence for files written as the
 // program or the guide writes them.
@@ -20,12 +21,6 @@ namespace {
 using Languages = std::optional<std::vector<std::string>>;
 
 const Languages englishAndJapanese = std::vector<std::string> { "en", "ja" };
-
-std::string decimal(long long value)
-{
-    char digits[24];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
 
 bool startsWith(std::string_view text, std::string_view start)
 {

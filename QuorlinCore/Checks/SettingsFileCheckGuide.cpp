@@ -1,4 +1,5 @@
 // The settings guide against the program's real rules: every gesture name it
+#include "QuorlinCore/Decimal.hpp"
 // teaches is what the reader accepts, every example reads back as what it
 // claims, every key, value and limit is listed as reading applies it, and its
 // part on requests the program cannot fulfil points only at the contact pages.
@@ -56,12 +57,6 @@ bool startsWith(std::string_view text, std::string_view start)
 bool endsWith(std::string_view text, std::string_view end)
 {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
-std::string decimal(long long value)
-{
-    char digits[24];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 // "[" + each text quoted with backslash escapes + "]", for case names.

@@ -1,4 +1,5 @@
 // 120 window edits in a row, drawn from a seeded generator so every run makes
+#include "QuorlinCore/Decimal.hpp"
 // the same edits: after each save the file must read back as the window, and
 // what the sample carries of future versions must still be there.
 #include <charconv>
@@ -33,12 +34,6 @@ public:
 private:
     std::uint64_t state_;
 };
-
-std::string decimal(long long value)
-{
-    char digits[24];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
 
 // One edit of kind `kind` (0 to 8) to the draft, with the draws it names.
 void edit(Settings& draft, std::uint64_t kind, int i, Draws& draws)
