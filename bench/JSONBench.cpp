@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/GeneratedText.hpp"
-#include "QuorlinCore/JSONValue.hpp"
+#include "QuorlinCore/Foundation/JSONValue.hpp"
 
 #ifdef QUORLIN_BENCH_NLOHMANN
 #include <nlohmann/json.hpp>

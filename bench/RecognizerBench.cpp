@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "QuorlinCore/GestureRecognizer.hpp"
+#include "QuorlinCore/Gestures/GestureRecognizer.hpp"
 #include "QuorlinCore/SelfTest/ClickCases.hpp"
 #include "QuorlinCore/SelfTest/PalmCases.hpp"
 #include "QuorlinCore/SelfTest/PressCases.hpp"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "bench/GeneratedText.hpp"
-#include "QuorlinCore/Settings.hpp"
-#include "QuorlinCore/SettingsFile.hpp"
+#include "QuorlinCore/Settings/Settings.hpp"
+#include "QuorlinCore/Settings/SettingsFile.hpp"
 
 namespace {
 

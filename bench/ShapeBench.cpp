@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "QuorlinCore/SelfTest/ShapeSamples.hpp"
-#include "QuorlinCore/Shape.hpp"
-#include "QuorlinCore/ShapeMatcher.hpp"
+#include "QuorlinCore/Gestures/Shape.hpp"
+#include "QuorlinCore/Gestures/ShapeMatcher.hpp"
 
 namespace {
 

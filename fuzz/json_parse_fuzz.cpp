@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "QuorlinCore/JSONValue.hpp"
+#include "QuorlinCore/Foundation/JSONValue.hpp"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "QuorlinCore/ApprovalsFile.hpp"
-#include "QuorlinCore/Digest.hpp"
+#include "QuorlinCore/Approvals/ApprovalsFile.hpp"
+#include "QuorlinCore/Foundation/Digest.hpp"
 #include "quorlin/platform/AtomicFile.hpp"
 #include "quorlin/platform/MachineID.hpp"
 

@@ -25,7 +25,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "QuorlinCore/SettingsDisk.hpp"
+#include "QuorlinCore/Settings/SettingsDisk.hpp"
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/FileSettingsDisk.hpp"
 #include "quorlin/platform/Scheduler.hpp"

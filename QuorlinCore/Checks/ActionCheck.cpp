@@ -6,14 +6,14 @@
 #include <string>
 #include <utility>
 
-#include "QuorlinCore/AssignmentResolver.hpp"
-#include "QuorlinCore/EnumNames.hpp"
-#include "QuorlinCore/JSONDecoding.hpp"
-#include "QuorlinCore/JSONValue.hpp"
-#include "QuorlinCore/Settings.hpp"
-#include "QuorlinCore/SettingsFile.hpp"
-#include "QuorlinCore/SettingsKeyHold.hpp"
-#include "QuorlinCore/SettingsMerge.hpp"
+#include "QuorlinCore/Settings/AssignmentResolver.hpp"
+#include "QuorlinCore/Foundation/EnumNames.hpp"
+#include "QuorlinCore/Foundation/JSONDecoding.hpp"
+#include "QuorlinCore/Foundation/JSONValue.hpp"
+#include "QuorlinCore/Settings/Settings.hpp"
+#include "QuorlinCore/Settings/SettingsFile.hpp"
+#include "QuorlinCore/Settings/SettingsKeyHold.hpp"
+#include "QuorlinCore/Settings/SettingsMerge.hpp"
 
 namespace quorlin::ActionCheck {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "QuorlinCore/Action.hpp"
+#include "QuorlinCore/Actions/Action.hpp"
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
-#include "QuorlinCore/URL.hpp"
+#include "QuorlinCore/Foundation/URL.hpp"
 
 namespace quorlin::ActionCheck {
 

@@ -20,15 +20,15 @@
 #include <utility>
 #include <vector>
 
-#include "QuorlinCore/Action.hpp"
-#include "QuorlinCore/Approvals.hpp"
-#include "QuorlinCore/ApprovalsFile.hpp"
-#include "QuorlinCore/AssignmentResolver.hpp"
+#include "QuorlinCore/Actions/Action.hpp"
+#include "QuorlinCore/Approvals/Approvals.hpp"
+#include "QuorlinCore/Approvals/ApprovalsFile.hpp"
+#include "QuorlinCore/Settings/AssignmentResolver.hpp"
 #include "QuorlinCore/Checks/ActionCheck.hpp"
-#include "QuorlinCore/EnumNames.hpp"
-#include "QuorlinCore/JSONValue.hpp"
-#include "QuorlinCore/Settings.hpp"
-#include "QuorlinCore/TargetApps.hpp"
+#include "QuorlinCore/Foundation/EnumNames.hpp"
+#include "QuorlinCore/Foundation/JSONValue.hpp"
+#include "QuorlinCore/Settings/Settings.hpp"
+#include "QuorlinCore/Settings/TargetApps.hpp"
 
 namespace quorlin::ActionCheck {
 

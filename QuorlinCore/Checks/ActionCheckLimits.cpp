@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "QuorlinCore/Action.hpp"
+#include "QuorlinCore/Actions/Action.hpp"
 #include "QuorlinCore/Checks/ActionCheck.hpp"
-#include "QuorlinCore/Decimal.hpp"
-#include "QuorlinCore/DisplayWords.hpp"
-#include "QuorlinCore/OpenRules.hpp"
-#include "QuorlinCore/Unicode.hpp"
+#include "QuorlinCore/Foundation/Decimal.hpp"
+#include "QuorlinCore/Actions/DisplayWords.hpp"
+#include "QuorlinCore/Actions/OpenRules.hpp"
+#include "QuorlinCore/Foundation/Unicode.hpp"
 
 namespace quorlin::ActionCheck {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "QuorlinCore/Checks/ActionCheck.hpp"
-#include "QuorlinCore/OpenRules.hpp"
-#include "QuorlinCore/TextClasses.hpp"
+#include "QuorlinCore/Actions/OpenRules.hpp"
+#include "QuorlinCore/Foundation/TextClasses.hpp"
 
 namespace quorlin::ActionCheck {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "QuorlinCore/Action.hpp"
-#include "QuorlinCore/ActionPlan.hpp"
+#include "QuorlinCore/Actions/Action.hpp"
+#include "QuorlinCore/Actions/ActionPlan.hpp"
 #include "QuorlinCore/Checks/ActionCheck.hpp"
-#include "QuorlinCore/Unicode.hpp"
+#include "QuorlinCore/Foundation/Unicode.hpp"
 
 namespace quorlin::ActionCheck {
 

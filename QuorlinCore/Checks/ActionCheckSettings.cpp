@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "QuorlinCore/Checks/ActionCheck.hpp"
-#include "QuorlinCore/JSONValue.hpp"
-#include "QuorlinCore/Settings.hpp"
-#include "QuorlinCore/SettingsFile.hpp"
-#include "QuorlinCore/SettingsHints.hpp"
-#include "QuorlinCore/SettingsMerge.hpp"
-#include "QuorlinCore/SettingsReport.hpp"
+#include "QuorlinCore/Foundation/JSONValue.hpp"
+#include "QuorlinCore/Settings/Settings.hpp"
+#include "QuorlinCore/Settings/SettingsFile.hpp"
+#include "QuorlinCore/Settings/SettingsHints.hpp"
+#include "QuorlinCore/Settings/SettingsMerge.hpp"
+#include "QuorlinCore/Settings/SettingsReport.hpp"
 
 namespace quorlin::ActionCheck {
 

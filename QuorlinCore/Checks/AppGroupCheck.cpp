@@ -1,5 +1,5 @@
 #include "QuorlinCore/Checks/AppGroupCheck.hpp"
-#include "QuorlinCore/Decimal.hpp"
+#include "QuorlinCore/Foundation/Decimal.hpp"
 
 #include <algorithm>
 #include <array>
@@ -11,19 +11,19 @@
 #include <utility>
 #include <variant>
 
-#include "QuorlinCore/Action.hpp"
-#include "QuorlinCore/Approvals.hpp"
-#include "QuorlinCore/AssignmentResolver.hpp"
-#include "QuorlinCore/DisplayWords.hpp"
-#include "QuorlinCore/EnumNames.hpp"
-#include "QuorlinCore/JSONValue.hpp"
-#include "QuorlinCore/SettingsHints.hpp"
-#include "QuorlinCore/SettingsKeyHold.hpp"
-#include "QuorlinCore/SettingsMerge.hpp"
-#include "QuorlinCore/SettingsReport.hpp"
-#include "QuorlinCore/Suggestions.hpp"
-#include "QuorlinCore/TargetApps.hpp"
-#include "QuorlinCore/Unicode.hpp"
+#include "QuorlinCore/Actions/Action.hpp"
+#include "QuorlinCore/Approvals/Approvals.hpp"
+#include "QuorlinCore/Settings/AssignmentResolver.hpp"
+#include "QuorlinCore/Actions/DisplayWords.hpp"
+#include "QuorlinCore/Foundation/EnumNames.hpp"
+#include "QuorlinCore/Foundation/JSONValue.hpp"
+#include "QuorlinCore/Settings/SettingsHints.hpp"
+#include "QuorlinCore/Settings/SettingsKeyHold.hpp"
+#include "QuorlinCore/Settings/SettingsMerge.hpp"
+#include "QuorlinCore/Settings/SettingsReport.hpp"
+#include "QuorlinCore/Approvals/Suggestions.hpp"
+#include "QuorlinCore/Settings/TargetApps.hpp"
+#include "QuorlinCore/Foundation/Unicode.hpp"
 
 namespace quorlin {
 

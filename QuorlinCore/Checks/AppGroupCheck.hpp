@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "QuorlinCore/Gesture.hpp"
+#include "QuorlinCore/Gestures/Gesture.hpp"
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
-#include "QuorlinCore/Settings.hpp"
-#include "QuorlinCore/SettingsFile.hpp"
+#include "QuorlinCore/Settings/Settings.hpp"
+#include "QuorlinCore/Settings/SettingsFile.hpp"
 
 namespace quorlin::AppGroupCheck {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "QuorlinCore/ContactLinks.hpp"
-#include "QuorlinCore/EnumNames.hpp"
-#include "QuorlinCore/QuorlinInfo.hpp"
-#include "QuorlinCore/URL.hpp"
+#include "QuorlinCore/Actions/ContactLinks.hpp"
+#include "QuorlinCore/Foundation/EnumNames.hpp"
+#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
+#include "QuorlinCore/Foundation/URL.hpp"
 
 namespace quorlin::ContactLinkCheck {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "QuorlinCore/ClickFilter.hpp"
-#include "QuorlinCore/ScrollFilter.hpp"
-#include "QuorlinCore/Settings.hpp"
+#include "QuorlinCore/Gestures/ClickFilter.hpp"
+#include "QuorlinCore/Gestures/ScrollFilter.hpp"
+#include "QuorlinCore/Settings/Settings.hpp"
 
 namespace quorlin {
 

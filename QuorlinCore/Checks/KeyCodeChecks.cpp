@@ -5,10 +5,10 @@
 #include <set>
 #include <string>
 
-#include "QuorlinCore/Decimal.hpp"
-#include "QuorlinCore/JSONDecoding.hpp"
-#include "QuorlinCore/JSONValue.hpp"
-#include "QuorlinCore/Unicode.hpp"
+#include "QuorlinCore/Foundation/Decimal.hpp"
+#include "QuorlinCore/Foundation/JSONDecoding.hpp"
+#include "QuorlinCore/Foundation/JSONValue.hpp"
+#include "QuorlinCore/Foundation/Unicode.hpp"
 
 namespace quorlin::SelfTest {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "QuorlinCore/KeyCodes.hpp"
+#include "QuorlinCore/Actions/KeyCodes.hpp"
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
-#include "QuorlinCore/Shortcut.hpp"
+#include "QuorlinCore/Actions/Shortcut.hpp"
 
 namespace quorlin::SelfTest {
 

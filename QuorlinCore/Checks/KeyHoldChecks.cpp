@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
-#include "QuorlinCore/KeyHold.hpp"
-#include "QuorlinCore/Shortcut.hpp"
+#include "QuorlinCore/Actions/KeyHold.hpp"
+#include "QuorlinCore/Actions/Shortcut.hpp"
 
 namespace quorlin::SelfTest {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "QuorlinCore/GestureRecognizer.hpp"
+#include "QuorlinCore/Gestures/GestureRecognizer.hpp"
 #include "QuorlinCore/SelfTest/RecognitionCases.hpp"
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/SelfTest/TouchSequenceBuilder.hpp"

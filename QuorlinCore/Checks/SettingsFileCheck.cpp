@@ -5,7 +5,7 @@
 #include <array>
 #include <charconv>
 
-#include "QuorlinCore/Unicode.hpp"
+#include "QuorlinCore/Foundation/Unicode.hpp"
 
 namespace quorlin::SettingsFileCheck {
 

@@ -10,14 +10,14 @@
 #include <string_view>
 #include <vector>
 
-#include "QuorlinCore/Gesture.hpp"
-#include "QuorlinCore/JSONDecoding.hpp"
-#include "QuorlinCore/JSONValue.hpp"
+#include "QuorlinCore/Gestures/Gesture.hpp"
+#include "QuorlinCore/Foundation/JSONDecoding.hpp"
+#include "QuorlinCore/Foundation/JSONValue.hpp"
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
-#include "QuorlinCore/Settings.hpp"
-#include "QuorlinCore/SettingsFile.hpp"
-#include "QuorlinCore/Shape.hpp"
-#include "QuorlinCore/Shortcut.hpp"
+#include "QuorlinCore/Settings/Settings.hpp"
+#include "QuorlinCore/Settings/SettingsFile.hpp"
+#include "QuorlinCore/Gestures/Shape.hpp"
+#include "QuorlinCore/Actions/Shortcut.hpp"
 
 namespace quorlin::SettingsFileCheck {
 

@@ -1,5 +1,5 @@
 // What `--check-settings` prints and how it ends: the verdicts, the exact
-#include "QuorlinCore/Decimal.hpp"
+#include "QuorlinCore/Foundation/Decimal.hpp"
 // lines for common writing errors, the limit of 20 lines per list, text from
 // the file made safe for one line, and silence for files written as the
 // program or the guide writes them.
@@ -9,10 +9,10 @@
 
 #include "QuorlinCore/Checks/SettingsFileCheck.hpp"
 #include "QuorlinCore/Checks/SettingsFileCheckGroups.hpp"
-#include "QuorlinCore/SettingsHints.hpp"
-#include "QuorlinCore/SettingsReport.hpp"
-#include "QuorlinCore/TextClasses.hpp"
-#include "QuorlinCore/Unicode.hpp"
+#include "QuorlinCore/Settings/SettingsHints.hpp"
+#include "QuorlinCore/Settings/SettingsReport.hpp"
+#include "QuorlinCore/Foundation/TextClasses.hpp"
+#include "QuorlinCore/Foundation/Unicode.hpp"
 
 namespace quorlin::SettingsFileCheck {
 

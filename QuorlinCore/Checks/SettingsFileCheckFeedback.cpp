@@ -6,8 +6,8 @@
 #include "QuorlinCore/Checks/SettingsFileCheck.hpp"
 #include "QuorlinCore/Checks/SettingsFileCheckGroups.hpp"
 #include "QuorlinCore/Checks/SettingsFileCheckSaving.hpp"
-#include "QuorlinCore/SettingsGuide.hpp"
-#include "QuorlinCore/SettingsReport.hpp"
+#include "QuorlinCore/Settings/SettingsGuide.hpp"
+#include "QuorlinCore/Settings/SettingsReport.hpp"
 
 namespace quorlin::SettingsFileCheck {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "QuorlinCore/Checks/SettingsFileCheck.hpp"
-#include "QuorlinCore/SettingsMerge.hpp"
-#include "QuorlinCore/TextClasses.hpp"
+#include "QuorlinCore/Settings/SettingsMerge.hpp"
+#include "QuorlinCore/Foundation/TextClasses.hpp"
 
 namespace quorlin::SettingsFileCheck {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
-#include "QuorlinCore/SettingsFile.hpp"
+#include "QuorlinCore/Settings/SettingsFile.hpp"
 
 namespace quorlin::SettingsFileCheck {
 

@@ -1,5 +1,5 @@
 // The settings guide against the program's real rules: every gesture name it
-#include "QuorlinCore/Decimal.hpp"
+#include "QuorlinCore/Foundation/Decimal.hpp"
 // teaches is what the reader accepts, every example reads back as what it
 // claims, every key, value and limit is listed as reading applies it, and its
 // part on requests the program cannot fulfil points only at the contact pages.
@@ -10,12 +10,12 @@
 
 #include "QuorlinCore/Checks/SettingsFileCheck.hpp"
 #include "QuorlinCore/Checks/SettingsFileCheckGroups.hpp"
-#include "QuorlinCore/ContactLinks.hpp"
-#include "QuorlinCore/JSONDecoding.hpp"
-#include "QuorlinCore/KeyCodes.hpp"
-#include "QuorlinCore/SettingsGuide.hpp"
-#include "QuorlinCore/URL.hpp"
-#include "QuorlinCore/Unicode.hpp"
+#include "QuorlinCore/Actions/ContactLinks.hpp"
+#include "QuorlinCore/Foundation/JSONDecoding.hpp"
+#include "QuorlinCore/Actions/KeyCodes.hpp"
+#include "QuorlinCore/Settings/SettingsGuide.hpp"
+#include "QuorlinCore/Foundation/URL.hpp"
+#include "QuorlinCore/Foundation/Unicode.hpp"
 
 namespace quorlin::SettingsFileCheck {
 

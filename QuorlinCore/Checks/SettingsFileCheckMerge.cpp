@@ -7,7 +7,7 @@
 #include "QuorlinCore/Checks/SettingsFileCheck.hpp"
 #include "QuorlinCore/Checks/SettingsFileCheckGroups.hpp"
 #include "QuorlinCore/Checks/SettingsFileCheckSaving.hpp"
-#include "QuorlinCore/SettingsMerge.hpp"
+#include "QuorlinCore/Settings/SettingsMerge.hpp"
 
 namespace quorlin::SettingsFileCheck {
 

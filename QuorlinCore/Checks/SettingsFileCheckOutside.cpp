@@ -8,7 +8,7 @@
 #include "QuorlinCore/Checks/SettingsFileCheck.hpp"
 #include "QuorlinCore/Checks/SettingsFileCheckGroups.hpp"
 #include "QuorlinCore/Checks/SettingsFileCheckSaving.hpp"
-#include "QuorlinCore/TextClasses.hpp"
+#include "QuorlinCore/Foundation/TextClasses.hpp"
 
 namespace quorlin::SettingsFileCheck {
 

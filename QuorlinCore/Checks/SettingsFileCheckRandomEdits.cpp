@@ -1,5 +1,5 @@
 // 120 window edits in a row, drawn from a seeded generator so every run makes
-#include "QuorlinCore/Decimal.hpp"
+#include "QuorlinCore/Foundation/Decimal.hpp"
 // the same edits: after each save the file must read back as the window, and
 // what the sample carries of future versions must still be there.
 #include <charconv>
@@ -7,7 +7,7 @@
 
 #include "QuorlinCore/Checks/SettingsFileCheck.hpp"
 #include "QuorlinCore/Checks/SettingsFileCheckGroups.hpp"
-#include "QuorlinCore/SettingsMerge.hpp"
+#include "QuorlinCore/Settings/SettingsMerge.hpp"
 
 namespace quorlin::SettingsFileCheck {
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "QuorlinCore/Checks/SettingsFileCheck.hpp"
-#include "QuorlinCore/SettingsMerge.hpp"
+#include "QuorlinCore/Settings/SettingsMerge.hpp"
 
 namespace quorlin::SettingsFileCheck::Saving {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string_view>
 
-#include "QuorlinCore/JSONValue.hpp"
-#include "QuorlinCore/Settings.hpp"
-#include "QuorlinCore/SettingsFile.hpp"
+#include "QuorlinCore/Foundation/JSONValue.hpp"
+#include "QuorlinCore/Settings/Settings.hpp"
+#include "QuorlinCore/Settings/SettingsFile.hpp"
 
 namespace quorlin::SettingsFileCheck::Saving {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "QuorlinCore/Checks/SettingsFileCheck.hpp"
-#include "QuorlinCore/SettingsMerge.hpp"
+#include "QuorlinCore/Settings/SettingsMerge.hpp"
 
 namespace quorlin::SettingsFileCheck {
 

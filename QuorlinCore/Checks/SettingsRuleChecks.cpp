@@ -6,9 +6,9 @@
 #include <set>
 #include <utility>
 
-#include "QuorlinCore/AssignmentResolver.hpp"
-#include "QuorlinCore/Decimal.hpp"
-#include "QuorlinCore/Shortcut.hpp"
+#include "QuorlinCore/Settings/AssignmentResolver.hpp"
+#include "QuorlinCore/Foundation/Decimal.hpp"
+#include "QuorlinCore/Actions/Shortcut.hpp"
 
 namespace quorlin::SelfTest {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "QuorlinCore/Checks/KeyCodeChecks.hpp"
-#include "QuorlinCore/Gesture.hpp"
+#include "QuorlinCore/Gestures/Gesture.hpp"
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
-#include "QuorlinCore/Settings.hpp"
+#include "QuorlinCore/Settings/Settings.hpp"
 
 namespace quorlin::SelfTest {
 

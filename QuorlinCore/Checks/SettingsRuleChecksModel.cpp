@@ -9,11 +9,11 @@
 #include <variant>
 #include <vector>
 
-#include "QuorlinCore/AssignmentResolver.hpp"
+#include "QuorlinCore/Settings/AssignmentResolver.hpp"
 #include "QuorlinCore/Checks/SettingsRuleChecks.hpp"
-#include "QuorlinCore/SettingsFile.hpp"
-#include "QuorlinCore/SettingsKeyHold.hpp"
-#include "QuorlinCore/TargetApps.hpp"
+#include "QuorlinCore/Settings/SettingsFile.hpp"
+#include "QuorlinCore/Settings/SettingsKeyHold.hpp"
+#include "QuorlinCore/Settings/TargetApps.hpp"
 
 namespace quorlin::SelfTest {
 

@@ -10,16 +10,16 @@
 #include <utility>
 #include <vector>
 
-#include "QuorlinCore/Gesture.hpp"
-#include "QuorlinCore/GestureRecognizer.hpp"
-#include "QuorlinCore/RecognizerConfig.hpp"
+#include "QuorlinCore/Gestures/Gesture.hpp"
+#include "QuorlinCore/Gestures/GestureRecognizer.hpp"
+#include "QuorlinCore/Gestures/RecognizerConfig.hpp"
 #include "QuorlinCore/SelfTest/RecognitionCases.hpp"
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/SelfTest/ShapeSamples.hpp"
 #include "QuorlinCore/SelfTest/TouchSequenceBuilder.hpp"
-#include "QuorlinCore/Settings.hpp"
-#include "QuorlinCore/Shape.hpp"
-#include "QuorlinCore/ShapeMatcher.hpp"
+#include "QuorlinCore/Settings/Settings.hpp"
+#include "QuorlinCore/Gestures/Shape.hpp"
+#include "QuorlinCore/Gestures/ShapeMatcher.hpp"
 
 namespace quorlin {
 

@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "QuorlinCore/Action.hpp"
-#include "QuorlinCore/Decimal.hpp"
-#include "QuorlinCore/EnumNames.hpp"
-#include "QuorlinCore/Gesture.hpp"
-#include "QuorlinCore/Settings.hpp"
-#include "QuorlinCore/Shortcut.hpp"
-#include "QuorlinCore/Suggestions.hpp"
+#include "QuorlinCore/Actions/Action.hpp"
+#include "QuorlinCore/Foundation/Decimal.hpp"
+#include "QuorlinCore/Foundation/EnumNames.hpp"
+#include "QuorlinCore/Gestures/Gesture.hpp"
+#include "QuorlinCore/Settings/Settings.hpp"
+#include "QuorlinCore/Actions/Shortcut.hpp"
+#include "QuorlinCore/Approvals/Suggestions.hpp"
 
 namespace quorlin::SelfTest {
 

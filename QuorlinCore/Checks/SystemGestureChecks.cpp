@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "QuorlinCore/ContactLinks.hpp"
-#include "QuorlinCore/EnumNames.hpp"
-#include "QuorlinCore/Gesture.hpp"
-#include "QuorlinCore/SystemGestures.hpp"
+#include "QuorlinCore/Actions/ContactLinks.hpp"
+#include "QuorlinCore/Foundation/EnumNames.hpp"
+#include "QuorlinCore/Gestures/Gesture.hpp"
+#include "QuorlinCore/Approvals/SystemGestures.hpp"
 
 namespace quorlin::SelfTest {
 

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "QuorlinCore/AssignmentResolver.hpp"
-#include "QuorlinCore/Settings.hpp"
-#include "QuorlinCore/TargetApps.hpp"
+#include "QuorlinCore/Settings/AssignmentResolver.hpp"
+#include "QuorlinCore/Settings/Settings.hpp"
+#include "QuorlinCore/Settings/TargetApps.hpp"
 
 namespace quorlin::TargetAppCheck {
 

@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "QuorlinCore/Gesture.hpp"
-#include "QuorlinCore/JSONDecoding.hpp"
-#include "QuorlinCore/JSONValue.hpp"
-#include "QuorlinCore/RecognizerConfig.hpp"
-#include "QuorlinCore/Shape.hpp"
-#include "QuorlinCore/Touch.hpp"
-#include "QuorlinCore/TouchRecording.hpp"
+#include "QuorlinCore/Gestures/Gesture.hpp"
+#include "QuorlinCore/Foundation/JSONDecoding.hpp"
+#include "QuorlinCore/Foundation/JSONValue.hpp"
+#include "QuorlinCore/Gestures/RecognizerConfig.hpp"
+#include "QuorlinCore/Gestures/Shape.hpp"
+#include "QuorlinCore/Gestures/Touch.hpp"
+#include "QuorlinCore/Gestures/TouchRecording.hpp"
 
 namespace quorlin {
 

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <utility>
 
-#include "QuorlinCore/GestureRecognizer.hpp"
+#include "QuorlinCore/Gestures/GestureRecognizer.hpp"
 
 namespace quorlin {
 

@@ -11,7 +11,7 @@
 
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
-#include "QuorlinCore/Touch.hpp"
+#include "QuorlinCore/Gestures/Touch.hpp"
 
 namespace quorlin::SelfTest {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "QuorlinCore/SelfTest/HoldCases.hpp"
-#include "QuorlinCore/SettingsKeyHold.hpp"
+#include "QuorlinCore/Settings/SettingsKeyHold.hpp"
 
 namespace quorlin::SelfTest {
 

@@ -10,13 +10,13 @@
 #include <functional>
 
 #include "QuorlinCore/Checks/SettingsHoldChecks.hpp"
-#include "QuorlinCore/Decimal.hpp"
-#include "QuorlinCore/GestureRecognizer.hpp"
+#include "QuorlinCore/Foundation/Decimal.hpp"
+#include "QuorlinCore/Gestures/GestureRecognizer.hpp"
 #include "QuorlinCore/SelfTest/PalmCases.hpp"
 #include "QuorlinCore/SelfTest/PressCases.hpp"
 #include "QuorlinCore/SelfTest/RecognitionCases.hpp"
-#include "QuorlinCore/Suggestions.hpp"
-#include "QuorlinCore/SystemGestures.hpp"
+#include "QuorlinCore/Approvals/Suggestions.hpp"
+#include "QuorlinCore/Approvals/SystemGestures.hpp"
 
 namespace quorlin::SelfTest {
 

@@ -10,14 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "QuorlinCore/Gesture.hpp"
-#include "QuorlinCore/KeyHold.hpp"
-#include "QuorlinCore/RecognizerConfig.hpp"
+#include "QuorlinCore/Gestures/Gesture.hpp"
+#include "QuorlinCore/Actions/KeyHold.hpp"
+#include "QuorlinCore/Gestures/RecognizerConfig.hpp"
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/SelfTest/TouchSequenceBuilder.hpp"
-#include "QuorlinCore/Settings.hpp"
-#include "QuorlinCore/Touch.hpp"
+#include "QuorlinCore/Settings/Settings.hpp"
+#include "QuorlinCore/Gestures/Touch.hpp"
 
 namespace quorlin::SelfTest {
 

@@ -9,8 +9,8 @@
 #include <set>
 #include <utility>
 
-#include "QuorlinCore/Decimal.hpp"
-#include "QuorlinCore/GestureRecognizer.hpp"
+#include "QuorlinCore/Foundation/Decimal.hpp"
+#include "QuorlinCore/Gestures/GestureRecognizer.hpp"
 #include "QuorlinCore/SelfTest/RecognitionCases.hpp"
 
 namespace quorlin {

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "QuorlinCore/RecognizerConfig.hpp"
+#include "QuorlinCore/Gestures/RecognizerConfig.hpp"
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/SelfTest/ShapeSamples.hpp"
 #include "QuorlinCore/SelfTest/TouchSequenceBuilder.hpp"
-#include "QuorlinCore/Touch.hpp"
+#include "QuorlinCore/Gestures/Touch.hpp"
 
 namespace quorlin::SelfTest {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
-#include "QuorlinCore/JSONValue.hpp"
+#include "QuorlinCore/Foundation/JSONValue.hpp"
 #include "QuorlinCore/SelfTest/TouchSequenceBuilder.hpp"
-#include "QuorlinCore/TouchRecording.hpp"
+#include "QuorlinCore/Gestures/TouchRecording.hpp"
 
 namespace quorlin {
 

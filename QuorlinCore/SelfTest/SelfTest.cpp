@@ -6,11 +6,11 @@
 #include <sstream>
 #include <system_error>
 
-#include "QuorlinCore/GestureRecognizer.hpp"
-#include "QuorlinCore/JSONValue.hpp"
-#include "QuorlinCore/QuorlinInfo.hpp"
+#include "QuorlinCore/Gestures/GestureRecognizer.hpp"
+#include "QuorlinCore/Foundation/JSONValue.hpp"
+#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "QuorlinCore/SelfTest/ShapeSamples.hpp"
-#include "QuorlinCore/TouchRecording.hpp"
+#include "QuorlinCore/Gestures/TouchRecording.hpp"
 
 namespace quorlin {
 

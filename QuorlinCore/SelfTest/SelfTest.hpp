@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "QuorlinCore/Gesture.hpp"
-#include "QuorlinCore/RecognizerConfig.hpp"
+#include "QuorlinCore/Gestures/Gesture.hpp"
+#include "QuorlinCore/Gestures/RecognizerConfig.hpp"
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
-#include "QuorlinCore/Touch.hpp"
+#include "QuorlinCore/Gestures/Touch.hpp"
 
 namespace quorlin::SelfTest {
 

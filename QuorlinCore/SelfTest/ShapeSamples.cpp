@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "QuorlinCore/GestureRecognizer.hpp"
-#include "QuorlinCore/ShapeMatcher.hpp"
+#include "QuorlinCore/Gestures/GestureRecognizer.hpp"
+#include "QuorlinCore/Gestures/ShapeMatcher.hpp"
 
 namespace quorlin {
 

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "QuorlinCore/RecognizerConfig.hpp"
-#include "QuorlinCore/Shape.hpp"
-#include "QuorlinCore/Touch.hpp"
+#include "QuorlinCore/Gestures/RecognizerConfig.hpp"
+#include "QuorlinCore/Gestures/Shape.hpp"
+#include "QuorlinCore/Gestures/Touch.hpp"
 
 namespace quorlin::SelfTest {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "QuorlinCore/Touch.hpp"
+#include "QuorlinCore/Gestures/Touch.hpp"
 
 namespace quorlin {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "QuorlinCore/SettingsDisk.hpp"
+#include "QuorlinCore/Settings/SettingsDisk.hpp"
 
 namespace quorlin::FileSettingsDisk {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "QuorlinCore/ApprovalsFile.hpp"
+#include "QuorlinCore/Approvals/ApprovalsFile.hpp"
 
 namespace quorlin {
 

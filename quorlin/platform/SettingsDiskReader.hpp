@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "QuorlinCore/SettingsDisk.hpp"
+#include "QuorlinCore/Settings/SettingsDisk.hpp"
 
 namespace quorlin::SettingsDiskReader {
 

@@ -1,0 +1,1100 @@
+#include "QuorlinCore/Foundation/JSONValue.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <new>
+#include <unordered_set>
+
+#include "QuorlinCore/Foundation/Decimal.hpp"
+#include "QuorlinCore/Foundation/Unicode.hpp"
+
+namespace quorlin {
+
+namespace {
+
+// Bytes that end a run of plain text inside a JSON string: the quote, the
+// backslash and the control characters below 0x20.
+constexpr bool endsPlainRun(unsigned char byte)
+{
+    return byte == '"' || byte == '\\' || byte < 0x20;
+}
+
+struct PlainRunTable {
+    bool ends[256] = {};
+    constexpr PlainRunTable()
+    {
+        for (int byte = 0; byte < 256; ++byte)
+            ends[byte] = endsPlainRun(static_cast<unsigned char>(byte));
+    }
+};
+constexpr PlainRunTable plainRun;
+
+bool isDigit(unsigned char byte)
+{
+    return byte >= '0' && byte <= '9';
+}
+
+int hexDigitValue(unsigned char byte)
+{
+    if (byte >= '0' && byte <= '9')
+        return byte - '0';
+    if (byte >= 'a' && byte <= 'f')
+        return byte - 'a' + 10;
+    if (byte >= 'A' && byte <= 'F')
+        return byte - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+// Reads one document with one forward position. Every failure is placed at a
+// byte offset and turned into a line and a column only when it is thrown, so
+// the happy path never counts lines.
+//
+// Values are built in place: elements and members gather on two stacks shared
+// by the whole document, each scalar is written straight into its slot there,
+// and a container moves its slots into its own vector, sized once, when it
+// closes. A slot is always found again by index, because reading a nested
+// container grows the stacks and may move them.
+class JSONReader {
+public:
+    explicit JSONReader(std::string_view bytes)
+        : data_(reinterpret_cast<const unsigned char*>(bytes.data()))
+        , size_(bytes.size())
+    {
+    }
+
+    JSONValue document()
+    {
+        // The mark is skipped but stays part of the bytes, so it counts as one
+        // column on the first line.
+        if (size_ >= 3 && data_[0] == 0xEF && data_[1] == 0xBB && data_[2] == 0xBF)
+            position_ = 3;
+        skipWhitespace();
+        JSONValue result;
+        value(Slot { &result, nullptr, nullptr, 0 });
+        skipWhitespace();
+        if (position_ < size_)
+            fail("there is more after the end of the document", position_);
+        return result;
+    }
+
+private:
+    using Member = JSONValue::Object::value_type;
+
+    const unsigned char* data_;
+    std::size_t size_;
+    std::size_t position_ = 0;
+    int depth_ = 0;
+    std::vector<JSONValue> elements_;
+    std::vector<Member> members_;
+    std::string scratch_;
+    std::vector<std::uint32_t> order_;
+
+    bool atEnd() const { return position_ >= size_; }
+    bool at(unsigned char byte) const { return position_ < size_ && data_[position_] == byte; }
+    const char* text(std::size_t offset) const { return reinterpret_cast<const char*>(data_ + offset); }
+
+    [[noreturn]] void fail(std::string message, std::size_t offset) const
+    {
+        offset = std::min(offset, size_);
+        int line = 1;
+        std::size_t lineStart = 0;
+        for (std::size_t i = 0; i < offset; ++i) {
+            if (data_[i] == '\n') {
+                ++line;
+                lineStart = i + 1;
+            }
+        }
+        // Columns count code points: every byte that is not a continuation byte.
+        int column = 1;
+        for (std::size_t i = lineStart; i < offset; ++i) {
+            if ((data_[i] & 0xC0) != 0x80)
+                ++column;
+        }
+        throw JSONValue::ParseError(line, column, std::move(message));
+    }
+
+    void skipWhitespace()
+    {
+        while (position_ < size_) {
+            const unsigned char byte = data_[position_];
+            if (byte != ' ' && byte != '\n' && byte != '\r' && byte != '\t')
+                return;
+            ++position_;
+        }
+    }
+
+    // Where a value goes: a plain value, or an element or a member's value
+    // on the stacks, found again by index because the stacks may move.
+    struct Slot {
+        JSONValue* direct;
+        std::vector<JSONValue>* elements;
+        std::vector<Member>* members;
+        std::size_t index;
+
+        JSONValue& operator()() const
+        {
+            if (direct != nullptr)
+                return *direct;
+            if (elements != nullptr)
+                return (*elements)[index];
+            return (*members)[index].second;
+        }
+    };
+
+    // Slots are null when a value is put into them, so nothing is destroyed first.
+    static void putText(JSONValue& slot, JSONValue::Kind kind, std::string_view bytes)
+    {
+        new (&slot.text_) std::string(bytes);
+        slot.kind_ = kind;
+    }
+
+    static void putBoolean(JSONValue& slot, bool value)
+    {
+        slot.boolean_ = value;
+        slot.kind_ = JSONValue::Kind::boolean;
+    }
+
+    template <typename... Args> static void putArray(JSONValue& slot, Args&&... args)
+    {
+        new (&slot.array_) JSONValue::Array(std::forward<Args>(args)...);
+        slot.kind_ = JSONValue::Kind::array;
+    }
+
+    static JSONValue::Object& putObject(JSONValue& slot)
+    {
+        new (&slot.object_) JSONValue::Object();
+        slot.kind_ = JSONValue::Kind::object;
+        return slot.object_;
+    }
+
+    // Reads the value at the position into the slot.
+    void value(const Slot& slotAt)
+    {
+        using Kind = JSONValue::Kind;
+        if (atEnd())
+            fail("the document ends too early", size_);
+        switch (data_[position_]) {
+        case '"': {
+            const Text read = string();
+            putText(slotAt(), Kind::string, read.bytes);
+            return;
+        }
+        case '-':
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9': {
+            const std::string_view written = number();
+            putText(slotAt(), Kind::number, written);
+            return;
+        }
+        case '[':
+            array(slotAt);
+            return;
+        case '{':
+            object(slotAt);
+            return;
+        case 't':
+            literal("true");
+            putBoolean(slotAt(), true);
+            return;
+        case 'f':
+            literal("false");
+            putBoolean(slotAt(), false);
+            return;
+        case 'n':
+            literal("null");
+            return; // slots start as null
+        case '\'':
+            fail("text is written in double quotes, not single ones", position_);
+        case '/':
+            fail("JSON has no comments", position_);
+        default:
+            fail("a value is expected here", position_);
+        }
+    }
+
+    void enterContainer(std::size_t opening)
+    {
+        // Checked before anything inside is read, so a run of brackets far
+        // deeper than the limit is refused at the first one too many and the
+        // reader's own recursion never goes deeper than the limit.
+        if (++depth_ > JSONValue::maxDepth)
+            fail("objects and lists are nested too deeply", opening);
+    }
+
+    void object(const Slot& slotAt)
+    {
+        enterContainer(position_);
+        ++position_;
+        skipWhitespace();
+        if (at('}')) {
+            ++position_;
+            --depth_;
+            putObject(slotAt());
+            return;
+        }
+        const std::size_t first = members_.size();
+        DuplicateTest duplicates;
+        for (;;) {
+            if (atEnd() || data_[position_] != '"')
+                fail(
+                    at('}') ? "remove the comma before this }" : "a name in double quotes is expected here", position_);
+            const std::size_t nameStart = position_;
+            const std::size_t index = members_.size();
+            const Text read = string();
+            const bool ascii = read.ascii;
+            members_.emplace_back(
+                std::piecewise_construct, std::forward_as_tuple(read.bytes.data(), read.bytes.size()), std::tuple<>());
+            skipWhitespace();
+            if (!at(':'))
+                fail("a : is expected after the name", position_);
+            ++position_;
+            skipWhitespace();
+            value(Slot { nullptr, nullptr, &members_, index });
+            // The duplicate test runs after the value was read, so a fault
+            // inside the second value is reported before the repeated name.
+            std::string& name = members_[index].first;
+            if (!ascii) {
+                std::string written = std::move(name);
+                name = Unicode::nfc(written);
+                if (duplicates.repeats(members_, first))
+                    fail(twiceMessage(written), nameStart);
+            } else if (duplicates.repeats(members_, first)) {
+                fail(twiceMessage(name), nameStart);
+            }
+            skipWhitespace();
+            if (at(',')) {
+                ++position_;
+                skipWhitespace();
+                continue;
+            }
+            if (at('}')) {
+                ++position_;
+                --depth_;
+                finishObject(putObject(slotAt()), first, duplicates.inOrder);
+                return;
+            }
+            fail("a , or a } is expected here", position_);
+        }
+    }
+
+    void finishObject(JSONValue::Object& object, std::size_t first, bool inOrder)
+    {
+        const auto begin = members_.begin() + static_cast<std::ptrdiff_t>(first);
+        if (inOrder) {
+            object.members_.assign(std::make_move_iterator(begin), std::make_move_iterator(members_.end()));
+        } else {
+            // Sorting indices moves each member once, not at every swap.
+            std::vector<std::uint32_t>& order = order_;
+            order.resize(members_.size() - first);
+            for (std::size_t i = 0; i < order.size(); ++i)
+                order[i] = static_cast<std::uint32_t>(first + i);
+            std::sort(order.begin(), order.end(),
+                [this](std::uint32_t a, std::uint32_t b) { return members_[a].first < members_[b].first; });
+            object.members_.reserve(order.size());
+            for (const std::uint32_t index : order)
+                object.members_.push_back(std::move(members_[index]));
+        }
+        members_.erase(begin, members_.end());
+    }
+
+    // Tells whether the last name on the stack is already among the open
+    // object's members before it. Files the program wrote list names in
+    // order, so a name after the one before needs no search; short objects out
+    // of order are searched directly, and only a long one out of order gets a
+    // hash set.
+    struct DuplicateTest {
+        bool inOrder = true;
+        std::unordered_set<std::string> seen;
+
+        bool repeats(const std::vector<Member>& stack, std::size_t first)
+        {
+            const std::size_t last = stack.size() - 1;
+            const std::string& key = stack[last].first;
+            if (last == first || (inOrder && stack[last - 1].first < key))
+                return false;
+            inOrder = false;
+            constexpr std::size_t directSearchLimit = 32;
+            if (last - first <= directSearchLimit) {
+                for (std::size_t i = first; i < last; ++i) {
+                    if (stack[i].first == key)
+                        return true;
+                }
+                return false;
+            }
+            if (seen.empty()) {
+                for (std::size_t i = first; i < last; ++i)
+                    seen.insert(stack[i].first);
+            }
+            return !seen.insert(key).second;
+        }
+    };
+
+    static std::string twiceMessage(std::string_view name)
+    {
+        std::string message = "\"";
+        message += Unicode::graphemePrefix(name, 40);
+        message += "\" is in this object twice";
+        return message;
+    }
+
+    void array(const Slot& slotAt)
+    {
+        enterContainer(position_);
+        ++position_;
+        skipWhitespace();
+        if (at(']')) {
+            ++position_;
+            --depth_;
+            putArray(slotAt());
+            return;
+        }
+        const std::size_t first = elements_.size();
+        for (;;) {
+            skipWhitespace();
+            if (at(']'))
+                fail("remove the comma before this ]", position_);
+            const std::size_t index = elements_.size();
+            elements_.emplace_back();
+            value(Slot { nullptr, &elements_, nullptr, index });
+            skipWhitespace();
+            if (at(',')) {
+                ++position_;
+                continue;
+            }
+            if (at(']')) {
+                ++position_;
+                --depth_;
+                const auto begin = elements_.begin() + static_cast<std::ptrdiff_t>(first);
+                putArray(slotAt(), std::make_move_iterator(begin), std::make_move_iterator(elements_.end()));
+                elements_.erase(begin, elements_.end());
+                return;
+            }
+            fail("a , or a ] is expected here", position_);
+        }
+    }
+
+    // Moves past the bytes that stand for themselves inside a text (all but
+    // the quote, the backslash and control characters), gathering their bits
+    // so the caller knows whether any was above 0x7F.
+    void skipPlainRun(unsigned char& rawBits)
+    {
+        while (position_ < size_ && !plainRun.ends[data_[position_]]) {
+            rawBits |= data_[position_];
+            ++position_;
+        }
+    }
+
+    // A text as read: its decoded bytes (a view of the document when it holds
+    // no escape, else of the reader's scratch buffer, valid until the next
+    // text), and whether they are plain ASCII, so member names skip
+    // normalization when they can.
+    struct Text {
+        std::string_view bytes;
+        bool ascii;
+    };
+
+    // At the opening quote.
+    Text string()
+    {
+        const std::size_t opening = position_;
+        ++position_;
+        const std::size_t runStart = position_;
+        unsigned char rawBits = 0;
+        // Most texts hold no escape: scan them once and copy them whole.
+        skipPlainRun(rawBits);
+        if (at('"')) {
+            const std::string_view bytes(text(runStart), position_ - runStart);
+            ++position_;
+            const bool ascii = (rawBits & 0x80) == 0;
+            if (!ascii && !Unicode::isWellFormedUTF8(bytes))
+                fail("this text is not valid UTF-8", opening);
+            return { bytes, ascii };
+        }
+
+        std::string& out = scratch_;
+        out.assign(text(runStart), position_ - runStart);
+        bool escapedNonASCII = false;
+        for (;;) {
+            if (atEnd())
+                fail(unclosedMessage(), opening);
+            const unsigned char byte = data_[position_];
+            if (byte == '"') {
+                ++position_;
+                break;
+            }
+            if (byte < 0x20)
+                fail("a line break or a control character inside a text (write \\n for a line break)", position_);
+            if (byte == '\\') {
+                escape(out, opening, escapedNonASCII);
+                continue;
+            }
+            const std::size_t start = position_;
+            skipPlainRun(rawBits);
+            out.append(text(start), position_ - start);
+        }
+        // Escapes always give well-formed bytes, but raw bytes around them may
+        // not; the whole text is judged only when raw high bytes were seen.
+        if ((rawBits & 0x80) != 0 && !Unicode::isWellFormedUTF8(out))
+            fail("this text is not valid UTF-8", opening);
+        return { out, (rawBits & 0x80) == 0 && !escapedNonASCII };
+    }
+
+    static std::string unclosedMessage() { return "this text has no closing \""; }
+
+    // At a backslash inside a text.
+    void escape(std::string& out, std::size_t opening, bool& escapedNonASCII)
+    {
+        const std::size_t backslash = position_;
+        ++position_;
+        if (atEnd())
+            fail(unclosedMessage(), opening);
+        const unsigned char byte = data_[position_];
+        char plain = 0;
+        switch (byte) {
+        case '"':
+        case '/':
+        case '\\':
+            plain = static_cast<char>(byte);
+            break;
+        case 'b':
+            plain = '\b';
+            break;
+        case 'f':
+            plain = '\f';
+            break;
+        case 'n':
+            plain = '\n';
+            break;
+        case 'r':
+            plain = '\r';
+            break;
+        case 't':
+            plain = '\t';
+            break;
+        case 'u': {
+            char32_t scalar = hexQuad();
+            if (scalar >= 0xD800 && scalar <= 0xDBFF) {
+                if (position_ + 1 >= size_ || data_[position_] != '\\' || data_[position_ + 1] != 'u')
+                    fail("half of a character pair (\\ud800 to \\udbff) without its other half", backslash);
+                ++position_;
+                const char32_t second = hexQuad();
+                if (second < 0xDC00 || second > 0xDFFF)
+                    fail("half of a character pair (\\ud800 to \\udbff) without its other half", backslash);
+                scalar = 0x10000 + (scalar - 0xD800) * 0x400 + (second - 0xDC00);
+            } else if (scalar >= 0xDC00 && scalar <= 0xDFFF) {
+                fail("half of a character pair (\\udc00 to \\udfff) without its other half", backslash);
+            }
+            if (scalar >= 0x80)
+                escapedNonASCII = true;
+            Unicode::appendUTF8(out, scalar);
+            return;
+        }
+        default: {
+            // The byte is shown as the character with the byte's value as its
+            // code point, so the message itself stays well-formed UTF-8.
+            std::string message = "\\";
+            Unicode::appendUTF8(message, byte);
+            message += " is not something JSON knows (write \\\\ for a backslash)";
+            fail(std::move(message), position_);
+        }
+        }
+        out.push_back(plain);
+        ++position_;
+    }
+
+    // At the `u` of an escape; leaves the position after the four digits.
+    char32_t hexQuad()
+    {
+        const std::size_t u = position_;
+        if (size_ - u - 1 < 4)
+            fail("\\u needs four digits", u);
+        char32_t value = 0;
+        for (std::size_t k = 1; k <= 4; ++k) {
+            const int digit = hexDigitValue(data_[u + k]);
+            if (digit < 0)
+                fail("\\u needs four hexadecimal digits", u + k);
+            value = value * 16 + static_cast<char32_t>(digit);
+        }
+        position_ = u + 5;
+        return value;
+    }
+
+    // The number's text, exactly as written.
+    std::string_view number()
+    {
+        const std::size_t start = position_;
+        if (at('-'))
+            ++position_;
+        if (atEnd() || !isDigit(data_[position_]))
+            fail("a digit is expected here", position_);
+        if (data_[position_] == '0') {
+            ++position_;
+            if (!atEnd() && isDigit(data_[position_]))
+                fail("a number does not start with 0", position_);
+        } else {
+            skipDigits();
+        }
+        if (at('.')) {
+            ++position_;
+            if (atEnd() || !isDigit(data_[position_]))
+                fail("a digit is expected after the point", position_);
+            skipDigits();
+        }
+        if (at('e') || at('E')) {
+            ++position_;
+            if (at('+') || at('-'))
+                ++position_;
+            if (atEnd() || !isDigit(data_[position_]))
+                fail("a digit is expected in the exponent", position_);
+            skipDigits();
+        }
+        return { text(start), position_ - start };
+    }
+
+    void skipDigits()
+    {
+        while (position_ < size_ && isDigit(data_[position_]))
+            ++position_;
+    }
+
+    void literal(std::string_view word)
+    {
+        if (size_ - position_ < word.size() || std::memcmp(data_ + position_, word.data(), word.size()) != 0)
+            fail("a value is expected here", position_);
+        position_ += word.size();
+    }
+};
+
+// MARK: - Values
+
+JSONValue::JSONValue(const JSONValue& other)
+{
+    switch (other.kind_) {
+    case Kind::boolean:
+        boolean_ = other.boolean_;
+        break;
+    case Kind::number:
+    case Kind::string:
+        new (&text_) std::string(other.text_);
+        break;
+    case Kind::array:
+        new (&array_) Array(other.array_);
+        break;
+    case Kind::object:
+        new (&object_) Object(other.object_);
+        break;
+    case Kind::null:
+        break;
+    }
+    kind_ = other.kind_;
+}
+
+JSONValue::JSONValue(JSONValue&& other) noexcept
+{
+    takeFrom(other);
+}
+
+void JSONValue::takeFrom(JSONValue& other) noexcept
+{
+    switch (other.kind_) {
+    case Kind::boolean:
+        boolean_ = other.boolean_;
+        break;
+    case Kind::number:
+    case Kind::string:
+        new (&text_) std::string(std::move(other.text_));
+        break;
+    case Kind::array:
+        new (&array_) Array(std::move(other.array_));
+        break;
+    case Kind::object:
+        new (&object_) Object(std::move(other.object_));
+        break;
+    case Kind::null:
+        break;
+    }
+    kind_ = other.kind_;
+}
+
+JSONValue& JSONValue::operator=(const JSONValue& other)
+{
+    if (this != &other)
+        *this = JSONValue(other);
+    return *this;
+}
+
+JSONValue& JSONValue::operator=(JSONValue&& other) noexcept
+{
+    if (this != &other) {
+        // `other` may live inside this tree (a tree given one of its own
+        // children), so it is moved out before this tree's payload ends.
+        JSONValue taken(std::move(other));
+        reset();
+        takeFrom(taken);
+    }
+    return *this;
+}
+
+JSONValue::~JSONValue()
+{
+    reset();
+}
+
+void JSONValue::reset() noexcept
+{
+    switch (kind_) {
+    case Kind::number:
+    case Kind::string:
+        text_.~basic_string();
+        break;
+    case Kind::array:
+        array_.~Array();
+        break;
+    case Kind::object:
+        object_.~Object();
+        break;
+    case Kind::boolean:
+    case Kind::null:
+        break;
+    }
+    kind_ = Kind::null;
+}
+
+JSONValue JSONValue::boolean(bool value)
+{
+    JSONValue result;
+    result.boolean_ = value;
+    result.kind_ = Kind::boolean;
+    return result;
+}
+
+JSONValue JSONValue::number(std::string text)
+{
+    JSONValue result;
+    new (&result.text_) std::string(std::move(text));
+    result.kind_ = Kind::number;
+    return result;
+}
+
+JSONValue JSONValue::number(long long value)
+{
+    return number(decimal(value));
+}
+
+JSONValue JSONValue::number(double value)
+{
+    if (!std::isfinite(value))
+        throw std::invalid_argument("JSON cannot hold an infinite number or NaN");
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return number(std::string(buffer, result.ptr));
+}
+
+JSONValue JSONValue::string(std::string text)
+{
+    if (!Unicode::isWellFormedUTF8(text))
+        text = Unicode::repairedUTF8(text);
+    JSONValue result;
+    new (&result.text_) std::string(std::move(text));
+    result.kind_ = Kind::string;
+    return result;
+}
+
+JSONValue JSONValue::array(Array items)
+{
+    JSONValue result;
+    new (&result.array_) Array(std::move(items));
+    result.kind_ = Kind::array;
+    return result;
+}
+
+JSONValue JSONValue::object(Object members)
+{
+    JSONValue result;
+    new (&result.object_) Object(std::move(members));
+    result.kind_ = Kind::object;
+    return result;
+}
+
+JSONValue JSONValue::null()
+{
+    return JSONValue();
+}
+
+std::optional<bool> JSONValue::boolValue() const
+{
+    if (kind_ == Kind::boolean)
+        return boolean_;
+    return std::nullopt;
+}
+
+const std::string* JSONValue::numberText() const
+{
+    return kind_ == Kind::number ? &text_ : nullptr;
+}
+
+const std::string* JSONValue::text() const
+{
+    return kind_ == Kind::string ? &text_ : nullptr;
+}
+
+const JSONValue::Array* JSONValue::items() const
+{
+    return kind_ == Kind::array ? &array_ : nullptr;
+}
+
+const JSONValue::Object* JSONValue::members() const
+{
+    return kind_ == Kind::object ? &object_ : nullptr;
+}
+
+const JSONValue* JSONValue::member(std::string_view name) const
+{
+    const Object* object = members();
+    if (object == nullptr)
+        return nullptr;
+    const auto found = object->find(name);
+    return found == object->end() ? nullptr : &found->second;
+}
+
+const JSONValue* JSONValue::element(std::size_t index) const
+{
+    const Array* array = items();
+    if (array == nullptr || index >= array->size())
+        return nullptr;
+    return &(*array)[index];
+}
+
+bool operator==(const JSONValue& a, const JSONValue& b)
+{
+    if (a.kind() != b.kind())
+        return false;
+    switch (a.kind()) {
+    case JSONValue::Kind::boolean:
+        return *a.boolValue() == *b.boolValue();
+    case JSONValue::Kind::number:
+        return *a.numberText() == *b.numberText();
+    case JSONValue::Kind::string:
+        return Unicode::canonicallyEqual(*a.text(), *b.text());
+    case JSONValue::Kind::array:
+        return *a.items() == *b.items();
+    case JSONValue::Kind::object:
+        return *a.members() == *b.members();
+    case JSONValue::Kind::null:
+        return true;
+    }
+    return false;
+}
+
+// MARK: - Objects
+
+namespace {
+
+std::string composed(std::string name)
+{
+    return Unicode::isASCII(name) ? name : Unicode::nfc(name);
+}
+
+template <typename Members> auto lowerBound(Members& members, std::string_view key)
+{
+    return std::lower_bound(members.begin(), members.end(), key,
+        [](const auto& member, std::string_view name) { return member.first < name; });
+}
+
+} // namespace
+
+JSONValue::Object::Object(std::initializer_list<value_type> members)
+{
+    members_.reserve(members.size());
+    for (const value_type& member : members)
+        insert(member);
+}
+
+JSONValue::Object::Location JSONValue::Object::locate(std::string name)
+{
+    std::string key = composed(std::move(name));
+    const auto place = lowerBound(members_, key);
+    const bool found = place != members_.end() && place->first == key;
+    return { place, std::move(key), found };
+}
+
+JSONValue::Object::iterator JSONValue::Object::find(std::string_view name)
+{
+    const auto found = std::as_const(*this).find(name);
+    return members_.begin() + (found - members_.cbegin());
+}
+
+JSONValue::Object::const_iterator JSONValue::Object::find(std::string_view name) const
+{
+    std::string composedName;
+    std::string_view key = name;
+    if (!Unicode::isASCII(name)) {
+        composedName = Unicode::nfc(name);
+        key = composedName;
+    }
+    const auto place = lowerBound(members_, key);
+    return place != members_.end() && place->first == key ? place : members_.end();
+}
+
+JSONValue& JSONValue::Object::at(std::string_view name)
+{
+    return const_cast<JSONValue&>(std::as_const(*this).at(name));
+}
+
+const JSONValue& JSONValue::Object::at(std::string_view name) const
+{
+    const auto found = find(name);
+    if (found == end())
+        throw std::out_of_range("the object has no member \"" + std::string(name) + "\"");
+    return found->second;
+}
+
+JSONValue& JSONValue::Object::operator[](std::string_view name)
+{
+    return try_emplace(name).first->second;
+}
+
+std::pair<JSONValue::Object::iterator, bool> JSONValue::Object::insert(value_type member)
+{
+    auto [place, key, found] = locate(std::move(member.first));
+    if (found)
+        return { place, false };
+    return { members_.emplace(place, std::move(key), std::move(member.second)), true };
+}
+
+JSONValue::Object::size_type JSONValue::Object::erase(std::string_view name)
+{
+    const auto found = find(name);
+    if (found == end())
+        return 0;
+    members_.erase(found);
+    return 1;
+}
+
+bool operator==(const JSONValue::Object& a, const JSONValue::Object& b)
+{
+    // Names are composed and unique, so equal objects list them in the same order.
+    return a.members_ == b.members_;
+}
+
+// MARK: - Reading
+
+JSONValue JSONValue::parse(std::string_view bytes)
+{
+    return JSONReader(bytes).document();
+}
+
+JSONValue::ParseError::ParseError(int line, int column, std::string message)
+    : std::runtime_error("line " + decimal(line) + ", column " + decimal(column) + ": " + message)
+    , line(line)
+    , column(column)
+    , message(std::move(message))
+{
+}
+
+std::string JSONValue::ParseError::description() const
+{
+    return what();
+}
+
+// MARK: - Writing
+
+namespace {
+
+void writeString(std::string& out, std::string_view text)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    out.push_back('"');
+    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char byte = data[i];
+        if (!plainRun.ends[byte])
+            continue;
+        out.append(text.substr(runStart, i - runStart));
+        runStart = i + 1;
+        switch (byte) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default: {
+            const char escaped[] = { '\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 0xF] };
+            out.append(escaped, sizeof escaped);
+        }
+        }
+    }
+    out.append(text.substr(runStart));
+    out.push_back('"');
+}
+
+std::size_t writtenStringSize(std::string_view text)
+{
+    std::size_t size = 2 + text.size();
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (plainRun.ends[byte])
+            size += (byte == '"' || byte == '\\' || byte == '\b' || byte == '\t' || byte == '\n' || byte == '\f'
+                        || byte == '\r')
+                ? 1
+                : 5;
+    }
+    return size;
+}
+
+void writeIndent(std::string& out, int depth)
+{
+    out.append(static_cast<std::size_t>(depth) * 2, ' ');
+}
+
+bool isPlain(const JSONValue& value)
+{
+    const JSONValue::Kind kind = value.kind();
+    return kind != JSONValue::Kind::array && kind != JSONValue::Kind::object;
+}
+
+} // namespace
+
+void JSONValue::write(std::string& out, int depth) const
+{
+    switch (kind()) {
+    case Kind::boolean:
+        out += boolean_ ? "true" : "false";
+        return;
+    case Kind::number:
+        out += text_;
+        return;
+    case Kind::string:
+        writeString(out, text_);
+        return;
+    case Kind::array: {
+        const Array& array = array_;
+        if (array.empty()) {
+            out += "[]";
+            return;
+        }
+        if (std::all_of(array.begin(), array.end(), isPlain)) {
+            out.push_back('[');
+            for (std::size_t i = 0; i < array.size(); ++i) {
+                if (i > 0)
+                    out += ", ";
+                array[i].write(out, depth + 1);
+            }
+            out.push_back(']');
+            return;
+        }
+        out += "[\n";
+        for (std::size_t i = 0; i < array.size(); ++i) {
+            writeIndent(out, depth + 1);
+            array[i].write(out, depth + 1);
+            out += i + 1 < array.size() ? ",\n" : "\n";
+        }
+        writeIndent(out, depth);
+        out.push_back(']');
+        return;
+    }
+    case Kind::object: {
+        const Object& object = object_;
+        if (object.empty()) {
+            out += "{}";
+            return;
+        }
+        // Byte order over composed names is code point order.
+        out += "{\n";
+        std::size_t remaining = object.size();
+        for (const auto& [name, value] : object) {
+            writeIndent(out, depth + 1);
+            writeString(out, name);
+            out += ": ";
+            value.write(out, depth + 1);
+            out += --remaining > 0 ? ",\n" : "\n";
+        }
+        writeIndent(out, depth);
+        out.push_back('}');
+        return;
+    }
+    case Kind::null:
+        out += "null";
+        return;
+    }
+}
+
+std::size_t JSONValue::writtenSize(int depth) const
+{
+    const auto indent = [](int levels) { return static_cast<std::size_t>(levels) * 2; };
+    switch (kind()) {
+    case Kind::boolean:
+        return boolean_ ? 4 : 5;
+    case Kind::number:
+        return text_.size();
+    case Kind::string:
+        return writtenStringSize(text_);
+    case Kind::array: {
+        const Array& array = array_;
+        if (array.empty())
+            return 2;
+        std::size_t size = 0;
+        for (const JSONValue& element : array)
+            size += element.writtenSize(depth + 1);
+        if (std::all_of(array.begin(), array.end(), isPlain))
+            return size + 2 + 2 * (array.size() - 1);
+        return size + 2 + array.size() * (indent(depth + 1) + 2) - 1 + indent(depth) + 1;
+    }
+    case Kind::object: {
+        const Object& object = object_;
+        if (object.empty())
+            return 2;
+        std::size_t size = 0;
+        for (const auto& [name, value] : object)
+            size += writtenStringSize(name) + value.writtenSize(depth + 1);
+        return size + 2 + object.size() * (indent(depth + 1) + 2 + 2) - 1 + indent(depth) + 1;
+    }
+    case Kind::null:
+        return 4;
+    }
+    return 0;
+}
+
+std::string JSONValue::serialized() const
+{
+    // Sizing the text first costs a walk over the tree, but spares the
+    // repeated growing and copying of a text of megabytes.
+    std::string out;
+    out.reserve(writtenSize(0) + 1);
+    write(out, 0);
+    out.push_back('\n');
+    return out;
+}
+
+} // namespace quorlin

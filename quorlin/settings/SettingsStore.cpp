@@ -1,0 +1,487 @@
+#include "quorlin/settings/SettingsStore.hpp"
+
+#include <exception>
+#include <utility>
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QPalette>
+
+#include "QuorlinCore/Foundation/JSONDecoding.hpp"
+#include "QuorlinCore/Foundation/JSONValue.hpp"
+#include "QuorlinCore/Settings/SettingsMerge.hpp"
+#include "quorlin/text/Localization.hpp"
+#include "quorlin/platform/AppFiles.hpp"
+#include "quorlin/platform/FileSettingsDisk.hpp"
+#include "quorlin/platform/Scheduler.hpp"
+
+namespace quorlin {
+
+namespace {
+
+void showInRunningProgram(const Settings& settings)
+{
+    InterfaceLanguage::shared().choose(settings.language);
+    SettingsStore::showAppearance(settings.appearance);
+}
+
+QPalette darkPalette()
+{
+    QPalette palette(QColor(0x32, 0x32, 0x32), QColor(0x28, 0x28, 0x28));
+    palette.setColor(QPalette::WindowText, QColor(0xec, 0xec, 0xec));
+    palette.setColor(QPalette::Text, QColor(0xec, 0xec, 0xec));
+    palette.setColor(QPalette::ButtonText, QColor(0xec, 0xec, 0xec));
+    palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    palette.setColor(QPalette::AlternateBase, QColor(0x2a, 0x2a, 0x2a));
+    palette.setColor(QPalette::Highlight, QColor(0x2f, 0x6f, 0xd6));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Link, QColor(0x6c, 0xa8, 0xff));
+    palette.setColor(QPalette::PlaceholderText, QColor(0x8a, 0x8a, 0x8a));
+    palette.setColor(QPalette::ToolTipBase, QColor(0x3a, 0x3a, 0x3a));
+    palette.setColor(QPalette::ToolTipText, QColor(0xec, 0xec, 0xec));
+    return palette;
+}
+
+QPalette lightPalette()
+{
+    QPalette palette(QColor(0xef, 0xef, 0xef), QColor(0xf6, 0xf6, 0xf6));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::AlternateBase, QColor(0xf5, 0xf5, 0xf5));
+    palette.setColor(QPalette::Highlight, QColor(0x30, 0x8c, 0xc6));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
+}
+
+} // namespace
+
+// --- TooLargeToWrite ------------------------------------------------------
+
+SettingsStore::TooLargeToWrite::TooLargeToWrite(std::int64_t bytes)
+    : std::runtime_error(quorlin::tr(TextKey::storeTooLarge, bytes / 1000, LoadProblem::maxKB))
+    , bytes(bytes)
+{
+}
+
+// --- Making -----------------------------------------------------------------
+
+SettingsStore::SettingsStore(QObject* parent)
+    : SettingsStore(AppFiles::settingsURL(), FileSettingsDisk::file(AppFiles::settingsURL()), &systemUptime,
+        &showInRunningProgram, parent)
+{
+}
+
+SettingsStore::SettingsStore(
+    std::string url, SettingsDisk disk, Clock clock, ShowInterface showInterface, QObject* parent)
+    : QObject(parent)
+    , settings_(localizedDefaults())
+    , disk_(std::move(disk))
+    , showInterface_(std::move(showInterface))
+    , clock_(std::move(clock))
+    , url_(std::move(url))
+{
+}
+
+Settings SettingsStore::localizedDefaults()
+{
+    Settings settings = Settings::defaults();
+    // A new file is made from these: its first-run guide is still to come.
+    settings.onboardingDone = false;
+    for (Assignment& assignment : settings.assignments) {
+        const std::string code = assignment.gesture.code();
+        if (code == "swipe3-left")
+            assignment.note = quorlin::tr(TextKey::defaultNoteBack);
+        else if (code == "swipe3-right")
+            assignment.note = quorlin::tr(TextKey::defaultNoteForward);
+        else if (code == "swipe3-down")
+            assignment.note = quorlin::tr(TextKey::defaultNoteClose);
+        else if (code == "doubleTap3")
+            assignment.note = quorlin::tr(TextKey::defaultNoteReload);
+    }
+    return settings;
+}
+
+void SettingsStore::showAppearance(Appearance appearance)
+{
+    // The appearance last set by the program; none while it follows the desktop.
+    static std::optional<Appearance> current;
+    static std::optional<QPalette> desktopPalette;
+    const std::optional<Appearance> wanted
+        = appearance == Appearance::system ? std::nullopt : std::optional<Appearance>(appearance);
+    if (wanted == current)
+        return;
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (application == nullptr)
+        return;
+    if (!current)
+        desktopPalette = QGuiApplication::palette();
+    current = wanted;
+    if (!wanted)
+        QGuiApplication::setPalette(desktopPalette ? *desktopPalette : QPalette());
+    else
+        QGuiApplication::setPalette(*wanted == Appearance::dark ? darkPalette() : lightPalette());
+}
+
+// --- Observed values ----------------------------------------------------------
+
+void SettingsStore::setSettings(Settings settings)
+{
+    // Equal settings (by their own equality, which ignores the version and
+    // the skipped count) are stored without telling anyone.
+    const bool differs = !(settings == settings_);
+    settings_ = std::move(settings);
+    if (differs) {
+        emit settingsChanged();
+        emit changed();
+    }
+}
+
+void SettingsStore::setShownSettings(Settings settings)
+{
+    setSettings(std::move(settings));
+    showInterface_(settings_);
+}
+
+void SettingsStore::setLoadProblems(std::vector<LoadProblem> problems)
+{
+    if (problems == loadProblems_)
+        return;
+    loadProblems_ = std::move(problems);
+    emit changed();
+}
+
+void SettingsStore::setLoadDetails(std::vector<std::string> details)
+{
+    if (details == loadDetails_)
+        return;
+    loadDetails_ = std::move(details);
+    emit changed();
+}
+
+void SettingsStore::setFileIsBroken(bool broken)
+{
+    if (broken == fileIsBroken_)
+        return;
+    fileIsBroken_ = broken;
+    emit changed();
+}
+
+void SettingsStore::setHasLoadedFile(bool loaded)
+{
+    if (loaded == hasLoadedFile_)
+        return;
+    hasLoadedFile_ = loaded;
+    emit changed();
+}
+
+void SettingsStore::setSaveError(std::optional<std::string> error)
+{
+    if (error == saveError_)
+        return;
+    saveError_ = std::move(error);
+    emit changed();
+}
+
+void SettingsStore::setCreatedOnThisLaunch(bool created)
+{
+    if (created == createdOnThisLaunch_)
+        return;
+    createdOnThisLaunch_ = created;
+    emit changed();
+}
+
+void SettingsStore::addUnreadableNotice()
+{
+    ++unreadableNotices_;
+    emit changed();
+}
+
+void SettingsStore::raiseRevision()
+{
+    ++revision_;
+    emit revisionChanged();
+    emit changed();
+}
+
+std::vector<std::string> SettingsStore::problemTexts() const
+{
+    std::vector<std::string> texts;
+    texts.reserve(loadProblems_.size());
+    for (const LoadProblem& problem : loadProblems_)
+        texts.push_back(problem.text());
+    return texts;
+}
+
+std::optional<std::string> SettingsStore::firstProblemText() const
+{
+    if (loadProblems_.empty())
+        return std::nullopt;
+    return loadProblems_.front().text();
+}
+
+// --- Problems -------------------------------------------------------------------
+
+LoadProblem SettingsStore::problemFrom(const std::exception& error)
+{
+    if (dynamic_cast<const JSONValue::ParseError*>(&error) != nullptr)
+        return LoadProblem::fromError(error);
+    // JSON, but not a settings object: never called unreadable JSON.
+    if (dynamic_cast<const SettingsFile::ReadError*>(&error) != nullptr)
+        return LoadProblem::other(SettingsFile::reason(error));
+    if (const auto* decoding = dynamic_cast<const JSONDecodeError*>(&error)) {
+        const std::string path
+            = decoding->path.empty() || decoding->path.front() == '[' ? decoding->path : "." + decoding->path;
+        const auto* settingsError = dynamic_cast<const SettingsDecodeError*>(&error);
+        const bool absent = settingsError != nullptr ? settingsError->kind == SettingsDecodeError::Kind::missing
+                                                     : decoding->problem.ends_with("but this member is missing");
+        return absent ? LoadProblem::missing(path) : LoadProblem::wrongType(path);
+    }
+    return LoadProblem::fromError(error);
+}
+
+std::vector<LoadProblem> SettingsStore::problemsFrom(const SettingsFile& file)
+{
+    std::vector<LoadProblem> problems;
+    for (const SettingsFile::Note& note : file.notes()) {
+        switch (note.kind) {
+        case SettingsFile::Note::Kind::kept:
+            problems.push_back(LoadProblem::kept(note.count));
+            break;
+        case SettingsFile::Note::Kind::twoKeys:
+            problems.push_back(LoadProblem::twoKeys(note.count));
+            break;
+        case SettingsFile::Note::Kind::newer:
+            problems.push_back(LoadProblem::newer());
+            break;
+        case SettingsFile::Note::Kind::missingGroups:
+            problems.push_back(LoadProblem::missingGroups(note.count));
+            break;
+        }
+    }
+    return problems;
+}
+
+bool SettingsStore::isUnreadable(const SettingsDisk::Reading& reading)
+{
+    return reading.kind == SettingsDisk::Reading::Kind::tooLarge || reading.kind == SettingsDisk::Reading::Kind::failed;
+}
+
+// --- Reading ----------------------------------------------------------------------
+
+void SettingsStore::start()
+{
+    if (disk_.read().kind == SettingsDisk::Reading::Kind::missing) {
+        setCreatedOnThisLaunch(true);
+        save(localizedDefaults());
+        return;
+    }
+    // Read again after the stamp is taken, so a change in between is seen
+    // by the next poll rather than lost.
+    reload();
+}
+
+void SettingsStore::reload()
+{
+    lastStamp_ = disk_.stamp();
+    take(disk_.read());
+}
+
+bool SettingsStore::poll()
+{
+    const std::optional<SettingsDisk::Stamp> stamp = disk_.stamp();
+    // A file that could not be opened is tried again at every poll: the
+    // cause (a lock, a permission) may pass without the file changing.
+    const bool lastFailed = lastReading_ && lastReading_->kind == SettingsDisk::Reading::Kind::failed;
+    if (stamp == lastStamp_ && !lastFailed)
+        return false;
+    lastStamp_ = stamp;
+    SettingsDisk::Reading reading = disk_.read();
+    // A new modification date over the same content changes nothing.
+    if (lastReading_ && reading == *lastReading_)
+        return false;
+    const bool missing = reading.kind == SettingsDisk::Reading::Kind::missing;
+    take(reading);
+    return !missing;
+}
+
+void SettingsStore::keepFileState(const SettingsFile* file)
+{
+    setLoadProblems(file != nullptr ? problemsFrom(*file) : std::vector<LoadProblem> {});
+    setLoadDetails(file != nullptr ? file->details() : std::vector<std::string> {});
+}
+
+void SettingsStore::take(const SettingsDisk::Reading& reading)
+{
+    lastReading_ = reading;
+    switch (reading.kind) {
+    case SettingsDisk::Reading::Kind::data: {
+        std::optional<SettingsFile> read;
+        try {
+            read = SettingsFile::read(reading.bytes);
+        } catch (const std::exception& error) {
+            becomeBroken(problemFrom(error));
+            return;
+        }
+        file_ = std::move(read);
+        setShownSettings(file_->settings());
+        setFileIsBroken(false);
+        noticeSince_.reset();
+        setHasLoadedFile(true);
+        setSaveError(std::nullopt);
+        keepFileState(&*file_);
+        raiseRevision();
+        return;
+    }
+    case SettingsDisk::Reading::Kind::tooLarge:
+        becomeBroken(LoadProblem::fromTooLargeReading(static_cast<std::uint64_t>(reading.size)));
+        return;
+    case SettingsDisk::Reading::Kind::failed:
+        becomeBroken(LoadProblem::fromFailedReading(reading.reason));
+        return;
+    case SettingsDisk::Reading::Kind::missing:
+        // A file that vanished is no problem: the settings and the kept file
+        // stay, and the next save writes it again. An unreadable one that
+        // vanished takes its notice with it.
+        if (fileIsBroken_) {
+            setFileIsBroken(false);
+            noticeSince_.reset();
+            keepFileState(file_ ? &*file_ : nullptr);
+        }
+        return;
+    }
+}
+
+void SettingsStore::becomeBroken(LoadProblem problem)
+{
+    // The settings in use, the kept file, the save error and the revision
+    // stay: the program goes on with the last settings it could read.
+    setFileIsBroken(true);
+    setLoadProblems({ std::move(problem) });
+    setLoadDetails({});
+    noticeSince_.reset();
+    addUnreadableNotice();
+}
+
+void SettingsStore::noteNoticeShown()
+{
+    if (fileIsBroken_ && !noticeSince_)
+        noticeSince_ = clock_();
+}
+
+void SettingsStore::restartNoticeWait()
+{
+    noticeSince_.reset();
+}
+
+// --- Saving -------------------------------------------------------------------------
+
+void SettingsStore::save(Settings draft)
+{
+    // A window holding an older copy cannot make the first-run guide undone.
+    if (settings_.onboardingDone)
+        draft.onboardingDone = true;
+
+    const std::optional<SettingsDisk::Stamp> stamp = disk_.stamp();
+    const SettingsDisk::Reading reading = disk_.read();
+    const bool same = lastReading_ && reading == *lastReading_;
+
+    // The file the edit is merged into, and whether the file on disk is
+    // unreadable and must be kept aside first.
+    std::optional<SettingsFile> base;
+    bool unreadable = isUnreadable(reading);
+    switch (reading.kind) {
+    case SettingsDisk::Reading::Kind::missing:
+        base = file_;
+        break;
+    case SettingsDisk::Reading::Kind::data:
+        if (same && file_ && !fileIsBroken_) {
+            base = file_;
+            break;
+        }
+        try {
+            SettingsFile current = SettingsFile::read(reading.bytes);
+            if (!file_) {
+                // Readable again after being unreadable since launch: the
+                // file is used as it was found and the edit of the defaults
+                // is dropped.
+                lastStamp_ = stamp;
+                take(reading);
+                return;
+            }
+            base = std::move(current);
+        } catch (const std::exception&) {
+            unreadable = true;
+        }
+        break;
+    case SettingsDisk::Reading::Kind::tooLarge:
+    case SettingsDisk::Reading::Kind::failed:
+        break;
+    }
+
+    bool keepAside = false;
+    if (unreadable) {
+        if (!same) {
+            lastStamp_ = stamp;
+            take(reading);
+            raiseRevision();
+            return;
+        }
+        if (!noticeSince_ || clock_() - *noticeSince_ < noticeWaitSeconds) {
+            raiseRevision();
+            return;
+        }
+        base = file_;
+        keepAside = true;
+    }
+
+    std::optional<SettingsFile> next;
+    try {
+        const Settings& old = file_ ? file_->settings() : settings_;
+        next = base ? SettingsMerge::applying(*base, old, draft) : SettingsFile(draft);
+    } catch (const std::exception& error) {
+        setShownSettings(draft);
+        setSaveError(dynamic_cast<const SettingsFile::ReadError*>(&error) != nullptr ? SettingsFile::reason(error)
+                                                                                     : std::string(error.what()));
+        return;
+    }
+
+    // What the window's value becomes once written and read back: rounding
+    // in the file (drawn points) alone is not a change the window must show.
+    Settings roundTrip = draft;
+    try {
+        roundTrip = Settings::decode(draft.toJSON().serialized());
+    } catch (const std::exception&) {
+        roundTrip = draft;
+    }
+    setShownSettings(next->settings());
+    if (!(settings_ == roundTrip))
+        raiseRevision();
+
+    const std::string bytes = SettingsMerge::data(*next);
+    if (static_cast<std::int64_t>(bytes.size()) > writeLimit) {
+        setSaveError(std::string(TooLargeToWrite(static_cast<std::int64_t>(bytes.size())).what()));
+        return;
+    }
+
+    try {
+        if (keepAside)
+            disk_.setAside();
+        disk_.write(bytes);
+    } catch (const std::exception& error) {
+        setSaveError(std::string(error.what()));
+        return;
+    }
+
+    file_ = std::move(next);
+    lastReading_ = SettingsDisk::Reading::data(bytes);
+    // The stamp of the store's own write, so the next poll does not read it back.
+    lastStamp_ = disk_.stamp();
+    setFileIsBroken(false);
+    noticeSince_.reset();
+    setSaveError(std::nullopt);
+    keepFileState(&*file_);
+}
+
+} // namespace quorlin

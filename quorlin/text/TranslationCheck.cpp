@@ -1,0 +1,685 @@
+#include "quorlin/text/TranslationCheck.hpp"
+#include "QuorlinCore/Foundation/Decimal.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "QuorlinCore/Foundation/Unicode.hpp"
+#include "quorlin/text/Localization.hpp"
+#include "quorlin/text/StringsTable.hpp"
+#include "quorlin/text/TextKey.hpp"
+
+namespace quorlin::TranslationCheck {
+
+namespace {
+
+constexpr std::string_view missingMarker = "\x01";
+constexpr std::array<std::int64_t, 3> sampleCounts { 1, 2, 5 };
+constexpr std::array<std::string_view, 6> categoryNames { "zero", "one", "two", "few", "many", "other" };
+
+std::optional<std::string> readBytes(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    if (file.bad())
+        return std::nullopt;
+    return std::move(bytes).str();
+}
+
+bool isRegexSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool isLineEnd(std::string_view text, std::size_t at)
+{
+    return text[at] == '\n' || (text[at] == '\r' && (at + 1 >= text.size() || text[at + 1] != '\n'));
+}
+
+// The keys of the lines that begin, after optional white space, with a
+// quoted key and an equals sign, as written (escapes kept), one count per
+// such line; block comments are not skipped, so a commented-out entry counts.
+std::map<std::string, int> countWrittenKeys(std::string_view text)
+{
+    std::map<std::string, int> counts;
+    std::size_t lineStart = 0;
+    while (lineStart <= text.size()) {
+        std::size_t i = lineStart;
+        std::size_t matchEnd = std::string_view::npos;
+        while (i < text.size() && isRegexSpace(text[i]))
+            ++i;
+        if (i < text.size() && text[i] == '"') {
+            const std::size_t keyBegin = ++i;
+            bool closed = false;
+            while (i < text.size()) {
+                const char c = text[i];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c == '\\') {
+                    // A backslash takes the next character, but not a line end.
+                    if (i + 1 >= text.size() || text[i + 1] == '\n' || text[i + 1] == '\r')
+                        break;
+                    i += 2;
+                    continue;
+                }
+                ++i;
+            }
+            if (closed) {
+                const std::size_t keyEnd = i++;
+                while (i < text.size() && isRegexSpace(text[i]))
+                    ++i;
+                if (i < text.size() && text[i] == '=') {
+                    counts[std::string(text.substr(keyBegin, keyEnd - keyBegin))] += 1;
+                    matchEnd = i + 1;
+                }
+            }
+        }
+        // The next attempt starts at the first line start at or after the
+        // end of a match, else at the next line.
+        std::size_t from = matchEnd == std::string_view::npos ? lineStart : matchEnd;
+        if (matchEnd != std::string_view::npos && matchEnd > 0 && isLineEnd(text, matchEnd - 1)) {
+            lineStart = matchEnd;
+            continue;
+        }
+        std::size_t next = std::string_view::npos;
+        for (std::size_t j = from; j < text.size(); ++j) {
+            if (isLineEnd(text, j)) {
+                next = j + 1;
+                break;
+            }
+        }
+        if (next == std::string_view::npos)
+            break;
+        lineStart = next;
+    }
+    return counts;
+}
+
+std::string quotedList(const std::vector<std::string>& items)
+{
+    std::string out = "[";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            out += ", ";
+        out += "\"" + items[i] + "\"";
+    }
+    return out + "]";
+}
+
+const std::string* entryOf(const std::vector<std::pair<std::string, std::string>>& table, std::string_view key)
+{
+    for (const auto& [name, text] : table) {
+        if (name == key)
+            return &text;
+    }
+    return nullptr;
+}
+
+std::string trimmedBlanks(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    const std::size_t last = text.find_last_not_of(" \t");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::vector<std::string> expectedKeys()
+{
+    std::vector<std::string> keys;
+    for (const TextKey key : TextKeys::all()) {
+        if (!TextKeys::isPlural(key))
+            keys.emplace_back(TextKeys::name(key));
+    }
+    return keys;
+}
+
+std::set<std::string> pluralKeyNames()
+{
+    std::set<std::string> names;
+    for (const TextKey key : TextKeys::pluralKeys)
+        names.emplace(TextKeys::name(key));
+    return names;
+}
+
+bool requiresOne(std::string_view language)
+{
+    return language == "en" || language == "de" || language == "fr" || language == "es";
+}
+
+// The preferred-language rows that the system's languages must lead to.
+struct ChoiceRow {
+    std::vector<std::string> preferred;
+    std::string expected;
+};
+
+const std::vector<ChoiceRow>& choiceRows()
+{
+    static const std::vector<ChoiceRow> rows {
+        { { "fr" }, "fr" },
+        { { "fr-FR" }, "fr" },
+        { { "fr-CA" }, "fr" },
+        { { "fr-CH" }, "fr" },
+        { { "es" }, "es" },
+        { { "es-ES" }, "es" },
+        { { "es-MX" }, "es" },
+        { { "es-419" }, "es" },
+        { { "es-US" }, "es" },
+        { { "pt-BR" }, "en" },
+        { { "nl" }, "en" },
+        { { "en-GB" }, "en" },
+        { { "zh-Hant" }, "zh-Hant" },
+        { { "zh-TW" }, "zh-Hant" },
+        { { "zh-HK" }, "zh-Hant" },
+        { { "zh-Hant-TW" }, "zh-Hant" },
+        { { "zh-Hans" }, "zh-Hans" },
+        { { "zh-CN" }, "zh-Hans" },
+        { { "zh-Hans-CN" }, "zh-Hans" },
+        { { "zh-SG" }, "zh-Hans" },
+        { { "de-AT" }, "de" },
+        { { "ko-KR" }, "ko" },
+        { { "ja-JP", "en-JP" }, "ja" },
+        { { "nl", "de" }, "de" },
+    };
+    return rows;
+}
+
+} // namespace
+
+void record(std::string name, bool passed, CheckResults& into)
+{
+    into.push_back({ std::move(name), passed });
+}
+
+StringsReading readStrings(const std::filesystem::path& folder, std::string_view language)
+{
+    StringsReading reading;
+    const std::optional<std::string> bytes
+        = readBytes(folder / (std::string(language) + ".lproj") / "Localizable.strings");
+    if (!bytes)
+        return reading;
+    reading.table = StringsTable::readStrings(*bytes);
+    if (!reading.table)
+        return reading;
+    const std::optional<std::string> text = StringsTable::decodeText(*bytes);
+    if (!text) {
+        reading.duplicates = { "(not readable as text)" };
+        return reading;
+    }
+    for (const auto& [key, count] : countWrittenKeys(*text)) {
+        if (count >= 2)
+            reading.duplicates.push_back(key);
+    }
+    return reading;
+}
+
+std::vector<std::string> pluralProblems(
+    const std::filesystem::path& folder, std::string_view language, const std::set<std::string>& keys)
+{
+    const std::optional<std::string> bytes
+        = readBytes(folder / (std::string(language) + ".lproj") / "Localizable.stringsdict");
+    std::optional<PlistValue> plist;
+    if (bytes)
+        plist = StringsTable::readPlist(*bytes);
+    if (!plist || !plist->isDictionary())
+        return { "Localizable.stringsdict を読めない" };
+
+    std::vector<std::string> problems;
+    if (Unicode::isWellFormedUTF8(*bytes)) {
+        for (const std::string& key : keys) {
+            const std::string element = "<key>" + key + "</key>";
+            std::size_t found = 0;
+            for (std::size_t at = bytes->find(element); at != std::string::npos;
+                 at = bytes->find(element, at + element.size()))
+                ++found;
+            if (found >= 2)
+                problems.push_back("重複 " + key);
+        }
+    } else {
+        problems.insert(problems.begin(), "テキストとして読めない");
+    }
+
+    std::set<std::string> tableKeys(plist->keys.begin(), plist->keys.end());
+    for (const std::string& key : keys) {
+        if (!tableKeys.count(key))
+            problems.push_back("抜け " + key);
+    }
+    for (const std::string& key : tableKeys) {
+        if (!keys.count(key))
+            problems.push_back("余り " + key);
+    }
+
+    const SpecifierMap required { { 1, "lld" } };
+    for (const std::string& key : keys) {
+        const PlistValue* entry = plist->member(key);
+        if (!entry)
+            continue;
+        const PlistValue* format = entry->member("NSStringLocalizedFormatKey");
+        const PlistValue* variable = entry->member("n");
+        const PlistValue* specType = variable ? variable->member("NSStringFormatSpecTypeKey") : nullptr;
+        const PlistValue* valueType = variable ? variable->member("NSStringFormatValueTypeKey") : nullptr;
+        const bool shaped = format && format->isString() && format->text == "%#@n@" && variable
+            && variable->isDictionary() && specType && specType->isString()
+            && specType->text == "NSStringPluralRuleType" && valueType && valueType->isString()
+            && valueType->text == "lld";
+        if (!shaped) {
+            problems.push_back("形 " + key);
+            continue;
+        }
+        std::set<std::string> forms;
+        std::set<std::string> unknown;
+        for (const std::string& name : variable->keys) {
+            if (std::find(categoryNames.begin(), categoryNames.end(), name) != categoryNames.end())
+                forms.insert(name);
+            else if (name.rfind("NSStringFormat", 0) != 0)
+                unknown.insert(name);
+        }
+        if (!forms.count("other"))
+            problems.push_back("other が無い " + key);
+        if (requiresOne(language) && !forms.count("one"))
+            problems.push_back("one が無い " + key);
+        if (!unknown.empty())
+            problems.push_back("知らない形 " + key + " " + quotedList({ unknown.begin(), unknown.end() }));
+        for (const std::string_view category : categoryNames) {
+            if (!forms.count(std::string(category)))
+                continue;
+            const PlistValue* form = variable->member(category);
+            const bool right = form && form->isString() && !form->text.empty()
+                && formatSpecifiers(form->text) == std::optional<SpecifierMap>(required);
+            if (!right)
+                problems.push_back(key + "." + std::string(category));
+            else if (language != "ja" && hasKana(form->text))
+                problems.push_back("かな " + key + "." + std::string(category));
+        }
+    }
+    return problems;
+}
+
+bool formatsWithSamples(std::string_view text, const SpecifierMap& specifiers)
+{
+    if (specifiers.empty())
+        return true;
+    const std::int64_t highest = specifiers.rbegin()->first;
+    if (highest < 1 || static_cast<std::uint64_t>(highest) != specifiers.size() || specifiers.begin()->first != 1)
+        return false;
+    FormatArguments arguments;
+    std::vector<std::string> expected;
+    for (std::int64_t position = 1; position <= highest; ++position) {
+        const std::string& specifier = specifiers.at(position);
+        const char conversion = specifier.empty() ? '\0' : specifier.back();
+        if (conversion == '@') {
+            std::string sample = "‹" + decimal(position) + "›";
+            expected.push_back(sample);
+            arguments.emplace_back(std::move(sample));
+        } else if (std::string_view("fFeEgG").find(conversion) != std::string_view::npos) {
+            arguments.emplace_back(static_cast<double>(position) + 0.25);
+        } else {
+            arguments.emplace_back(position + 7000);
+            expected.push_back(decimal(position + 7000));
+        }
+    }
+    const std::string result = formatText(text, arguments, InterfaceLocale::fromIdentifier("en_US_POSIX"));
+    return std::all_of(expected.begin(), expected.end(),
+        [&](const std::string& piece) { return result.find(piece) != std::string::npos; });
+}
+
+bool hasKana(std::string_view text)
+{
+    for (const char32_t scalar : Unicode::scalars(text)) {
+        if ((scalar >= 0x3041 && scalar <= 0x30FF) || (scalar >= 0x31F0 && scalar <= 0x31FF)
+            || (scalar >= 0xFF66 && scalar <= 0xFF9F))
+            return true;
+    }
+    return false;
+}
+
+std::string summary(std::vector<std::string> names, std::optional<std::string_view> label)
+{
+    if (names.empty())
+        return {};
+    std::sort(names.begin(), names.end());
+    std::string out = " ";
+    if (label)
+        out += std::string(*label) + ": ";
+    for (std::size_t i = 0; i < names.size() && i < 5; ++i) {
+        if (i > 0)
+            out += ", ";
+        out += names[i];
+    }
+    if (names.size() >= 6)
+        out += " …";
+    return out;
+}
+
+void formatAllLabels()
+{
+    using K = TextKey;
+    const std::string x = "x";
+
+    for (const K key :
+        { K::gestureShape, K::shapesReliableNear, K::shapesDeleteTitle, K::mapMissingApp, K::mapRemoveMissingTitle,
+            K::inspectorAssignFor, K::inspectorUsedIn, K::inspectorNotUsedIn, K::inspectorAppliesToAll, K::meterFired,
+            K::meterReached, K::meterResetHelp, K::probeSaved, K::probeLogFailed, K::resultSent, K::resultUnknownKey,
+            K::resultHolding, K::storeMissing, K::storeWrongType, K::resultOpened, K::resultRan, K::approveBody })
+        tr(key, x);
+
+    auto percentText
+        = [](double fraction) { return tr(K::percent, static_cast<std::int64_t>(std::llround(fraction * 100))); };
+
+    tr(K::twoSentences, x, x);
+    tr(K::storeNotJSON, x, x);
+    tr(K::statusLast, x, x, x);
+    tr(K::scopeAndMore, x, 2);
+    tr(K::shapesDefaultName, 2);
+    tr(K::shapesSampleCount, 3);
+    tr(K::shapesDeleteMessage, 2);
+    tr(K::mapMore, 2);
+    tr(K::mapAssignedCount, 3);
+    tr(K::mapRemoveMissingMessage, 2);
+    tr(K::storeKept, 1);
+    tr(K::storeTwoKeys, 1);
+    tr(K::storeMissingGroups, 1);
+    tr(K::shapesReliabilityTested, 2, 3);
+    tr(K::storeTooLarge, 1, 2);
+    tr(K::approveLength, 3, 2);
+    tr(K::unitSeconds, 0.25);
+    tr(K::unitMMPrecise, 1.5);
+    tr(K::shapesReliabilityWeakest, percentText(0.9));
+    tr(K::shapesReliabilityNearest, x, percentText(0.5));
+    tr(K::shapesMatched, x, percentText(0.9));
+    tr(K::shapesNotMatchedNear, x, percentText(0.4));
+    tr(K::resultUnknownShapeNear, x, percentText(0.5));
+    tr(K::inspectorTapWaits, tr(K::unitSeconds, 0.25));
+    tr(K::meterWrongFingers, trCount(K::fingersCount, 2), x);
+
+    // Scope modes: all, only, except.
+    for (int mode = 0; mode < 3; ++mode) {
+        const std::string more = tr(K::scopeAndMore, x, 2);
+        if (mode == 1) {
+            tr(K::scopeNoApps);
+        } else {
+            tr(K::scopeExcept, more);
+            tr(K::scopeExcept, x);
+        }
+    }
+
+    // Drawing-trigger help.
+    for (const K key : { K::triggerHelpOff, K::triggerHelpAfterGesture, K::triggerHelpCornerStart,
+             K::triggerHelpRestingFinger, K::triggerHelpAfterCircle })
+        tr(key);
+    tr(K::triggerHelpDirect, tr(K::percent, 86));
+
+    // Gestures in words (with a finger count where they have one) and their map labels.
+    for (const K key :
+        { K::gestureTap, K::gestureDoubleTap, K::gestureSwipeLeft, K::gestureSwipeRight, K::gestureSwipeUp,
+            K::gestureSwipeDown, K::gesturePinchOpen, K::gesturePinchClose, K::gestureRotateLeft, K::gestureRotateRight,
+            K::gestureEdgeLeft, K::gestureEdgeRight, K::gestureEdgeTop, K::gestureEdgeBottom, K::gestureHold }) {
+        for (std::int64_t fingers = 1; fingers <= 5; ++fingers)
+            tr(key, fingers);
+    }
+    for (const K key : { K::gestureCornerTopLeft, K::gestureCornerTopRight, K::gestureCornerBottomLeft,
+             K::gestureCornerBottomRight, K::gestureTipTapLeft, K::gestureTipTapRight })
+        tr(key);
+
+    // Meters: the reached-but-not sentence with each hint, effect and miss texts for 1.0.
+    const std::vector<std::pair<K, std::string>> values {
+        { K::unitMM, tr(K::unitMM, 1.0) },
+        { K::unitSeconds, tr(K::unitSeconds, 1.0) },
+        { K::unitDegrees, tr(K::unitDegrees, 1.0) },
+        { K::percent, percentText(1.0) },
+    };
+    struct Knob {
+        K effect, miss, hint, unit;
+    };
+    for (const Knob& knob : { Knob { K::meterEffectSwipe, K::meterMissMove, K::meterHintSwipe, K::unitMM },
+             Knob { K::meterEffectEdge, K::meterMissEdge, K::meterHintEdge, K::unitMM },
+             Knob { K::meterEffectCorner, K::meterMissCorner, K::meterHintTap, K::unitMM },
+             Knob { K::meterEffectDoubleTap, K::meterMissDoubleTap, K::meterHintTap, K::unitSeconds },
+             Knob { K::meterEffectPinch, K::meterMissMove, K::meterHintPinchRotate, K::unitMM },
+             Knob { K::meterEffectRotate, K::meterMissMove, K::meterHintPinchRotate, K::unitDegrees },
+             Knob { K::meterEffectShape, K::meterMissShape, K::meterHintShape, K::percent } }) {
+        const auto value
+            = std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == knob.unit; });
+        tr(K::meterReachedButNot, x, tr(knob.hint));
+        tr(knob.effect, value->second);
+        tr(knob.miss, value->second);
+    }
+
+    // The follow-the-system entry with each language's own name.
+    for (const std::string_view code : InterfaceLanguage::offered)
+        tr(K::generalLanguageFollowMac, InterfaceLanguage::nativeName(code));
+
+    // Finished holds, with and without a reason; stopped actions.
+    const std::string seconds = tr(K::unitSecondsBrief, 1.5);
+    tr(K::resultHeld, x, seconds);
+    tr(K::resultStopped, std::string());
+    for (const K reason : { K::holdEndTimeLimit, K::holdEndSilence, K::holdEndPaused, K::holdEndTryMode,
+             K::holdEndAssignment, K::holdEndApp, K::holdEndPermission, K::holdEndUnknown }) {
+        tr(K::resultHeldWhy, x, seconds, tr(reason));
+        tr(K::resultStopped, tr(reason));
+    }
+
+    // Lone modifier keys.
+    for (const char* symbol : { "⌃", "⌥", "⇧", "⌘" }) {
+        tr(K::keyLeftSide, symbol);
+        tr(K::keyRightSide, symbol);
+    }
+
+    // Refused opens.
+    for (const K reason : { K::whyLinkKind, K::whyFileKind, K::whyFileMissing, K::whyAppMissing, K::whyFailed })
+        tr(K::resultNotOpened, tr(reason));
+
+    // Action kinds: the result line and the kind's name; the try-mode notices.
+    tr(K::resultSent, x);
+    tr(K::resultSentText);
+    for (const K kind : { K::doesKey, K::doesText, K::doesKeys, K::doesApp, K::doesLink, K::doesFile, K::doesShortcut })
+        tr(kind);
+    tr(K::noticeTry, tr(K::noticeNotSent, x));
+    tr(K::noticeTry, tr(K::noticeNotSent, tr(K::doesText)));
+    tr(K::noticeTry, tr(K::noticeNotOpened, x));
+    tr(K::noticeTry, tr(K::noticeNotRun, x));
+    tr(K::resultMacScreen, tr(K::overlapMissionControl));
+
+    // Number texts, the overlap warning, a percentage and a touch-check line.
+    trCount(K::fingersShort, 1);
+    trCount(K::fingersShort, 1);
+    trCount(K::fingersCount, 3);
+    trCount(K::fingersCount, 2);
+    const std::string quotedName = tr(K::quoted, x);
+    tr(K::assignOverlap, quotedName + tr(K::listComma) + quotedName);
+    percentText(0.5);
+    const std::string line = trCount(K::fingersShort, 1) + tr(K::listDot) + tr(K::unitSeconds, 0.1) + tr(K::listDot)
+        + tr(K::unitMMPrecise, 1.0) + tr(K::listDot) + tr(K::probeGap, tr(K::unitSeconds, 0.2));
+    (void)line;
+    tr(K::shapesReliableSpread);
+    tr(K::shapesNotMatched);
+    tr(K::resultNoShapes);
+}
+
+CheckResults run()
+{
+    return run(InterfaceLanguageCheck::Hooks {});
+}
+
+CheckResults run(const InterfaceLanguageCheck::Hooks& hooks)
+{
+    CheckResults results;
+    const std::optional<std::filesystem::path>& folder = InterfaceLanguage::resourceFolder();
+    if (!folder) {
+        record("訳: 言葉のファイルが見つかる", false, results);
+        return results;
+    }
+    const std::vector<std::string>& supported = InterfaceLanguage::supported();
+
+    // 2. Every offered language present.
+    {
+        std::string name = "訳: " + decimal(static_cast<std::int64_t>(InterfaceLanguage::offered.size()))
+            + " つの言語がそろっている（";
+        std::vector<std::string> missing;
+        for (std::size_t i = 0; i < InterfaceLanguage::offered.size(); ++i) {
+            const std::string code(InterfaceLanguage::offered[i]);
+            name += (i > 0 ? " " : "") + code;
+            if (std::find(supported.begin(), supported.end(), code) == supported.end())
+                missing.push_back(code);
+        }
+        name += "）";
+        if (!missing.empty())
+            name += " 無い: " + quotedList(missing);
+        record(name, missing.empty(), results);
+    }
+
+    // 3 and 4. The English table and its specifiers.
+    const StringsReading english = readStrings(*folder, "en");
+    if (!english.table) {
+        record("訳 en: Localizable.strings を読める", false, results);
+        return results;
+    }
+    const std::vector<std::string> expected = expectedKeys();
+    const std::set<std::string> expectedSet(expected.begin(), expected.end());
+    {
+        std::vector<std::string> malformed;
+        for (const std::string& key : expected) {
+            if (const std::string* text = entryOf(*english.table, key); text && !formatSpecifiers(*text))
+                malformed.push_back(key);
+        }
+        record("訳 en: プレースホルダの書き方が正しい" + summary(malformed), malformed.empty(), results);
+    }
+
+    const std::set<std::string> pluralKeys = pluralKeyNames();
+    const std::string expectedCount = decimal(static_cast<std::int64_t>(expected.size()));
+
+    // 5. Every language folder, "en" included.
+    for (const std::string& language : supported) {
+        const std::string prefix = "訳 " + language + ": ";
+        const StringsReading reading = readStrings(*folder, language);
+        if (!reading.table) {
+            record(prefix + "Localizable.strings を読める", false, results);
+            continue;
+        }
+        const auto& table = *reading.table;
+
+        std::vector<std::string> missing;
+        for (const std::string& key : expected) {
+            const std::string* text = entryOf(table, key);
+            if (!text || trimmedBlanks(*text).empty())
+                missing.push_back(key);
+        }
+        std::vector<std::string> extra;
+        for (const auto& [key, text] : table) {
+            if (!expectedSet.count(key))
+                extra.push_back(key);
+        }
+        record(prefix + expectedCount + " 件すべてある" + summary(missing, "抜け") + summary(extra, "余り")
+                + summary(reading.duplicates, "重複"),
+            missing.empty() && extra.empty() && reading.duplicates.empty(), results);
+
+        std::vector<std::string> differing;
+        std::vector<std::string> unformattable;
+        for (const std::string& key : expected) {
+            const std::string* text = entryOf(table, key);
+            if (!text)
+                continue;
+            const std::optional<SpecifierMap> own = formatSpecifiers(*text);
+            if (const std::string* base = entryOf(*english.table, key)) {
+                const std::optional<SpecifierMap> baseMap = formatSpecifiers(*base);
+                if (own.has_value() != baseMap.has_value() || (own && baseMap && *own != *baseMap))
+                    differing.push_back(key);
+            }
+            if (own && !formatsWithSamples(*text, *own))
+                unformattable.push_back(key);
+        }
+        record(prefix + "プレースホルダが英語と同じ" + summary(differing), differing.empty(), results);
+        record(prefix + "どの言葉も値を入れて書ける" + summary(unformattable), unformattable.empty(), results);
+
+        const std::vector<std::string> plural = pluralProblems(*folder, language, pluralKeys);
+        record(prefix + "数で変わる言葉（stringsdict）がそろっている" + summary(plural), plural.empty(), results);
+
+        // The program's own lookups through the language's bundle.
+        {
+            const std::optional<LanguageBundle> bundle = InterfaceLanguage::bundle(language);
+            std::vector<std::string> unfound;
+            for (const TextKey key : TextKeys::all()) {
+                if (!bundle || bundle->localizedString(TextKeys::name(key), missingMarker) == missingMarker)
+                    unfound.emplace_back(TextKeys::name(key));
+            }
+            std::vector<std::string> countProblems;
+            const InterfaceLocale locale = InterfaceLocale::fromIdentifier(language);
+            for (const TextKey key : TextKeys::pluralKeys) {
+                const std::string name(TextKeys::name(key));
+                for (const std::int64_t count : sampleCounts) {
+                    const std::string label = name + "(" + decimal(count) + ")";
+                    const std::optional<std::string> found
+                        = bundle ? pluralFormat(key, &*bundle) : std::optional<std::string>();
+                    if (!found) {
+                        countProblems.push_back(label);
+                        continue;
+                    }
+                    const std::string filled = formatCount(key, *found, &*bundle, count, locale);
+                    if (filled.find(decimal(count)) == std::string::npos || filled.find('%') != std::string::npos)
+                        countProblems.push_back(label + "=" + filled);
+                }
+            }
+            record(
+                prefix + "アプリの引き方ですべて引け、数の言葉に数が入る" + summary(unfound) + summary(countProblems),
+                unfound.empty() && countProblems.empty(), results);
+        }
+
+        std::vector<std::string> wrongScript;
+        for (const auto& [key, text] : table) {
+            if (language == "ja" ? text.find("窓") != std::string::npos : hasKana(text))
+                wrongScript.push_back(key);
+        }
+        if (language == "ja")
+            record("訳 ja: 「窓」と書かず「ウィンドウ」と書く" + summary(wrongScript), wrongScript.empty(), results);
+        else
+            record(prefix + "日本語のかなが残っていない" + summary(wrongScript), wrongScript.empty(), results);
+    }
+
+    // 6. The system's preferred languages lead to the right interface language.
+    {
+        std::vector<std::string> wrong;
+        for (const ChoiceRow& row : choiceRows()) {
+            const std::string chosen = InterfaceLanguage::matchLanguage(supported, row.preferred).value_or("en");
+            if (chosen != row.expected)
+                wrong.push_back(quotedList(row.preferred) + "→" + chosen);
+        }
+        record("訳: Mac の言語から選ぶ（無い言語は英語）" + summary(wrong), wrong.empty(), results);
+    }
+
+    // 7 and 8. Every argument-taking text formatted once; nothing refused.
+    formatAllLabels();
+    {
+        std::vector<std::string> noted;
+        for (const TextKey key : KeyLog::shared().keys())
+            noted.emplace_back(TextKeys::name(key));
+        record("訳: 値を入れる言葉の呼び方が、言葉のプレースホルダと合う" + summary(noted), noted.empty(), results);
+    }
+
+    // 9. The English counted text.
+    {
+        bool passed = false;
+        if (const std::optional<LanguageBundle> bundle = InterfaceLanguage::bundle("en")) {
+            if (const std::optional<std::string> found = pluralFormat(TextKey::fingersCount, &*bundle)) {
+                const InterfaceLocale locale = InterfaceLocale::fromIdentifier("en_JP");
+                passed = formatCount(TextKey::fingersCount, *found, &*bundle, 1, locale) == "1 finger"
+                    && formatCount(TextKey::fingersCount, *found, &*bundle, 3, locale) == "3 fingers";
+            }
+        }
+        record("訳: 英語の数の形（1 finger / 3 fingers）", passed, results);
+    }
+
+    // 10. The interface-language setting cases.
+    InterfaceLanguageCheck::languageSettingCases(results, hooks);
+    return results;
+}
+
+} // namespace quorlin::TranslationCheck
