@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/GeneratedText.hpp"
 #include "QuorlinCore/Foundation/JSONValue.hpp"
+#include "bench/GeneratedText.hpp"
 
 #ifdef QUORLIN_BENCH_NLOHMANN
 #include <nlohmann/json.hpp>

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/GeneratedText.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "QuorlinCore/Settings/SettingsFile.hpp"
+#include "bench/GeneratedText.hpp"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "QuorlinCore/SelfTest/ShapeSamples.hpp"
 #include "QuorlinCore/Gestures/Shape.hpp"
 #include "QuorlinCore/Gestures/ShapeMatcher.hpp"
+#include "QuorlinCore/SelfTest/ShapeSamples.hpp"
 
 namespace {
 

@@ -32,7 +32,6 @@ protected:
     {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
     }
-
 };
 
 using AtomicFileTest = Folder;
@@ -43,7 +42,7 @@ TEST(Digest, KnownVectors)
     EXPECT_EQ(quorlin::sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     EXPECT_EQ(quorlin::sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(quorlin::sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
-              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+        "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
     // UTF-8 bytes as they are.
     EXPECT_EQ(quorlin::sha256Hex("\xC3\xA9").size(), 64u);
     EXPECT_NE(quorlin::sha256Hex("\xC3\xA9"), quorlin::sha256Hex("e\xCC\x81"));
@@ -52,8 +51,8 @@ TEST(Digest, KnownVectors)
 TEST(Digest, MarkIsPrefixThenIdentifier)
 {
     const quorlin::Approvals::MachineMark mark("0123456789abcdef0123456789abcdef");
-    EXPECT_EQ(mark.text, quorlin::sha256Hex(std::string(quorlin::ApprovalsFile::markPrefix)
-                                            + "0123456789abcdef0123456789abcdef"));
+    EXPECT_EQ(mark.text,
+        quorlin::sha256Hex(std::string(quorlin::ApprovalsFile::markPrefix) + "0123456789abcdef0123456789abcdef"));
 }
 
 TEST_F(AtomicFileTest, WritesWholeFileWithOwnerOnlyMode)
@@ -62,7 +61,7 @@ TEST_F(AtomicFileTest, WritesWholeFileWithOwnerOnlyMode)
     quorlin::AtomicFile::write(at("approved.json"), "{}\n");
     ::umask(before);
     EXPECT_EQ(slurp("approved.json"), "{}\n");
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(at("approved.json").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
     EXPECT_EQ(entries(), 1u); // no temporary file left behind
@@ -74,7 +73,7 @@ TEST_F(AtomicFileTest, ReplacesAndNarrowsAnOpenFile)
     ::chmod(at("approved.json").c_str(), 0644);
     quorlin::AtomicFile::write(at("approved.json"), "new");
     EXPECT_EQ(slurp("approved.json"), "new");
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(at("approved.json").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
@@ -148,7 +147,7 @@ TEST_F(MachineIDTest, NoIdGivesNoMarkAndSaysWhy)
     put("upper", "0123456789ABCDEF0123456789ABCDEF\n");
     put("long", std::string(5000, 'a'));
     fs::create_directory(folder_ / "dir");
-    for (const char* name : {"empty", "uninitialized", "zeros", "short", "upper", "long", "dir", "none"}) {
+    for (const char* name : { "empty", "uninitialized", "zeros", "short", "upper", "long", "dir", "none" }) {
         const auto marked = quorlin::machineMark(quorlin::LinuxMachineID(at(name)));
         EXPECT_FALSE(marked.mark) << name;
         EXPECT_NE(marked.notice.find(at(name)), std::string::npos) << name << ": " << marked.notice;

@@ -36,8 +36,8 @@ protected:
     // A one-frame recording: nothing touches the pad, so nothing is recognised.
     static std::string recording(const std::string& expect)
     {
-        return R"({"format": "quorlin.touches", "version": 1, "widthMM": 160, "heightMM": 114, )" + expect +
-               R"("frames": [{"t": 0, "touches": []}]})";
+        return R"({"format": "quorlin.touches", "version": 1, "widthMM": 160, "heightMM": 114, )" + expect
+            + R"("frames": [{"t": 0, "touches": []}]})";
     }
 
     std::string path(const std::string& name) const { return at(name); }
@@ -45,7 +45,7 @@ protected:
 
 TEST_F(CommandLine, VersionPrintsNameAndVersion)
 {
-    const Outcome result = run({"--version"});
+    const Outcome result = run({ "--version" });
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "Quorlin 1.0.2\n");
     EXPECT_EQ(result.err, "");
@@ -53,7 +53,7 @@ TEST_F(CommandLine, VersionPrintsNameAndVersion)
 
 TEST_F(CommandLine, OutputThatCannotBeWrittenIsAFailure)
 {
-    for (const std::string option : {"--version", "--selftest", "--settings-guide"}) {
+    for (const std::string option : { "--version", "--selftest", "--settings-guide" }) {
         SCOPED_TRACE(option);
         const pid_t child = ::fork();
         if (child == 0) {
@@ -71,20 +71,21 @@ TEST_F(CommandLine, OutputThatCannotBeWrittenIsAFailure)
 
 TEST_F(CommandLine, UnknownOptionsGoToStandardErrorWithExitTwo)
 {
-    for (const std::string option : {"--Version", "--version=1", "--nonsense"}) {
+    for (const std::string option : { "--Version", "--version=1", "--nonsense" }) {
         SCOPED_TRACE(option);
-        const Outcome result = run({option});
+        const Outcome result = run({ option });
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "unknown option " + option +
-                                  "; use --probe, --selftest [paths], --snapshot <label>, --mac-screen [seconds], "
-                                  "--check-settings [file], --settings-guide, --docs-manifest or --version\n");
+        EXPECT_EQ(result.err,
+            "unknown option " + option
+                + "; use --probe, --selftest [paths], --snapshot <label>, --mac-screen [seconds], "
+                  "--check-settings [file], --settings-guide, --docs-manifest or --version\n");
     }
 }
 
 TEST_F(CommandLine, SelfTestWithoutPathsPasses)
 {
-    const Outcome result = run({"--selftest"});
+    const Outcome result = run({ "--selftest" });
     EXPECT_EQ(result.status, 0) << result.out;
     EXPECT_EQ(result.out.rfind("Quorlin 1.0.2 --selftest\n", 0), 0u);
     EXPECT_NE(result.out.find("\npassed: "), std::string::npos);
@@ -95,14 +96,14 @@ TEST_F(CommandLine, SelfTestLeavesTheUsersFoldersAlone)
 {
     const fs::path home = folder_ / "home";
     fs::create_directories(home);
-    const Outcome result = run({"--selftest"}, home);
+    const Outcome result = run({ "--selftest" }, home);
     EXPECT_EQ(result.status, 0) << result.out;
     EXPECT_TRUE(fs::is_empty(home));
 }
 
 TEST_F(CommandLine, SelfTestReportsAMissingPathAndFails)
 {
-    const Outcome result = run({"--selftest", path("absent.json")});
+    const Outcome result = run({ "--selftest", path("absent.json") });
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.out.find("FAIL absent.json  cannot read: "), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("\nfailed: 1 (checked "), std::string::npos);
@@ -115,7 +116,7 @@ TEST_F(CommandLine, SelfTestRunsAFoldersJsonFilesInNameOrder)
     write("rec/a.json", recording(""));
     write("rec/c.JSON", recording(R"("expect": ["tap3"], )"));
     write("rec/d.txt", "not json");
-    const Outcome result = run({"--selftest", path("rec")});
+    const Outcome result = run({ "--selftest", path("rec") });
     EXPECT_EQ(result.status, 0) << result.out;
     const auto a = result.out.find("INFO a.json  got=[]  (no expect in file)\n");
     const auto b = result.out.find("OK   b.json  expect=[] got=[]\n");
@@ -130,7 +131,8 @@ TEST_F(CommandLine, SelfTestDropsLaunchArgumentsWithTheirValues)
 {
     write("a.json", recording(R"("expect": ["tap3"], )"));
     write("b.json", recording(R"("expect": [], )"));
-    const Outcome result = run({"--selftest", "-AppleLanguages", "(ja)", path("b.json"), "-NSDocumentRevisionsDebugMode"});
+    const Outcome result
+        = run({ "--selftest", "-AppleLanguages", "(ja)", path("b.json"), "-NSDocumentRevisionsDebugMode" });
     EXPECT_EQ(result.status, 0) << result.out;
     EXPECT_NE(result.out.find("OK   b.json"), std::string::npos);
     EXPECT_EQ(result.out.find("(ja)"), std::string::npos);
@@ -142,7 +144,7 @@ TEST_F(CommandLine, SelfTestRefusesMalformedAndForeignRecordings)
     write("broken.json", R"({"format": [,]})");
     write("noresting.json", R"({"format": "quorlin.touches", "version": 1, "widthMM": 160, "heightMM": 114,
         "frames": [{"t": 0, "touches": [{"id": 1, "x": 2, "y": 3}]}]})");
-    const Outcome result = run({"--selftest", path("broken.json"), path("foreign.json"), path("noresting.json")});
+    const Outcome result = run({ "--selftest", path("broken.json"), path("foreign.json"), path("noresting.json") });
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.out.find("FAIL broken.json  cannot read: line 1, column "), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("FAIL foreign.json  not a touch recording\n"), std::string::npos);

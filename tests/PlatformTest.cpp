@@ -111,7 +111,6 @@ protected:
         std::sort(found.begin(), found.end());
         return found;
     }
-
 };
 
 using AppFilesPlatform = PlatformFolder;
@@ -282,8 +281,8 @@ TEST_F(FileSettingsDiskPlatform, SetAsideNeverLosesAnEarlierBrokenFile)
         quorlin::FileSettingsDisk::writeFile("{}\n", path);
     }
     EXPECT_EQ(names(),
-              (std::vector<std::string> { "settings.broken-1.json", "settings.broken-2.json",
-                                          "settings.broken-3.json", "settings.broken.json", "settings.json" }));
+        (std::vector<std::string> { "settings.broken-1.json", "settings.broken-2.json", "settings.broken-3.json",
+            "settings.broken.json", "settings.json" }));
     EXPECT_EQ(slurp("settings.broken-1.json"), "taken");
     EXPECT_EQ(slurp("settings.broken-2.json"), "first");
     EXPECT_EQ(slurp("settings.broken-3.json"), "second");
@@ -314,7 +313,8 @@ TEST_F(FileSettingsDiskPlatform, SetAsideMakesNoCopyOfTheSameContent)
     // Same size, other bytes: kept apart.
     quorlin::FileSettingsDisk::writeFile("{diff", path);
     quorlin::FileSettingsDisk::setAsideFile(path);
-    EXPECT_EQ(names(), (std::vector<std::string> { "settings.broken-1.json", "settings.broken.json", "settings.json" }));
+    EXPECT_EQ(
+        names(), (std::vector<std::string> { "settings.broken-1.json", "settings.broken.json", "settings.json" }));
     EXPECT_EQ(slurp("settings.broken-1.json"), "{same");
     EXPECT_EQ(slurp("settings.broken.json"), "{diff");
 }
@@ -345,8 +345,8 @@ TEST_F(FileSettingsDiskPlatform, StampChangesWithTheContents)
     EXPECT_EQ(first->size, 5);
     ASSERT_TRUE(first->modified.has_value());
     EXPECT_EQ(*first->modified,
-              std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                  std::chrono::seconds(1'600'000'000) + std::chrono::nanoseconds(123'456'789))));
+        std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(1'600'000'000) + std::chrono::nanoseconds(123'456'789))));
     EXPECT_EQ(quorlin::FileSettingsDisk::stampFile(path), first); // unchanged
 
     // Through a link: the target's stamp.
@@ -382,10 +382,17 @@ TEST(SchedulerPretendClock, RunsDueTimersEarliestFirstTiesInSchedulingOrder)
 {
     quorlin::PretendClock clock(10);
     std::vector<TimerRun> runs;
-    const auto record = [&](std::string label) { return [&runs, &clock, label] { runs.push_back({ label, clock.now() }); }; };
+    const auto record = [&](std::string label) {
+        return [&runs, &clock, label] { runs.push_back({ label, clock.now() }); };
+    };
 
     const std::vector<std::pair<double, std::string>> timers {
-        { 3, "c" }, { 1, "a" }, { 2, "b1" }, { 0, "now" }, { 2, "b2" }, { 2.5, "between" },
+        { 3, "c" },
+        { 1, "a" },
+        { 2, "b1" },
+        { 0, "now" },
+        { 2, "b2" },
+        { 2.5, "between" },
     };
     for (const auto& [delay, label] : timers)
         clock.once(delay, 0, record(label));
@@ -403,9 +410,13 @@ TEST(SchedulerPretendClock, RunsDueTimersEarliestFirstTiesInSchedulingOrder)
     EXPECT_TRUE(runs.empty());
 
     // A timer scheduled by an action runs in the same advance when it falls due.
-    clock.once(0.5, 0, [&] { clock.once(0.125, 0, record("follow-up")); runs.push_back({ "starter", clock.now() }); });
+    clock.once(0.5, 0, [&] {
+        clock.once(0.125, 0, record("follow-up"));
+        runs.push_back({ "starter", clock.now() });
+    });
     clock.advance(1);
-    EXPECT_EQ(runs, (std::vector<TimerRun> { { "between", 12.5 }, { "starter", 12.75 }, { "follow-up", 12.875 }, { "c", 13 } }));
+    EXPECT_EQ(runs,
+        (std::vector<TimerRun> { { "between", 12.5 }, { "starter", 12.75 }, { "follow-up", 12.875 }, { "c", 13 } }));
     EXPECT_EQ(clock.now(), 13.25);
     EXPECT_FALSE(clock.nextDue().has_value());
 }
@@ -448,7 +459,10 @@ TEST(SchedulerPretendClock, CancelledTimersNeverRun)
     const auto dropped = clock.once(1, 0, [&] { runs.push_back("dropped"); });
     quorlin::Scheduler::TimerID late = 0;
     // The first timer due at 2 cancels one scheduled after it for the same time.
-    clock.once(2, 0, [&] { runs.push_back("canceller"); clock.cancel(late); });
+    clock.once(2, 0, [&] {
+        runs.push_back("canceller");
+        clock.cancel(late);
+    });
     late = clock.once(2, 0, [&] { runs.push_back("late"); });
     const auto lateTwin = clock.once(2, 0, [&] { runs.push_back("late twin"); });
 
@@ -471,9 +485,8 @@ TEST(SchedulerPretendClock, TimerCancelsWhenDestroyedOrReplaced)
 {
     quorlin::PretendClock clock;
     std::vector<std::string> runs;
-    const auto schedule = [&](std::string label) {
-        return clock.once(1, 0, [&runs, label] { runs.push_back(label); });
-    };
+    const auto schedule
+        = [&](std::string label) { return clock.once(1, 0, [&runs, label] { runs.push_back(label); }); };
 
     quorlin::Scheduler::TimerID scoped = 0;
     {

@@ -69,8 +69,8 @@ struct Outcome {
 // Runs the program with `arguments`, its output caught in files of `scratch`.
 // With `home`, HOME and XDG_CONFIG_HOME point there (the latter at
 // `configHome`, or home/config). A run that hangs is ended after `seconds`.
-inline Outcome runProgram(const std::vector<std::string>& arguments, const fs::path& scratch,
-    const fs::path& home = {}, const fs::path& configHome = {}, unsigned seconds = 60)
+inline Outcome runProgram(const std::vector<std::string>& arguments, const fs::path& scratch, const fs::path& home = {},
+    const fs::path& configHome = {}, unsigned seconds = 60)
 {
     const fs::path outPath = scratch / "stdout", errPath = scratch / "stderr";
     const pid_t child = ::fork();

@@ -4,8 +4,8 @@
 #include <limits>
 #include <set>
 
-#include "QuorlinCore/Foundation/Decimal.hpp"
 #include "QuorlinCore/Actions/OpenRules.hpp"
+#include "QuorlinCore/Foundation/Decimal.hpp"
 #include "QuorlinCore/Foundation/TextClasses.hpp"
 #include "QuorlinCore/Foundation/Unicode.hpp"
 

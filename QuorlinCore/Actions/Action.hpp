@@ -16,10 +16,10 @@
 #include <variant>
 #include <vector>
 
+#include "QuorlinCore/Actions/Shortcut.hpp"
 #include "QuorlinCore/Foundation/EnumNames.hpp"
 #include "QuorlinCore/Foundation/JSONDecoding.hpp"
 #include "QuorlinCore/Foundation/JSONValue.hpp"
-#include "QuorlinCore/Actions/Shortcut.hpp"
 
 namespace quorlin {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "QuorlinCore/Actions/Action.hpp"
-#include "QuorlinCore/Foundation/EnumNames.hpp"
 #include "QuorlinCore/Actions/OpenRules.hpp"
 #include "QuorlinCore/Actions/Shortcut.hpp"
+#include "QuorlinCore/Foundation/EnumNames.hpp"
 
 namespace quorlin {
 

@@ -15,8 +15,8 @@
 #include <variant>
 #include <vector>
 
-#include "QuorlinCore/Foundation/EnumNames.hpp"
 #include "QuorlinCore/Actions/Shortcut.hpp"
+#include "QuorlinCore/Foundation/EnumNames.hpp"
 
 namespace quorlin {
 

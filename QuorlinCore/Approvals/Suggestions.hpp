@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "QuorlinCore/Actions/Shortcut.hpp"
 #include "QuorlinCore/Foundation/EnumNames.hpp"
 #include "QuorlinCore/Gestures/Gesture.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
-#include "QuorlinCore/Actions/Shortcut.hpp"
 
 namespace quorlin::Suggestions {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
-#include "QuorlinCore/Settings/AssignmentResolver.hpp"
 #include "QuorlinCore/Foundation/EnumNames.hpp"
 #include "QuorlinCore/Foundation/JSONDecoding.hpp"
 #include "QuorlinCore/Foundation/JSONValue.hpp"
+#include "QuorlinCore/Settings/AssignmentResolver.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "QuorlinCore/Settings/SettingsFile.hpp"
 #include "QuorlinCore/Settings/SettingsKeyHold.hpp"
@@ -205,19 +205,19 @@ CheckResults jsonCases()
             for (const std::string_view name : jsonKeys(kind))
                 joined.insert(std::string(name));
         }
-        const std::set<std::string> expected {
-            "type", "key", "modifiers", "keyCode", "text", "method", "steps", "bundleID", "url", "path", "name"
-        };
+        const std::set<std::string> expected { "type", "key", "modifiers", "keyCode", "text", "method", "steps",
+            "bundleID", "url", "path", "name" };
         const auto& owned = SettingsMerge::ownedNames();
         const auto entry = owned.find("action");
         return joined == expected && entry != owned.end()
             && std::set<std::string>(entry->second.begin(), entry->second.end()) == expected;
     });
-    list.add("中身がまだ無いもの（空のテキスト・キーの無い連続・空のアプリ／リンク／ファイル／名前）は読めるが、使わない",
+    list.add(
+        "中身がまだ無いもの（空のテキスト・キーの無い連続・空のアプリ／リンク／ファイル／名前）は読めるが、使わない",
         [] {
             using Kind = AssignmentAction::Kind;
-            for (const Kind kind : { Kind::text, Kind::keys, Kind::openApp, Kind::openURL, Kind::openFile,
-                     Kind::runShortcut }) {
+            for (const Kind kind :
+                { Kind::text, Kind::keys, Kind::openApp, Kind::openURL, Kind::openFile, Kind::runShortcut }) {
                 if (!blankStaysUnused(kind))
                     return false;
             }
@@ -241,7 +241,7 @@ CheckResults jsonCases()
             R"({"gesture":"hold5","action":{"type":"key","key":"leftoption"}}]})");
         return file && file->settings().assignments.size() == 1
             && file->notes() == std::vector<SettingsFile::Note> { SettingsFile::Note::kept(1) }
-            && !file->details().empty() && file->details().front().find("hold gesture") != std::string::npos
+        && !file->details().empty() && file->details().front().find("hold gesture") != std::string::npos
             && file->settings().holdFingers() == std::set<std::int64_t> { 5 };
     });
     list.add("押したままにするのはキーだけ: キーでない割り当てでは、何も押さない", [] {

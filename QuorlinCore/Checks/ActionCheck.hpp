@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "QuorlinCore/Actions/Action.hpp"
-#include "QuorlinCore/SelfTest/CheckResult.hpp"
 #include "QuorlinCore/Foundation/URL.hpp"
+#include "QuorlinCore/SelfTest/CheckResult.hpp"
 
 namespace quorlin::ActionCheck {
 

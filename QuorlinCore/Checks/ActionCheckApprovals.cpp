@@ -23,10 +23,10 @@
 #include "QuorlinCore/Actions/Action.hpp"
 #include "QuorlinCore/Approvals/Approvals.hpp"
 #include "QuorlinCore/Approvals/ApprovalsFile.hpp"
-#include "QuorlinCore/Settings/AssignmentResolver.hpp"
 #include "QuorlinCore/Checks/ActionCheck.hpp"
 #include "QuorlinCore/Foundation/EnumNames.hpp"
 #include "QuorlinCore/Foundation/JSONValue.hpp"
+#include "QuorlinCore/Settings/AssignmentResolver.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "QuorlinCore/Settings/TargetApps.hpp"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "QuorlinCore/Actions/Action.hpp"
-#include "QuorlinCore/Checks/ActionCheck.hpp"
-#include "QuorlinCore/Foundation/Decimal.hpp"
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "QuorlinCore/Actions/OpenRules.hpp"
+#include "QuorlinCore/Checks/ActionCheck.hpp"
+#include "QuorlinCore/Foundation/Decimal.hpp"
 #include "QuorlinCore/Foundation/Unicode.hpp"
 
 namespace quorlin::ActionCheck {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "QuorlinCore/Checks/ActionCheck.hpp"
 #include "QuorlinCore/Actions/OpenRules.hpp"
+#include "QuorlinCore/Checks/ActionCheck.hpp"
 #include "QuorlinCore/Foundation/TextClasses.hpp"
 
 namespace quorlin::ActionCheck {

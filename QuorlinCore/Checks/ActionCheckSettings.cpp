@@ -92,8 +92,9 @@ CheckResults settingsFileCases()
             && key != nullptr && key->text() != nullptr && *key->text() == "w";
     });
 
-    list.add("キーでない割り当てに残った shortcut は使わず（action を使う）、そう言い、次の保存で取り除く（前の版が別のキー"
-             "を送らないように）",
+    list.add(
+        "キーでない割り当てに残った shortcut は使わず（action を使う）、そう言い、次の保存で取り除く（前の版が別のキー"
+        "を送らないように）",
         [] {
             const auto file = settingsFile(
                 R"({"version":2,"assignments":[{"id":"44444444-4444-4444-4444-444444444444","gesture":"tap3",)"
@@ -116,7 +117,8 @@ CheckResults settingsFileCases()
                 && note != nullptr && note->text() != nullptr && *note->text() == "y";
         });
 
-    list.add("画面でキーをテキストに変えると、action はテキストの項目だけになり（知らない項目は残る）、shortcut は消える",
+    list.add(
+        "画面でキーをテキストに変えると、action はテキストの項目だけになり（知らない項目は残る）、shortcut は消える",
         [] {
             const auto file = settingsFile(
                 R"({"version":2,"assignments":[{"id":"44444444-4444-4444-4444-444444444444","gesture":"tap3",)"
@@ -134,11 +136,12 @@ CheckResults settingsFileCases()
             for (const auto& member : *action->members())
                 names.insert(member.first);
             return names == std::set<std::string> { "type", "text", "method", "future" }
-                && !saved.settings().assignments.empty() && saved.settings().assignments.front().action == hello;
+            && !saved.settings().assignments.empty() && saved.settings().assignments.front().action == hello;
         });
 
-    list.add("確かめのコマンドは、開かないリンク・見つからない場所・開かない種類のファイル・空の中身・手順の中の知らない名"
-             "前を言う",
+    list.add(
+        "確かめのコマンドは、開かないリンク・見つからない場所・開かない種類のファイル・空の中身・手順の中の知らない名"
+        "前を言う",
         [] {
             const std::vector<std::string> items {
                 R"({"gesture":"tap3","action":{"type":"openURL","url":"ftp://example.com/x"}})",

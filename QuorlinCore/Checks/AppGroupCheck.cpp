@@ -12,18 +12,18 @@
 #include <variant>
 
 #include "QuorlinCore/Actions/Action.hpp"
-#include "QuorlinCore/Approvals/Approvals.hpp"
-#include "QuorlinCore/Settings/AssignmentResolver.hpp"
 #include "QuorlinCore/Actions/DisplayWords.hpp"
+#include "QuorlinCore/Approvals/Approvals.hpp"
+#include "QuorlinCore/Approvals/Suggestions.hpp"
 #include "QuorlinCore/Foundation/EnumNames.hpp"
 #include "QuorlinCore/Foundation/JSONValue.hpp"
+#include "QuorlinCore/Foundation/Unicode.hpp"
+#include "QuorlinCore/Settings/AssignmentResolver.hpp"
 #include "QuorlinCore/Settings/SettingsHints.hpp"
 #include "QuorlinCore/Settings/SettingsKeyHold.hpp"
 #include "QuorlinCore/Settings/SettingsMerge.hpp"
 #include "QuorlinCore/Settings/SettingsReport.hpp"
-#include "QuorlinCore/Approvals/Suggestions.hpp"
 #include "QuorlinCore/Settings/TargetApps.hpp"
-#include "QuorlinCore/Foundation/Unicode.hpp"
 
 namespace quorlin {
 

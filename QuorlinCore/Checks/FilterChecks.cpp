@@ -364,12 +364,12 @@ CheckResults SelfTest::clickFilterChecks()
             // Made in code the way every new hold is made, with the switch
             // left off: it must stay off and hold nothing back. Turned on, the
             // same hold must keep it.
-            const Assignment made(UUID::random(), true, Gesture::hold(4), Shortcut("rightcontrol"), AppScope(), "",
-                false, false);
-            const Assignment madeOn(UUID::random(), true, Gesture::hold(4), Shortcut("rightcontrol"), AppScope(), "",
-                false, true);
-            const bool madeOff = !made.blocksClicks && !made.holdsClicksBack() && madeOn.blocksClicks
-                && madeOn.holdsClicksBack();
+            const Assignment made(
+                UUID::random(), true, Gesture::hold(4), Shortcut("rightcontrol"), AppScope(), "", false, false);
+            const Assignment madeOn(
+                UUID::random(), true, Gesture::hold(4), Shortcut("rightcontrol"), AppScope(), "", false, true);
+            const bool madeOff
+                = !made.blocksClicks && !made.holdsClicksBack() && madeOn.blocksClicks && madeOn.holdsClicksBack();
 
             return read && onlyHolds && writtenOnlyWhenOn && roundTrip && madeOff;
         });

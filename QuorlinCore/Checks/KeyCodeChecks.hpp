@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "QuorlinCore/Actions/KeyCodes.hpp"
-#include "QuorlinCore/SelfTest/CheckResult.hpp"
 #include "QuorlinCore/Actions/Shortcut.hpp"
+#include "QuorlinCore/SelfTest/CheckResult.hpp"
 
 namespace quorlin::SelfTest {
 

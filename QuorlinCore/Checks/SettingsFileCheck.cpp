@@ -39,7 +39,7 @@ std::string nestingName()
 
 void record(std::string name, bool passed, CheckResults& into)
 {
-    into.push_back({std::move(name), passed});
+    into.push_back({ std::move(name), passed });
 }
 
 std::optional<JSONValue> parseText(std::string_view text)
@@ -147,15 +147,15 @@ const std::string& mixedSample()
             R"(  "tuning": {"swipeMinDistanceMM": 100, "futureTuning": true},)",
             R"(  "drawing": {"futureDrawing": "x", "shapes": [{"id": "s1", "name": "Tri", "samples": [], "futureShape": 1}, {"id": 7}]},)",
             R"(  "assignments": [)",
-            R"(    {"id": ")" + first +
-                R"(", "gesture": "swipe3-left", "shortcut": {"key": "[", "modifiers": ["cmd"], "futureKey": 1},)",
+            R"(    {"id": ")" + first
+                + R"(", "gesture": "swipe3-left", "shortcut": {"key": "[", "modifiers": ["cmd"], "futureKey": 1},)",
             R"(     "apps": {"mode": "only", "bundleIDs": ["com.apple.Safari"], "futureApps": [1]}, "note": "Back", "futureItem": {"deep": [true]}},)",
             R"(    {"gesture": "swipe9-left", "shortcut": {"key": "a"}, "why": "unknown gesture"},)",
-            R"(    {"id": ")" + second +
-                R"(", "gesture": "tap3", "action": {"type": "open", "target": "https://example.com"}, "shortcut": {"key": "b"}},)",
+            R"(    {"id": ")" + second
+                + R"(", "gesture": "tap3", "action": {"type": "open", "target": "https://example.com"}, "shortcut": {"key": "b"}},)",
             R"(    "not an object",)",
-            R"(    {"id": ")" + third +
-                R"(", "gesture": "swipe3-down", "action": {"type": "key", "key": "w", "modifiers": ["command"], "futureAction": "kept"}},)",
+            R"(    {"id": ")" + third
+                + R"(", "gesture": "swipe3-down", "action": {"type": "key", "key": "w", "modifiers": ["command"], "futureAction": "kept"}},)",
             R"(    {"gesture": "doubleTap3", "action": {"type": "key", "key": "r", "modifiers": ["shift", "command"]}},)",
             R"(    {"id": ")" + first + R"(", "gesture": "tap4", "action": {"type": "key", "key": "a"}})",
             "  ]",
@@ -171,7 +171,7 @@ const std::string& mixedSample()
 
 Before::Item Before::Item::fromJSON(const JSONField& field)
 {
-    return Item{Gesture::fromJSON(field.member("gesture")), Shortcut::fromJSON(field.member("shortcut"))};
+    return Item { Gesture::fromJSON(field.member("gesture")), Shortcut::fromJSON(field.member("shortcut")) };
 }
 
 Before Before::fromJSON(const JSONField& field)
@@ -191,8 +191,10 @@ CheckResults run(const std::vector<std::string>& languages)
     list.appendGroup("outsideChangeChecks", outsideChangeChecks, filePrefix);
     list.appendGroup("versionChecks", versionChecks, filePrefix);
     list.appendGroup("checkerChecks", checkerChecks, filePrefix);
-    list.appendGroup("feedbackChecks", [&] { return feedbackChecks(languages); }, filePrefix);
-    list.appendGroup("guideChecks", [&] { return guideChecks(languages); }, "設定の説明: ");
+    list.appendGroup(
+        "feedbackChecks", [&] { return feedbackChecks(languages); }, filePrefix);
+    list.appendGroup(
+        "guideChecks", [&] { return guideChecks(languages); }, "設定の説明: ");
     return list.take();
 }
 
@@ -201,8 +203,8 @@ CheckResults jsonTreeChecks()
     CheckList list;
 
     list.add("JSON を木に読み、書いて読み直すと同じ（エスケープ・入れ子・空の入れ物）", [] {
-        const auto first = parseText(
-            R"({"b": [1, "two", true, null, {"c": []}], "a": "q\"\\\/\n\t\u00e9\ud83d\ude00", "e": {}})");
+        const auto first
+            = parseText(R"({"b": [1, "two", true, null, {"c": []}], "a": "q\"\\\/\n\t\u00e9\ud83d\ude00", "e": {}})");
         if (!first)
             return false;
         const auto second = parseText(first->serialized());
@@ -224,32 +226,32 @@ CheckResults jsonTreeChecks()
         if (!tree || !isNumber(tree->member("a"), "1.50"))
             return false;
         const std::string written = Unicode::repairedUTF8(tree->serialized());
-        const std::array<std::string_view, 4> kept = {"1.50", "1e3", "123456789012345678901234567890", "-0.0"};
+        const std::array<std::string_view, 4> kept = { "1.50", "1e3", "123456789012345678901234567890", "-0.0" };
         return std::all_of(kept.begin(), kept.end(),
-                           [&](std::string_view number) { return written.find(number) != std::string::npos; });
+            [&](std::string_view number) { return written.find(number) != std::string::npos; });
     });
 
     list.add("同じ名前が 2 回・末尾のコンマ・コメント・閉じていない文字・後ろの余り・0 で始まる数などは読まない", [] {
         const std::array<std::string_view, 19> refused = {
             R"({"a": 1, "a": 2})", // a name twice in one object
-            R"({"a": 1,})",        // a comma before }
-            R"([1, 2,])",          // a comma before ]
+            R"({"a": 1,})", // a comma before }
+            R"([1, 2,])", // a comma before ]
             R"({"a": 1} // note)", // a comment
-            R"({"a": "open})",     // a text never closed
+            R"({"a": "open})", // a text never closed
             R"({"a": 1} {"b": 2})", // more after the end of the document
-            R"({"a": 01})",        // a leading 0
-            R"({'a': 1})",         // single quotes
-            R"({"a": .5})",        // no digit before the point
-            R"({"a": 1.})",        // no digit after the point
-            R"({"a": +1})",        // a plus sign
-            R"({a: 1})",           // a name without quotes
-            "",                    // no value at all
-            "{",                   // the document ends too early
-            R"({"a" 1})",          // no colon after the name
-            R"({"a": tru})",       // an unfinished literal
-            R"({"a": "\x"})",      // an unknown escape
-            R"({"a": 1e})",        // an exponent without digits
-            "nul",                 // an unfinished literal at the top
+            R"({"a": 01})", // a leading 0
+            R"({'a': 1})", // single quotes
+            R"({"a": .5})", // no digit before the point
+            R"({"a": 1.})", // no digit after the point
+            R"({"a": +1})", // a plus sign
+            R"({a: 1})", // a name without quotes
+            "", // no value at all
+            "{", // the document ends too early
+            R"({"a" 1})", // no colon after the name
+            R"({"a": tru})", // an unfinished literal
+            R"({"a": "\x"})", // an unknown escape
+            R"({"a": 1e})", // an exponent without digits
+            "nul", // an unfinished literal at the top
         };
         return std::none_of(refused.begin(), refused.end(), isRead);
     });
@@ -257,9 +259,9 @@ CheckResults jsonTreeChecks()
     list.add("読めない所を行と桁で言う（桁は文字で数える）", [] {
         const auto twice = parseError("{\n  \"a\": 1,\n  \"b\": 2,\n  \"a\": 3\n}");
         const auto trailing = parseError("{\n  \"\xC3\xA9\": [1, 2,]\n}");
-        return twice && twice->line == 4 && twice->column == 3 && twice->message.find("twice") != std::string::npos &&
-               trailing && trailing->line == 2 && trailing->column == 14 &&
-               trailing->description().rfind("line 2, column 14: ", 0) == 0;
+        return twice && twice->line == 4 && twice->column == 3 && twice->message.find("twice") != std::string::npos
+            && trailing && trailing->line == 2 && trailing->column == 14
+            && trailing->description().rfind("line 2, column 14: ", 0) == 0;
     });
 
     list.add(nestingName(), [] {
@@ -272,11 +274,11 @@ CheckResults jsonTreeChecks()
 
     list.add("文字の対の片方だけ・UTF-8 でないバイト・文字の中の改行は読まず、対は 1 文字に読む", [] {
         const std::array<std::string_view, 5> refusedContents = {
-            R"(\ud83d)",       // a high surrogate alone
-            R"(\ude00)",       // a low surrogate alone
-            R"(\ud83dx)",      // a high surrogate followed by a letter
+            R"(\ud83d)", // a high surrogate alone
+            R"(\ude00)", // a low surrogate alone
+            R"(\ud83dx)", // a high surrogate followed by a letter
             R"(\ud83d\u0041)", // a high surrogate followed by an escape that is no low surrogate
-            "a\nb",            // a raw line feed
+            "a\nb", // a raw line feed
         };
         const auto quoted = [](std::string_view content) {
             std::string document = "\"";
@@ -285,11 +287,11 @@ CheckResults jsonTreeChecks()
             return document;
         };
         const bool allRefused = std::none_of(refusedContents.begin(), refusedContents.end(),
-                                             [&](std::string_view content) { return isRead(quoted(content)); });
+            [&](std::string_view content) { return isRead(quoted(content)); });
         const auto pair = parseText(quoted(R"(\ud83d\ude00)"));
         const auto zero = parseText(quoted(R"(\u0000)"));
-        return allRefused && pair && isString(&*pair, "\xF0\x9F\x98\x80") && zero &&
-               isString(&*zero, std::string_view("\0", 1)) && !isRead("\x22\xFF\xFE\x22");
+        return allRefused && pair && isString(&*pair, "\xF0\x9F\x98\x80") && zero
+            && isString(&*zero, std::string_view("\0", 1)) && !isRead("\x22\xFF\xFE\x22");
     });
 
     list.add("先頭の BOM は読み飛ばし、書くときは付けない", [] {

@@ -10,14 +10,14 @@
 #include <string_view>
 #include <vector>
 
-#include "QuorlinCore/Gestures/Gesture.hpp"
+#include "QuorlinCore/Actions/Shortcut.hpp"
 #include "QuorlinCore/Foundation/JSONDecoding.hpp"
 #include "QuorlinCore/Foundation/JSONValue.hpp"
+#include "QuorlinCore/Gestures/Gesture.hpp"
+#include "QuorlinCore/Gestures/Shape.hpp"
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "QuorlinCore/Settings/SettingsFile.hpp"
-#include "QuorlinCore/Gestures/Shape.hpp"
-#include "QuorlinCore/Actions/Shortcut.hpp"
 
 namespace quorlin::SettingsFileCheck {
 

@@ -9,10 +9,10 @@
 
 #include "QuorlinCore/Checks/SettingsFileCheck.hpp"
 #include "QuorlinCore/Checks/SettingsFileCheckGroups.hpp"
-#include "QuorlinCore/Settings/SettingsHints.hpp"
-#include "QuorlinCore/Settings/SettingsReport.hpp"
 #include "QuorlinCore/Foundation/TextClasses.hpp"
 #include "QuorlinCore/Foundation/Unicode.hpp"
+#include "QuorlinCore/Settings/SettingsHints.hpp"
+#include "QuorlinCore/Settings/SettingsReport.hpp"
 
 namespace quorlin::SettingsFileCheck {
 

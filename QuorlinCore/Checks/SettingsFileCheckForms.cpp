@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "QuorlinCore/Checks/SettingsFileCheck.hpp"
-#include "QuorlinCore/Settings/SettingsMerge.hpp"
 #include "QuorlinCore/Foundation/TextClasses.hpp"
+#include "QuorlinCore/Settings/SettingsMerge.hpp"
 
 namespace quorlin::SettingsFileCheck {
 

@@ -8,14 +8,14 @@
 #include <charconv>
 #include <set>
 
+#include "QuorlinCore/Actions/ContactLinks.hpp"
+#include "QuorlinCore/Actions/KeyCodes.hpp"
 #include "QuorlinCore/Checks/SettingsFileCheck.hpp"
 #include "QuorlinCore/Checks/SettingsFileCheckGroups.hpp"
-#include "QuorlinCore/Actions/ContactLinks.hpp"
 #include "QuorlinCore/Foundation/JSONDecoding.hpp"
-#include "QuorlinCore/Actions/KeyCodes.hpp"
-#include "QuorlinCore/Settings/SettingsGuide.hpp"
 #include "QuorlinCore/Foundation/URL.hpp"
 #include "QuorlinCore/Foundation/Unicode.hpp"
+#include "QuorlinCore/Settings/SettingsGuide.hpp"
 
 namespace quorlin::SettingsFileCheck {
 

@@ -76,8 +76,8 @@ CheckResults versionChecks()
     CheckList list;
 
     list.add("version が無い・1・数でない・1 より小さいファイルは、保存すると 2 になる", [] {
-        for (const std::string_view text : { R"({})", R"({"version": 1})", R"({"version": "two"})",
-                 R"({"version": 0})", R"({"version": 1.5})", R"({"version": null})", R"({"version": -3})" }) {
+        for (const std::string_view text : { R"({})", R"({"version": 1})", R"({"version": "two"})", R"({"version": 0})",
+                 R"({"version": 1.5})", R"({"version": null})", R"({"version": -3})" }) {
             if (!isNumberWritten(writtenVersion(text), "2"))
                 return false;
         }
@@ -87,12 +87,14 @@ CheckResults versionChecks()
     list.add("新しい版のファイル（version が 2 より大きい）は、読める分を使い、知らせを出し、保存しても version "
              "を下げず中身を残す",
         [] {
-            const auto file = readText(R"({"version": 7, "fromTheFuture": {"x": 1}, "assignments": )"
-                                       R"([{"gesture": "tap3", "action": {"type": "key", "key": "a"}, "later": true}]})");
+            const auto file
+                = readText(R"({"version": 7, "fromTheFuture": {"x": 1}, "assignments": )"
+                           R"([{"gesture": "tap3", "action": {"type": "key", "key": "a"}, "later": true}]})");
             if (!file || file->notes() != std::vector<Note> { Note::newer(7) }
                 || file->settings().assignments.size() != 1 || file->details().size() != 1)
                 return false;
-            const SettingsFile written = saved(*file, [](Settings& draft) { draft.assignments.front().enabled = false; });
+            const SettingsFile written
+                = saved(*file, [](Settings& draft) { draft.assignments.front().enabled = false; });
             const JSONValue* first = savedAssignment(written, 0);
             const JSONValue* later = first != nullptr ? first->member("later") : nullptr;
             return isNumberWritten(written.tree().member("version"), "7")
@@ -130,8 +132,7 @@ CheckResults versionChecks()
                 { R"({"version": 1e1})", exactly({ Note::newer(10) }), "" },
                 { R"({"version": 2.5})", nullptr, "2.5" },
                 { R"({"version": 20261115})", exactly({ Note::newer(20261115) }), "20261115" },
-                { R"({"version": 1e300})", [](const std::vector<Note>& notes) { return notes.size() == 1; },
-                    "1e300" },
+                { R"({"version": 1e300})", [](const std::vector<Note>& notes) { return notes.size() == 1; }, "1e300" },
                 { R"({"version": 123456789012345678901234567890})", nullptr, "123456789012345678901234567890" },
                 { R"({"version": 2.0})", exactly({}), "2" },
             };
@@ -161,7 +162,8 @@ CheckResults versionChecks()
             && *version->numberText() == "2";
     });
 
-    list.add("保存すると、action と違っていた shortcut は action と同じキーに直る（その中の知らない項目は残す・同じキーなら書き方も中身も触らない）",
+    list.add("保存すると、action と違っていた shortcut は action "
+             "と同じキーに直る（その中の知らない項目は残す・同じキーなら書き方も中身も触らない）",
         [] {
             const auto file = readText(
                 R"({"assignments":[{"gesture":"tap3","action":{"type":"key","key":"w","modifiers":["command"]},)"
@@ -177,8 +179,8 @@ CheckResults versionChecks()
             const JSONValue* key = action != nullptr ? action->member("key") : nullptr;
             return written.notes().empty()
                 && memberEquals(first, "shortcut", R"({"key":"w","modifiers":["command"],"mine":2})")
-                && memberEquals(second, "shortcut", R"({"key":"w","modifiers":["command"],"mine":1})")
-                && key != nullptr && key->text() != nullptr && *key->text() == "W";
+                && memberEquals(second, "shortcut", R"({"key":"w","modifiers":["command"],"mine":1})") && key != nullptr
+                && key->text() != nullptr && *key->text() == "W";
         });
 
     return list.take();

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "QuorlinCore/Settings/AssignmentResolver.hpp"
-#include "QuorlinCore/Checks/KeyCodeChecks.hpp"
-#include "QuorlinCore/Foundation/Decimal.hpp"
 #include "QuorlinCore/Actions/KeyCodes.hpp"
-#include "QuorlinCore/Settings/Settings.hpp"
 #include "QuorlinCore/Approvals/Suggestions.hpp"
 #include "QuorlinCore/Approvals/SystemGestures.hpp"
+#include "QuorlinCore/Checks/KeyCodeChecks.hpp"
+#include "QuorlinCore/Foundation/Decimal.hpp"
+#include "QuorlinCore/Settings/AssignmentResolver.hpp"
+#include "QuorlinCore/Settings/Settings.hpp"
 
 namespace quorlin::SelfTest {
 

@@ -6,9 +6,9 @@
 #include <set>
 #include <utility>
 
-#include "QuorlinCore/Settings/AssignmentResolver.hpp"
-#include "QuorlinCore/Foundation/Decimal.hpp"
 #include "QuorlinCore/Actions/Shortcut.hpp"
+#include "QuorlinCore/Foundation/Decimal.hpp"
+#include "QuorlinCore/Settings/AssignmentResolver.hpp"
 
 namespace quorlin::SelfTest {
 

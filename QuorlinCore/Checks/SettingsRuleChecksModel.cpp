@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "QuorlinCore/Settings/AssignmentResolver.hpp"
 #include "QuorlinCore/Checks/SettingsRuleChecks.hpp"
+#include "QuorlinCore/Settings/AssignmentResolver.hpp"
 #include "QuorlinCore/Settings/SettingsFile.hpp"
 #include "QuorlinCore/Settings/SettingsKeyHold.hpp"
 #include "QuorlinCore/Settings/TargetApps.hpp"

@@ -13,13 +13,13 @@
 #include "QuorlinCore/Gestures/Gesture.hpp"
 #include "QuorlinCore/Gestures/GestureRecognizer.hpp"
 #include "QuorlinCore/Gestures/RecognizerConfig.hpp"
+#include "QuorlinCore/Gestures/Shape.hpp"
+#include "QuorlinCore/Gestures/ShapeMatcher.hpp"
 #include "QuorlinCore/SelfTest/RecognitionCases.hpp"
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/SelfTest/ShapeSamples.hpp"
 #include "QuorlinCore/SelfTest/TouchSequenceBuilder.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
-#include "QuorlinCore/Gestures/Shape.hpp"
-#include "QuorlinCore/Gestures/ShapeMatcher.hpp"
 
 namespace quorlin {
 

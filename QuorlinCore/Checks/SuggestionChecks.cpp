@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "QuorlinCore/Actions/Action.hpp"
+#include "QuorlinCore/Actions/Shortcut.hpp"
+#include "QuorlinCore/Approvals/Suggestions.hpp"
 #include "QuorlinCore/Foundation/Decimal.hpp"
 #include "QuorlinCore/Foundation/EnumNames.hpp"
 #include "QuorlinCore/Gestures/Gesture.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
-#include "QuorlinCore/Actions/Shortcut.hpp"
-#include "QuorlinCore/Approvals/Suggestions.hpp"
 
 namespace quorlin::SelfTest {
 

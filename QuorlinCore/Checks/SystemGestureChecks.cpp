@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "QuorlinCore/Actions/ContactLinks.hpp"
+#include "QuorlinCore/Approvals/SystemGestures.hpp"
 #include "QuorlinCore/Foundation/EnumNames.hpp"
 #include "QuorlinCore/Gestures/Gesture.hpp"
-#include "QuorlinCore/Approvals/SystemGestures.hpp"
 
 namespace quorlin::SelfTest {
 

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "QuorlinCore/Gestures/Gesture.hpp"
 #include "QuorlinCore/Foundation/JSONDecoding.hpp"
 #include "QuorlinCore/Foundation/JSONValue.hpp"
+#include "QuorlinCore/Gestures/Gesture.hpp"
 #include "QuorlinCore/Gestures/RecognizerConfig.hpp"
 #include "QuorlinCore/Gestures/Shape.hpp"
 #include "QuorlinCore/Gestures/Touch.hpp"

@@ -8,8 +8,7 @@
 
 namespace quorlin {
 
-template <std::integral Integer>
-std::string decimal(Integer value)
+template <std::integral Integer> std::string decimal(Integer value)
 {
     char digits[24];
     return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);

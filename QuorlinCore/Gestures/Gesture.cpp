@@ -8,8 +8,8 @@
 
 #include "QuorlinCore/Foundation/JSONDecoding.hpp"
 #include "QuorlinCore/Foundation/JSONValue.hpp"
-#include "QuorlinCore/Gestures/Shape.hpp"
 #include "QuorlinCore/Foundation/Unicode.hpp"
+#include "QuorlinCore/Gestures/Shape.hpp"
 
 namespace quorlin {
 

@@ -28,8 +28,8 @@ public:
     void append(const CheckResults& results, const std::string& prefix = {});
     // Runs a whole group guarded: when the group itself throws, one failing
     // result under `groupName` stands for it.
-    void appendGroup(const std::string& groupName, const std::function<CheckResults()>& group,
-                     const std::string& prefix = {});
+    void appendGroup(
+        const std::string& groupName, const std::function<CheckResults()>& group, const std::string& prefix = {});
 
     const CheckResults& results() const { return results_; }
     CheckResults take() { return std::move(results_); }

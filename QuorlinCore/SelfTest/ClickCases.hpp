@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "QuorlinCore/Gestures/Touch.hpp"
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
-#include "QuorlinCore/Gestures/Touch.hpp"
 
 namespace quorlin::SelfTest {
 

@@ -9,14 +9,14 @@
 #include <cmath>
 #include <functional>
 
+#include "QuorlinCore/Approvals/Suggestions.hpp"
+#include "QuorlinCore/Approvals/SystemGestures.hpp"
 #include "QuorlinCore/Checks/SettingsHoldChecks.hpp"
 #include "QuorlinCore/Foundation/Decimal.hpp"
 #include "QuorlinCore/Gestures/GestureRecognizer.hpp"
 #include "QuorlinCore/SelfTest/PalmCases.hpp"
 #include "QuorlinCore/SelfTest/PressCases.hpp"
 #include "QuorlinCore/SelfTest/RecognitionCases.hpp"
-#include "QuorlinCore/Approvals/Suggestions.hpp"
-#include "QuorlinCore/Approvals/SystemGestures.hpp"
 
 namespace quorlin::SelfTest {
 

@@ -10,14 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "QuorlinCore/Gestures/Gesture.hpp"
 #include "QuorlinCore/Actions/KeyHold.hpp"
+#include "QuorlinCore/Gestures/Gesture.hpp"
 #include "QuorlinCore/Gestures/RecognizerConfig.hpp"
+#include "QuorlinCore/Gestures/Touch.hpp"
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/SelfTest/TouchSequenceBuilder.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
-#include "QuorlinCore/Gestures/Touch.hpp"
 
 namespace quorlin::SelfTest {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "QuorlinCore/Gestures/RecognizerConfig.hpp"
+#include "QuorlinCore/Gestures/Touch.hpp"
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/SelfTest/ShapeSamples.hpp"
 #include "QuorlinCore/SelfTest/TouchSequenceBuilder.hpp"
-#include "QuorlinCore/Gestures/Touch.hpp"
 
 namespace quorlin::SelfTest {
 

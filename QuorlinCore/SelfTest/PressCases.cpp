@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "QuorlinCore/Foundation/JSONValue.hpp"
-#include "QuorlinCore/SelfTest/TouchSequenceBuilder.hpp"
 #include "QuorlinCore/Gestures/TouchRecording.hpp"
+#include "QuorlinCore/SelfTest/TouchSequenceBuilder.hpp"
 
 namespace quorlin {
 

@@ -6,11 +6,11 @@
 #include <sstream>
 #include <system_error>
 
-#include "QuorlinCore/Gestures/GestureRecognizer.hpp"
 #include "QuorlinCore/Foundation/JSONValue.hpp"
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
-#include "QuorlinCore/SelfTest/ShapeSamples.hpp"
+#include "QuorlinCore/Gestures/GestureRecognizer.hpp"
 #include "QuorlinCore/Gestures/TouchRecording.hpp"
+#include "QuorlinCore/SelfTest/ShapeSamples.hpp"
 
 namespace quorlin {
 
@@ -33,8 +33,8 @@ std::string listText(const std::vector<std::string>& codes)
     return text + "]";
 }
 
-std::string comparisonLine(bool passed, const std::string& name, const std::vector<std::string>& expect,
-                           const std::vector<std::string>& got)
+std::string comparisonLine(
+    bool passed, const std::string& name, const std::vector<std::string>& expect, const std::vector<std::string>& got)
 {
     return statusWord(passed) + " " + name + "  expect=" + listText(expect) + " got=" + listText(got);
 }
@@ -46,13 +46,13 @@ std::string readWholeFile(const std::filesystem::path& path)
     if (!in) {
         const int cause = errno;
         throw std::system_error(cause ? cause : ENOENT, std::generic_category(),
-                                "the file “" + path.filename().string() + "” could not be opened");
+            "the file “" + path.filename().string() + "” could not be opened");
     }
     std::ostringstream bytes;
     bytes << in.rdbuf();
     if (in.bad())
-        throw std::system_error(EIO, std::generic_category(),
-                                "the file “" + path.filename().string() + "” could not be read");
+        throw std::system_error(
+            EIO, std::generic_category(), "the file “" + path.filename().string() + "” could not be read");
     return std::move(bytes).str();
 }
 
@@ -67,13 +67,13 @@ std::vector<std::string> SelfTest::codes(const std::vector<Gesture>& gestures)
     return result;
 }
 
-std::vector<Gesture> SelfTest::recognize(const std::vector<TouchFrame>& frames, const RecognizerConfig& config,
-                                         const std::vector<TouchPress>& presses)
+std::vector<Gesture> SelfTest::recognize(
+    const std::vector<TouchFrame>& frames, const RecognizerConfig& config, const std::vector<TouchPress>& presses)
 {
     GestureRecognizer recognizer(config);
     std::vector<TouchPress> ordered = presses;
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const TouchPress& a, const TouchPress& b) { return a.t < b.t; });
+    std::stable_sort(
+        ordered.begin(), ordered.end(), [](const TouchPress& a, const TouchPress& b) { return a.t < b.t; });
 
     std::vector<Gesture> result;
     auto take = [&result](const std::vector<RecognizedGesture>& recognized) {
@@ -112,14 +112,14 @@ std::vector<std::filesystem::path> SelfTest::expandPaths(const std::vector<std::
         if (error)
             continue;
         std::sort(entries.begin(), entries.end(),
-                  [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
+            [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
         files.insert(files.end(), entries.begin(), entries.end());
     }
     return files;
 }
 
 std::int32_t SelfTest::run(const std::vector<std::string>& paths, const CheckResults& extraChecks,
-                           const std::function<void(const std::string&)>& output)
+    const std::function<void(const std::string&)>& output)
 {
     long failed = 0;
     long counted = 0;
@@ -186,7 +186,8 @@ std::int32_t SelfTest::run(const std::vector<std::string>& paths, const CheckRes
         std::vector<std::string> got;
         bool recognized = true;
         try {
-            got = codes(recognize(recording.frames, RecognizerConfig(), recording.presses.value_or(std::vector<TouchPress>{})));
+            got = codes(recognize(
+                recording.frames, RecognizerConfig(), recording.presses.value_or(std::vector<TouchPress> {})));
         } catch (...) {
             recognized = false;
         }

@@ -11,8 +11,8 @@
 
 #include "QuorlinCore/Gestures/Gesture.hpp"
 #include "QuorlinCore/Gestures/RecognizerConfig.hpp"
-#include "QuorlinCore/SelfTest/CheckResult.hpp"
 #include "QuorlinCore/Gestures/Touch.hpp"
+#include "QuorlinCore/SelfTest/CheckResult.hpp"
 
 namespace quorlin::SelfTest {
 
@@ -21,13 +21,13 @@ struct Case {
     std::string name;
     std::vector<std::string> expect;
     std::vector<TouchFrame> frames;
-    RecognizerConfig config{};
-    std::vector<TouchPress> presses{};
+    RecognizerConfig config {};
+    std::vector<TouchPress> presses {};
 };
 
 // Every line goes through `output`, without its line end.
 std::int32_t run(const std::vector<std::string>& paths, const CheckResults& extraChecks,
-                 const std::function<void(const std::string&)>& output);
+    const std::function<void(const std::string&)>& output);
 
 std::vector<Case> builtInCases();
 
@@ -36,8 +36,8 @@ CheckResults logicChecks();
 // Runs a fresh recognizer over `frames`, giving each press before the tick and
 // feed of the first frame that is not earlier than it. There is no tick between
 // frames: a deadline after the last frame is met only by finish().
-std::vector<Gesture> recognize(const std::vector<TouchFrame>& frames, const RecognizerConfig& config,
-                               const std::vector<TouchPress>& presses = {});
+std::vector<Gesture> recognize(
+    const std::vector<TouchFrame>& frames, const RecognizerConfig& config, const std::vector<TouchPress>& presses = {});
 
 // A folder stands for its *.json entries in name order; anything else,
 // existing or not, is kept as it is so that it gets reported.

@@ -30,19 +30,18 @@ int TouchSequenceBuilder::takeIDs(int count)
     return first;
 }
 
-void TouchSequenceBuilder::sample(double length,
-                                  const std::function<std::vector<TouchPoint>(double)>& touchesAt,
-                                  std::vector<TouchPoint> liftTouches)
+void TouchSequenceBuilder::sample(
+    double length, const std::function<std::vector<TouchPoint>(double)>& touchesAt, std::vector<TouchPoint> liftTouches)
 {
     const double start = now_;
     for (double t = start; t <= start + length + slack; t += step_)
-        frames_.push_back(TouchFrame{t, touchesAt(t)});
+        frames_.push_back(TouchFrame { t, touchesAt(t) });
     now_ = start + length + step_;
-    frames_.push_back(TouchFrame{now_, std::move(liftTouches)});
+    frames_.push_back(TouchFrame { now_, std::move(liftTouches) });
 }
 
-void TouchSequenceBuilder::tap(int fingers, double x, double y, double duration, double stagger,
-                               double wiggleMM, std::optional<TouchPoint> resting)
+void TouchSequenceBuilder::tap(int fingers, double x, double y, double duration, double stagger, double wiggleMM,
+    std::optional<TouchPoint> resting)
 {
     const auto row = SelfTest::fingerRow(fingers, x, y);
     const int firstID = takeIDs(fingers);
@@ -53,7 +52,7 @@ void TouchSequenceBuilder::tap(int fingers, double x, double y, double duration,
         for (int i = 0; i < fingers; ++i) {
             if (t >= start + stagger * i - slack) {
                 const auto& [fx, fy] = row[static_cast<std::size_t>(i)];
-                touches.push_back(TouchPoint{firstID + i, fx + wiggleMM * progress, fy, false});
+                touches.push_back(TouchPoint { firstID + i, fx + wiggleMM * progress, fy, false });
             }
         }
         if (resting)
@@ -81,7 +80,7 @@ void TouchSequenceBuilder::swipe(int fingers, double dx, double dy, double x, do
         std::vector<TouchPoint> touches;
         for (int i = 0; i < fingers; ++i) {
             const auto& [fx, fy] = row[static_cast<std::size_t>(i)];
-            touches.push_back(TouchPoint{firstID + i, fx + dx * progress, fy + dy * progress, false});
+            touches.push_back(TouchPoint { firstID + i, fx + dx * progress, fy + dy * progress, false });
         }
         return touches;
     });
@@ -100,7 +99,7 @@ void TouchSequenceBuilder::contact(const std::vector<Track>& tracks)
             const auto& track = tracks[j];
             if (start + track.down - slack <= t && t < start + track.up - slack) {
                 const auto [px, py] = track.at(t - start - track.down);
-                touches.push_back(TouchPoint{firstID + static_cast<int>(j), px, py, false});
+                touches.push_back(TouchPoint { firstID + static_cast<int>(j), px, py, false });
             }
         }
         return touches;
@@ -112,47 +111,54 @@ void TouchSequenceBuilder::pinch(int fingers, double from, double to, double x, 
     std::vector<Track> tracks;
     for (int i = 0; i < fingers; ++i) {
         const double angle = (static_cast<double>(i) / fingers) * 2 * pi + 0.3;
-        tracks.push_back({0, duration, [=](double s) {
+        tracks.push_back({ 0, duration, [=](double s) {
                               const double r = from + (to - from) * std::min(s / duration, 1.0);
-                              return std::pair{x + r * std::cos(angle), y + r * std::sin(angle)};
-                          }});
+                              return std::pair { x + r * std::cos(angle), y + r * std::sin(angle) };
+                          } });
     }
     contact(tracks);
 }
 
-void TouchSequenceBuilder::rotate(int fingers, double radius, double degrees, double x, double y,
-                                  double duration)
+void TouchSequenceBuilder::rotate(int fingers, double radius, double degrees, double x, double y, double duration)
 {
     std::vector<Track> tracks;
     for (int i = 0; i < fingers; ++i) {
         const double angle = (static_cast<double>(i) / fingers) * 2 * pi + 0.3;
-        tracks.push_back({0, duration, [=](double s) {
+        tracks.push_back({ 0, duration, [=](double s) {
                               const double b = angle + degrees * pi / 180 * std::min(s / duration, 1.0);
-                              return std::pair{x + radius * std::cos(b), y + radius * std::sin(b)};
-                          }});
+                              return std::pair { x + radius * std::cos(b), y + radius * std::sin(b) };
+                          } });
     }
     contact(tracks);
 }
 
-void TouchSequenceBuilder::rotateAroundFirst(double distance, double degrees, double x, double y,
-                                             double duration)
+void TouchSequenceBuilder::rotateAroundFirst(double distance, double degrees, double x, double y, double duration)
 {
     contact({
-        {0, duration, [=](double) { return std::pair{x, y}; }},
-        {0, duration,
-         [=](double s) {
-             const double c = degrees * pi / 180 * std::min(s / duration, 1.0);
-             return std::pair{x + distance * std::cos(c), y + distance * std::sin(c)};
-         }},
+        { 0, duration,
+            [=](double) {
+                return std::pair { x, y };
+            } },
+        { 0, duration,
+            [=](double s) {
+                const double c = degrees * pi / 180 * std::min(s / duration, 1.0);
+                return std::pair { x + distance * std::cos(c), y + distance * std::sin(c) };
+            } },
     });
 }
 
-void TouchSequenceBuilder::tipTap(double x, double y, double tapX, double tapY, double restBefore,
-                                  double tapDuration, double restAfter)
+void TouchSequenceBuilder::tipTap(
+    double x, double y, double tapX, double tapY, double restBefore, double tapDuration, double restAfter)
 {
     contact({
-        {0, restBefore + tapDuration + restAfter, [=](double) { return std::pair{x, y}; }},
-        {restBefore, restBefore + tapDuration, [=](double) { return std::pair{tapX, tapY}; }},
+        { 0, restBefore + tapDuration + restAfter,
+            [=](double) {
+                return std::pair { x, y };
+            } },
+        { restBefore, restBefore + tapDuration,
+            [=](double) {
+                return std::pair { tapX, tapY };
+            } },
     });
 }
 
@@ -168,22 +174,22 @@ void TouchSequenceBuilder::draw(const std::vector<std::pair<double, double>>& po
     }
     if (total <= 0.001)
         total = 0.001;
-    contact({{0, duration, [points, lengths, total, duration](double s) {
-                  if (lengths.empty())
-                      return points.front();
-                  double remaining = total * std::min(s / duration, 1.0);
-                  for (std::size_t i = 0; i < lengths.size(); ++i) {
-                      const double length = lengths[i];
-                      if (length >= remaining || i + 1 == lengths.size()) {
-                          const double f = length > 0 ? std::min(remaining / length, 1.0) : 0.0;
-                          const auto& [sx, sy] = points[i];
-                          const auto& [ex, ey] = points[i + 1];
-                          return std::pair{sx + (ex - sx) * f, sy + (ey - sy) * f};
-                      }
-                      remaining -= length;
-                  }
-                  return points.back();
-              }}});
+    contact({ { 0, duration, [points, lengths, total, duration](double s) {
+                   if (lengths.empty())
+                       return points.front();
+                   double remaining = total * std::min(s / duration, 1.0);
+                   for (std::size_t i = 0; i < lengths.size(); ++i) {
+                       const double length = lengths[i];
+                       if (length >= remaining || i + 1 == lengths.size()) {
+                           const double f = length > 0 ? std::min(remaining / length, 1.0) : 0.0;
+                           const auto& [sx, sy] = points[i];
+                           const auto& [ex, ey] = points[i + 1];
+                           return std::pair { sx + (ex - sx) * f, sy + (ey - sy) * f };
+                       }
+                       remaining -= length;
+                   }
+                   return points.back();
+               } } });
 }
 
 } // namespace quorlin

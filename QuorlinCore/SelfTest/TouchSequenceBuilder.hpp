@@ -25,17 +25,15 @@ public:
 
     TouchSequenceBuilder() = default;
 
-    void tap(int fingers, double x = 80, double y = 55, double duration = 0.1, double stagger = 0,
-             double wiggleMM = 0, std::optional<TouchPoint> resting = std::nullopt);
+    void tap(int fingers, double x = 80, double y = 55, double duration = 0.1, double stagger = 0, double wiggleMM = 0,
+        std::optional<TouchPoint> resting = std::nullopt);
     void wait(double seconds);
     void swipe(int fingers, double dx, double dy, double x = 80, double y = 55, double duration = 0.18);
     void pinch(int fingers, double from, double to, double x = 80, double y = 55, double duration = 0.3);
     // degrees: positive turns counter-clockwise (y points up).
-    void rotate(int fingers, double radius, double degrees, double x = 80, double y = 55,
-                double duration = 0.4);
+    void rotate(int fingers, double radius, double degrees, double x = 80, double y = 55, double duration = 0.4);
     void rotateAroundFirst(double distance, double degrees, double x, double y, double duration);
-    void tipTap(double x, double y, double tapX, double tapY, double restBefore, double tapDuration,
-                double restAfter);
+    void tipTap(double x, double y, double tapX, double tapY, double restBefore, double tapDuration, double restAfter);
     void draw(const std::vector<std::pair<double, double>>& points, double duration);
     void contact(const std::vector<Track>& tracks);
 
@@ -47,7 +45,7 @@ private:
     // Samples one contact of length `length` from `now_`, then appends the
     // lift frame; `touchesAt` gives the touches at an absolute time.
     void sample(double length, const std::function<std::vector<TouchPoint>(double)>& touchesAt,
-                std::vector<TouchPoint> liftTouches = {});
+        std::vector<TouchPoint> liftTouches = {});
     int takeIDs(int count);
 
     std::vector<TouchFrame> frames_;

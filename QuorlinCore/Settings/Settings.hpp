@@ -23,13 +23,13 @@
 #include <vector>
 
 #include "QuorlinCore/Actions/Action.hpp"
+#include "QuorlinCore/Actions/Shortcut.hpp"
 #include "QuorlinCore/Foundation/EnumNames.hpp"
-#include "QuorlinCore/Gestures/Gesture.hpp"
 #include "QuorlinCore/Foundation/JSONDecoding.hpp"
 #include "QuorlinCore/Foundation/JSONValue.hpp"
+#include "QuorlinCore/Gestures/Gesture.hpp"
 #include "QuorlinCore/Gestures/RecognizerConfig.hpp"
 #include "QuorlinCore/Gestures/Shape.hpp"
-#include "QuorlinCore/Actions/Shortcut.hpp"
 
 namespace quorlin {
 

@@ -11,8 +11,8 @@
 #include <utf8proc.h>
 
 #include "QuorlinCore/Foundation/JSONDecoding.hpp"
-#include "QuorlinCore/Settings/TargetApps.hpp"
 #include "QuorlinCore/Foundation/Unicode.hpp"
+#include "QuorlinCore/Settings/TargetApps.hpp"
 
 namespace quorlin {
 

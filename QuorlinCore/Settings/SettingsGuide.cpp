@@ -8,12 +8,12 @@
 #include <system_error>
 #include <utility>
 
-#include "QuorlinCore/Foundation/EnumNames.hpp"
 #include "QuorlinCore/Actions/KeyCodes.hpp"
 #include "QuorlinCore/Actions/OpenRules.hpp"
+#include "QuorlinCore/Actions/Shortcut.hpp"
+#include "QuorlinCore/Foundation/EnumNames.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "QuorlinCore/Settings/SettingsHints.hpp"
-#include "QuorlinCore/Actions/Shortcut.hpp"
 
 namespace quorlin::SettingsGuide {
 

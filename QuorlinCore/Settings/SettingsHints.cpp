@@ -12,13 +12,13 @@
 
 #include "QuorlinCore/Actions/Action.hpp"
 #include "QuorlinCore/Actions/DisplayWords.hpp"
-#include "QuorlinCore/Foundation/EnumNames.hpp"
-#include "QuorlinCore/Foundation/JSONDecoding.hpp"
 #include "QuorlinCore/Actions/KeyCodes.hpp"
 #include "QuorlinCore/Actions/OpenRules.hpp"
-#include "QuorlinCore/Gestures/Shape.hpp"
 #include "QuorlinCore/Actions/Shortcut.hpp"
+#include "QuorlinCore/Foundation/EnumNames.hpp"
+#include "QuorlinCore/Foundation/JSONDecoding.hpp"
 #include "QuorlinCore/Foundation/TextClasses.hpp"
+#include "QuorlinCore/Gestures/Shape.hpp"
 
 namespace quorlin::SettingsHints {
 
@@ -417,8 +417,9 @@ Walk walk(const JSONValue::Object& members, const Settings& settings, const std:
         if (usedTree) {
             for (const std::string_view key : keys) {
                 const JSONValue* used = usedTree->member(key);
-                const std::optional<double> value
-                    = used != nullptr && used->numberText() != nullptr ? saturatedDouble(*used->numberText()) : std::nullopt;
+                const std::optional<double> value = used != nullptr && used->numberText() != nullptr
+                    ? saturatedDouble(*used->numberText())
+                    : std::nullopt;
                 if (value)
                     hints.numberHint(tuning->member(key), key, "tuning", *value);
             }

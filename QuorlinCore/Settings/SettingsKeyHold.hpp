@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "QuorlinCore/Settings/AssignmentResolver.hpp"
 #include "QuorlinCore/Actions/KeyHold.hpp"
+#include "QuorlinCore/Settings/AssignmentResolver.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 
 namespace quorlin {

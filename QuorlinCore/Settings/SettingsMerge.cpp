@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "QuorlinCore/Actions/Action.hpp"
+#include "QuorlinCore/Actions/Shortcut.hpp"
 #include "QuorlinCore/Foundation/EnumNames.hpp"
 #include "QuorlinCore/Foundation/JSONDecoding.hpp"
-#include "QuorlinCore/Actions/Shortcut.hpp"
 
 namespace quorlin::SettingsMerge {
 

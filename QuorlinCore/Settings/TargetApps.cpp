@@ -5,8 +5,8 @@
 
 #include <utf8proc.h>
 
-#include "QuorlinCore/Settings/AssignmentResolver.hpp"
 #include "QuorlinCore/Foundation/Unicode.hpp"
+#include "QuorlinCore/Settings/AssignmentResolver.hpp"
 
 namespace quorlin {
 

@@ -15,7 +15,7 @@ bool startsWith(const std::string& text, std::string_view prefix)
 
 const std::vector<std::string>& CommandLine::interfaceLanguageCodes()
 {
-    static const std::vector<std::string> codes = {"en", "ja", "zh-Hans", "zh-Hant", "ko", "de", "fr", "es"};
+    static const std::vector<std::string> codes = { "en", "ja", "zh-Hans", "zh-Hant", "ko", "de", "fr", "es" };
     return codes;
 }
 
@@ -42,9 +42,9 @@ bool CommandLine::isUnknownOption(const std::string& option)
 
 std::string CommandLine::unknownOptionMessage(const std::string& option)
 {
-    return "unknown option " + option +
-           "; use --probe, --selftest [paths], --snapshot <label>, --mac-screen [seconds], --check-settings [file], "
-           "--settings-guide, --docs-manifest or --version\n";
+    return "unknown option " + option
+        + "; use --probe, --selftest [paths], --snapshot <label>, --mac-screen [seconds], --check-settings [file], "
+          "--settings-guide, --docs-manifest or --version\n";
 }
 
 } // namespace quorlin

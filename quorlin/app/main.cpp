@@ -2,8 +2,8 @@
 // and ends the process with its exit code.
 #include <cstdio>
 #include <exception>
-#include <optional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,13 +15,13 @@
 #include "QuorlinCore/Checks/TargetAppCheck.hpp"
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
-#include "QuorlinCore/Settings/Settings.hpp"
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
+#include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/app/CommandLine.hpp"
-#include "quorlin/text/InterfaceLanguageCheck.hpp"
-#include "quorlin/text/LanguageChoices.hpp"
 #include "quorlin/settings/SettingsCommands.hpp"
 #include "quorlin/settings/SettingsStoreCheck.hpp"
+#include "quorlin/text/InterfaceLanguageCheck.hpp"
+#include "quorlin/text/LanguageChoices.hpp"
 #include "quorlin/text/TranslationCheck.hpp"
 
 namespace {
@@ -43,7 +43,7 @@ CheckResults translationChecks()
     hooks.languageChoices = [] {
         std::vector<InterfaceLanguageCheck::LanguageChoice> choices;
         for (const LanguageChoices::Item& item : LanguageChoices::items())
-            choices.push_back({item.code, item.title});
+            choices.push_back({ item.code, item.title });
         return choices;
     };
     return TranslationCheck::run(hooks);
@@ -55,8 +55,8 @@ int runSelfTest(const std::vector<std::string>& arguments)
     checks.appendGroup("TranslationCheck", translationChecks);
     checks.appendGroup("InterfaceLanguageCheck", [] { return InterfaceLanguageCheck::run(); });
     checks.appendGroup("TargetAppCheck", [] { return TargetAppCheck::run(); });
-    checks.appendGroup("SettingsFileCheck",
-                       [] { return SettingsFileCheck::run(CommandLine::interfaceLanguageCodes()); });
+    checks.appendGroup(
+        "SettingsFileCheck", [] { return SettingsFileCheck::run(CommandLine::interfaceLanguageCodes()); });
     checks.appendGroup("SettingsStoreCheck", [] { return SettingsStoreCheck::run(); });
     checks.appendGroup("ActionCheck", [] { return ActionCheck::run(); });
     checks.appendGroup("AppGroupCheck", [] { return AppGroupCheck::run(); });
@@ -107,6 +107,6 @@ int main(int argc, char** argv)
 
     std::fputs("Quorlin: the menu-bar application is not part of this build yet; "
                "use --selftest, --check-settings, --settings-guide or --version.\n",
-               stderr);
+        stderr);
     return 1;
 }

@@ -10,10 +10,10 @@
 #include "QuorlinCore/Foundation/JSONDecoding.hpp"
 #include "QuorlinCore/Foundation/JSONValue.hpp"
 #include "QuorlinCore/Settings/SettingsMerge.hpp"
-#include "quorlin/text/Localization.hpp"
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/FileSettingsDisk.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/text/Localization.hpp"
 
 namespace quorlin {
 

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "QuorlinCore/Foundation/JSONValue.hpp"
+#include "QuorlinCore/Gestures/Shape.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "QuorlinCore/Settings/SettingsDisk.hpp"
-#include "QuorlinCore/Gestures/Shape.hpp"
-#include "quorlin/text/LoadProblem.hpp"
-#include "quorlin/text/Localization.hpp"
-#include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/platform/FileSettingsDisk.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/settings/SettingsStore.hpp"
+#include "quorlin/text/LoadProblem.hpp"
+#include "quorlin/text/Localization.hpp"
 
 namespace quorlin::SettingsStoreCheck {
 
