@@ -1,5 +1,8 @@
 // Process entry: the first argument picks a command-line mode, which prints,
 // and ends the process with its exit code.
+#include <QApplication>
+#include <QtGlobal>
+
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -23,6 +26,8 @@
 #include "quorlin/text/InterfaceLanguageCheck.hpp"
 #include "quorlin/text/LanguageChoices.hpp"
 #include "quorlin/text/TranslationCheck.hpp"
+#include "quorlin/text/WordingCheck.hpp"
+#include "quorlin/views/common/Theme.hpp"
 
 namespace {
 
@@ -49,11 +54,21 @@ CheckResults translationChecks()
     return TranslationCheck::run(hooks);
 }
 
-int runSelfTest(const std::vector<std::string>& arguments)
+int runSelfTest(const std::vector<std::string>& arguments, char* program)
 {
+    // The checks build widgets that are never shown and use Qt's clipboard:
+    // on the offscreen platform neither reaches the desktop.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char* argv[] = { program, nullptr };
+    QApplication application(argc, argv);
+    Theme::useIconTheme();
+
     CheckList checks;
     checks.appendGroup("TranslationCheck", translationChecks);
     checks.appendGroup("InterfaceLanguageCheck", [] { return InterfaceLanguageCheck::run(); });
+    checks.appendGroup("WordingCheck", [] { return WordingCheck::run(); });
     checks.appendGroup("TargetAppCheck", [] { return TargetAppCheck::run(); });
     checks.appendGroup(
         "SettingsFileCheck", [] { return SettingsFileCheck::run(CommandLine::interfaceLanguageCodes()); });
@@ -91,7 +106,7 @@ int main(int argc, char** argv)
     if (!arguments.empty()) {
         const std::string& option = arguments.front();
         if (option == "--selftest")
-            return finished(runSelfTest(arguments));
+            return finished(runSelfTest(arguments, argc > 0 ? argv[0] : const_cast<char*>("quorlin")));
         if (option == "--check-settings")
             return finished(runCheckSettings(CommandLine::plainArguments(arguments)));
         if (option == "--settings-guide")
