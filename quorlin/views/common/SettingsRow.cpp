@@ -57,19 +57,41 @@ RowTitle::RowTitle(const QString& title, bool shrinks, QWidget* parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+void RowTitle::setRoom(std::function<int()> room)
+{
+    room_ = std::move(room);
+    updateGeometry();
+}
+
+int RowTitle::offered() const
+{
+    return room_ ? room_() : width();
+}
+
 RowTitle::Look RowTitle::look() const
 {
-    if (!shrinks_ || width() >= advance(Theme::bodyFont(), title_))
+    if (!shrinks_ || offered() >= advance(Theme::bodyFont(), title_))
         return Look::body;
-    if (width() >= advance(Theme::calloutFont(), title_))
+    if (offered() >= advance(Theme::calloutFont(), title_))
         return Look::callout;
     return Look::hidden;
 }
 
 QSize RowTitle::sizeHint() const
 {
-    const QFontMetrics metrics(Theme::bodyFont());
-    return { metrics.horizontalAdvance(title_), metrics.height() };
+    const int height = QFontMetrics(Theme::bodyFont()).height();
+    if (!room_)
+        return { advance(Theme::bodyFont(), title_), height };
+    // In a row the title takes the width of what it shows; hidden, one pixel.
+    switch (look()) {
+    case Look::body:
+        return { advance(Theme::bodyFont(), title_), height };
+    case Look::callout:
+        return { advance(Theme::calloutFont(), title_), height };
+    case Look::hidden:
+        break;
+    }
+    return { 1, height };
 }
 
 QSize RowTitle::minimumSizeHint() const
@@ -110,12 +132,13 @@ SettingsRow::SettingsRow(const Fields& fields, QWidget* control, QWidget* parent
         titleLine->addWidget(help_, 0, Qt::AlignVCenter);
     }
     titleLine->addStretch(1);
+    if (fields.titleShrinks)
+        title_->setRoom([this] { return titleRoom(); });
     column->addLayout(titleLine);
     if (fields.detail) {
         // Wraps onto as many lines as it needs; never cut.
         detail_ = new ToneLabel(*fields.detail, Theme::secondaryOpacity, Theme::calloutFont(), this);
         detail_->setWordWrap(true);
-        detail_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         column->addWidget(detail_);
     }
     row->addLayout(column, 1);
@@ -123,6 +146,24 @@ SettingsRow::SettingsRow(const Fields& fields, QWidget* control, QWidget* parent
     row->addSpacerItem(new QSpacerItem(spacing, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
     if (control_)
         row->addWidget(control_, 0, Qt::AlignVCenter);
+}
+
+int SettingsRow::titleRoom() const
+{
+    // symbol | column | minimum spacer | control, with the spacing between them.
+    int room = width() - 2 * sidePadding - symbolWidth - spacing - 2 * spacing;
+    if (control_)
+        room -= control_->sizeHint().width() + spacing;
+    if (help_)
+        room -= help_->sizeHint().width() + 5;
+    return room;
+}
+
+void SettingsRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (title_->shrinks())
+        title_->updateGeometry();
 }
 
 } // namespace quorlin

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,8 +30,10 @@ public:
 
     const QString& title() const { return title_; }
     bool shrinks() const { return shrinks_; }
-    // What the title shows at its present width.
+    // What the title shows in the width it is offered: its row's room for
+    // it, or its own width when it stands alone.
     Look look() const;
+    void setRoom(std::function<int()> room);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -39,8 +42,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int offered() const;
+
     QString title_;
     bool shrinks_;
+    std::function<int()> room_;
 };
 
 class SettingsRow : public QWidget {
@@ -71,6 +77,12 @@ public:
     HelpMark* helpMark() const { return help_; }
     ToneLabel* detailView() const { return detail_; }
     QWidget* control() const { return control_; }
+    // The width the row offers its title: what is left beside the symbol,
+    // the help mark and the control.
+    int titleRoom() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     RowTitle* title_ = nullptr;

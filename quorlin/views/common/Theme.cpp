@@ -139,7 +139,7 @@ const SymbolName (&symbolNames())[27]
         { "magnifyingglass", "system-search" },
         { "camera.viewfinder", "applets-screenshooter" },
         { "return", "go-jump" },
-        { "lock", "system-lock-screen" },
+        { "lock", "changes-prevent" },
     };
     return names;
 }

@@ -194,17 +194,23 @@ void pieces(CheckResults& results)
     delete shrinking;
     delete fixed;
 
-    // A shrinking title inside its row gives way as the row narrows.
-    std::unique_ptr<SettingsRow> narrowing(row(title, true));
+    // A shrinking title inside its row gives way as the row narrows, and
+    // the help mark after it moves up to it.
+    std::unique_ptr<SettingsRow> narrowing(row(title, true, std::nullopt, QStringLiteral("Help")));
+    std::string rowLooks;
+    bool rowNamed = true;
     narrowing->resize(600, narrowing->sizeHint().height());
-    settle(*narrowing);
-    const RowTitle::Look wide = narrowing->titleView()->look();
-    narrowing->resize(120, narrowing->sizeHint().height());
-    settle(*narrowing);
-    const RowTitle::Look narrow = narrowing->titleView()->look();
-    record(results, "狭くなった行では縮む題が隠れる", wide == RowTitle::Look::body && narrow == RowTitle::Look::hidden,
-        "looks " + decimal(static_cast<int>(wide)) + decimal(static_cast<int>(narrow)) + " at title width "
-            + decimal(narrowing->titleView()->width()) + " in " + decimal(narrowing->width()));
+    const int besides = narrowing->width() - narrowing->titleRoom();
+    for (const int width : { 600, besides + callout + 1, 120 }) {
+        narrowing->resize(width, narrowing->sizeHint().height());
+        settle(*narrowing);
+        rowLooks += decimal(static_cast<int>(narrowing->titleView()->look()));
+        rowNamed = rowNamed && narrowing->titleView()->accessibleName() == title;
+    }
+    const int markAt = narrowing->helpMark()->x();
+    record(results, "狭くなる行の縮む題は普通、小さい字、隠れるの順で、助けの印が寄る",
+        rowLooks == "012" && rowNamed && markAt <= SettingsRow::titleStart + 1 + 5,
+        "looks " + rowLooks + ", help mark at " + decimal(markAt));
 
     // The help mark.
     QWidget holder;

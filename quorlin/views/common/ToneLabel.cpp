@@ -26,4 +26,17 @@ void ToneLabel::paintEvent(QPaintEvent*)
     style()->drawItemText(&painter, contentsRect(), flags, palette, isEnabled(), text(), QPalette::WindowText);
 }
 
+void ToneLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    // Nested box layouts can settle on a height measured at another width;
+    // a wrapping label asks for the height its lines need at the width it got,
+    // so the text is never cut.
+    if (wordWrap()) {
+        const int needed = heightForWidth(width());
+        if (needed > 0 && needed != minimumHeight())
+            setMinimumHeight(needed);
+    }
+}
+
 } // namespace quorlin
