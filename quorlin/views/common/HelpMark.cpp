@@ -33,7 +33,10 @@ HelpMark::HelpMark(const QString& text, QWidget* parent)
 
 HelpMark::~HelpMark()
 {
-    delete popup_;
+    if (popup_) {
+        popup_->removeEventFilter(this);
+        delete popup_;
+    }
 }
 
 QSize HelpMark::sizeHint() const

@@ -7,8 +7,6 @@
 #include <QPointer>
 #include <QString>
 
-class QFrame;
-
 namespace quorlin {
 
 class HelpMark : public QAbstractButton {
@@ -24,8 +22,8 @@ public:
     const QString& helpText() const { return text_; }
     // Whether the popup is open.
     bool isShown() const { return shown_; }
-    // The open popup, or nullptr.
-    QFrame* popup() const { return popup_; }
+    // The popup once made, or nullptr.
+    QWidget* popup() const { return popup_; }
 
     QSize sizeHint() const override;
 
@@ -44,7 +42,9 @@ private:
 
     QString text_;
     bool shown_ = false;
-    QPointer<QFrame> popup_;
+    // A QWidget pointer: the popup's hide event can arrive while it is
+    // being destroyed, when it is no longer a QFrame.
+    QPointer<QWidget> popup_;
 };
 
 } // namespace quorlin
