@@ -29,6 +29,7 @@
 #include "quorlin/platform/LinuxEventPoster.hpp"
 #include "quorlin/platform/LinuxKeyboardLayouts.hpp"
 #include "quorlin/platform/PostingPermission.hpp"
+#include "quorlin/platform/XkbKeymap.hpp"
 
 namespace {
 
@@ -163,6 +164,18 @@ TEST(TypingPlans, CharactersFindTheirKeysAndLevelsOnTheLayoutInUse)
         const LinuxKeyboardLayouts layouts(fixed(c.layout));
         EXPECT_EQ(layouts.planTyping(c.text), c.expected) << c.label;
     }
+}
+
+TEST(TypingPlans, CapsLockOnIsTakenIntoAccount)
+{
+    const auto keymap = quorlin::XkbKeymap::compile(names("us"));
+    ASSERT_TRUE(keymap.has_value());
+    const std::uint32_t capsLock = keymap->modifierMask("Lock");
+    ASSERT_NE(capsLock, 0u);
+    EXPECT_EQ(keymap->planTyping("aA1", 0, capsLock),
+        (TypingPlan { { { KEY_LEFTSHIFT }, KEY_A }, { {}, KEY_A }, { {}, KEY_1 } }));
+    EXPECT_EQ(
+        keymap->planTyping("aA1", 0, 0), (TypingPlan { { {}, KEY_A }, { { KEY_LEFTSHIFT }, KEY_A }, { {}, KEY_1 } }));
 }
 
 // --- The keyboard settings file ---------------------------------------------------

@@ -130,8 +130,9 @@ public:
         if (!state)
             return std::nullopt;
         const xkb_layout_index_t group = xkb_state_serialize_layout(state, XKB_STATE_LAYOUT_EFFECTIVE);
+        const xkb_mod_mask_t locked = xkb_state_serialize_mods(state, XKB_STATE_MODS_LOCKED);
         xkb_state_unref(state);
-        return InUse { std::move(adopted), group, rulesNames() };
+        return InUse { std::move(adopted), group, rulesNames(), locked };
     }
 
 private:
@@ -264,7 +265,7 @@ std::optional<LinuxKeyboardLayouts::InUse> LinuxKeyboardLayouts::inUse() const
 {
     const auto fromNames = [this](const XkbNames& names) -> std::optional<InUse> {
         if (std::optional<XkbKeymap> keymap = compiled(names))
-            return InUse { std::move(*keymap), 0, names };
+            return InUse { std::move(*keymap), 0, names, 0 };
         return std::nullopt;
     };
     if (sources_.fixed)
@@ -315,7 +316,7 @@ std::optional<TypingPlan> LinuxKeyboardLayouts::planTyping(std::string_view text
     const std::optional<InUse> use = inUse();
     if (!use)
         return std::nullopt;
-    return use->keymap.planTyping(text, use->group);
+    return use->keymap.planTyping(text, use->group, use->lockedModifiers);
 }
 
 } // namespace quorlin

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,6 +53,8 @@ public:
         XkbKeymap keymap;
         std::size_t group = 0;
         XkbNames names;
+        // The modifiers locked on at the X server (Caps Lock, Num Lock).
+        std::uint32_t lockedModifiers = 0;
     };
     std::optional<InUse> inUse() const;
 

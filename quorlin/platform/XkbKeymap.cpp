@@ -30,12 +30,13 @@ struct StateUnref {
 };
 using State = std::unique_ptr<xkb_state, StateUnref>;
 
-// A state with nothing pressed, in the group.
-State freshState(xkb_keymap* keymap, std::size_t group)
+// A state with nothing pressed, in the group, with the locks that are on
+// (Caps Lock, Num Lock).
+State freshState(xkb_keymap* keymap, std::size_t group, xkb_mod_mask_t locked = 0)
 {
     State state(xkb_state_new(keymap));
     if (state)
-        xkb_state_update_mask(state.get(), 0, 0, 0, 0, 0, static_cast<xkb_layout_index_t>(group));
+        xkb_state_update_mask(state.get(), 0, 0, locked, 0, 0, static_cast<xkb_layout_index_t>(group));
     return state;
 }
 
@@ -90,9 +91,10 @@ constexpr std::array<int, 8> usualModifierKeys = {
 
 class Planner {
 public:
-    Planner(xkb_keymap* keymap, std::size_t group)
+    Planner(xkb_keymap* keymap, std::size_t group, xkb_mod_mask_t locked)
         : keymap_(keymap)
         , group_(group)
+        , locked_(locked)
     {
     }
 
@@ -104,7 +106,7 @@ public:
             return KeyStroke { {}, KEY_TAB };
         if (character == 0)
             return std::nullopt;
-        const State fresh = freshState(keymap_, group_);
+        const State fresh = freshState(keymap_, group_, locked_);
         if (!fresh)
             return std::nullopt;
 
@@ -130,8 +132,16 @@ public:
                     masks[0] = 0;
                     count = 1;
                 }
-                for (std::size_t index = 0; index < count; ++index) {
-                    std::optional<KeyStroke> candidate = withModifiers(masks[index], key);
+                // With a lock on (Caps Lock) the level's own modifiers may
+                // not reach it, but Shift may: every way is played out.
+                std::vector<std::optional<KeyStroke>> candidates;
+                for (std::size_t index = 0; index < count; ++index)
+                    candidates.push_back(withModifiers(masks[index], key));
+                if (locked_ != 0) {
+                    candidates.push_back(KeyStroke { {}, key });
+                    candidates.push_back(KeyStroke { { KEY_LEFTSHIFT }, key });
+                }
+                for (std::optional<KeyStroke>& candidate : candidates) {
                     if (!candidate || !types(*candidate, character))
                         continue;
                     if (!best || candidate->modifiers.size() < best->modifiers.size())
@@ -168,13 +178,13 @@ private:
         if (const auto known = modifierKeys_.find({ modifier, mask }); known != modifierKeys_.end())
             return known->second;
         const auto sets = [&](int key) {
-            const State state = freshState(keymap_, group_);
+            const State state = freshState(keymap_, group_, locked_);
             if (!state)
                 return false;
             xkb_state_update_key(state.get(), static_cast<xkb_keycode_t>(key) + evdevOffset, XKB_KEY_DOWN);
             const xkb_mod_mask_t held = xkb_state_serialize_mods(state.get(), XKB_STATE_MODS_DEPRESSED);
             return (held & (1u << modifier)) && (held & ~mask) == 0
-                && xkb_state_serialize_mods(state.get(), XKB_STATE_MODS_LOCKED) == 0
+                && xkb_state_serialize_mods(state.get(), XKB_STATE_MODS_LOCKED) == locked_
                 && xkb_state_serialize_layout(state.get(), XKB_STATE_LAYOUT_EFFECTIVE) == group_;
         };
         std::optional<int> found;
@@ -197,7 +207,7 @@ private:
     // latch left behind).
     bool types(const KeyStroke& stroke, char32_t character) const
     {
-        const State state = freshState(keymap_, group_);
+        const State state = freshState(keymap_, group_, locked_);
         if (!state)
             return false;
         const auto keycode = [](int key) { return static_cast<xkb_keycode_t>(key) + evdevOffset; };
@@ -208,12 +218,13 @@ private:
         xkb_state_update_key(state.get(), keycode(stroke.key), XKB_KEY_UP);
         for (auto modifier = stroke.modifiers.rbegin(); modifier != stroke.modifiers.rend(); ++modifier)
             xkb_state_update_key(state.get(), keycode(*modifier), XKB_KEY_UP);
-        return typed == character && xkb_state_serialize_mods(state.get(), XKB_STATE_MODS_EFFECTIVE) == 0
+        return typed == character && xkb_state_serialize_mods(state.get(), XKB_STATE_MODS_EFFECTIVE) == locked_
             && xkb_state_serialize_layout(state.get(), XKB_STATE_LAYOUT_EFFECTIVE) == group_;
     }
 
     xkb_keymap* keymap_;
     xkb_layout_index_t group_;
+    xkb_mod_mask_t locked_;
     std::map<std::pair<xkb_mod_index_t, xkb_mod_mask_t>, std::optional<int>> modifierKeys_;
 };
 
@@ -309,11 +320,12 @@ bool XkbKeymap::typesLatinLetters(std::size_t group) const
     return letters.size() == 26;
 }
 
-std::optional<TypingPlan> XkbKeymap::planTyping(std::string_view text, std::size_t group) const
+std::optional<TypingPlan> XkbKeymap::planTyping(
+    std::string_view text, std::size_t group, std::uint32_t lockedModifiers) const
 {
     if (group >= groupCount())
         return std::nullopt;
-    Planner planner(keymap_.get(), group);
+    Planner planner(keymap_.get(), group, lockedModifiers);
     TypingPlan plan;
     for (const char32_t character : Unicode::scalars(text)) {
         std::optional<KeyStroke> stroke = planner.stroke(character);
@@ -322,6 +334,12 @@ std::optional<TypingPlan> XkbKeymap::planTyping(std::string_view text, std::size
         plan.push_back(std::move(*stroke));
     }
     return plan;
+}
+
+std::uint32_t XkbKeymap::modifierMask(const char* name) const
+{
+    const xkb_mod_index_t index = xkb_keymap_mod_get_index(keymap_.get(), name);
+    return index == XKB_MOD_INVALID || index >= 32 ? 0 : (1u << index);
 }
 
 } // namespace quorlin

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,7 +57,11 @@ public:
     // The keys that type the text in the group: "\n" is Return, "\t" Tab,
     // every other character a key of the group with the modifier keys of its
     // level. None when any character has no key: nothing is planned in part.
-    std::optional<TypingPlan> planTyping(std::string_view text, std::size_t group) const;
+    // The locked modifiers (Caps Lock on) are taken into account.
+    std::optional<TypingPlan> planTyping(
+        std::string_view text, std::size_t group, std::uint32_t lockedModifiers = 0) const;
+    // The modifier bit of a modifier name ("Lock", "Mod2"), or 0.
+    std::uint32_t modifierMask(const char* name) const;
 
 private:
     std::shared_ptr<xkb_keymap> keymap_;
