@@ -451,6 +451,23 @@ private:
     std::string display_;
 };
 
+// Runs a program to its end; its exit status, or -1.
+int runToEnd(const std::vector<std::string>& arguments)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(KeyboardLayouts, TheLayoutInUseComesFromTheXServer)
 {
     const PrivateXServer server;
@@ -466,6 +483,10 @@ TEST(KeyboardLayouts, TheLayoutInUseComesFromTheXServer)
     const auto inUse = layouts.inUse();
     const auto current = layouts.currentLayout();
     const auto plan = layouts.planTyping("A");
+    // The user picks another layout while the program runs.
+    const int switched = runToEnd({ "setxkbmap", "-display", server.display(), "-layout", "de" });
+    const auto german = layouts.currentLayout();
+    const auto at = layouts.planTyping("@");
 
     if (before)
         ::setenv("DISPLAY", before->c_str(), 1);
@@ -478,6 +499,11 @@ TEST(KeyboardLayouts, TheLayoutInUseComesFromTheXServer)
     EXPECT_EQ(current.id, "com.apple.keylayout.US");
     EXPECT_EQ(current.map.at("q"), 12);
     EXPECT_EQ(plan, (TypingPlan { { { KEY_LEFTSHIFT }, KEY_A } }));
+    if (switched != 0)
+        GTEST_SKIP() << "setxkbmap is not available";
+    EXPECT_EQ(german.id, "com.apple.keylayout.German");
+    EXPECT_EQ(german.map.at("ö"), 41);
+    EXPECT_EQ(at, (TypingPlan { { { KEY_RIGHTALT }, KEY_Q } }));
 }
 
 // --- A real virtual keyboard -------------------------------------------------------

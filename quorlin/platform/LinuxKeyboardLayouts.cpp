@@ -1,11 +1,14 @@
 #include "quorlin/platform/LinuxKeyboardLayouts.hpp"
 
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include <xcb/xcb.h>
+// The XKB protocol header names a field "explicit", a keyword of C++.
+#define explicit explicitComponents
+#include <xcb/xkb.h>
+#undef explicit
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -121,18 +124,29 @@ public:
         const std::int32_t device = xkb_x11_get_core_keyboard_device_id(connection_);
         if (device == -1)
             return std::nullopt;
-        xkb_keymap* const keymap
-            = xkb_x11_keymap_new_from_device(XkbKeymap::context(), connection_, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
-        if (!keymap)
-            return std::nullopt;
-        XkbKeymap adopted(keymap);
-        xkb_state* const state = xkb_x11_state_new_from_device(keymap, connection_, device);
+        // The keymap is fetched again only after the server said it changed
+        // (another layout set, keys remapped); group and locks every time.
+        bool changed = !keymap_;
+        while (xcb_generic_event_t* const event = xcb_poll_for_event(connection_)) {
+            if ((event->response_type & 0x7F) == xkbEvent_)
+                changed = true;
+            std::free(event);
+        }
+        if (changed) {
+            xkb_keymap* const keymap = xkb_x11_keymap_new_from_device(
+                XkbKeymap::context(), connection_, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+            if (!keymap)
+                return std::nullopt;
+            keymap_.emplace(keymap);
+            names_ = rulesNames();
+        }
+        xkb_state* const state = xkb_x11_state_new_from_device(keymap_->get(), connection_, device);
         if (!state)
             return std::nullopt;
         const xkb_layout_index_t group = xkb_state_serialize_layout(state, XKB_STATE_LAYOUT_EFFECTIVE);
         const xkb_mod_mask_t locked = xkb_state_serialize_mods(state, XKB_STATE_MODS_LOCKED);
         xkb_state_unref(state);
-        return InUse { std::move(adopted), group, rulesNames(), locked };
+        return InUse { *keymap_, group, names_, locked };
     }
 
 private:
@@ -151,11 +165,21 @@ private:
             disconnect();
             return false;
         }
+        std::uint8_t firstEvent = 0;
         if (!xkb_x11_setup_xkb_extension(connection_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr)) {
+                XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &firstEvent, nullptr)) {
             disconnect();
             return false;
         }
+        xkbEvent_ = firstEvent;
+        // Told when the keyboard or its keymap changes, so the keymap is not
+        // fetched for every key.
+        constexpr std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+        constexpr std::uint16_t mapParts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS
+            | XCB_XKB_MAP_PART_MODIFIER_MAP | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS
+            | XCB_XKB_MAP_PART_VIRTUAL_MODS | XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+        xcb_xkb_select_events(connection_, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, mapParts, mapParts, nullptr);
+        keymap_.reset();
         xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
         for (int index = 0; index < screen && screens.rem > 0; ++index)
             xcb_screen_next(&screens);
@@ -213,6 +237,9 @@ private:
 
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
+    std::uint8_t xkbEvent_ = 0;
+    std::optional<XkbKeymap> keymap_;
+    XkbNames names_;
 };
 
 LinuxKeyboardLayouts::LinuxKeyboardLayouts()
