@@ -74,6 +74,9 @@ bool LinuxEventPoster::canMake(const PostedKey& event)
 
 bool LinuxEventPoster::post(const PostedKey& event)
 {
+    // Typed text travels on its key-down; its key-up has nothing left to do.
+    if (event.text && !event.down)
+        return true;
     if (sessionActive && !sessionActive()) {
         // The keyboard feeds whichever session is in front. A key still down
         // is let go by dropping the keyboard, not by a key-up that another
@@ -84,9 +87,6 @@ bool LinuxEventPoster::post(const PostedKey& event)
     }
     std::optional<std::vector<InputEvent>> events;
     if (event.text) {
-        // The text travels on the key-down; its key-up has nothing left to do.
-        if (!event.down)
-            return true;
         if (const std::optional<TypingPlan> plan = layouts_.planTyping(*event.text))
             events = translate(*plan);
     } else {
