@@ -180,13 +180,15 @@ TEST(TypingPlans, CapsLockOnIsTakenIntoAccount)
 
 // --- The keyboard settings file ---------------------------------------------------
 
-class KeyboardDefaults : public quorlin::testing::FolderTest {
+class KeysFolder : public quorlin::testing::FolderTest {
 protected:
-    KeyboardDefaults()
+    KeysFolder()
         : FolderTest("keys")
     {
     }
 };
+using KeyboardDefaults = KeysFolder;
+using Posting = KeysFolder;
 
 TEST_F(KeyboardDefaults, ReadsAssignmentsWithoutRunningThem)
 {
@@ -504,6 +506,29 @@ TEST(KeyboardLayouts, TheLayoutInUseComesFromTheXServer)
     EXPECT_EQ(german.id, "com.apple.keylayout.German");
     EXPECT_EQ(german.map.at("ö"), 41);
     EXPECT_EQ(at, (TypingPlan { { { KEY_RIGHTALT }, KEY_Q } }));
+}
+
+TEST_F(Posting, NeedsTheUinputDeviceOpenForWritingAndTheActiveSession)
+{
+    put("writable", "");
+    EXPECT_TRUE(quorlin::Permissions::canPostKeys(at("writable")));
+    EXPECT_FALSE(quorlin::Permissions::canPostKeys(at("missing")));
+
+    const LinuxKeyboardLayouts layouts(fixed(names("us")));
+    quorlin::LinuxEventPoster poster(layouts, at("missing"));
+    poster.sessionActive = [] { return true; };
+    EXPECT_FALSE(poster.mayPost());
+    poster.prepare();
+    EXPECT_FALSE(poster.deviceNode().has_value());
+    EXPECT_NE(poster.problem().find("input group"), std::string::npos) << poster.problem();
+    EXPECT_FALSE(poster.post(posted(PostedKey::keyDown, 0, true, 0)));
+
+    // Another user's session in front: nothing may be posted, whatever the device.
+    quorlin::LinuxEventPoster elsewhere(layouts, at("writable"));
+    elsewhere.sessionActive = [] { return false; };
+    EXPECT_FALSE(elsewhere.mayPost());
+    KeySender sender(layouts, &elsewhere);
+    EXPECT_EQ(sender.send(quorlin::Shortcut("a")), KeySender::Result::noPermission());
 }
 
 // --- A real virtual keyboard -------------------------------------------------------
