@@ -21,6 +21,9 @@
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/app/CommandLine.hpp"
+#include "quorlin/engine/KeySenderCheck.hpp"
+#include "quorlin/engine/KeyboardLayoutCheck.hpp"
+#include "quorlin/platform/LinuxEventPoster.hpp"
 #include "quorlin/settings/SettingsCommands.hpp"
 #include "quorlin/settings/SettingsStoreCheck.hpp"
 #include "quorlin/text/InterfaceLanguageCheck.hpp"
@@ -64,12 +67,16 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     char* argv[] = { program, nullptr };
     QApplication application(argc, argv);
     Theme::useIconTheme();
+    // The self-test never posts a real key, whatever a check builds.
+    LivePosting::forbid();
 
     CheckList checks;
     checks.appendGroup("TranslationCheck", translationChecks);
     checks.appendGroup("InterfaceLanguageCheck", [] { return InterfaceLanguageCheck::run(); });
     checks.appendGroup("WordingCheck", [] { return WordingCheck::run(); });
+    checks.appendGroup("KeyboardLayoutCheck", [] { return KeyboardLayoutCheck::run(); });
     checks.appendGroup("TargetAppCheck", [] { return TargetAppCheck::run(); });
+    checks.appendGroup("KeySenderCheck", [] { return KeySenderCheck::run(); });
     checks.appendGroup(
         "SettingsFileCheck", [] { return SettingsFileCheck::run(CommandLine::interfaceLanguageCodes()); });
     checks.appendGroup("SettingsStoreCheck", [] { return SettingsStoreCheck::run(); });

@@ -1,0 +1,15 @@
+#include "quorlin/platform/PostingPermission.hpp"
+
+#include <fcntl.h>
+
+#include "quorlin/platform/FileDescriptor.hpp"
+
+namespace quorlin::Permissions {
+
+bool canPostKeys(const std::string& path)
+{
+    const FileDescriptor device(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    return device.get() >= 0;
+}
+
+} // namespace quorlin::Permissions
