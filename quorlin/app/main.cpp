@@ -18,6 +18,9 @@
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/app/CommandLine.hpp"
+#include "quorlin/engine/ClipboardCheck.hpp"
+#include "quorlin/engine/OpenPlaceCheck.hpp"
+#include "quorlin/platform/SafeMode.hpp"
 #include "quorlin/settings/SettingsCommands.hpp"
 #include "quorlin/settings/SettingsStoreCheck.hpp"
 #include "quorlin/text/InterfaceLanguageCheck.hpp"
@@ -51,6 +54,8 @@ CheckResults translationChecks()
 
 int runSelfTest(const std::vector<std::string>& arguments)
 {
+    // Nothing the checks build may reach the user's clipboard or start a program.
+    SafeMode::enable();
     CheckList checks;
     checks.appendGroup("TranslationCheck", translationChecks);
     checks.appendGroup("InterfaceLanguageCheck", [] { return InterfaceLanguageCheck::run(); });
@@ -60,6 +65,10 @@ int runSelfTest(const std::vector<std::string>& arguments)
     checks.appendGroup("SettingsStoreCheck", [] { return SettingsStoreCheck::run(); });
     checks.appendGroup("ActionCheck", [] { return ActionCheck::run(); });
     checks.appendGroup("AppGroupCheck", [] { return AppGroupCheck::run(); });
+    checks.appendGroup(
+        "ClipboardCheck", [] { return ClipboardCheck::run(); }, "すること: ");
+    checks.appendGroup(
+        "OpenPlaceCheck", [] { return ActionRunCheck::openPlaceChecks(); }, "すること: ");
     checks.appendGroup("ContactLinkCheck", [] { return ContactLinkCheck::run(); });
     return SelfTest::run(CommandLine::plainArguments(arguments), checks.results(), [](const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stdout);
