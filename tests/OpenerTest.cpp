@@ -116,32 +116,12 @@ TEST_F(OpenerTest, ApplicationsOpenByTheirId)
 
 // An application that is installed but whose start fails (GIO answers with
 // an error) must not be reported as opened.
-class FailingLauncher final : public quorlin::AppLauncher {
-public:
-    std::optional<std::string> appName(const std::string&) const override { return "Installed"; }
-    std::string folderHandler() const override { return "files"; }
-    bool launch(const std::string& id) override
-    {
-        started.push_back(id);
-        return false;
-    }
-    bool launch(const std::string& id, const std::string& path) override
-    {
-        started.push_back(id + " " + path);
-        return false;
-    }
-    bool openLink(const std::string& uri) override
-    {
-        started.push_back(uri);
-        return false;
-    }
-
-    std::vector<std::string> started;
-};
-
 TEST_F(OpenerTest, AStartThatFailsAtOnceIsRefusedAsFailed)
 {
-    FailingLauncher failing;
+    quorlin::RecordingAppLauncher failing;
+    failing.apps = { { "org.example.Installed", "Installed" } };
+    failing.folders = "files";
+    failing.startsSucceed = false;
     quorlin::Opener failingOpener(failing, files, "/nonexistent-home");
     put("notes.txt", "words\n");
     struct Case {
@@ -149,10 +129,10 @@ TEST_F(OpenerTest, AStartThatFailsAtOnceIsRefusedAsFailed)
         std::string started;
     };
     const std::vector<Case> cases {
-        { OpenRequest::app("org.example.Installed"), "org.example.Installed" },
-        { OpenRequest::link("https://example.com/"), "https://example.com/" },
-        { OpenRequest::file(at("notes.txt")), std::string(TestDesktop::filesApp) + " " + at("notes.txt") },
-        { OpenRequest::file(folder_.string()), "files " + folder_.string() },
+        { OpenRequest::app("org.example.Installed"), "app org.example.Installed" },
+        { OpenRequest::link("https://example.com/"), "link https://example.com/" },
+        { OpenRequest::file(at("notes.txt")), "file " + std::string(TestDesktop::filesApp) + " " + at("notes.txt") },
+        { OpenRequest::file(folder_.string()), "file files " + folder_.string() },
     };
     for (const Case& c : cases) {
         failing.started.clear();

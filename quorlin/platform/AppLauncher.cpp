@@ -88,4 +88,28 @@ bool GioAppLauncher::openLink(const std::string& uri)
     return launched(g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error), error);
 }
 
+std::optional<std::string> RecordingAppLauncher::appName(const std::string& id) const
+{
+    const auto found = apps.find(id);
+    return found != apps.end() ? std::optional<std::string>(found->second) : std::nullopt;
+}
+
+bool RecordingAppLauncher::launch(const std::string& id)
+{
+    started.push_back("app " + id);
+    return startsSucceed;
+}
+
+bool RecordingAppLauncher::launch(const std::string& id, const std::string& path)
+{
+    started.push_back("file " + id + " " + path);
+    return startsSucceed;
+}
+
+bool RecordingAppLauncher::openLink(const std::string& uri)
+{
+    started.push_back("link " + uri);
+    return startsSucceed;
+}
+
 } // namespace quorlin

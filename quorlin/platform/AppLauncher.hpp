@@ -5,8 +5,10 @@
 // shell, so a file or link reaches the program as one argument, unchanged.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quorlin {
 
@@ -36,6 +38,24 @@ public:
     bool launch(const std::string& id) override;
     bool launch(const std::string& id, const std::string& path) override;
     bool openLink(const std::string& uri) override;
+};
+
+// Knows the applications it is given and records what it is asked to start;
+// it starts nothing. `startsSucceed` stands for the desktop's answer.
+class RecordingAppLauncher final : public AppLauncher {
+public:
+    std::optional<std::string> appName(const std::string& id) const override;
+    std::string folderHandler() const override { return folders; }
+    bool launch(const std::string& id) override;
+    bool launch(const std::string& id, const std::string& path) override;
+    bool openLink(const std::string& uri) override;
+
+    // Installed applications: id to name.
+    std::map<std::string, std::string> apps;
+    std::string folders;
+    bool startsSucceed = true;
+    // "app <id>", "file <id> <path>" or "link <uri>", in order.
+    std::vector<std::string> started;
 };
 
 } // namespace quorlin

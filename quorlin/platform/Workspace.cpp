@@ -1,5 +1,6 @@
 #include "quorlin/platform/Workspace.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -168,6 +169,9 @@ X11Workspace::X11Workspace(const std::string& display)
     xcb_connection_t* connection = xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr);
     if (xcb_connection_has_error(connection) != 0) {
         xcb_disconnect(connection);
+        std::fputs("Quorlin: no X server answered; the application in front is known only when it is Quorlin "
+                   "itself, so assignments for particular applications do not apply.\n",
+            stderr);
         return;
     }
     x_->connection = connection;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace quorlin {
 
@@ -31,6 +32,22 @@ public:
 
     // Called on the main thread once each time another application comes to the front.
     std::function<void()> onActivation;
+};
+
+// A front application set by hand, for the checks.
+class PretendWorkspace final : public Workspace {
+public:
+    FrontApp frontApp() const override { return front; }
+    // Brings another application to the front, with its notice.
+    void activate(FrontApp app)
+    {
+        const bool changed = app != front;
+        front = std::move(app);
+        if (changed && onActivation)
+            onActivation();
+    }
+
+    FrontApp front;
 };
 
 // The front application from X11: the root window's _NET_ACTIVE_WINDOW and
