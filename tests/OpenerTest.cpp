@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/DesktopSupport.hpp"
+#include "tests/GuiSupport.hpp"
 #include "tests/Support.hpp"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,6 +20,8 @@
 #include "quorlin/engine/Opener.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
 #include "quorlin/platform/LinuxFileSystem.hpp"
+#include "quorlin/platform/QtPasteboard.hpp"
+#include "quorlin/platform/SafeMode.hpp"
 
 namespace {
 
@@ -151,6 +157,37 @@ TEST_F(OpenerTest, ShortcutsAreRefusedAndTheProgramsOwnLinksAreHttpsOnly)
     EXPECT_FALSE(fs::exists(desktop.record()));
     opener.openLink("HTTPS://example.com/help");
     ASSERT_TRUE(recorded().has_value());
+}
+
+// The switch the self-test throws is for the rest of the process, so a child
+// process throws it: then nothing starts and the clipboard is neither read
+// nor written, whatever is asked.
+TEST_F(OpenerTest, SafeModeStartsNothingAndLeavesTheClipboardAlone)
+{
+    if (!quorlin::testing::ensureGuiApplication())
+        GTEST_SKIP() << "a QCoreApplication without a GUI was made first";
+    quorlin::QtPasteboard pasteboard;
+    const std::string before = pasteboard.plainText().value_or("");
+    put("notes.txt", "words\n");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        quorlin::SafeMode::enable();
+        int failures = 0;
+        failures += launcher.launch(TestDesktop::filesApp) ? 1 : 0;
+        failures += launcher.launch(TestDesktop::filesApp, at("notes.txt")) ? 1 : 0;
+        failures += launcher.openLink("https://example.com/") ? 1 : 0;
+        failures += opener.open(OpenRequest::file(at("notes.txt"))) == OpenResult::refused(OpenRefusal::failed) ? 0 : 1;
+        failures
+            += pasteboard.write({ { { std::string(quorlin::Pasteboard::plainTextType), std::string("x") } } }) ? 1 : 0;
+        failures += pasteboard.items().has_value() ? 1 : 0;
+        ::_exit(failures);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(fs::exists(desktop.record())) << "nothing was started";
+    EXPECT_EQ(pasteboard.plainText().value_or(""), before);
 }
 
 } // namespace
