@@ -211,7 +211,11 @@ TEST_F(FrontAppTest, ReadsTheActiveWindowsApplicationAndGivesOneNoticePerChange)
         (Workspace::FrontApp { std::string(TestDesktop::filesApp), std::string("Quorlin Test Files") }));
 
     client.activate(unknown);
+    // Asking before the event loop ran reads the notice off the connection
+    // along with the answer; it must still be reported.
+    workspace.frontApp();
     waitForNotices(notices, 3);
+    EXPECT_EQ(notices, 3);
     EXPECT_EQ(workspace.frontApp(), (Workspace::FrontApp { std::string("SomeProgram"), std::string("SomeProgram") }));
 
     client.activate(first);

@@ -118,6 +118,26 @@ struct X11Workspace::Connection {
     std::optional<std::string> lastID;
     // Classes already matched to desktop files.
     mutable std::map<std::pair<std::string, std::string>, FrontApp> known;
+    // A change of the active window was seen and not yet reported.
+    mutable bool activeChanged = false;
+    bool reading = false;
+
+    // Takes the events that have arrived, from the socket too when `fromSocket`.
+    // A request's reply makes xcb read every event before it off the socket
+    // into its queue, where the socket notifier no longer sees them: every
+    // read of properties is followed by this.
+    void takeEvents(bool fromSocket) const
+    {
+        while (xcb_generic_event_t* event
+            = fromSocket ? xcb_poll_for_event(connection) : xcb_poll_for_queued_event(connection)) {
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+                if (notify->window == root && notify->atom == activeWindow)
+                    activeChanged = true;
+            }
+            std::free(event);
+        }
+    }
 
     xcb_atom_t atom(const char* name) const
     {
@@ -206,6 +226,18 @@ Workspace::FrontApp X11Workspace::frontApp() const
         return own;
     if (x_->connection == nullptr)
         return {};
+    const FrontApp found = readFrontApp();
+    x_->takeEvents(false);
+    // A notice that arrived while we asked is reported from the event loop.
+    if (x_->activeChanged && !x_->reading && x_->notifier)
+        QMetaObject::invokeMethod(
+            x_->notifier.get(), [this] { const_cast<X11Workspace*>(this)->readNotices(); }, Qt::QueuedConnection);
+    return found;
+}
+
+Workspace::FrontApp X11Workspace::readFrontApp() const
+{
+    const FrontApp own { ownBundleID(), std::string(QuorlinInfo::productName) };
     const std::optional<xcb_window_t> window = x_->active();
     if (!window)
         return {};
@@ -231,23 +263,18 @@ void X11Workspace::readNotices()
         x_->notifier.reset();
         return;
     }
-    bool activeChanged = false;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(x_->connection)) {
-        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
-            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-            if (notify->window == x_->root && notify->atom == x_->activeWindow)
-                activeChanged = true;
-        }
-        std::free(event);
+    x_->reading = true;
+    x_->takeEvents(true);
+    while (x_->activeChanged) {
+        x_->activeChanged = false;
+        const std::optional<std::string> id = frontApp().bundleID;
+        if (id == x_->lastID)
+            continue;
+        x_->lastID = id;
+        if (onActivation)
+            onActivation();
     }
-    if (!activeChanged)
-        return;
-    const std::optional<std::string> id = frontApp().bundleID;
-    if (id == x_->lastID)
-        return;
-    x_->lastID = id;
-    if (onActivation)
-        onActivation();
+    x_->reading = false;
 }
 
 } // namespace quorlin

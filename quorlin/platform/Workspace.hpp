@@ -71,6 +71,8 @@ public:
     void readNotices();
 
 private:
+    FrontApp readFrontApp() const;
+
     struct Connection;
     std::unique_ptr<Connection> x_;
 };
