@@ -21,9 +21,12 @@
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/app/CommandLine.hpp"
+#include "quorlin/engine/ClipboardCheck.hpp"
 #include "quorlin/engine/KeySenderCheck.hpp"
 #include "quorlin/engine/KeyboardLayoutCheck.hpp"
+#include "quorlin/engine/OpenPlaceCheck.hpp"
 #include "quorlin/platform/LinuxEventPoster.hpp"
+#include "quorlin/platform/SafeMode.hpp"
 #include "quorlin/settings/SettingsCommands.hpp"
 #include "quorlin/settings/SettingsStoreCheck.hpp"
 #include "quorlin/text/InterfaceLanguageCheck.hpp"
@@ -69,6 +72,8 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     Theme::useIconTheme();
     // The self-test never posts a real key, whatever a check builds.
     LivePosting::forbid();
+    // Nothing the checks build may reach the user's clipboard or start a program.
+    SafeMode::enable();
 
     CheckList checks;
     checks.appendGroup("TranslationCheck", translationChecks);
@@ -82,6 +87,10 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     checks.appendGroup("SettingsStoreCheck", [] { return SettingsStoreCheck::run(); });
     checks.appendGroup("ActionCheck", [] { return ActionCheck::run(); });
     checks.appendGroup("AppGroupCheck", [] { return AppGroupCheck::run(); });
+    checks.appendGroup(
+        "ClipboardCheck", [] { return ClipboardCheck::run(); }, "すること: ");
+    checks.appendGroup(
+        "OpenPlaceCheck", [] { return ActionRunCheck::openPlaceChecks(); }, "すること: ");
     checks.appendGroup("ContactLinkCheck", [] { return ContactLinkCheck::run(); });
     return SelfTest::run(CommandLine::plainArguments(arguments), checks.results(), [](const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stdout);

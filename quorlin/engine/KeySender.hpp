@@ -15,32 +15,20 @@
 #include <vector>
 
 #include "QuorlinCore/Actions/Shortcut.hpp"
+#include "quorlin/engine/KeySending.hpp"
 #include "quorlin/platform/EventPoster.hpp"
 #include "quorlin/platform/KeyboardLayouts.hpp"
 
 namespace quorlin {
 
-class KeySender final {
+class KeySender final : public KeySending {
 public:
     // One keyboard event as made: its type (10 key down, 11 key up, 12 flags
     // changed), virtual key code, down flag, flags and typed text.
     using Posted = PostedKey;
     using Layout = KeyboardLayouts::Layout;
 
-    struct Result {
-        enum class Kind { sent, unknownKey, noPermission };
-
-        Kind kind = Kind::noPermission;
-        // sent: the shortcut's display text, or the typed text; unknownKey:
-        // the key's name or the text; noPermission: empty.
-        std::string text;
-
-        static Result sent(std::string text) { return { Kind::sent, std::move(text) }; }
-        static Result unknownKey(std::string text) { return { Kind::unknownKey, std::move(text) }; }
-        static Result noPermission() { return { Kind::noPermission, {} }; }
-
-        friend bool operator==(const Result&, const Result&) = default;
-    };
+    using Result = KeySending::Result;
 
     // The most UTF-16 units one typing press carries.
     static constexpr std::size_t mostTypedUnits = 20;
@@ -57,13 +45,13 @@ public:
     std::function<bool()> recordingAllowed = [] { return true; };
 
     // Key down and key up.
-    Result send(const Shortcut& shortcut);
+    Result send(const Shortcut& shortcut) override;
     // The paste shortcut of a text lent to the clipboard. It is recorded as
     // command-V, the settings' paste key, but posted as Ctrl+V, which is
     // paste on Linux; a user's own command-V stays Super+V.
     Result paste();
     // One press carrying 1 to 20 UTF-16 units of text.
-    Result type(std::string_view text);
+    Result type(std::string_view text) override;
     // Releases any held key, then presses this one down and keeps it held.
     Result hold(const Shortcut& shortcut);
     // Lets the held key go; false when none was held.
@@ -72,7 +60,7 @@ public:
     // The refusal that typing these pieces one after another would meet,
     // found before the first is typed, so that a text is typed whole or not
     // at all; none when every piece can be typed now.
-    std::optional<Result> typingRefusal(const std::vector<std::string>& pieces);
+    std::optional<Result> typingRefusal(const std::vector<std::string>& pieces) override;
 
     bool askedForPermission() const { return askedForPermission_; }
     bool isHolding() const { return held_.has_value(); }
