@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <iostream>
 #include <set>
 #include <utility>
 
@@ -247,6 +248,48 @@ CheckResults appAssignmentChecks()
     const Gesture doubleTap = gesture("doubleTap3");
     const Gesture tap4 = gesture("tap4");
     using Shown = std::optional<std::string>;
+
+    list.add("既定の割り当ての表: 戻る Alt+Left・進む Alt+Right（ブラウザとファイルマネージャー）、閉じる Ctrl+W、"
+             "読み込み直し Ctrl+Shift+R（ブラウザ）",
+        [&] {
+            const std::vector<std::string> browsers { "firefox-esr", "firefox", "chromium", "google-chrome",
+                "org.mozilla.firefox", "org.chromium.Chromium", "com.google.Chrome" };
+            std::vector<std::string> browsersAndFileManagers = browsers;
+            for (const char* id : { "org.gnome.Nautilus", "org.kde.dolphin", "thunar", "nemo" })
+                browsersAndFileManagers.push_back(id);
+            struct Row {
+                std::string_view gesture;
+                std::string_view shortcut;
+                std::string_view shown;
+                AppScope apps;
+                std::string_view note;
+            };
+            using Mode = AppScope::Mode;
+            const std::vector<Row> rows {
+                { "swipe3-left", R"({"key":"left","modifiers":["option"]})", "Alt+Left",
+                    AppScope(Mode::only, browsersAndFileManagers, {}), "戻る" },
+                { "swipe3-right", R"({"key":"right","modifiers":["option"]})", "Alt+Right",
+                    AppScope(Mode::only, browsersAndFileManagers, {}), "進む" },
+                { "swipe3-down", R"({"key":"w","modifiers":["control"]})", "Ctrl+W", AppScope(), "閉じる" },
+                { "doubleTap3", R"({"key":"r","modifiers":["control","shift"]})", "Ctrl+Shift+R",
+                    AppScope(Mode::only, browsers, {}), "読み込み直す" },
+            };
+            if (defaults.size() != rows.size())
+                return false;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const Assignment& assignment = defaults[i];
+                const Row& row = rows[i];
+                const auto shortcut = assignment.shortcut();
+                if (assignment.gesture.code() != row.gesture || !shortcut
+                    || shortcut->toJSON() != JSONValue::parse(row.shortcut) || shortcut->display() != row.shown
+                    || !(assignment.apps == row.apps) || assignment.note != row.note || !assignment.enabled
+                    || assignment.needsKey || assignment.blocksClicks) {
+                    std::cerr << "  default " << i + 1 << " (" << row.gesture << ") differs from the table\n";
+                    return false;
+                }
+            }
+            return defaults[0].id != Settings::defaults().assignments[0].id;
+        });
 
     list.add("Firefox で 3 本指の左は Alt+Left（Flatpak の Firefox でも）", [&] {
         return keyShown(swipeLeft, firefox, defaults) == Shown("Alt+Left")
