@@ -42,7 +42,7 @@ constexpr std::array<TuningRow, 8> tuningRows { {
 } };
 
 constexpr std::string_view exampleRequest = "Please add mouse clicks: a middle click on a three-finger tap & "
-                                            "Command+click on a four-finger tap (for links).";
+                                            "Ctrl+click on a four-finger tap (for links).";
 
 bool contains(std::string_view text, std::string_view part)
 {
@@ -385,9 +385,9 @@ CheckResults guideChecks(const std::vector<std::string>& languages)
     list.add("対象アプリの例は、どれもその種類として読める", [&] {
         return scopeExampleReads(AppScope::Mode::all, R"("apps": { "mode": "all" })", guide)
             && scopeExampleReads(
-                AppScope::Mode::only, R"("apps": { "mode": "only", "bundleIDs": ["com.apple.Safari"] })", guide)
+                AppScope::Mode::only, R"("apps": { "mode": "only", "bundleIDs": ["firefox-esr"] })", guide)
             && scopeExampleReads(
-                AppScope::Mode::except, R"("apps": { "mode": "except", "bundleIDs": ["com.apple.finder"] })", guide);
+                AppScope::Mode::except, R"("apps": { "mode": "except", "bundleIDs": ["org.gnome.Nautilus"] })", guide);
     });
 
     list.add("ファイルの場所・確かめのコマンド・今の版の番号が載っている（場所は渡したものに替わる）", [&] {
