@@ -74,9 +74,10 @@ template <> struct EnumNames<KeyWord> {
 
 // "Ctrl", "Alt", "Shift", "Super", "Return", "Tab", "Space", "Backspace",
 // "Esc", "Delete", "Home", "End", "Page Up", "Page Down", "Left", "Right",
-// "Up", "Down": the names on Linux desktops (GNOME's and KDE's shortcut
-// settings) of the keys the settings file calls control, option, shift,
-// command, return, tab, space, delete, escape, forwarddelete and so on.
+// "Up", "Down": the names Linux desktops show (GNOME's keyboard settings;
+// KDE calls Super "Meta") for the keys the settings file calls control,
+// option, shift, command, return, tab, space, delete, escape, forwarddelete
+// and so on.
 std::string_view englishWord(KeyWord word);
 
 // Gives the shown name of a key word; the interface passes one that looks the
