@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "QuorlinCore/Gestures/Shape.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "QuorlinCore/Settings/SettingsDisk.hpp"
+#include "QuorlinCore/Settings/SettingsReport.hpp"
 #include "quorlin/platform/FileSettingsDisk.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
@@ -274,6 +276,22 @@ void creatingAndSaving(Cases& cases)
             && store->settings().assignments.size() == 4 && !store->fileIsBroken() && !store->saveError()
             && !store->firstProblemText();
     });
+    cases.add("作ったファイルは Linux "
+              "の既定の割り当て（Alt+Left・Alt+Right・Ctrl+W・Ctrl+Shift+R）で、確かめても何も言わない",
+        [&] {
+            const std::vector<std::string> languages(
+                InterfaceLanguage::offered.begin(), InterfaceLanguage::offered.end());
+            const SettingsReport report = SettingsReport::of(disk->content, languages);
+            if (report.verdict != SettingsReport::Verdict::fine) {
+                for (const std::string& line : report.lines)
+                    std::cerr << "  the created file: " << line << "\n";
+            }
+            std::vector<std::string> shown;
+            for (const Assignment& assignment : store->settings().assignments)
+                shown.push_back(assignment.shortcut() ? assignment.shortcut()->display() : std::string());
+            return report.verdict == SettingsReport::Verdict::fine
+                && shown == std::vector<std::string> { "Alt+Left", "Alt+Right", "Ctrl+W", "Ctrl+Shift+R" };
+        });
     cases.add("はじめの案内は、済んだら戻らない（古い写しを持ったウィンドウが保存しても）", [&] {
         store->save(copyWith(*store, [](Settings& s) { s.onboardingDone = true; }));
         store->save(copyWith(*store, [](Settings& s) {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "QuorlinCore/Foundation/Unicode.hpp"
+#include "quorlin/text/KeyWordTexts.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/StringsTable.hpp"
 #include "quorlin/text/TextKey.hpp"
@@ -654,6 +655,47 @@ CheckResults run(const InterfaceLanguageCheck::Hooks& hooks)
             }
         }
         record("訳: 英語の数の形（1 finger / 3 fingers）", passed, results);
+    }
+
+    // Key names: English as the core names them; the words German, French
+    // and Spanish desktops use; a shortcut worded through a language's table.
+    {
+        std::vector<std::string> wrong;
+        const auto tableNamer = [](const TextTable& table) {
+            return KeyWordNamer([&table](KeyWord word) {
+                const std::string* found = table.find(KeyWordTexts::textKey(word));
+                return found != nullptr ? *found : std::string("?");
+            });
+        };
+        const TextTable english = InterfaceLanguage::loadTexts("en");
+        for (const KeyWord word : allCases<KeyWord>()) {
+            const std::string* found = english.find(KeyWordTexts::textKey(word));
+            if (found == nullptr || *found != englishWord(word))
+                wrong.emplace_back(TextKeys::name(KeyWordTexts::textKey(word)));
+        }
+        struct Row {
+            std::string_view language;
+            Shortcut shortcut;
+            std::string_view shown;
+        };
+        const std::vector<Row> rows {
+            { "en", Shortcut("k", { Modifier::command, Modifier::shift }), "Super+Shift+K" },
+            { "de", Shortcut("k", { Modifier::control, Modifier::shift }), "Strg+Umschalt+K" },
+            { "de", Shortcut("forwarddelete", { Modifier::control, Modifier::option }), "Strg+Alt+Entf" },
+            { "fr", Shortcut("return", { Modifier::control }), "Ctrl+Entrée" },
+            { "es", Shortcut("f5", { Modifier::shift }), "Mayús+F5" },
+            { "ja", Shortcut("pagedown", { Modifier::control }), "Ctrl+Page Down" },
+        };
+        for (const Row& row : rows) {
+            const TextTable table = InterfaceLanguage::loadTexts(row.language);
+            const std::string shown = row.shortcut.display(tableNamer(table));
+            if (shown != row.shown)
+                wrong.push_back(std::string(row.language) + " " + shown);
+        }
+        record(
+            "訳: キーの名前は英語で Ctrl・Alt・Shift・Super、ドイツ語などではデスクトップと同じ言葉（Strg+Umschalt+K）"
+                + summary(wrong),
+            wrong.empty(), results);
     }
 
     // 10. The interface-language setting cases.

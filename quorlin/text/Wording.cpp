@@ -1,4 +1,5 @@
 #include "quorlin/text/Wording.hpp"
+#include "quorlin/text/KeyWordTexts.hpp"
 
 #include <cmath>
 #include <limits>
@@ -450,8 +451,8 @@ std::string label(const Shortcut& shortcut)
 {
     // Matched on the key's exact name: a modifier key alone carries no modifiers.
     if (const std::optional<ModifierKey> key = fromString<ModifierKey>(shortcut.key))
-        return tr(isRight(*key) ? K::keyRightSide : K::keyLeftSide, std::string(symbol(modifier(*key))));
-    return shortcut.display();
+        return tr(isRight(*key) ? K::keyRightSide : K::keyLeftSide, KeyWordTexts::text(word(modifier(*key))));
+    return shortcut.display(KeyWordTexts::namer());
 }
 
 std::string keysText(const KeySequence& sequence, std::int64_t first)

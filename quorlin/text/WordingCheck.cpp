@@ -1,4 +1,5 @@
 #include "quorlin/text/WordingCheck.hpp"
+#include "quorlin/text/KeyWordTexts.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -318,7 +319,7 @@ void actionTables(CheckResults& results)
     for (const ModifierKey modifierKey : allCases<ModifierKey>()) {
         const K side = isRight(modifierKey) ? K::keyRightSide : K::keyLeftSide;
         expect(results, "キー " + std::string(toString(modifierKey)) + " → " + keyName(side),
-            label(Shortcut(toString(modifierKey))), tr(side, std::string(symbol(modifier(modifierKey)))));
+            label(Shortcut(toString(modifierKey))), tr(side, KeyWordTexts::text(word(modifier(modifierKey)))));
     }
 
     // Try mode, by kind.
@@ -494,8 +495,9 @@ void edgeCases(CheckResults& results)
 
     const Shortcut commandShiftK = key("k", { Modifier::command, Modifier::shift });
     expect(results, "右の option は右の側の言葉", label(key("rightoption")),
-        tr(K::keyRightSide, std::string(symbol(Modifier::option))));
-    expect(results, "command-shift-k はショートカットの表示", label(commandShiftK), commandShiftK.display());
+        tr(K::keyRightSide, KeyWordTexts::text(word(Modifier::option))));
+    expect(results, "command-shift-k はショートカットの表示", label(commandShiftK),
+        commandShiftK.display(KeyWordTexts::namer()));
 
     const KeySequence fiveSteps = sequence({ KeySequence::Step::press(key("a")), KeySequence::Step::wait(500),
         KeySequence::Step::press(key("b")), KeySequence::Step::press(key("c")), KeySequence::Step::press(key("d")) });
