@@ -10,6 +10,7 @@
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "QuorlinCore/Gestures/GestureRecognizer.hpp"
 #include "QuorlinCore/Gestures/TouchRecording.hpp"
+#include "QuorlinCore/SelfTest/RecognizerDriver.hpp"
 #include "QuorlinCore/SelfTest/ShapeSamples.hpp"
 
 namespace quorlin {
@@ -70,24 +71,9 @@ std::vector<std::string> SelfTest::codes(const std::vector<Gesture>& gestures)
 std::vector<Gesture> SelfTest::recognize(
     const std::vector<TouchFrame>& frames, const RecognizerConfig& config, const std::vector<TouchPress>& presses)
 {
-    GestureRecognizer recognizer(config);
-    std::vector<TouchPress> ordered = presses;
-    std::stable_sort(
-        ordered.begin(), ordered.end(), [](const TouchPress& a, const TouchPress& b) { return a.t < b.t; });
-
     std::vector<Gesture> result;
-    auto take = [&result](const std::vector<RecognizedGesture>& recognized) {
-        for (const auto& item : recognized)
-            result.push_back(item.gesture);
-    };
-    auto press = ordered.begin();
-    for (const auto& frame : frames) {
-        for (; press != ordered.end() && press->t <= frame.t; ++press)
-            recognizer.pressure(press->stage, press->t);
-        take(recognizer.tick(frame.t));
-        take(recognizer.feed(frame));
-    }
-    take(recognizer.finish());
+    for (const auto& item : RecognizerDriver::run(frames, config, presses))
+        result.push_back(item.gesture);
     return result;
 }
 
