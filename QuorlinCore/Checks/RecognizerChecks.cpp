@@ -131,7 +131,7 @@ CheckResults SelfTest::recognizerTimingChecks()
     checks.add("新しい種類を使わないとき、段 2 の " + std::to_string(stage2.size()) + " 件は前と同じ", [&stage2] {
         RecognizerConfig config;
         config.extraKinds = std::set<std::string> {};
-        for (const auto& testCase : stage2) {
+        for (const auto& testCase : eachRow(stage2)) {
             if (codes(recognize(testCase.frames, config)) != testCase.expect)
                 return false;
         }

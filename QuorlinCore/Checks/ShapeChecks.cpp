@@ -206,7 +206,7 @@ CheckResults SelfTest::shapeChecks()
             }
             drawnShapes.push_back(std::move(shape));
         }
-        for (const auto& shape : drawnShapes) {
+        for (const auto& shape : eachRow(drawnShapes)) {
             const auto reliability = ShapeMatcher::reliability(shape, drawnShapes, matchMinScore);
             if (reliability.tested != 3 || reliability.correct != 3)
                 return false;
@@ -342,7 +342,7 @@ CheckResults SelfTest::shapeChecks()
 
     list.add("いきなり描くモードでも、段 2 のスワイプ・タップ・ダブルタップは前と同じ", [] {
         const RecognizerConfig direct = configWith(Mode::direct);
-        for (const auto& stage2 : stage2Cases()) {
+        for (const auto& stage2 : eachRow(stage2Cases())) {
             if (codes(recognize(stage2.frames, direct)) != stage2.expect)
                 return false;
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -105,8 +106,17 @@ std::vector<std::filesystem::path> SelfTest::expandPaths(const std::vector<std::
 }
 
 std::int32_t SelfTest::run(const std::vector<std::string>& paths, const CheckResults& extraChecks,
-    const std::function<void(const std::string&)>& output)
+    const std::function<void(const std::string&)>& output, const std::function<void(const std::string&)>& whyOutput)
 {
+    const auto why = [&whyOutput](const std::string& name, const std::string& reason) {
+        const std::string line = name + ": " + (reason.empty() ? "failed without a reason given" : reason);
+        if (whyOutput) {
+            whyOutput(line);
+        } else {
+            std::fwrite(line.data(), 1, line.size(), stderr);
+            std::fputc('\n', stderr);
+        }
+    };
     long failed = 0;
     long counted = 0;
 
@@ -139,8 +149,10 @@ std::int32_t SelfTest::run(const std::vector<std::string>& paths, const CheckRes
         for (const auto& result : results) {
             output(statusWord(result.passed) + " " + result.name);
             ++counted;
-            if (!result.passed)
+            if (!result.passed) {
                 ++failed;
+                why(result.name, result.reason);
+            }
         }
     };
     printChecks(logicChecks());

@@ -25,9 +25,12 @@ struct Case {
     std::vector<TouchPress> presses {};
 };
 
-// Every line goes through `output`, without its line end.
+// Every line goes through `output`, without its line end. Why a check
+// failed goes through `whyOutput` (standard error when none is given), one
+// line per failed check: its name and its first mismatch.
 std::int32_t run(const std::vector<std::string>& paths, const CheckResults& extraChecks,
-    const std::function<void(const std::string&)>& output);
+    const std::function<void(const std::string&)>& output,
+    const std::function<void(const std::string&)>& whyOutput = {});
 
 std::vector<Case> builtInCases();
 
