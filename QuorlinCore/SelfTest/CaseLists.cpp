@@ -9,6 +9,7 @@
 #include "QuorlinCore/Checks/ShapeChecks.hpp"
 #include "QuorlinCore/Checks/SuggestionChecks.hpp"
 #include "QuorlinCore/Checks/SystemGestureChecks.hpp"
+#include "QuorlinCore/Checks/TableChecks.hpp"
 #include "QuorlinCore/Checks/ValueChecks.hpp"
 #include "QuorlinCore/SelfTest/ClickCases.hpp"
 #include "QuorlinCore/SelfTest/HoldCases.hpp"
@@ -64,6 +65,7 @@ CheckResults SelfTest::logicChecks()
     checks.appendGroup("keyHoldChecks", keyHoldChecks);
     checks.appendGroup("systemGestureRuleChecks", systemGestureRuleChecks);
     checks.appendGroup("suggestionRuleChecks", suggestionRuleChecks);
+    checks.appendGroup("tableChecks", tableChecks);
     return checks.take();
 }
 
