@@ -1,5 +1,6 @@
 #include "QuorlinCore/Checks/TableChecks.hpp"
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -301,6 +302,42 @@ void limitChecks(CheckList& checks)
     });
 }
 
+void mechanismChecks(CheckList& checks)
+{
+    checks.add("点検の仕組み: 失敗した点検は最初の食い違いと、表の何行目で落ちたかを理由に残す", [] {
+        struct Row {
+            std::string name;
+            int value;
+        };
+        const std::vector<Row> rows { { "one", 1 }, { "two", 2 }, { "three", 3 } };
+        CheckList inner;
+        inner.add("a", [&rows] {
+            for (const auto& row : eachRow(rows)) {
+                if (!expectEqual("value", 1, row.value))
+                    return false;
+            }
+            return true;
+        });
+        inner.add("b", [&rows] {
+            for (const auto& row : eachRow(rows)) {
+                if (row.value == 3)
+                    return false;
+            }
+            return true;
+        });
+        inner.add("c", []() -> bool { throw std::runtime_error("broken fixture"); });
+        inner.add("d", [] { return expectEqual("", 1, 1); });
+        const CheckResults expected {
+            { "a", false, "row 2 of 3 (“two”): value: expected 1, got 2" },
+            { "b", false, "row 3 of 3 (“three”): the check did not hold" },
+            { "c", false, "threw: broken fixture" },
+            { "d", true, "" },
+        };
+        return expectEqual("the inner results", expected.size(), inner.results().size())
+            && expect(inner.results() == expected, inner.results()[0].reason + " | " + inner.results()[1].reason);
+    });
+}
+
 } // namespace
 
 CheckResults SelfTest::tableChecks()
@@ -310,6 +347,7 @@ CheckResults SelfTest::tableChecks()
     shapeChecks(checks);
     dataTableChecks(checks);
     limitChecks(checks);
+    mechanismChecks(checks);
     return checks.take();
 }
 

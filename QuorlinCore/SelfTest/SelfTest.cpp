@@ -108,6 +108,20 @@ std::vector<std::filesystem::path> SelfTest::expandPaths(const std::vector<std::
 std::int32_t SelfTest::run(const std::vector<std::string>& paths, const CheckResults& extraChecks,
     const std::function<void(const std::string&)>& output, const std::function<void(const std::string&)>& whyOutput)
 {
+    return runParts(paths, &extraChecks, output, whyOutput);
+}
+
+std::int32_t SelfTest::runRecordings(const std::vector<std::string>& paths,
+    const std::function<void(const std::string&)>& output, const std::function<void(const std::string&)>& whyOutput)
+{
+    return runParts(paths, nullptr, output, whyOutput);
+}
+
+// With no `extraChecks`, the built-in cases, the checks and the shape report
+// are left out: the header, the recordings and the summary remain.
+std::int32_t SelfTest::runParts(const std::vector<std::string>& paths, const CheckResults* extraChecks,
+    const std::function<void(const std::string&)>& output, const std::function<void(const std::string&)>& whyOutput)
+{
     const auto why = [&whyOutput](const std::string& name, const std::string& reason) {
         const std::string line = name + ": " + (reason.empty() ? "failed without a reason given" : reason);
         if (whyOutput) {
@@ -125,7 +139,8 @@ std::int32_t SelfTest::run(const std::vector<std::string>& paths, const CheckRes
     // A case list that cannot even be built fails the run instead of ending it.
     std::vector<Case> cases;
     try {
-        cases = builtInCases();
+        if (extraChecks != nullptr)
+            cases = builtInCases();
     } catch (const std::exception& error) {
         output("FAIL builtInCases  " + std::string(error.what()));
         ++failed;
@@ -155,15 +170,17 @@ std::int32_t SelfTest::run(const std::vector<std::string>& paths, const CheckRes
             }
         }
     };
-    printChecks(logicChecks());
-    printChecks(extraChecks);
+    if (extraChecks != nullptr) {
+        printChecks(logicChecks());
+        printChecks(*extraChecks);
 
-    try {
-        for (const auto& line : shapeReport())
-            output(line);
-    } catch (const std::exception& error) {
-        output("FAIL shapeReport  " + std::string(error.what()));
-        ++failed;
+        try {
+            for (const auto& line : shapeReport())
+                output(line);
+        } catch (const std::exception& error) {
+            output("FAIL shapeReport  " + std::string(error.what()));
+            ++failed;
+        }
     }
 
     for (const auto& file : expandPaths(paths)) {

@@ -32,6 +32,15 @@ std::int32_t run(const std::vector<std::string>& paths, const CheckResults& extr
     const std::function<void(const std::string&)>& output,
     const std::function<void(const std::string&)>& whyOutput = {});
 
+// Only the recordings that `paths` name, between the header and the summary:
+// the smallest run, for tests of the command line itself.
+std::int32_t runRecordings(const std::vector<std::string>& paths, const std::function<void(const std::string&)>& output,
+    const std::function<void(const std::string&)>& whyOutput = {});
+
+// What run() and runRecordings() share; without extra checks, the latter.
+std::int32_t runParts(const std::vector<std::string>& paths, const CheckResults* extraChecks,
+    const std::function<void(const std::string&)>& output, const std::function<void(const std::string&)>& whyOutput);
+
 std::vector<Case> builtInCases();
 
 CheckResults logicChecks();

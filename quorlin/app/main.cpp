@@ -1,6 +1,7 @@
 // Process entry: the first argument picks a command-line mode, which prints,
 // and ends the process with its exit code.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -51,6 +52,13 @@ CheckResults translationChecks()
 
 int runSelfTest(const std::vector<std::string>& arguments)
 {
+    // The command line's own tests need only the recordings they name; the
+    // whole self-test is run as a process once, by its own test.
+    if (std::getenv("QUORLIN_SELFTEST_RECORDINGS_ONLY") != nullptr)
+        return SelfTest::runRecordings(CommandLine::plainArguments(arguments), [](const std::string& line) {
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fputc('\n', stdout);
+        });
     CheckList checks;
     checks.appendGroup("TranslationCheck", translationChecks);
     checks.appendGroup("InterfaceLanguageCheck", [] { return InterfaceLanguageCheck::run(); });
