@@ -189,7 +189,8 @@ TEST_F(AppFilesPlatform, SettingsDiskOnTheApplicationFolderMakesItPrivate)
     const UmaskScope open(0);
     config.set(at("config"));
 
-    const SettingsDisk disk = quorlin::FileSettingsDisk::file(quorlin::AppFiles::settingsURL());
+    quorlin::FileSettingsDisk file(quorlin::AppFiles::settingsURL());
+    SettingsDisk& disk = file;
     EXPECT_EQ(disk.read(), SettingsDisk::Reading::missing());
     EXPECT_FALSE(disk.stamp().has_value());
     disk.write("{\"version\":1}\n");
