@@ -11,7 +11,6 @@
 
 #include "QuorlinCore/Approvals/Suggestions.hpp"
 #include "QuorlinCore/Approvals/SystemGestures.hpp"
-#include "QuorlinCore/Checks/SettingsHoldChecks.hpp"
 #include "QuorlinCore/Foundation/Decimal.hpp"
 #include "QuorlinCore/Gestures/GestureRecognizer.hpp"
 #include "QuorlinCore/SelfTest/PalmCases.hpp"
@@ -589,25 +588,6 @@ CheckResults holdChecks()
 {
     CheckList list;
     addRecognizerChecks(list);
-    list.appendGroup("heldKeyChecks", heldKeyChecks);
-    list.appendGroup("settingsHoldChecks", settingsHoldChecks);
-    // The overlap with the system's three-finger drag closes the group; it is
-    // added here unless the settings side already ends with it.
-    const std::string dragName
-        = "触れている間: 3 本指のドラッグがオンなら 3 本指の「触れている間」は重なる（4・5 本は重ならない）";
-    const auto& sofar = list.results();
-    if (std::none_of(
-            sofar.begin(), sofar.end(), [&dragName](const CheckResult& result) { return result.name == dragName; }))
-        list.add(dragName, [] {
-            const SystemGestures::Preferences drag { { "TrackpadThreeFingerDrag", 1 } };
-            using SystemGestures::Overlap;
-            return SystemGestures::overlaps(Gesture::hold(3), drag) == std::vector<Overlap> { Overlap::threeFingerDrag }
-            && SystemGestures::overlaps(Gesture::hold(4), drag).empty()
-                && SystemGestures::overlaps(Gesture::hold(5), drag).empty()
-                && SystemGestures::overlaps(Gesture::hold(3), {}).empty()
-                && SystemGestures::fourFingerAlternative(Gesture::hold(3), drag) == Gesture::hold(4)
-                && Suggestions::picks(Gesture::hold(5)).empty();
-        });
     return list.take();
 }
 

@@ -43,6 +43,7 @@ std::int32_t runParts(const std::vector<std::string>& paths, const CheckResults*
 
 std::vector<Case> builtInCases();
 
+// The core's check groups in their order (the list is Checks/CoreChecks.cpp).
 CheckResults logicChecks();
 
 // Runs a fresh recognizer over `frames`, giving each press before the tick and
