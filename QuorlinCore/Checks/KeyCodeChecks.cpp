@@ -53,7 +53,7 @@ bool isOneLowerCaseCharacter(const std::string& text)
 bool menuTableIsSound()
 {
     std::set<std::string> names;
-    for (const auto& row : KeyCodes::menuBrackets()) {
+    for (const auto& row : eachRow(KeyCodes::menuBrackets())) {
         names.insert(row.layouts.begin(), row.layouts.end());
         if (!isOneLowerCaseCharacter(row.open) || !isOneLowerCaseCharacter(row.close))
             return false;
@@ -75,7 +75,7 @@ std::vector<std::string> codesOf(const std::vector<ReadAssignment>& assignments)
 
 bool lookupsGiveCodes(const std::vector<KeyCodeLookup>& lookups)
 {
-    for (const auto& lookup : lookups) {
+    for (const auto& lookup : eachRow(lookups)) {
         if (KeyCodes::code(lookup.shortcut, lookup.layout, lookup.layoutID) != lookup.expected)
             return false;
     }
@@ -228,7 +228,7 @@ struct ShortcutBuild {
 
 bool buildsAsExpected(const std::vector<ShortcutBuild>& rows)
 {
-    for (const auto& row : rows) {
+    for (const auto& row : eachRow(rows)) {
         const Shortcut made(row.key, row.modifiers, row.keyCode);
         if (made.key != row.expectedKey || made.modifiers != row.expectedModifiers
             || made.keyCode != row.expectedKeyCode)
@@ -459,7 +459,7 @@ CheckResults shortcutChecks()
             { Shortcut("["), "[" },
             { Shortcut("+", { control }), "Ctrl++" },
         };
-        for (const auto& [shortcut, shown] : rows) {
+        for (const auto& [shortcut, shown] : eachRow(rows)) {
             if (shortcut.display() != shown)
                 return false;
         }
@@ -483,7 +483,7 @@ CheckResults shortcutChecks()
             { "super", std::nullopt },
             { "shft", std::nullopt },
         };
-        for (const auto& [name, expected] : rows) {
+        for (const auto& [name, expected] : eachRow(rows)) {
             if (modifierNamed(name) != expected)
                 return false;
         }
@@ -527,7 +527,7 @@ CheckResults shortcutChecks()
                 { "ß", false, true, true },
                 { "\u0007", false, false, true },
             };
-            for (const auto& row : rows) {
+            for (const auto& row : eachRow(rows)) {
                 if (Shortcut::isValidKey(row.text) != row.valid
                     || Shortcut::isRecordableCharacter(row.text) != row.recordable
                     || Shortcut::hasNonPrintableASCII(row.text) != row.nonPrintable)
@@ -583,7 +583,7 @@ CheckResults shortcutChecks()
                 { { { 55, 0x100108 }, { 55, 0x100 }, { 54, 0x100110 }, { 54, 0x100 } }, { leftCommand, rightCommand } },
                 { { { 56, 0x20102 }, { 55, 0x12010A }, { 55, 0x20102 }, { 56, 0x100 } }, {} },
             };
-            for (const auto& [reports, expected] : rows) {
+            for (const auto& [reports, expected] : eachRow(rows)) {
                 if (recordedModifiers(reports) != expected)
                     return false;
             }
@@ -594,13 +594,13 @@ CheckResults shortcutChecks()
         const auto& named = KeyCodes::named();
         const auto& symbols = KeyCodes::symbols();
         std::set<int> namedCodes;
-        for (const auto& [name, code] : named) {
+        for (const auto& [name, code] : eachRow(named)) {
             if (!symbols.contains(name) || fromString<ModifierKey>(name) || !Shortcut::isValidKey(name))
                 return false;
             namedCodes.insert(code);
         }
         std::set<int> ansiCodes;
-        for (const auto& [character, code] : KeyCodes::ansi()) {
+        for (const auto& [character, code] : eachRow(KeyCodes::ansi())) {
             if (!Shortcut::isValidKey(character))
                 return false;
             ansiCodes.insert(code);
@@ -701,7 +701,7 @@ CheckResults shortcutChecks()
             { R"({"key":"a","keyCode":null})", std::nullopt },
             { R"({"key":"a","keyCode":[0]})", std::nullopt },
         };
-        for (const auto& [text, code] : rows) {
+        for (const auto& [text, code] : eachRow(rows)) {
             if (readShortcut(text).keyCode != code)
                 return false;
         }

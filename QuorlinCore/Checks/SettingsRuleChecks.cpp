@@ -95,7 +95,7 @@ CheckResults settingsReadingChecks()
     const std::vector<Gesture>& all = Gesture::all();
     list.add("ジェスチャーの名前を読み書きできる（" + decimal(all.size()) + " 種類）", [&all] {
         std::set<std::string> codes;
-        for (const Gesture& gesture : all) {
+        for (const Gesture& gesture : eachRow(all)) {
             const std::string code = gesture.code();
             const auto read = Gesture::fromCode(code);
             if (!read || !(*read == gesture))

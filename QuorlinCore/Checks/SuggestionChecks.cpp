@@ -397,7 +397,7 @@ CheckResults suggestionRuleChecks()
             { exceptIn({}, { "with-x" }), false },
             { exceptIn({ y }, { "missing" }), false },
         };
-        for (const auto& row : rows) {
+        for (const auto& row : eachRow(rows)) {
             const Assignment candidate = made(true, "tap4", controlW(), row.scope);
             if (Suggestions::covering({ candidate, edited }, edited, groups).size() != (row.covers ? 1U : 0U))
                 return false;

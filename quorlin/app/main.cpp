@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -62,6 +63,13 @@ CheckResults translationChecks()
 
 int runSelfTest(const std::vector<std::string>& arguments, char* program)
 {
+    // The command line's own tests need only the recordings they name; the
+    // whole self-test is run as a process once, by its own test.
+    if (std::getenv("QUORLIN_SELFTEST_RECORDINGS_ONLY") != nullptr)
+        return SelfTest::runRecordings(CommandLine::plainArguments(arguments), [](const std::string& line) {
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fputc('\n', stdout);
+        });
     // The checks build widgets that are never shown and use Qt's clipboard:
     // on the offscreen platform neither reaches the desktop.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

@@ -147,6 +147,11 @@ bool QtScheduler::isScheduled(TimerID id) const
     return timers_.count(id) != 0;
 }
 
+double UptimeClock::now() const
+{
+    return systemUptime();
+}
+
 // --- PretendClock ----------------------------------------------------------
 
 PretendClock::PretendClock(double start)

@@ -32,7 +32,7 @@ using Reading = SettingsDisk::Reading;
 
 // The settings file in memory, with the pretend clock and a record of what
 // the store asked the interface to show.
-class Disk {
+class Disk final : public SettingsDisk {
 public:
     Reading content = Reading::missing();
     std::vector<std::string> aside;
@@ -56,6 +56,27 @@ public:
         ++changes;
     }
 
+    Reading read() const override { return content; }
+
+    void write(const std::string& bytes) override
+    {
+        if (failsToWrite)
+            throw std::system_error(EACCES, std::generic_category(), "/nowhere/settings.json");
+        content = Reading::data(bytes);
+        ++writes;
+        ++changes;
+    }
+
+    void setAside() override
+    {
+        if (content.kind == Reading::Kind::data)
+            aside.push_back(content.bytes);
+        content = Reading::missing();
+        ++changes;
+    }
+
+    std::optional<Stamp> stamp() const override;
+
     std::optional<JSONValue> json() const
     {
         if (content.kind != Reading::Kind::data)
@@ -69,36 +90,20 @@ public:
 };
 
 // The 1970 reference date plus `changes` seconds, and `changes` as the size.
-std::optional<SettingsDisk::Stamp> stampOf(const Disk& disk)
+std::optional<SettingsDisk::Stamp> Disk::stamp() const
 {
-    if (disk.content.kind == Reading::Kind::missing)
+    if (content.kind == Reading::Kind::missing)
         return std::nullopt;
-    SettingsDisk::Stamp stamp;
-    stamp.modified = std::chrono::system_clock::time_point(std::chrono::seconds(disk.changes));
-    stamp.size = disk.changes;
+    Stamp stamp;
+    stamp.modified = std::chrono::system_clock::time_point(std::chrono::seconds(changes));
+    stamp.size = changes;
     return stamp;
 }
 
+// The interface hook holds the disk, so the disk outlives the store.
 std::unique_ptr<SettingsStore> makeStore(const std::shared_ptr<Disk>& disk)
 {
-    SettingsDisk pretend;
-    pretend.read = [disk] { return disk->content; };
-    pretend.write = [disk](const std::string& bytes) {
-        if (disk->failsToWrite)
-            throw std::system_error(EACCES, std::generic_category(), "/nowhere/settings.json");
-        disk->content = Reading::data(bytes);
-        ++disk->writes;
-        ++disk->changes;
-    };
-    pretend.setAside = [disk] {
-        if (disk->content.kind == Reading::Kind::data)
-            disk->aside.push_back(disk->content.bytes);
-        disk->content = Reading::missing();
-        ++disk->changes;
-    };
-    pretend.stamp = [disk] { return stampOf(*disk); };
-    return std::make_unique<SettingsStore>(
-        "/nowhere/settings.json", std::move(pretend), [disk] { return disk->clock.now(); },
+    return std::make_unique<SettingsStore>("/nowhere/settings.json", *disk, disk->clock,
         [disk](const Settings& settings) { disk->shown.push_back(settings); });
 }
 
