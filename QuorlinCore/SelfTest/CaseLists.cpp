@@ -3,6 +3,7 @@
 #include "QuorlinCore/Checks/FilterChecks.hpp"
 #include "QuorlinCore/Checks/KeyCodeChecks.hpp"
 #include "QuorlinCore/Checks/KeyHoldChecks.hpp"
+#include "QuorlinCore/Checks/MacScreenChecks.hpp"
 #include "QuorlinCore/Checks/RecognizerChecks.hpp"
 #include "QuorlinCore/Checks/SettingsHoldChecks.hpp"
 #include "QuorlinCore/Checks/SettingsRuleChecks.hpp"
@@ -52,6 +53,7 @@ CheckResults SelfTest::logicChecks()
     checks.appendGroup("appAssignmentChecks", appAssignmentChecks);
     checks.appendGroup("keyCodeChecks", [] { return keyCodeChecks(settingsAssignments); });
     checks.appendGroup("systemGestureChecks", systemGestureChecks);
+    checks.appendGroup("macScreenHistoryChecks", macScreenHistoryChecks);
     checks.appendGroup("systemGestureMergeChecks", systemGestureMergeChecks);
     checks.appendGroup("suggestionChecks", suggestionChecks);
     // Checks of the values and rules that the groups above rest on.
