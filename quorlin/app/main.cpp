@@ -18,6 +18,7 @@
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/app/CommandLine.hpp"
+#include "quorlin/engine/MacScreen.hpp"
 #include "quorlin/settings/SettingsCommands.hpp"
 #include "quorlin/settings/SettingsStoreCheck.hpp"
 #include "quorlin/text/InterfaceLanguageCheck.hpp"
@@ -92,6 +93,8 @@ int main(int argc, char** argv)
         const std::string& option = arguments.front();
         if (option == "--selftest")
             return finished(runSelfTest(arguments));
+        if (option == "--mac-screen")
+            return finished(MacScreen::runReport(arguments));
         if (option == "--check-settings")
             return finished(runCheckSettings(CommandLine::plainArguments(arguments)));
         if (option == "--settings-guide")
