@@ -11,6 +11,12 @@ TouchTap::TouchTap(TouchInput& input)
     };
 }
 
+// The device layer may outlive the tap; it must not call into a gone one.
+TouchTap::~TouchTap()
+{
+    input_.onEvent = nullptr;
+}
+
 bool TouchTap::canCreate(Kind kind)
 {
     if (kind == Kind::filtering)

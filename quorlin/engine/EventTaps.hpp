@@ -35,6 +35,7 @@ public:
     enum class Kind { filtering, listenOnly };
 
     explicit TouchTap(TouchInput& input);
+    ~TouchTap();
     TouchTap(const TouchTap&) = delete;
     TouchTap& operator=(const TouchTap&) = delete;
 
