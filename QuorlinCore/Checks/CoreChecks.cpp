@@ -14,6 +14,7 @@
 #include "QuorlinCore/Checks/HeldKeyChecks.hpp"
 #include "QuorlinCore/Checks/KeyCodeChecks.hpp"
 #include "QuorlinCore/Checks/KeyHoldChecks.hpp"
+#include "QuorlinCore/Checks/MacScreenChecks.hpp"
 #include "QuorlinCore/Checks/RecognizerChecks.hpp"
 #include "QuorlinCore/Checks/SettingsHoldChecks.hpp"
 #include "QuorlinCore/Checks/SettingsRuleChecks.hpp"
@@ -79,6 +80,7 @@ CheckResults SelfTest::logicChecks()
     checks.appendGroup("appAssignmentChecks", appAssignmentChecks);
     checks.appendGroup("keyCodeChecks", [] { return keyCodeChecks(settingsAssignments); });
     checks.appendGroup("systemGestureChecks", systemGestureChecks);
+    checks.appendGroup("macScreenHistoryChecks", macScreenHistoryChecks);
     checks.appendGroup("systemGestureMergeChecks", systemGestureMergeChecks);
     checks.appendGroup("suggestionChecks", suggestionChecks);
     // Checks of the values and rules that the groups above rest on.

@@ -28,6 +28,7 @@
 #include "quorlin/engine/OpenPlaceCheck.hpp"
 #include "quorlin/platform/LinuxEventPoster.hpp"
 #include "quorlin/platform/SafeMode.hpp"
+#include "quorlin/engine/MacScreen.hpp"
 #include "quorlin/settings/SettingsCommands.hpp"
 #include "quorlin/settings/SettingsStoreCheck.hpp"
 #include "quorlin/text/InterfaceLanguageCheck.hpp"
@@ -131,6 +132,8 @@ int main(int argc, char** argv)
         const std::string& option = arguments.front();
         if (option == "--selftest")
             return finished(runSelfTest(arguments, argc > 0 ? argv[0] : const_cast<char*>("quorlin")));
+        if (option == "--mac-screen")
+            return finished(MacScreen::runReport(arguments));
         if (option == "--check-settings")
             return finished(runCheckSettings(CommandLine::plainArguments(arguments)));
         if (option == "--settings-guide")

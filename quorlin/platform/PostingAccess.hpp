@@ -1,0 +1,26 @@
+// Whether this program may post key events. On Linux keys go through a
+// uinput virtual keyboard, so the answer is whether /dev/uinput opens for
+// writing; holds and key sending need the same, so it also stands for the
+// accessibility permission.
+#pragma once
+
+namespace quorlin {
+
+class PostingAccess {
+public:
+    virtual ~PostingAccess() = default;
+    virtual bool allowed() = 0;
+};
+
+class UinputAccess final : public PostingAccess {
+public:
+    bool allowed() override;
+};
+
+class PretendPostingAccess final : public PostingAccess {
+public:
+    bool allowed() override { return answer; }
+    bool answer = true;
+};
+
+} // namespace quorlin
