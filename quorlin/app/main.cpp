@@ -1,8 +1,7 @@
-// Process entry: the first argument picks a command-line mode, which prints,
-// and ends the process with its exit code.
+// The Qt program: the `quorlin` command starts it, with its own arguments,
+// for the modes that need Qt and for the application itself.
 #include <cstdio>
 #include <exception>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,12 +12,10 @@
 #include "QuorlinCore/Checks/ContactLinkCheck.hpp"
 #include "QuorlinCore/Checks/SettingsFileCheck.hpp"
 #include "QuorlinCore/Checks/TargetAppCheck.hpp"
-#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/app/CommandLine.hpp"
-#include "quorlin/settings/SettingsCommands.hpp"
 #include "quorlin/settings/SettingsStoreCheck.hpp"
 #include "quorlin/text/InterfaceLanguageCheck.hpp"
 #include "quorlin/text/LanguageChoices.hpp"
@@ -67,12 +64,6 @@ int runSelfTest(const std::vector<std::string>& arguments)
     });
 }
 
-int printVersion()
-{
-    std::cout << QuorlinInfo::productName << ' ' << QuorlinInfo::version << '\n';
-    return 0;
-}
-
 // A mode whose output could not be written (a full disk, a closed pipe) has
 // not done its job, whatever it found.
 int finished(int status)
@@ -88,21 +79,12 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
 
+    // The command has refused unknown options already, and ran the modes that
+    // need no Qt; the others (CommandLine::modes() without a function) run here.
     if (!arguments.empty()) {
         const std::string& option = arguments.front();
         if (option == "--selftest")
             return finished(runSelfTest(arguments));
-        if (option == "--check-settings")
-            return finished(runCheckSettings(CommandLine::plainArguments(arguments)));
-        if (option == "--settings-guide")
-            return finished(runSettingsGuide());
-        if (option == "--version")
-            return finished(printVersion());
-        if (CommandLine::isUnknownOption(option)) {
-            const std::string message = CommandLine::unknownOptionMessage(option);
-            std::fwrite(message.data(), 1, message.size(), stderr);
-            return 2;
-        }
     }
 
     std::fputs("Quorlin: the menu-bar application is not part of this build yet; "
