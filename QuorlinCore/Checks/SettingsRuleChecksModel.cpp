@@ -362,8 +362,10 @@ CheckResults settingsModelChecks()
         return endsWith(file->details()[0], "\"gesture\" is missing")
             && endsWith(file->details()[1], "\"gesture\" has the wrong kind of value")
             && file->details()[2] == "assignments[3] is not used (it stays in the file as it is): it is not an object"
-            && kept != nullptr && isNumber(kept, "5") && file->readItems().size() == 1
-            && file->readItems()[0].index == 0 && file->readItems()[0].members.contains("id");
+            && kept != nullptr && isNumber(kept, "5") && file->readIndices() == std::vector<std::size_t> { 0 }
+            && file->tree().member("assignments")->element(0)->member("id") != nullptr
+            && file->tree().member("assignments")->element(1)->member("id") == nullptr
+            && file->tree().member("assignments")->element(2)->member("id") == nullptr;
     });
 
     list.add("設定ファイルの読み方: 小文字の id も使い、木には書かれたまま残す", [] {

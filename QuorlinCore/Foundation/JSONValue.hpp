@@ -156,6 +156,9 @@ public:
     const std::string* text() const;
     const Array* items() const;
     const Object* members() const;
+    // The same, to change the tree in place rather than rebuild it.
+    Array* mutableItems() { return kind_ == Kind::array ? &array_ : nullptr; }
+    Object* mutableMembers() { return kind_ == Kind::object ? &object_ : nullptr; }
     // The member with that name (canonically equivalent names match); nullptr
     // when this is not an object or has no such member.
     const JSONValue* member(std::string_view name) const;
