@@ -191,6 +191,9 @@ private:
     // A tagged union rather than std::variant: trees of a settings file hold
     // tens of thousands of values, and a plain switch on the kind moves and
     // destroys them faster than the variant's dispatch through tables.
+    // Each value owns its memory, without an arena per document: trees are
+    // not only read but built, edited and merged, and subtrees move from one
+    // document into another and outlive it.
     Kind kind_ = Kind::null;
     union {
         bool boolean_;
