@@ -437,8 +437,7 @@ template <typename Test> bool anyScalar(std::string_view text, Test test)
 
 bool hasControlCharacter(std::string_view text, const std::set<char32_t>& except)
 {
-    return anyScalar(
-        text, [&](char32_t scalar) { return isControlCharacter(scalar) && except.count(scalar) == 0; });
+    return anyScalar(text, [&](char32_t scalar) { return isControlCharacter(scalar) && except.count(scalar) == 0; });
 }
 
 std::optional<URL> link(std::string_view text)

@@ -363,7 +363,7 @@ CheckResults settingsModelChecks()
             && endsWith(file->details()[1], "\"gesture\" has the wrong kind of value")
             && file->details()[2] == "assignments[3] is not used (it stays in the file as it is): it is not an object"
             && kept != nullptr && isNumber(kept, "5") && file->readIndices() == std::vector<std::size_t> { 0 }
-            && file->tree().member("assignments")->element(0)->member("id") != nullptr
+        && file->tree().member("assignments")->element(0)->member("id") != nullptr
             && file->tree().member("assignments")->element(1)->member("id") == nullptr
             && file->tree().member("assignments")->element(2)->member("id") == nullptr;
     });
