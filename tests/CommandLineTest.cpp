@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -91,6 +92,34 @@ TEST_F(CommandLine, UnknownOptionsGoToStandardErrorWithExitTwo)
                 + "; use --probe, --selftest [paths], --snapshot <label>, --mac-screen [seconds], "
                   "--check-settings [file], --settings-guide, --docs-manifest or --version\n");
     }
+}
+
+// The modes that only read and print start without Qt's libraries, which
+// would take longer to map than their work; the others still get Qt. The
+// dynamic loader names every library it maps when LD_DEBUG asks it to.
+TEST_F(CommandLine, OnlyTheModesThatNeedQtLoadIt)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        bool loadsQt;
+    } cases[] = {
+        { { "--version" }, 0, false },
+        { { "--settings-guide" }, 0, false },
+        { { "--check-settings", "absent.json" }, 2, false },
+        { { "--nonsense" }, 2, false },
+        { { "--selftest", "absent.json" }, 1, true },
+        { { "--mac-screen", "abc" }, 0, false },
+    };
+    ::setenv("LD_DEBUG", "libs", 1);
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.arguments.front());
+        const Outcome result = runRecordings(each.arguments);
+        EXPECT_EQ(result.status, each.status);
+        EXPECT_NE(result.err.find("libc.so"), std::string::npos) << "the loader did not report";
+        EXPECT_EQ(result.err.find("libQt6Core") != std::string::npos, each.loadsQt);
+    }
+    ::unsetenv("LD_DEBUG");
 }
 
 // The one run of the whole self-test as a process.

@@ -1,12 +1,11 @@
-// Process entry: the first argument picks a command-line mode, which prints,
-// and ends the process with its exit code.
+// The Qt program: the `quorlin` command starts it, with its own arguments,
+// for the modes that need Qt and for the application itself.
 #include <QApplication>
 #include <QtGlobal>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +16,6 @@
 #include "QuorlinCore/Checks/ContactLinkCheck.hpp"
 #include "QuorlinCore/Checks/SettingsFileCheck.hpp"
 #include "QuorlinCore/Checks/TargetAppCheck.hpp"
-#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
@@ -28,8 +26,6 @@
 #include "quorlin/engine/OpenPlaceCheck.hpp"
 #include "quorlin/platform/LinuxEventPoster.hpp"
 #include "quorlin/platform/SafeMode.hpp"
-#include "quorlin/engine/MacScreen.hpp"
-#include "quorlin/settings/SettingsCommands.hpp"
 #include "quorlin/settings/SettingsStoreCheck.hpp"
 #include "quorlin/text/InterfaceLanguageCheck.hpp"
 #include "quorlin/text/LanguageChoices.hpp"
@@ -75,6 +71,13 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     // on the offscreen platform neither reaches the desktop.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The checks' widgets are never shown: Qt's notes about what the offscreen
+    // platform cannot do (raise a window, grab the keyboard) say nothing about
+    // the checks, whose reasons alone belong on standard error.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    });
     int argc = 1;
     char* argv[] = { program, nullptr };
     QApplication application(argc, argv);
@@ -107,12 +110,6 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     });
 }
 
-int printVersion()
-{
-    std::cout << QuorlinInfo::productName << ' ' << QuorlinInfo::version << '\n';
-    return 0;
-}
-
 // A mode whose output could not be written (a full disk, a closed pipe) has
 // not done its job, whatever it found.
 int finished(int status)
@@ -128,23 +125,12 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
 
+    // The command has refused unknown options already, and ran the modes that
+    // need no Qt; the others (CommandLine::modes() without a function) run here.
     if (!arguments.empty()) {
         const std::string& option = arguments.front();
         if (option == "--selftest")
             return finished(runSelfTest(arguments, argc > 0 ? argv[0] : const_cast<char*>("quorlin")));
-        if (option == "--mac-screen")
-            return finished(MacScreen::runReport(arguments));
-        if (option == "--check-settings")
-            return finished(runCheckSettings(CommandLine::plainArguments(arguments)));
-        if (option == "--settings-guide")
-            return finished(runSettingsGuide());
-        if (option == "--version")
-            return finished(printVersion());
-        if (CommandLine::isUnknownOption(option)) {
-            const std::string message = CommandLine::unknownOptionMessage(option);
-            std::fwrite(message.data(), 1, message.size(), stderr);
-            return 2;
-        }
     }
 
     std::fputs("Quorlin: the menu-bar application is not part of this build yet; "

@@ -624,18 +624,24 @@ void pollingAndLimits(Cases& cases)
 
     // Case 29.
     cases.add("書くと読める大きさ（2 MB）を超えるファイルは書かない（変更は使い続け、保存できないと知らせる）", [] {
-        std::string bulk = "{\"bulk\": [";
-        for (int i = 0; i < 400000; ++i)
-            bulk += i == 0 ? "[1]" : ",[1]";
-        bulk += "], \"assignments\": []}";
+        // The canonical form indents every line by its depth, so a few
+        // thousand values deep in nested arrays, 50 KB as written here, make
+        // more than 2 MB when written.
+        const int chain = JSONValue::maxDepth - 4;
+        std::string bulk = "{\"bulk\": " + std::string(chain, '[') + "{}";
+        for (int i = 1; i < 17'000; ++i)
+            bulk += ",{}";
+        bulk += std::string(chain, ']') + ", \"assignments\": []}";
         auto bulkDisk = std::make_shared<Disk>();
         auto bulkStore = makeStore(bulkDisk);
         bulkDisk->put(bulk);
         bulkStore->start();
         bulkStore->save(copyWith(*bulkStore, [](Settings& s) { s.tuning.pinchMinMM = 12.0; }));
-        return bulk.size() < 2'000'000 && bulkStore->hasLoadedFile() && bulkDisk->writes == 0
-            && bulkDisk->content == Reading::data(bulk) && bulkStore->saveError().has_value()
-            && bulkStore->settings().tuning.pinchMinMM == 12.0 && !bulkStore->fileIsBroken();
+        return bulk.size() < 2'000'000
+            && static_cast<std::int64_t>(JSONValue::parse(bulk).serialized().size()) > SettingsStore::writeLimit
+            && bulkStore->hasLoadedFile() && bulkDisk->writes == 0 && bulkDisk->content == Reading::data(bulk)
+            && bulkStore->saveError().has_value() && bulkStore->settings().tuning.pinchMinMM == 12.0
+            && !bulkStore->fileIsBroken();
     });
 
     // Case 30, on the store of cases 22 to 28.
