@@ -28,7 +28,7 @@
 #include "quorlin/platform/LayoutCounterparts.hpp"
 #include "quorlin/platform/LinuxEventPoster.hpp"
 #include "quorlin/platform/LinuxKeyboardLayouts.hpp"
-#include "quorlin/platform/PostingPermission.hpp"
+#include "quorlin/platform/PostingAccess.hpp"
 #include "quorlin/platform/XkbKeymap.hpp"
 
 namespace {

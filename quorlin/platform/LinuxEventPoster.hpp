@@ -12,7 +12,7 @@
 
 #include "quorlin/platform/EventPoster.hpp"
 #include "quorlin/platform/KeyboardLayouts.hpp"
-#include "quorlin/platform/PostingPermission.hpp"
+#include "quorlin/platform/PostingAccess.hpp"
 
 struct libevdev_uinput;
 

@@ -6,10 +6,15 @@
 
 namespace quorlin {
 
+bool Permissions::canPostKeys(const std::string& path)
+{
+    const FileDescriptor device(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    return device.get() >= 0;
+}
+
 bool UinputAccess::allowed()
 {
-    const FileDescriptor fd(::open("/dev/uinput", O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-    return fd.get() >= 0;
+    return Permissions::canPostKeys();
 }
 
 } // namespace quorlin
