@@ -1,4 +1,4 @@
-// One QGuiApplication for the tests that need Qt's clipboard or event loop,
+// One QGuiApplication for every test that needs Qt's clipboard, event loop or timers,
 // always on the offscreen platform: a test must never reach the clipboard of
 // the desktop it happens to run on.
 #pragma once
@@ -8,7 +8,7 @@
 
 namespace quorlin::testing {
 
-// False when another test already made a plain QCoreApplication.
+// False when something else already made a plain QCoreApplication.
 inline bool ensureGuiApplication()
 {
     if (QCoreApplication::instance() == nullptr) {
@@ -19,6 +19,13 @@ inline bool ensureGuiApplication()
         static QGuiApplication application(argc, argv);
     }
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// For the tests that need only an event loop: the same application object, so
+// tests run in one process in any order.
+inline void ensureApplication()
+{
+    ensureGuiApplication();
 }
 
 } // namespace quorlin::testing

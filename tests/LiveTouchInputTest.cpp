@@ -19,20 +19,13 @@
 #include "Support.hpp"
 #include "quorlin/platform/FileDescriptor.hpp"
 #include "quorlin/platform/LinuxTouchInput.hpp"
+#include "tests/GuiSupport.hpp"
 #include "tests/tools/EvemuRecording.hpp"
 
 namespace quorlin {
 namespace {
 
-void ensureApplication()
-{
-    if (QCoreApplication::instance() != nullptr)
-        return;
-    static int argc = 1;
-    static char name[] = "quorlin_tests";
-    static char* argv[] = { name, nullptr };
-    static QCoreApplication application(argc, argv);
-}
+using quorlin::testing::ensureApplication;
 
 template <class Condition> bool spinUntil(Condition done, int milliseconds)
 {

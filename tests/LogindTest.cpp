@@ -15,6 +15,7 @@
 
 #include "Support.hpp"
 #include "quorlin/platform/LogindPowerEvents.hpp"
+#include "tests/GuiSupport.hpp"
 
 namespace quorlin {
 
@@ -52,15 +53,7 @@ public:
 
 namespace {
 
-void ensureApplication()
-{
-    if (QCoreApplication::instance() != nullptr)
-        return;
-    static int argc = 1;
-    static char name[] = "quorlin_tests";
-    static char* argv[] = { name, nullptr };
-    static QCoreApplication application(argc, argv);
-}
+using quorlin::testing::ensureApplication;
 
 // Runs the event loop until `done` or, as a guard against a broken bus, 20 s.
 template <class Condition> bool spinUntil(Condition done)

@@ -29,6 +29,7 @@
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/FileSettingsDisk.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "tests/GuiSupport.hpp"
 
 namespace {
 
@@ -522,15 +523,7 @@ TEST(SchedulerPretendClock, TimerCancelsWhenDestroyedOrReplaced)
 
 // --- QtScheduler -----------------------------------------------------------------
 
-void ensureApplication()
-{
-    if (QCoreApplication::instance() != nullptr)
-        return;
-    static int argc = 1;
-    static char name[] = "quorlin_tests";
-    static char* argv[] = { name, nullptr };
-    static QCoreApplication application(argc, argv);
-}
+using quorlin::testing::ensureApplication;
 
 // Runs the event loop until `loop.quit()`, or the guard's minute when a timer
 // never fires: long enough that no busy machine reaches it.
