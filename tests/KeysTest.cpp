@@ -34,18 +34,18 @@
 namespace {
 
 using quorlin::EventPoster;
-using quorlin::InputEvent;
 using quorlin::KeySender;
 using quorlin::KeyStroke;
 using quorlin::LinuxKeyboardLayouts;
 using quorlin::PostedKey;
 using quorlin::TypingPlan;
+using quorlin::UinputEvent;
 using quorlin::XkbNames;
 
 // A key's press or release and the frame that ends it.
-std::vector<InputEvent> keys(const std::vector<std::pair<int, int>>& presses)
+std::vector<UinputEvent> keys(const std::vector<std::pair<int, int>>& presses)
 {
-    std::vector<InputEvent> events;
+    std::vector<UinputEvent> events;
     for (const auto& [key, value] : presses) {
         events.push_back({ EV_KEY, static_cast<std::uint16_t>(key), value });
         events.push_back({ EV_SYN, SYN_REPORT, 0 });
@@ -83,7 +83,7 @@ TEST(EventTranslation, ModifiersHoldsAndPasteBecomeKeyPressesInOrder)
     struct Case {
         const char* label;
         PostedKey event;
-        std::vector<InputEvent> expected;
+        std::vector<UinputEvent> expected;
     };
     const std::vector<Case> cases {
         { "left option alone, pressed", posted(PostedKey::flagsChanged, 58, true, 0x80120),

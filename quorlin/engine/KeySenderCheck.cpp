@@ -83,9 +83,9 @@ bool modifierTranslation(std::string& why)
             why = name + ": no Linux key";
             return false;
         }
-        const std::vector<InputEvent> expectedDown { { EV_KEY, static_cast<std::uint16_t>(*linuxKey), 1 },
+        const std::vector<UinputEvent> expectedDown { { EV_KEY, static_cast<std::uint16_t>(*linuxKey), 1 },
             { EV_SYN, SYN_REPORT, 0 } };
-        const std::vector<InputEvent> expectedUp { { EV_KEY, static_cast<std::uint16_t>(*linuxKey), 0 },
+        const std::vector<UinputEvent> expectedUp { { EV_KEY, static_cast<std::uint16_t>(*linuxKey), 0 },
             { EV_SYN, SYN_REPORT, 0 } };
         if (*pressed != expectedDown || *released != expectedUp) {
             why = name + ": not its own key's press and release";

@@ -9,7 +9,7 @@ namespace quorlin {
 
 namespace {
 
-void press(std::vector<InputEvent>& events, int key, bool down)
+void press(std::vector<UinputEvent>& events, int key, bool down)
 {
     events.push_back({ EV_KEY, static_cast<std::uint16_t>(key), down ? 1 : 0 });
     events.push_back({ EV_SYN, SYN_REPORT, 0 });
@@ -17,14 +17,14 @@ void press(std::vector<InputEvent>& events, int key, bool down)
 
 } // namespace
 
-std::optional<std::vector<InputEvent>> EventPoster::translate(const PostedKey& event)
+std::optional<std::vector<UinputEvent>> EventPoster::translate(const PostedKey& event)
 {
     if (event.text)
         return std::nullopt;
     const std::optional<int> key = LinuxKeyCodes::fromMac(event.code);
     if (!key)
         return std::nullopt;
-    std::vector<InputEvent> events;
+    std::vector<UinputEvent> events;
     if (event.type == PostedKey::flagsChanged) {
         // Only the eight modifier keys change the flags by themselves.
         if (!modifierKeyWithCode(event.code))
@@ -51,9 +51,9 @@ std::optional<std::vector<InputEvent>> EventPoster::translate(const PostedKey& e
     return events;
 }
 
-std::vector<InputEvent> EventPoster::translate(const TypingPlan& plan)
+std::vector<UinputEvent> EventPoster::translate(const TypingPlan& plan)
 {
-    std::vector<InputEvent> events;
+    std::vector<UinputEvent> events;
     for (const KeyStroke& stroke : plan) {
         for (const int modifier : stroke.modifiers)
             press(events, modifier, true);

@@ -35,12 +35,12 @@ struct PostedKey {
 };
 
 // One event of the Linux input protocol (struct input_event without its time).
-struct InputEvent {
+struct UinputEvent {
     std::uint16_t type = 0;
     std::uint16_t code = 0;
     std::int32_t value = 0;
 
-    friend bool operator==(const InputEvent&, const InputEvent&) = default;
+    friend bool operator==(const UinputEvent&, const UinputEvent&) = default;
 };
 
 class EventPoster {
@@ -65,10 +65,10 @@ public:
     // of its flags before the key, and a key up releases them after it, so a
     // key held between the two keeps its modifiers down. Each press and
     // release is a frame of its own. None for a key code no key has.
-    static std::optional<std::vector<InputEvent>> translate(const PostedKey& event);
+    static std::optional<std::vector<UinputEvent>> translate(const PostedKey& event);
     // The input events that type the plan: each character's modifier keys,
     // its key down and up, then the modifier keys up in reverse.
-    static std::vector<InputEvent> translate(const TypingPlan& plan);
+    static std::vector<UinputEvent> translate(const TypingPlan& plan);
 };
 
 } // namespace quorlin

@@ -85,7 +85,7 @@ bool LinuxEventPoster::post(const PostedKey& event)
             dropDevice();
         return false;
     }
-    std::optional<std::vector<InputEvent>> events;
+    std::optional<std::vector<UinputEvent>> events;
     if (event.text) {
         if (const std::optional<TypingPlan> plan = layouts_.planTyping(*event.text))
             events = translate(*plan);
@@ -135,9 +135,9 @@ bool LinuxEventPoster::makeDevice()
     return true;
 }
 
-bool LinuxEventPoster::write(const std::vector<InputEvent>& events)
+bool LinuxEventPoster::write(const std::vector<UinputEvent>& events)
 {
-    for (const InputEvent& event : events) {
+    for (const UinputEvent& event : events) {
         if (libevdev_uinput_write_event(device_->uinput, event.type, event.code, event.value) != 0) {
             // A keyboard that stopped taking events may hold keys down: the
             // next key makes a fresh one.

@@ -46,7 +46,7 @@ private:
     struct Device;
 
     bool makeDevice();
-    bool write(const std::vector<InputEvent>& events);
+    bool write(const std::vector<UinputEvent>& events);
     // Forgets the keyboard; the kernel lets go of every key still down on it.
     void dropDevice();
 
