@@ -10,10 +10,6 @@ namespace quorlin {
 
 namespace {
 
-struct GObjectRelease {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-
 using DesktopApp = std::unique_ptr<GDesktopAppInfo, GObjectRelease>;
 
 // An id that names a desktop file directly; an id with a slash or one that

@@ -1,12 +1,11 @@
 #include "quorlin/platform/AppNames.hpp"
 
-#include <gio/gdesktopappinfo.h>
-
 #include <memory>
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "QuorlinCore/Actions/OpenRules.hpp"
 #include "QuorlinCore/Settings/TargetApps.hpp"
+#include "quorlin/platform/Gio.hpp"
 
 namespace quorlin {
 
@@ -16,16 +15,12 @@ namespace {
 // approval question show at most this many characters of it.
 constexpr std::size_t mostNameCharacters = 100;
 
-struct ObjectUnref {
-    void operator()(void* object) const { g_object_unref(object); }
-};
-
 } // namespace
 
 std::optional<std::string> DesktopAppNames::installedName(std::string_view bundleID) const
 {
     const std::string desktopID = std::string(bundleID) + ".desktop";
-    const std::unique_ptr<GDesktopAppInfo, ObjectUnref> info(g_desktop_app_info_new(desktopID.c_str()));
+    const std::unique_ptr<GDesktopAppInfo, GObjectRelease> info(g_desktop_app_info_new(desktopID.c_str()));
     if (!info)
         return std::nullopt;
     const char* name = g_app_info_get_display_name(G_APP_INFO(info.get()));

@@ -45,10 +45,6 @@ std::optional<std::string> linkTarget(const std::string& path)
     return target;
 }
 
-struct GObjectRelease {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-
 } // namespace
 
 std::optional<std::string> LinuxFileSystem::resolved(const std::string& path) const
