@@ -20,6 +20,7 @@
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/app/CommandLine.hpp"
+#include "quorlin/engine/CarryOverCheck.hpp"
 #include "quorlin/engine/ClipboardCheck.hpp"
 #include "quorlin/engine/KeySenderCheck.hpp"
 #include "quorlin/engine/KeyboardLayoutCheck.hpp"
@@ -99,6 +100,8 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     checks.appendGroup("SettingsStoreCheck", [] { return SettingsStoreCheck::run(); });
     checks.appendGroup("ActionCheck", [] { return ActionCheck::run(); });
     checks.appendGroup("AppGroupCheck", [] { return AppGroupCheck::run(); });
+    checks.appendGroup(
+        "ApprovalCheck", [] { return ActionRunCheck::carryOverChecks(); }, "すること: ");
     checks.appendGroup(
         "ClipboardCheck", [] { return ClipboardCheck::run(); }, "すること: ");
     checks.appendGroup(
