@@ -33,6 +33,7 @@
 #include "quorlin/text/TranslationCheck.hpp"
 #include "quorlin/text/WordingCheck.hpp"
 #include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/settings/ApprovalTextCheck.hpp"
 
 namespace {
 
@@ -103,9 +104,13 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     checks.appendGroup(
         "ApprovalCheck", [] { return ActionRunCheck::carryOverChecks(); }, "すること: ");
     checks.appendGroup(
+        "GroupCheck", [] { return ActionRunCheck::groupTextChecks(); }, "すること: ");
+    checks.appendGroup(
         "ClipboardCheck", [] { return ClipboardCheck::run(); }, "すること: ");
     checks.appendGroup(
         "OpenPlaceCheck", [] { return ActionRunCheck::openPlaceChecks(); }, "すること: ");
+    checks.appendGroup(
+        "ConfirmationCheck", [] { return ActionRunCheck::confirmationChecks(); }, "すること: ");
     checks.appendGroup("ContactLinkCheck", [] { return ContactLinkCheck::run(); });
     return SelfTest::run(CommandLine::plainArguments(arguments), checks.results(), [](const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stdout);
