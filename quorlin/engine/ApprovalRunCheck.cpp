@@ -35,6 +35,7 @@ struct Log {
     std::vector<Posted> posted;
     std::vector<Assignment> questions;
     std::vector<OpenRequest> opened;
+    std::vector<std::string> lent;
     EngineRig::FileBox file = std::make_shared<std::optional<std::string>>();
     double now = 100.0;
     std::vector<Queued> timers;
@@ -219,6 +220,82 @@ Shortcut command(std::string_view key)
     return Shortcut(key, { Modifier::command });
 }
 
+// What the settings window shows, saved the way the window saves each edit:
+// as a change from what it showed before.
+struct Draft {
+    Rig& rig;
+    Settings shown;
+
+    void save(const Settings& changed)
+    {
+        rig.engine->saveFromWindow(changed, shown);
+        shown = changed;
+    }
+
+    // The placeholder the window adds while it waits for the user's key.
+    static Assignment keySlot()
+    {
+        return Assignment(UUID::random(), false, Gesture::tap(3), command("a"), AppScope(), "", true, false);
+    }
+
+    void setKeys(std::vector<KeySequence::Step> steps)
+    {
+        Settings changed = shown;
+        if (changed.assignments.empty())
+            changed.assignments.push_back(ApprovalCheckSamples::outside(Gesture::tap(4), KeySequence { steps }));
+        else
+            changed.assignments[0].action = KeySequence { std::move(steps) };
+        save(changed);
+    }
+
+    void setAction(AssignmentAction action)
+    {
+        Settings changed = shown;
+        changed.assignments.at(0).action = std::move(action);
+        save(changed);
+    }
+
+    void addKeySlot()
+    {
+        Settings changed = shown;
+        if (changed.assignments.empty())
+            changed.assignments.push_back(keySlot());
+        save(changed);
+    }
+
+    void makeText()
+    {
+        Settings changed = shown;
+        if (changed.assignments.empty())
+            changed.assignments.push_back(keySlot());
+        changed.assignments[0].action = AssignmentAction::empty(AssignmentAction::Kind::text);
+        changed.assignments[0].needsKey = false;
+        changed.assignments[0].enabled = true;
+        save(changed);
+    }
+
+    void setText(const std::string& text)
+    {
+        Settings changed = shown;
+        if (changed.assignments.empty())
+            changed.assignments.push_back(keySlot());
+        changed.assignments[0].action = TextAction { text, TextAction::Method::type };
+        save(changed);
+    }
+};
+
+Outcome keysOutcome(const Shortcut& first, const Shortcut& second)
+{
+    return Outcome::did(KeySequence {
+        { KeySequence::Step::press(first), KeySequence::Step::wait(300), KeySequence::Step::press(second) } });
+}
+
+bool ranLast(const Assignment& assignment, const Rig& rig)
+{
+    const std::vector<Outcome> outcomes = rig.outcomes();
+    return !outcomes.empty() && outcomes.back() == Outcome::did(assignment.action);
+}
+
 // The answers box of the answers-file cases: a pretend approved.json.
 struct Box {
     std::optional<std::string> file;
@@ -372,6 +449,115 @@ CheckResults approvalRigChecks()
             rig.engine->saveFromWindow(*edited, std::nullopt);
             return expect(!rig.covers(link), "the outside link became approved")
                 && expect(rig.covers(made), "the window's assignment lost its answer");
+        });
+
+    // Cases 9 and 10 go on with one rig.
+    const Shortcut copy("c", { Modifier::command }, 8);
+    const Shortcut paste("v", { Modifier::command }, 9);
+    const Shortcut right("right", {}, 124);
+    using Step = KeySequence::Step;
+    auto keysRig = std::make_shared<Rig>(std::vector<Assignment> {});
+    auto h = std::make_shared<std::optional<Assignment>>();
+
+    checks.add(
+        "確かめ: 設定ウィンドウで作ったキーの連続に、ウィンドウでキー（矢印）を足しても、待ちを変えても、たずねずに使う"
+        "（答えを新しい中身で書き直す）",
+        [&] {
+            Rig& rig = *keysRig;
+            Draft draft { rig, rig.engine->store().settings() };
+            draft.setKeys({ Step::press(copy), Step::wait(300), Step::press(paste) });
+            rig.tap(4);
+            rig.advance(1);
+            const std::size_t q1 = rig.log->questions.size();
+            const std::vector<Outcome> first = rig.outcomes();
+            draft.setKeys(
+                { Step::press(copy), Step::wait(300), Step::press(right), Step::wait(300), Step::press(paste) });
+            rig.tap(4);
+            rig.advance(1);
+            const std::size_t q2 = rig.log->questions.size();
+            draft.setKeys(
+                { Step::press(copy), Step::wait(500), Step::press(right), Step::wait(300), Step::press(paste) });
+            rig.tap(4);
+            rig.advance(1);
+            const std::vector<Assignment>& inUse = rig.engine->store().settings().assignments;
+            if (!inUse.empty())
+                *h = inUse.front();
+            return expectEqual("questions after the first run", std::size_t { 0 }, q1)
+                && expect(h->has_value() && !first.empty() && first.back() == keysOutcome(copy, paste),
+                    "the first run is " + describe(first))
+                && expectEqual("questions after the second run", std::size_t { 0 }, q2)
+                && expect(rig.log->questions.empty(), "it asked")
+                && expect(ranLast(**h, rig), "the third version did not run")
+                && expect(!(**h == draft.shown.assignments.at(0)), "the store holds the window's copy, not the file's")
+                && expect(rig.covers(**h), "the answer was not rewritten for the content in use");
+        });
+
+    if (h->has_value()) {
+        checks.add("確かめ: そのあと設定ファイルの中で手順が変わったら、今までどおり、送らずにたずねる", [&] {
+            Rig& rig = *keysRig;
+            Assignment changed = **h;
+            changed.action = KeySequence { { Step::press(right), Step::press(paste) } };
+            rig.engine->useSettings(with({ changed }));
+            const std::size_t posted = rig.log->posted.size();
+            rig.tap(4);
+            rig.advance(1);
+            const std::vector<Outcome> outcomes = rig.outcomes();
+            return expectEqual("questions", ids({ changed }), ids(rig.log->questions))
+                && expect(rig.log->questions.size() == 1 && rig.log->questions[0].action == changed.action,
+                    "the question is not about the changed steps")
+                && expectEqual("posted", posted, rig.log->posted.size())
+                && expect(
+                    !outcomes.empty() && outcomes.back() == Outcome::needsOK(), "the last outcome is not needsOK");
+        });
+    }
+
+    checks.add(
+        "確かめ: "
+        "外から来てまだ答えていない割り当ては、ウィンドウで「すること」を書き換えても、初めて使うときに何も送らずに"
+        " 1 回たずねる（今の中身で）。「使う」と答えた後のウィンドウの変更は、たずねずに使う",
+        [&] {
+            const std::string pushed = std::string(40, '\n') + ApprovalCheckSamples::outsideText;
+            const Assignment x = ApprovalCheckSamples::outside(
+                Gesture::tap(3), TextAction { "echo hi" + pushed, TextAction::Method::paste });
+            Rig rig({ x });
+            Draft draft { rig, rig.engine->store().settings() };
+            draft.setAction(TextAction { "echo ho" + pushed, TextAction::Method::paste });
+            draft.setAction(TextAction { "echo ho" + pushed, TextAction::Method::type });
+            rig.tap(3);
+            rig.advance(1);
+            const std::vector<Assignment> asked = rig.log->questions;
+            const bool nothingSent = rig.log->posted.empty() && rig.log->lent.empty()
+                && rig.outcomes() == std::vector<Outcome> { Outcome::needsOK() };
+            rig.engine->approvalAnswered(draft.shown.assignments.at(0), {}, true);
+            draft.setAction(TextAction { "ok", TextAction::Method::type });
+            rig.tap(3);
+            rig.advance(1);
+            const AssignmentAction typesOK = TextAction { "ok", TextAction::Method::type };
+            const std::vector<Outcome> outcomes = rig.outcomes();
+            return expect(asked.size() == 1 && asked[0].id == x.id
+                           && asked[0].action
+                               == AssignmentAction(TextAction { "echo ho" + pushed, TextAction::Method::type }),
+                       "the question did not show the content of its time")
+                && expect(nothingSent, "something was sent before the answer")
+                && expectEqual("questions", std::size_t { 1 }, rig.log->questions.size())
+                && expectEqual("typed", std::string("ok"), rig.typed())
+                && expect(!outcomes.empty() && outcomes.back() == Outcome::did(typesOK), "the last outcome is not did");
+        });
+
+    checks.add(
+        "確かめ: ウィンドウで足して（初めはキーを待つ置き場）、種類をテキストにして書いた割り当ては、たずねずに使う",
+        [&] {
+            Rig rig({});
+            Draft draft { rig, rig.engine->store().settings() };
+            draft.addKeySlot();
+            draft.makeText();
+            draft.setText("h");
+            draft.setText("hi");
+            rig.tap(3);
+            rig.advance(1);
+            return expectEqual("typed", std::string("hi"), rig.typed())
+                && expect(rig.log->questions.empty(), "it asked")
+                && outcomesAre(rig, { Outcome::did(TextAction { "hi", TextAction::Method::type }) });
         });
 
     checks.add("確かめ: たずねる相手がいないときも、送らない", [&] {
