@@ -20,6 +20,7 @@
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/app/CommandLine.hpp"
+#include "quorlin/engine/CarryOverCheck.hpp"
 #include "quorlin/engine/ClipboardCheck.hpp"
 #include "quorlin/engine/KeySenderCheck.hpp"
 #include "quorlin/engine/KeyboardLayoutCheck.hpp"
@@ -32,6 +33,7 @@
 #include "quorlin/text/TranslationCheck.hpp"
 #include "quorlin/text/WordingCheck.hpp"
 #include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/settings/ApprovalTextCheck.hpp"
 
 namespace {
 
@@ -100,9 +102,15 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     checks.appendGroup("ActionCheck", [] { return ActionCheck::run(); });
     checks.appendGroup("AppGroupCheck", [] { return AppGroupCheck::run(); });
     checks.appendGroup(
+        "ApprovalCheck", [] { return ActionRunCheck::carryOverChecks(); }, "すること: ");
+    checks.appendGroup(
+        "GroupCheck", [] { return ActionRunCheck::groupTextChecks(); }, "すること: ");
+    checks.appendGroup(
         "ClipboardCheck", [] { return ClipboardCheck::run(); }, "すること: ");
     checks.appendGroup(
         "OpenPlaceCheck", [] { return ActionRunCheck::openPlaceChecks(); }, "すること: ");
+    checks.appendGroup(
+        "ConfirmationCheck", [] { return ActionRunCheck::confirmationChecks(); }, "すること: ");
     checks.appendGroup("ContactLinkCheck", [] { return ContactLinkCheck::run(); });
     return SelfTest::run(CommandLine::plainArguments(arguments), checks.results(), [](const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stdout);
