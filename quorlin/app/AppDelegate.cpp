@@ -93,12 +93,12 @@ WindowHost::WindowHost(const WindowFrame& frame, QSettings* places, QWidget* con
     , frame_(frame)
     , places_(places)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The frame has no layout of its own: the window's size is fixed, never
+    // its content's.
     background_ = new WindowDragArea(Theme::windowBackground, this);
+    background_->setGeometry(QRect(QPoint(0, 0), frame.size));
     auto* inner = new QVBoxLayout(background_);
     inner->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(background_);
     setFixedSize(frame.size);
     applyWindowChrome(*this);
     setContent(content);
