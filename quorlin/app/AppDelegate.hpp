@@ -10,13 +10,13 @@
 #include <string>
 #include <string_view>
 
-#include <QLocalServer>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
 
 #include "QuorlinCore/Actions/ContactLinks.hpp"
+#include "quorlin/app/SingleInstance.hpp"
 #include "quorlin/app/StatusMenu.hpp"
 #include "quorlin/text/TextKey.hpp"
 
@@ -84,33 +84,6 @@ private:
     QWidget* background_ = nullptr;
     QWidget* content_ = nullptr;
     bool placed_ = false;
-};
-
-// One running program per user: the first start listens on a user-only
-// socket in the runtime folder; a later start asks it to reopen and ends.
-class SingleInstance final : public QObject {
-    Q_OBJECT
-
-public:
-    explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject* parent = nullptr);
-    ~SingleInstance() override;
-
-    // $XDG_RUNTIME_DIR/quorlin.socket; without a runtime folder, a name of
-    // this user's in the temporary folder.
-    static QString defaultSocketPath();
-
-    // True when this process is now the one instance; false when another
-    // one answered and was asked to reopen.
-    bool claim();
-
-signals:
-    void reopenRequested();
-
-private:
-    void accept();
-
-    QString path_;
-    std::unique_ptr<QLocalServer> server_;
 };
 
 class AppDelegate final : public QObject {
