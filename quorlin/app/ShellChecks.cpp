@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QImage>
+#include <QLocale>
 #include <QPixmap>
 
 #include "QuorlinCore/Actions/ContactLinks.hpp"
@@ -405,6 +406,13 @@ bool whatsNewDates()
     const WhatsNew::Entry odd { "someday", "1.0.2", "hand.tap", TextKey::whatsNewV1Title, TextKey::whatsNewV1Body,
         SettingsSection::assignments };
     if (!expectEqual("the raw date text", std::string("someday"), odd.dateText()))
+        return false;
+    // A readable date in the interface language: its year, no weekday.
+    const std::string shown = WhatsNew::entries.front().dateText();
+    const QLocale locale(QString::fromStdString(InterfaceLanguage::shared().current().locale.identifier()));
+    if (!expect(shown.find("2026") != std::string::npos
+                && shown.find(locale.dayName(2).toStdString()) == std::string::npos && shown != "2026-12-08",
+            "the shown date is “" + shown + "”"))
         return false;
     std::set<std::string> ids;
     for (const WhatsNew::Entry& entry : WhatsNew::entries)

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include "quorlin/text/Localization.hpp"
 
@@ -86,7 +87,10 @@ std::string Entry::dateText() const
         return std::string(date);
     const QDate qdate(int(found->year()), int(unsigned(found->month())), int(unsigned(found->day())));
     const QLocale locale(QString::fromStdString(InterfaceLanguage::shared().current().locale.identifier()));
-    return locale.toString(qdate, QLocale::LongFormat).toStdString();
+    // The long style without the day of the week.
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(QStringLiteral("\\s*dddd[,\u060C]?\\s*")));
+    return locale.toString(qdate, format).trimmed().toStdString();
 }
 
 } // namespace quorlin::WhatsNew
