@@ -20,6 +20,7 @@
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/app/CommandLine.hpp"
+#include "quorlin/app/ShellChecks.hpp"
 #include "quorlin/engine/CarryOverCheck.hpp"
 #include "quorlin/engine/ClipboardCheck.hpp"
 #include "quorlin/engine/KeySenderCheck.hpp"
@@ -94,6 +95,8 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     checks.appendGroup("InterfaceLanguageCheck", [] { return InterfaceLanguageCheck::run(); });
     checks.appendGroup("WordingCheck", [] { return WordingCheck::run(); });
     checks.appendGroup("KeyboardLayoutCheck", [] { return KeyboardLayoutCheck::run(); });
+    checks.appendGroup("UpdatesCheck", [] { return UpdatesCheck::run(); });
+    checks.appendGroup("ShellCheck", [] { return ShellCheck::run(); });
     checks.appendGroup("TargetAppCheck", [] { return TargetAppCheck::run(); });
     checks.appendGroup("KeySenderCheck", [] { return KeySenderCheck::run(); });
     checks.appendGroup(
@@ -112,6 +115,7 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     checks.appendGroup(
         "ConfirmationCheck", [] { return ActionRunCheck::confirmationChecks(); }, "すること: ");
     checks.appendGroup("ContactLinkCheck", [] { return ContactLinkCheck::run(); });
+    checks.appendGroup("ContactCheck", [] { return ContactCheck::run(); });
     return SelfTest::run(CommandLine::plainArguments(arguments), checks.results(), [](const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);

@@ -1,0 +1,400 @@
+#include "quorlin/app/AppDelegate.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLocalSocket>
+#include <QMessageBox>
+#include <QMoveEvent>
+#include <QScreen>
+#include <QSettings>
+#include <QVBoxLayout>
+
+#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
+#include "quorlin/app/ContactAuthor.hpp"
+#include "quorlin/app/LoginItem.hpp"
+#include "quorlin/app/ShellEngine.hpp"
+#include "quorlin/app/Updates.hpp"
+#include "quorlin/platform/AppFiles.hpp"
+#include "quorlin/text/Localization.hpp"
+#include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/common/WindowDragArea.hpp"
+
+namespace quorlin {
+
+namespace {
+
+QString q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QString q(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+void modalAlert(TextKey title, TextKey body)
+{
+    QMessageBox box;
+    box.setIcon(QMessageBox::Information);
+    box.setText(q(quorlin::tr(title)));
+    box.setInformativeText(q(quorlin::tr(body)));
+    // The one button of the shell's notes is "OK", in every language.
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.activateWindow();
+    box.exec();
+}
+
+} // namespace
+
+ShellWindow firstWindow(const LaunchFacts& facts)
+{
+    if (facts.probe)
+        return ShellWindow::touchCheck;
+    if (facts.createdOnThisLaunch)
+        return ShellWindow::onboarding;
+    if (facts.hasLoadedFile && !facts.onboardingDone)
+        return ShellWindow::onboarding;
+    if (!facts.accessibility)
+        return ShellWindow::settings;
+    return facts.trayShown ? ShellWindow::none : ShellWindow::settings;
+}
+
+WindowFrame windowFrame(ShellWindow window)
+{
+    switch (window) {
+    case ShellWindow::touchCheck:
+        return { window, QSize(900, 600), "TouchCheckWindowFixed" };
+    case ShellWindow::onboarding:
+        return { window, QSize(760, 560), "OnboardingWindow" };
+    case ShellWindow::settings:
+    case ShellWindow::none:
+        break;
+    }
+    return { ShellWindow::settings, QSize(1220, 760), "SettingsWindowFixed" };
+}
+
+// ---------------------------------------------------------------------------
+// WindowHost
+
+WindowHost::WindowHost(const WindowFrame& frame, QSettings* places, QWidget* content)
+    : QWidget(nullptr, Qt::Window)
+    , frame_(frame)
+    , places_(places)
+{
+    // The frame has no layout of its own: the window's size is fixed, never
+    // its content's.
+    background_ = new WindowDragArea(Theme::windowBackground, this);
+    background_->setGeometry(QRect(QPoint(0, 0), frame.size));
+    auto* inner = new QVBoxLayout(background_);
+    inner->setContentsMargins(0, 0, 0, 0);
+    setFixedSize(frame.size);
+    applyWindowChrome(*this);
+    setContent(content);
+
+    const QString key = QStringLiteral("windows/") + q(frame.placeName);
+    const QVariant saved = places_ ? places_->value(key) : QVariant();
+    if (saved.canConvert<QPoint>() && saved.isValid()) {
+        move(saved.toPoint());
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        move(available.center() - QPoint(frame.size.width() / 2, frame.size.height() / 2));
+    }
+    placed_ = true;
+}
+
+WindowHost::~WindowHost() = default;
+
+void WindowHost::setContent(QWidget* content)
+{
+    if (content_ != nullptr)
+        content_->deleteLater();
+    content_ = content;
+    if (content_ != nullptr)
+        background_->layout()->addWidget(content_);
+}
+
+void WindowHost::keepPlace()
+{
+    if (places_ != nullptr && placed_)
+        places_->setValue(QStringLiteral("windows/") + q(frame_.placeName), pos());
+}
+
+void WindowHost::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (isVisible())
+        keepPlace();
+}
+
+void WindowHost::closeEvent(QCloseEvent* event)
+{
+    keepPlace();
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit closing();
+}
+
+// ---------------------------------------------------------------------------
+// AppDelegate
+
+AppDelegate::AppDelegate(ShellEngine& engine, AppUpdates& updates, bool probe, Hooks hooks, QObject* parent)
+    : QObject(parent)
+    , engine_(engine)
+    , updates_(updates)
+    , openProbeAtLaunch_(probe)
+    , hooks_(std::move(hooks))
+{
+    if (!hooks_.alert)
+        hooks_.alert = modalAlert;
+    const QString placesFile = hooks_.placesFile.value_or(q(AppFiles::file("defaults.ini")));
+    places_ = std::make_unique<QSettings>(placesFile, QSettings::IniFormat);
+
+    StatusMenu::Commands commands;
+    commands.openSettings = [this] { openSettingsWindow(); };
+    commands.openProbe = [this] { openProbeWindow(); };
+    commands.toggleLogin = [this] { toggleLogin(); };
+    commands.checkForUpdates = [this] { checkForUpdates(); };
+    commands.contact = [this](ContactLink::Kind kind) { contact(kind); };
+    commands.quit = [] { QCoreApplication::quit(); };
+    commands.loginStatus = [this] { return LoginItem::status(autostartFolder()); };
+    statusMenu_ = std::make_unique<StatusMenu>(engine_, updates_, std::move(commands));
+}
+
+AppDelegate::~AppDelegate()
+{
+    *alive_ = false;
+    for (WindowHost* window : { settingsWindow_.data(), probeWindow_.data(), onboardingWindow_.data() })
+        delete window;
+    places_->sync();
+}
+
+ShellWindow AppDelegate::didFinishLaunching()
+{
+    buildWindowCommands();
+    trayShown_ = statusMenu_->buildStatusItem();
+    watchLanguage();
+    QPointer<AppDelegate> self(this);
+    updates_.onChange = [self] {
+        if (self)
+            self->refreshStatusItem();
+    };
+    updates_.start();
+    // At quit the engine lets go of what it holds, like on a quit signal.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { engine_.stop(); });
+    refreshStatusItem();
+
+    const ShellWindow first = firstWindow({
+        .probe = openProbeAtLaunch_,
+        .createdOnThisLaunch = engine_.createdSettingsOnThisLaunch(),
+        .hasLoadedFile = engine_.hasLoadedFile(),
+        .onboardingDone = engine_.onboardingDone(),
+        .accessibility = engine_.hasAccessibility(),
+        .trayShown = trayShown_,
+    });
+    switch (first) {
+    case ShellWindow::touchCheck:
+        openProbeWindow();
+        break;
+    case ShellWindow::onboarding:
+        openOnboardingWindow();
+        break;
+    case ShellWindow::settings:
+        openSettingsWindow();
+        break;
+    case ShellWindow::none:
+        break;
+    }
+    return first;
+}
+
+void AppDelegate::refreshStatusItem()
+{
+    statusMenu_->refreshStatusItem();
+}
+
+void AppDelegate::buildWindowCommands()
+{
+    // No desktop-wide menu bar: quitting and closing are commands of every
+    // window; the text fields bring their own editing commands.
+    if (quitAction_ == nullptr) {
+        quitAction_ = new QAction(this);
+        quitAction_->setShortcut(QKeySequence::Quit);
+        quitAction_->setShortcutContext(Qt::WindowShortcut);
+        connect(quitAction_, &QAction::triggered, this, [] { QCoreApplication::quit(); });
+        closeAction_ = new QAction(this);
+        closeAction_->setShortcut(QKeySequence::Close);
+        closeAction_->setShortcutContext(Qt::WindowShortcut);
+        connect(closeAction_, &QAction::triggered, this, [] {
+            if (QWidget* window = QApplication::activeWindow())
+                window->close();
+        });
+    }
+    quitAction_->setText(q(quorlin::tr(TextKey::menuQuit)));
+    closeAction_->setText(q(quorlin::tr(TextKey::menuClose)));
+}
+
+std::string AppDelegate::windowTitle(ShellWindow window) const
+{
+    switch (window) {
+    case ShellWindow::touchCheck:
+        return quorlin::tr(TextKey::windowTouchCheck);
+    case ShellWindow::onboarding:
+        return quorlin::tr(TextKey::onbWindowTitle);
+    case ShellWindow::settings:
+    case ShellWindow::none:
+        break;
+    }
+    return std::string(QuorlinInfo::productName);
+}
+
+WindowHost* AppDelegate::makeWindow(ShellWindow kind, QWidget* content)
+{
+    auto* window = new WindowHost(windowFrame(kind), places_.get(), content);
+    window->setWindowTitle(q(windowTitle(kind)));
+    window->addAction(quitAction_);
+    window->addAction(closeAction_);
+    return window;
+}
+
+void AppDelegate::show(WindowHost* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void AppDelegate::openSettingsWindow()
+{
+    if (!settingsWindow_) {
+        buildWindowCommands();
+        settingsWindow_
+            = makeWindow(ShellWindow::settings, hooks_.settingsContent ? hooks_.settingsContent() : nullptr);
+        WindowHost* window = settingsWindow_;
+        connect(window, &WindowHost::closing, this, [this, window] {
+            engine_.settingsWindowClosed();
+            // The next open takes its draft fresh from the store.
+            if (settingsWindow_ == window)
+                settingsWindow_ = nullptr;
+            window->deleteLater();
+        });
+    }
+    show(settingsWindow_);
+}
+
+void AppDelegate::openProbeWindow()
+{
+    if (!probeWindow_) {
+        buildWindowCommands();
+        probeWindow_ = makeWindow(ShellWindow::touchCheck, hooks_.probeContent ? hooks_.probeContent() : nullptr);
+        // Closing keeps the window: the next open shows it again where it was.
+        connect(probeWindow_, &WindowHost::closing, this, [this] { engine_.setProbeActive(false); });
+    }
+    engine_.setProbeActive(true);
+    show(probeWindow_);
+}
+
+void AppDelegate::openOnboardingWindow()
+{
+    if (!onboardingWindow_) {
+        buildWindowCommands();
+        QPointer<AppDelegate> self(this);
+        auto finish = [self](bool openSettings) {
+            if (self)
+                self->finishOnboarding(openSettings);
+        };
+        onboardingWindow_ = makeWindow(
+            ShellWindow::onboarding, hooks_.onboardingContent ? hooks_.onboardingContent(finish) : nullptr);
+        WindowHost* window = onboardingWindow_;
+        connect(window, &WindowHost::closing, this, [this, window] {
+            engine_.markOnboardingDone();
+            if (onboardingWindow_ == window)
+                onboardingWindow_ = nullptr;
+            window->deleteLater();
+        });
+    }
+    show(onboardingWindow_);
+}
+
+void AppDelegate::finishOnboarding(bool openSettings)
+{
+    if (onboardingWindow_)
+        onboardingWindow_->close();
+    if (openSettings)
+        openSettingsWindow();
+}
+
+void AppDelegate::reopen()
+{
+    openSettingsWindow();
+}
+
+std::string AppDelegate::autostartFolder() const
+{
+    return hooks_.autostartFolder.value_or(LoginItem::autostartFolder().string());
+}
+
+void AppDelegate::toggleLogin()
+{
+    const bool enabled = LoginItem::status(autostartFolder()) == LoginItem::Status::enabled;
+    try {
+        LoginItem::set(!enabled, LoginItem::programPath(), autostartFolder());
+    } catch (const LoginItem::Error&) {
+        hooks_.alert(TextKey::menuLoginFailed, TextKey::menuLoginFailedHint);
+    }
+}
+
+void AppDelegate::checkForUpdates()
+{
+    if (Updater* updater = updates_.controller()) {
+        updater->checkForUpdates();
+        return;
+    }
+    hooks_.alert(TextKey::updatesOffTitle, TextKey::updatesOffBody);
+}
+
+void AppDelegate::contact(ContactLink::Kind kind)
+{
+    ContactAuthor::openContactPage(kind, hooks_.openLink);
+}
+
+void AppDelegate::watchLanguage()
+{
+    // The change callback may run while the language is being changed: the
+    // work waits for the event loop, with the new language in place.
+    std::weak_ptr<bool> alive = alive_;
+    QPointer<AppDelegate> self(this);
+    InterfaceLanguage::shared().observeNextChange([alive, self] {
+        if (alive.expired() || !self)
+            return;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self] {
+                if (self)
+                    self->relabelForLanguage();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void AppDelegate::relabelForLanguage()
+{
+    buildWindowCommands();
+    if (probeWindow_)
+        probeWindow_->setWindowTitle(q(windowTitle(ShellWindow::touchCheck)));
+    if (onboardingWindow_)
+        onboardingWindow_->setWindowTitle(q(windowTitle(ShellWindow::onboarding)));
+    refreshStatusItem();
+    watchLanguage();
+}
+
+} // namespace quorlin

@@ -1,0 +1,166 @@
+// The running application held together: the tray with its menu, the three
+// windows (settings, touch check, first-run guide) with their opening and
+// closing, the window commands, the relabelling when the interface language
+// changes, the login-item and update commands, and the one-instance rule.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+#include "QuorlinCore/Actions/ContactLinks.hpp"
+#include "quorlin/app/SingleInstance.hpp"
+#include "quorlin/app/StatusMenu.hpp"
+#include "quorlin/text/TextKey.hpp"
+
+class QAction;
+class QSettings;
+
+namespace quorlin {
+
+class AppUpdates;
+class ShellEngine;
+
+enum class ShellWindow { none, touchCheck, onboarding, settings };
+
+// What the first window depends on.
+struct LaunchFacts {
+    bool probe = false;
+    bool createdOnThisLaunch = false;
+    bool hasLoadedFile = false;
+    bool onboardingDone = false;
+    bool accessibility = false;
+    bool trayShown = false;
+};
+
+// At most one window opens at launch: the touch check when asked for, the
+// guide on a first launch or before it was finished, the settings window
+// when the permission is missing. Without a tray the program would be
+// unreachable, so then the settings window opens in place of none.
+ShellWindow firstWindow(const LaunchFacts& facts);
+
+// The fixed frame of each window.
+struct WindowFrame {
+    ShellWindow window;
+    QSize size;
+    std::string_view placeName; // the key its position is kept under
+};
+WindowFrame windowFrame(ShellWindow window);
+
+// A fixed-size top-level window: title, the program's chrome, the window
+// background over a drag area and one content widget. Its position is kept
+// under its place name and restored when it is made again.
+class WindowHost final : public QWidget {
+    Q_OBJECT
+
+public:
+    WindowHost(const WindowFrame& frame, QSettings* places, QWidget* content = nullptr);
+    ~WindowHost() override;
+
+    // Puts the content in place of the current one.
+    void setContent(QWidget* content);
+    QWidget* content() const { return content_; }
+    ShellWindow kind() const { return frame_.window; }
+
+signals:
+    void closing();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void keepPlace();
+
+    WindowFrame frame_;
+    QSettings* places_;
+    QWidget* background_ = nullptr;
+    QWidget* content_ = nullptr;
+    bool placed_ = false;
+};
+
+class AppDelegate final : public QObject {
+    Q_OBJECT
+
+public:
+    // Makes the content of a window; none leaves the window a frame.
+    using ContentMaker = std::function<QWidget*()>;
+
+    struct Hooks {
+        ContentMaker settingsContent;
+        ContentMaker probeContent;
+        // Gets the guide's finish action (true: open the settings window).
+        std::function<QWidget*(std::function<void(bool)> finish)> onboardingContent;
+        // Opens one of the program's own https links.
+        std::function<void(const std::string&)> openLink;
+        // An informational alert with one "OK" button; modal by default.
+        std::function<void(TextKey title, TextKey body)> alert;
+        // Where window positions are kept (none: the application folder's
+        // defaults.ini).
+        std::optional<QString> placesFile;
+        // The login item's folder and program path (none: the user's).
+        std::optional<std::string> autostartFolder;
+    };
+
+    AppDelegate(ShellEngine& engine, AppUpdates& updates, bool probe, Hooks hooks = {}, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The launch order once the engine has started: window commands, tray,
+    // language watch, update callback, first window. Gives the window opened.
+    ShellWindow didFinishLaunching();
+
+    // The engine's status or the update mark changed.
+    void refreshStatusItem();
+
+    void openSettingsWindow();
+    void openProbeWindow();
+    void openOnboardingWindow();
+    void finishOnboarding(bool openSettings);
+    // Another start of the program asked for it.
+    void reopen();
+
+    void toggleLogin();
+    void checkForUpdates();
+    void contact(ContactLink::Kind kind);
+    void relabelForLanguage();
+
+    WindowHost* settingsWindow() const { return settingsWindow_; }
+    WindowHost* probeWindow() const { return probeWindow_; }
+    WindowHost* onboardingWindow() const { return onboardingWindow_; }
+    StatusMenu& statusMenu() { return *statusMenu_; }
+    bool trayShown() const { return trayShown_; }
+    // The window commands every window carries.
+    QAction* quitAction() const { return quitAction_; }
+    QAction* closeAction() const { return closeAction_; }
+
+private:
+    WindowHost* makeWindow(ShellWindow window, QWidget* content);
+    void show(WindowHost* window);
+    void buildWindowCommands();
+    void watchLanguage();
+    std::string autostartFolder() const;
+    std::string windowTitle(ShellWindow window) const;
+
+    ShellEngine& engine_;
+    AppUpdates& updates_;
+    bool openProbeAtLaunch_;
+    Hooks hooks_;
+    std::unique_ptr<QSettings> places_;
+    std::unique_ptr<StatusMenu> statusMenu_;
+    bool trayShown_ = false;
+    QPointer<WindowHost> settingsWindow_;
+    QPointer<WindowHost> probeWindow_;
+    QPointer<WindowHost> onboardingWindow_;
+    QAction* quitAction_ = nullptr;
+    QAction* closeAction_ = nullptr;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace quorlin

@@ -1,0 +1,46 @@
+// Opening the program at login: an XDG autostart entry, <id>.desktop in the
+// user's autostart folder. The entry is the registration; nothing about it is
+// kept in the settings, and its state is read from the folder each time.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace quorlin::LoginItem {
+
+// The desktop's login-item states; this one never waits for approval.
+enum class Status { enabled, requiresApproval, notRegistered };
+
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr std::string_view desktopID = "quorlin";
+
+// $XDG_CONFIG_HOME/autostart, else ~/.config/autostart.
+std::filesystem::path autostartFolder();
+std::filesystem::path entryPath(const std::filesystem::path& folder = autostartFolder());
+
+// One argument of an Exec line: quoted when it holds anything but plain
+// characters, with ", `, $ and \ escaped inside the quotes and % doubled.
+std::string execArgument(std::string_view argument);
+// The value of a string key as written to the file: \ doubled, line breaks
+// and tabs as escapes.
+std::string escapedValue(std::string_view value);
+// The whole entry for the program at `program`.
+std::string entryText(const std::filesystem::path& program);
+
+// Enabled when the entry is there and not hidden (Hidden=true).
+Status status(const std::filesystem::path& folder = autostartFolder());
+// Writes the entry (whole, atomically) or removes it. Throws Error.
+void set(bool enabled, const std::filesystem::path& program, const std::filesystem::path& folder = autostartFolder());
+
+// The path users start the program by: the `quorlin` command beside the Qt
+// program (the build folder) or in <prefix>/bin (installed), else the Qt
+// program itself.
+std::filesystem::path programPath();
+
+} // namespace quorlin::LoginItem

@@ -1,0 +1,550 @@
+#include "quorlin/app/ShellChecks.hpp"
+
+#include <cmath>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QColor>
+#include <QIcon>
+#include <QImage>
+#include <QLocale>
+#include <QPixmap>
+
+#include "QuorlinCore/Actions/ContactLinks.hpp"
+#include "QuorlinCore/Foundation/EnumNames.hpp"
+#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
+#include "QuorlinCore/Foundation/Unicode.hpp"
+#include "quorlin/app/AppDelegate.hpp"
+#include "quorlin/app/ContactAuthor.hpp"
+#include "quorlin/app/ShellEngine.hpp"
+#include "quorlin/app/StatusMenu.hpp"
+#include "quorlin/app/Updates.hpp"
+#include "quorlin/app/WhatsNew.hpp"
+#include "quorlin/text/Localization.hpp"
+#include "quorlin/views/shell/StatusIcon.hpp"
+
+namespace quorlin {
+
+namespace {
+
+std::string quotedList(const std::vector<std::string>& items)
+{
+    std::string text = "[";
+    for (std::size_t i = 0; i < items.size(); ++i)
+        text += (i ? ", \"" : "\"") + items[i] + "\"";
+    return text + "]";
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+namespace UpdatesCheck {
+
+CheckResults run()
+{
+    const std::vector<std::optional<std::string>> refused {
+        std::nullopt,
+        "",
+        "https://",
+        "http://example.com/appcast.xml",
+        "ftp://example.com/appcast.xml",
+        "https://quorlin.invalid/updates/appcast.xml",
+        "HTTPS://Quorlin.INVALID/appcast.xml",
+        "https://invalid/appcast.xml",
+        "https://invalid./appcast.xml",
+        "https://quorlin.invalid../appcast.xml",
+        "https://updates..example.com/appcast.xml",
+        "file:///tmp/appcast.xml",
+        "not a url",
+    };
+    const std::vector<std::string> accepted {
+        "https://updates.example.com/quorlin/appcast.xml",
+        "HTTPS://Updates.Example.com/appcast.xml",
+    };
+    auto real = [](const std::optional<std::string>& text) {
+        return HTTPSPlace::real(text ? std::optional<std::string_view>(*text) : std::nullopt).has_value();
+    };
+
+    CheckList checks;
+    std::vector<std::string> passedWrongly;
+    for (const auto& candidate : refused)
+        if (real(candidate))
+            passedWrongly.push_back(candidate.value_or("nil"));
+    const std::string first = "アップデート: HTTPS でない・仮の .invalid・空の置き場では確かめない";
+    checks.record(passedWrongly.empty() ? first : first + " 通してしまう: " + quotedList(passedWrongly),
+        passedWrongly.empty(), passedWrongly.empty() ? "" : "refused candidates gave a feed address");
+
+    std::vector<std::string> refusedWrongly;
+    for (const auto& candidate : accepted)
+        if (!real(candidate))
+            refusedWrongly.push_back(candidate);
+    const std::string second = "アップデート: HTTPS の置き場なら確かめる";
+    checks.record(refusedWrongly.empty() ? second : second + " 通らない: " + quotedList(refusedWrongly),
+        refusedWrongly.empty(), refusedWrongly.empty() ? "" : "real https feed addresses were refused");
+
+    checks.add("アップデート: ビルドのフォルダから動かしたとき（Info.plist なし）は確かめない", [] {
+        const auto& feed = AppUpdates::feedURL();
+        return expect(!feed.has_value(),
+            "the build folder gave a feed address: " + (feed ? feed->absoluteString : std::string()));
+    });
+    return checks.take();
+}
+
+} // namespace UpdatesCheck
+
+// ---------------------------------------------------------------------------
+
+namespace ContactCheck {
+
+namespace {
+
+const std::string prefix = "作者に連絡: ";
+const std::string missing = "\x01";
+
+std::optional<std::string> ownText(const std::optional<LanguageBundle>& bundle, TextKey key)
+{
+    if (!bundle)
+        return std::nullopt;
+    std::string text = bundle->localizedString(TextKeys::name(key), missing);
+    if (text == missing)
+        return std::nullopt;
+    return text;
+}
+
+bool contactURLMatches(ContactLink::Kind kind, std::string_view language, const std::string& system)
+{
+    const std::string_view page = language == "ja" ? ContactLink::japanesePage : ContactLink::englishPage;
+    const std::optional<URL> link = ContactAuthor::link(kind, language, ContactAuthor::systemVersion());
+    const std::string expected = std::string(page) + "?v=" + std::string(QuorlinInfo::version) + "&os=" + system
+        + "&kind=" + std::string(toString(kind));
+    return expectEqual("the contact link (" + std::string(language) + ")", expected,
+        link ? link->absoluteString : std::string("nothing"));
+}
+
+} // namespace
+
+CheckResults run()
+{
+    CheckList checks;
+    checks.add(
+        prefix + "どの言語の画面でも、3 つの種類のどれもが、連絡のページの住所になる（日本語だけ日本語のページ）", [] {
+            const std::string system = ContactLink::systemText(ContactAuthor::systemVersion());
+            for (std::string_view language : InterfaceLanguage::offered)
+                for (ContactLink::Kind kind : allCases<ContactLink::Kind>())
+                    if (!contactURLMatches(kind, language, system))
+                        return false;
+            return true;
+        });
+
+    std::vector<std::string> faulty;
+    for (std::string_view language : InterfaceLanguage::offered) {
+        const std::optional<LanguageBundle> bundle = InterfaceLanguage::bundle(language);
+        std::set<std::string> texts;
+        std::size_t found = 0;
+        bool empty = false;
+        for (TextKey key : { TextKey::contactRequest, TextKey::contactBug, TextKey::contactOther })
+            if (const auto text = ownText(bundle, key)) {
+                ++found;
+                texts.insert(*text);
+                empty = empty || text->empty();
+            }
+        if (found != 3 || texts.size() != 3 || empty)
+            faulty.emplace_back(language);
+    }
+    const std::string menuCase = "メニューの 3 つの項目は、8 つの言語とも、どれも名前が違い、空でない";
+    checks.record(prefix + menuCase + (faulty.empty() ? "" : " 違う: " + quotedList(faulty)), faulty.empty(),
+        faulty.empty() ? "" : "contact menu names missing, empty or alike");
+
+    std::vector<TextKey> tipKeys;
+    for (TextKey key : TextKeys::all())
+        if (TextKeys::name(key).starts_with("helpTip"))
+            tipKeys.push_back(key);
+    std::vector<std::string> longTips;
+    for (std::string_view language : InterfaceLanguage::offered) {
+        const std::optional<LanguageBundle> bundle = InterfaceLanguage::bundle(language);
+        for (TextKey key : tipKeys)
+            if (Unicode::graphemeCount(ownText(bundle, key).value_or("")) > 260)
+                longTips.push_back(std::string(language) + ":" + std::string(TextKeys::name(key)));
+    }
+    const bool tipsPass = longTips.empty() && tipKeys.size() >= 20;
+    checks.record(prefix + "「?」の説明（helpTip で始まる " + std::to_string(tipKeys.size())
+            + " 個）は、8 つの言語とも 260 字以内" + (longTips.empty() ? "" : " 長い: " + quotedList(longTips)),
+        tipsPass, tipsPass ? "" : "tips longer than 260 characters, or fewer than 20 tips");
+    return checks.take();
+}
+
+} // namespace ContactCheck
+
+// ---------------------------------------------------------------------------
+
+namespace ShellCheck {
+
+namespace {
+
+const std::string prefix = "シェル: ";
+
+// An engine that is only its flags.
+class FlagEngine final : public ShellEngine {
+public:
+    bool isPaused = false;
+    bool isTrying = false;
+    bool permissionMissing = false;
+
+    std::string statusText() const override
+    {
+        if (permissionMissing)
+            return tr(TextKey::menuNeedsPermission);
+        if (isPaused)
+            return tr(TextKey::menuPaused);
+        if (isTrying)
+            return tr(TextKey::menuTrying);
+        return tr(TextKey::menuRunning);
+    }
+    bool needsAttention() const override { return permissionMissing; }
+    bool paused() const override { return isPaused; }
+    bool trying() const override { return isTrying; }
+    void setPaused(bool on) override
+    {
+        isPaused = on;
+        if (on)
+            isTrying = false;
+    }
+    void setTrying(bool on) override
+    {
+        isTrying = on;
+        if (on)
+            isPaused = false;
+    }
+    bool createdSettingsOnThisLaunch() const override { return false; }
+    bool hasLoadedFile() const override { return true; }
+    bool onboardingDone() const override { return true; }
+    bool hasAccessibility() const override { return !permissionMissing; }
+    void markOnboardingDone() override { }
+    void setProbeActive(bool) override { }
+    void settingsWindowClosed() override { }
+    void stop() override { }
+};
+
+// An update framework that records what it is asked.
+class RecordingUpdater final : public Updater {
+public:
+    bool automatic = true;
+    bool canCheck = true;
+    int userChecks = 0;
+    std::function<void(bool)> report;
+
+    bool canCheckForUpdates() const override { return canCheck; }
+    bool automaticallyChecksForUpdates() const override { return automatic; }
+    void setAutomaticallyChecksForUpdates(bool on) override { automatic = on; }
+    void checkForUpdates() override { ++userChecks; }
+    std::shared_ptr<void> observeCanCheck(std::function<void(bool)> changed) override
+    {
+        report = std::move(changed);
+        report(canCheck);
+        return std::make_shared<int>(0);
+    }
+};
+
+bool firstWindowRule()
+{
+    struct Row {
+        std::string name;
+        LaunchFacts facts;
+        ShellWindow expected;
+    };
+    const std::vector<Row> rows {
+        { "probe, first launch", { true, true, false, false, false, true }, ShellWindow::touchCheck },
+        { "probe, no tray", { true, false, true, true, true, false }, ShellWindow::touchCheck },
+        { "file made now, no permission", { false, true, false, false, false, true }, ShellWindow::onboarding },
+        { "guide not finished", { false, false, true, false, true, true }, ShellWindow::onboarding },
+        { "no permission", { false, false, true, true, false, true }, ShellWindow::settings },
+        { "all fine, tray", { false, false, true, true, true, true }, ShellWindow::none },
+        { "all fine, no tray", { false, false, true, true, true, false }, ShellWindow::settings },
+        { "no file read, tray", { false, false, false, false, true, true }, ShellWindow::none },
+    };
+    for (const Row& row : eachRow(rows))
+        if (!expectEqual("the first window", int(row.expected), int(firstWindow(row.facts))))
+            return false;
+    return true;
+}
+
+bool menuLines()
+{
+    struct Row {
+        std::string name;
+        bool paused, trying, permissionMissing;
+        std::vector<std::string> expectedHead;
+    };
+    const std::string resume = tr(TextKey::menuResume);
+    const std::string pause = tr(TextKey::menuPause);
+    const std::string tryText = tr(TextKey::menuTryMode);
+    const std::vector<Row> rows {
+        { "running", false, false, false, { "~" + tr(TextKey::menuRunning), "-", pause, "[ ] " + tryText } },
+        { "paused", true, false, false, { "~" + tr(TextKey::menuPaused), "-", resume, "[ ] " + tryText } },
+        { "trying", false, true, false, { "~" + tr(TextKey::menuTrying), "-", pause, "[x] " + tryText } },
+        { "attention", false, true, true, { "~" + tr(TextKey::menuNeedsPermission), "-", pause, "[x] " + tryText } },
+    };
+    const std::vector<std::string> tail { tr(TextKey::menuSettings), "-", tr(TextKey::menuOpenAtLogin),
+        tr(TextKey::menuTouchCheck), tr(TextKey::menuCheckForUpdates), tr(TextKey::contactMenu) + "  \u25B8", "-",
+        tr(TextKey::menuQuit) };
+    for (const Row& row : eachRow(rows)) {
+        FlagEngine engine;
+        engine.isPaused = row.paused;
+        engine.isTrying = row.trying;
+        engine.permissionMissing = row.permissionMissing;
+        std::vector<std::string> expected = row.expectedHead;
+        expected.insert(expected.end(), tail.begin(), tail.end());
+        if (!expectEqual("the menu's lines", expected, statusMenuLines(engine)))
+            return false;
+        if (!expectEqual("the tool tip", "Quorlin \u2014 " + engine.statusText(), statusToolTip(engine)))
+            return false;
+    }
+    return true;
+}
+
+// The icon drawn from a plain red square at four times the tray's 18 points.
+bool iconPixels()
+{
+    QPixmap square(64, 64);
+    square.fill(QColor(255, 0, 0));
+    const QIcon red(square);
+    const int size = 72;
+    const int dot = int(StatusIcon::dotPart * size);
+    const QPoint centre(size / 2, size / 2);
+    const QPoint bottomLeft(dot / 2, size - dot / 2);
+    const QPoint bottomRight(size - dot / 2, size - dot / 2);
+    const QPoint topLeft(dot / 2, dot / 2);
+    auto near = [](QColor got, QColor want) {
+        return std::abs(got.red() - want.red()) <= 3 && std::abs(got.green() - want.green()) <= 3
+            && std::abs(got.blue() - want.blue()) <= 3;
+    };
+    struct Row {
+        std::string name;
+        bool paused, trying, attention;
+        int centreAlpha;
+        bool blueLeft, orangeRight;
+    };
+    const std::vector<Row> rows {
+        { "running", false, false, false, 255, false, false },
+        { "paused", true, false, false, 102, false, false },
+        { "trying", false, true, false, 102, true, false },
+        { "attention", false, false, true, 255, false, true },
+        { "trying with attention", false, true, true, 255, true, true },
+    };
+    for (const Row& row : eachRow(rows)) {
+        const QImage picture = StatusIcon::image(red, size, row.paused, row.trying, row.attention);
+        const QColor middle = picture.pixelColor(centre);
+        if (!expect(std::abs(middle.alpha() - row.centreAlpha) <= 2,
+                "the icon's opacity at the centre is " + std::to_string(middle.alpha()) + ", not "
+                    + std::to_string(row.centreAlpha)))
+            return false;
+        const QColor left = picture.pixelColor(bottomLeft);
+        const QColor right = picture.pixelColor(bottomRight);
+        if (!expectEqual("a blue dot at the bottom left", row.blueLeft, near(left, StatusIcon::tryingColour)))
+            return false;
+        if (!expectEqual(
+                "an orange dot at the bottom right", row.orangeRight, near(right, StatusIcon::attentionColour)))
+            return false;
+        // Never a dot at the top.
+        if (!expect(!near(picture.pixelColor(topLeft), StatusIcon::tryingColour)
+                    && !near(picture.pixelColor(topLeft), StatusIcon::attentionColour),
+                "a dot at the top left"))
+            return false;
+    }
+    // Without an icon only the dots are drawn.
+    const QImage dotsOnly = StatusIcon::image(QIcon(), size, false, true, true);
+    return expectEqual("the centre without an icon", 0, dotsOnly.pixelColor(centre).alpha())
+        && expect(near(dotsOnly.pixelColor(bottomLeft), StatusIcon::tryingColour), "no blue dot without an icon");
+}
+
+bool whatsNewDates()
+{
+    using namespace std::chrono;
+    struct Row {
+        std::string name;
+        std::string text;
+        std::optional<year_month_day> expected;
+    };
+    const std::vector<Row> rows {
+        { "plain", "2026-12-08", year { 2026 } / December / 8 },
+        { "short pieces", "2026-1-5", year { 2026 } / January / 5 },
+        { "empty piece", "2026--12-08", year { 2026 } / December / 8 },
+        { "plus sign", "+2026-+12-08", year { 2026 } / December / 8 },
+        { "letters between", "2026-ab-12-08", year { 2026 } / December / 8 },
+        { "month 13", "2026-13-01", std::nullopt },
+        { "30 February", "2026-02-30", std::nullopt },
+        { "two numbers", "2026-12", std::nullopt },
+        { "empty", "", std::nullopt },
+        { "29 February 2025", "2025-02-29", std::nullopt },
+        { "29 February 2024", "2024-02-29", year { 2024 } / February / 29 },
+        { "four numbers", "2026-12-08-01", std::nullopt },
+        { "past 64 bits", "99999999999999999999-2026-12-08", year { 2026 } / December / 8 },
+        { "negative month", "2026-12--8", year { 2026 } / December / 8 },
+        { "day 0", "2026-12-00", std::nullopt },
+    };
+    for (const Row& row : eachRow(rows)) {
+        const auto got = WhatsNew::day(row.text);
+        if (!expectEqual("a date", row.expected.has_value(), got.has_value()))
+            return false;
+        if (got && !expect(*got == *row.expected, "another day"))
+            return false;
+        if (!expectEqual("a point in time", row.expected.has_value(), WhatsNew::date(row.text).has_value()))
+            return false;
+    }
+    // Midnight of the day in the current time zone.
+    const auto point = WhatsNew::date("2026-12-08");
+    const std::time_t seconds = system_clock::to_time_t(*point);
+    std::tm local {};
+    localtime_r(&seconds, &local);
+    if (!expect(local.tm_hour == 0 && local.tm_min == 0 && local.tm_mday == 8 && local.tm_mon == 11,
+            "not midnight of 8 December"))
+        return false;
+    // An entry whose date does not read shows it as it is.
+    const WhatsNew::Entry odd { "someday", "1.0.2", "hand.tap", TextKey::whatsNewV1Title, TextKey::whatsNewV1Body,
+        SettingsSection::assignments };
+    if (!expectEqual("the raw date text", std::string("someday"), odd.dateText()))
+        return false;
+    // A readable date in the interface language: its year, no weekday.
+    const std::string shown = WhatsNew::entries.front().dateText();
+    const QLocale locale(QString::fromStdString(InterfaceLanguage::shared().current().locale.identifier()));
+    if (!expect(shown.find("2026") != std::string::npos
+                && shown.find(locale.dayName(2).toStdString()) == std::string::npos && shown != "2026-12-08",
+            "the shown date is “" + shown + "”"))
+        return false;
+    std::set<std::string> ids;
+    for (const WhatsNew::Entry& entry : WhatsNew::entries)
+        ids.insert(entry.id());
+    return expectEqual("distinct entries", WhatsNew::entries.size(), ids.size())
+        && expectEqual("the newest entry's version", std::string(QuorlinInfo::version),
+            std::string(WhatsNew::entries.front().version))
+        && expectEqual(
+            "the first entry's id", std::string("2026-12-08-cursorarrow.slash"), WhatsNew::entries.front().id());
+}
+
+bool remindersTable()
+{
+    struct Row {
+        std::string name;
+        bool handleShowing, userInitiated;
+        bool waiting;
+    };
+    const std::vector<Row> rows {
+        { "scheduled, not shown", false, false, true },
+        { "scheduled, shown by the framework", true, false, false },
+        { "asked for, not shown", false, true, false },
+        { "asked for, shown", true, true, false },
+    };
+    const std::optional<URL> feed = HTTPSPlace::real(std::string_view("https://updates.example.com/appcast.xml"));
+    for (const Row& row : eachRow(rows)) {
+        AppUpdates updates(feed, [](const URL&, Reminders&) { return std::make_unique<RecordingUpdater>(); });
+        updates.start();
+        updates.reminders().willHandleShowingUpdate(row.handleShowing, row.userInitiated);
+        if (!expectEqual("the waiting mark", row.waiting, updates.newVersionWaiting()))
+            return false;
+    }
+    AppUpdates updates(feed, [](const URL&, Reminders&) { return std::make_unique<RecordingUpdater>(); });
+    updates.start();
+    const Reminders& answers = updates.reminders();
+    if (!expect(answers.feedURLString() == feed->absoluteString, "the feed address asked for")
+        || !expect(answers.allowedSystemProfileKeys().empty(), "a system profile is sent")
+        || !expect(answers.supportsGentleScheduledUpdateReminders(), "no gentle reminders")
+        || !expect(answers.standardUserDriverShouldHandleShowingScheduledUpdate(true)
+                && !answers.standardUserDriverShouldHandleShowingScheduledUpdate(false),
+            "scheduled updates shown out of focus"))
+        return false;
+    updates.reminders().willHandleShowingUpdate(false, false);
+    updates.reminders().didReceiveUserAttention();
+    if (!expect(!updates.newVersionWaiting(), "attention kept the mark"))
+        return false;
+    updates.reminders().willHandleShowingUpdate(false, false);
+    auto* updater = static_cast<RecordingUpdater*>(updates.controller());
+    updater->automatic = false;
+    updates.reminders().willFinishUpdateSession();
+    return expect(!updates.newVersionWaiting(), "the session's end kept the mark")
+        && expect(!updates.checksAutomatically(), "the automatic-check switch was not synced")
+        && expect(updates.checksAutomatically() == updater->automatic, "the mirror differs");
+}
+
+bool startingAndChanges()
+{
+    const std::optional<URL> feed = HTTPSPlace::real(std::string_view("https://updates.example.com/appcast.xml"));
+    int made = 0;
+    AppUpdates updates(feed, [&made](const URL&, Reminders&) {
+        ++made;
+        return std::make_unique<RecordingUpdater>();
+    });
+    updates.start();
+    updates.start();
+    if (!expectEqual("updaters made by two starts", 1, made)
+        || !expect(updates.updaterCanCheck() && updates.checksAutomatically(), "the updater's states not mirrored"))
+        return false;
+    int changes = 0;
+    updates.onChange = [&changes] { ++changes; };
+    for (bool value : { true, true, false, false, true })
+        updates.setNewVersionWaiting(value);
+    if (!expectEqual("onChange calls for three changes", 3, changes))
+        return false;
+    // No feed, or no framework: updates stay off.
+    AppUpdates noFeed(std::nullopt, [&made](const URL&, Reminders&) {
+        ++made;
+        return std::make_unique<RecordingUpdater>();
+    });
+    noFeed.start();
+    AppUpdates noFramework(feed);
+    noFramework.start();
+    return expectEqual("updaters made without a feed", 1, made)
+        && expect(noFeed.controller() == nullptr && noFramework.controller() == nullptr, "an updater without a feed")
+        && expect(!noFramework.checksAutomatically() && !noFramework.updaterCanCheck(), "states without an updater");
+}
+
+bool menuFollowsState()
+{
+    FlagEngine engine;
+    AppUpdates updates(std::nullopt);
+    LoginItem::Status login = LoginItem::Status::notRegistered;
+    StatusMenu::Commands commands;
+    commands.loginStatus = [&login] { return login; };
+    StatusMenu menu(engine, updates, commands);
+    engine.isTrying = true;
+    login = LoginItem::Status::enabled;
+    menu.refreshStatusMenu();
+    if (!expect(menu.tryItem()->isChecked() && menu.loginItem()->isChecked(), "check marks missing")
+        || !expect(menu.updateItem()->isEnabled(), "the update item is disabled without an updater")
+        || !expectEqual("the update item", tr(TextKey::menuCheckForUpdates), menu.updateItem()->text().toStdString()))
+        return false;
+    updates.setNewVersionWaiting(true);
+    login = LoginItem::Status::requiresApproval;
+    menu.refreshStatusMenu();
+    if (!expectEqual("the update item", tr(TextKey::menuUpdateAvailable), menu.updateItem()->text().toStdString())
+        || !expectEqual(
+            "the login item", tr(TextKey::menuOpenAtLoginNeedsApproval), menu.loginItem()->text().toStdString())
+        || !expect(!menu.loginItem()->isChecked(), "a check mark while waiting for approval")
+        || !expect(menu.attention(), "a waiting update asks no attention"))
+        return false;
+    menu.pauseItem()->trigger();
+    menu.refreshStatusMenu();
+    return expect(engine.isPaused && !engine.isTrying, "the pause item did not pause")
+        && expectEqual("the pause item", tr(TextKey::menuResume), menu.pauseItem()->text().toStdString());
+}
+
+} // namespace
+
+CheckResults run()
+{
+    CheckList checks;
+    checks.add(prefix + "最初の窓（トレイあり・なし）", firstWindowRule);
+    checks.add(prefix + "メニューの文字（動作中・停止中・お試し・要注意）", menuLines);
+    checks.add(prefix + "メニューは開くたびに状態を映す", menuFollowsState);
+    checks.add(prefix + "アイコンの画素（0.4 の薄さ、右下にオレンジ、左下に青）", iconPixels);
+    checks.add(prefix + "新しいことの日付", whatsNewDates);
+    checks.add(prefix + "アップデートの知らせへの答え", remindersTable);
+    checks.add(prefix + "アップデートは一度だけ始まり、onChange は変わったときだけ", startingAndChanges);
+    return checks.take();
+}
+
+} // namespace ShellCheck
+
+} // namespace quorlin

@@ -1,0 +1,197 @@
+#include "quorlin/app/StatusMenu.hpp"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+#include "QuorlinCore/Foundation/EnumNames.hpp"
+#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
+#include "quorlin/app/ShellEngine.hpp"
+#include "quorlin/app/Updates.hpp"
+#include "quorlin/text/Localization.hpp"
+#include "quorlin/views/shell/StatusIcon.hpp"
+
+namespace quorlin {
+
+namespace {
+
+QString q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+TextKey contactKey(ContactLink::Kind kind)
+{
+    switch (kind) {
+    case ContactLink::Kind::request:
+        return TextKey::contactRequest;
+    case ContactLink::Kind::bug:
+        return TextKey::contactBug;
+    case ContactLink::Kind::other:
+        break;
+    }
+    return TextKey::contactOther;
+}
+
+// The sizes trays ask for, at one and two device pixels per point.
+constexpr int iconSizes[] = { 16, 22, 24, 32, 44, 48, 64 };
+
+} // namespace
+
+std::vector<std::string> statusMenuLines(const ShellEngine& engine)
+{
+    return {
+        "~" + engine.statusText(),
+        "-",
+        quorlin::tr(engine.paused() ? TextKey::menuResume : TextKey::menuPause),
+        (engine.trying() ? "[x] " : "[ ] ") + quorlin::tr(TextKey::menuTryMode),
+        quorlin::tr(TextKey::menuSettings),
+        "-",
+        quorlin::tr(TextKey::menuOpenAtLogin),
+        quorlin::tr(TextKey::menuTouchCheck),
+        quorlin::tr(TextKey::menuCheckForUpdates),
+        quorlin::tr(TextKey::contactMenu) + "  \u25B8",
+        "-",
+        quorlin::tr(TextKey::menuQuit),
+    };
+}
+
+std::string statusToolTip(const ShellEngine& engine)
+{
+    return std::string(QuorlinInfo::productName) + " \u2014 " + engine.statusText();
+}
+
+StatusMenu::StatusMenu(ShellEngine& engine, AppUpdates& updates, Commands commands, QObject* parent)
+    : QObject(parent)
+    , engine_(engine)
+    , updates_(updates)
+    , commands_(std::move(commands))
+    , menu_(std::make_unique<QMenu>())
+    , contactMenu_(std::make_unique<QMenu>())
+{
+    statusLine_ = menu_->addAction(QString());
+    statusLine_->setEnabled(false);
+    menu_->addSeparator();
+    pauseItem_ = menu_->addAction(q(quorlin::tr(TextKey::menuPause)));
+    connect(pauseItem_, &QAction::triggered, this, [this] { engine_.setPaused(!engine_.paused()); });
+    tryItem_ = menu_->addAction(q(quorlin::tr(TextKey::menuTryMode)));
+    tryItem_->setCheckable(true);
+    connect(tryItem_, &QAction::triggered, this, [this] { engine_.setTrying(!engine_.trying()); });
+    settingsItem_ = menu_->addAction(q(quorlin::tr(TextKey::menuSettings)));
+    settingsItem_->setShortcut(QKeySequence::Preferences);
+    connect(settingsItem_, &QAction::triggered, this, [this] {
+        if (commands_.openSettings)
+            commands_.openSettings();
+    });
+    menu_->addSeparator();
+    loginItem_ = menu_->addAction(q(quorlin::tr(TextKey::menuOpenAtLogin)));
+    loginItem_->setCheckable(true);
+    connect(loginItem_, &QAction::triggered, this, [this] {
+        if (commands_.toggleLogin)
+            commands_.toggleLogin();
+    });
+    touchCheckItem_ = menu_->addAction(q(quorlin::tr(TextKey::menuTouchCheck)));
+    connect(touchCheckItem_, &QAction::triggered, this, [this] {
+        if (commands_.openProbe)
+            commands_.openProbe();
+    });
+    updateItem_ = menu_->addAction(q(quorlin::tr(TextKey::menuCheckForUpdates)));
+    connect(updateItem_, &QAction::triggered, this, [this] {
+        if (commands_.checkForUpdates)
+            commands_.checkForUpdates();
+    });
+    for (ContactLink::Kind kind : allCases<ContactLink::Kind>()) {
+        QAction* item = contactMenu_->addAction(q(quorlin::tr(contactKey(kind))));
+        item->setData(QString::fromUtf8(toString(kind).data(), qsizetype(toString(kind).size())));
+        connect(item, &QAction::triggered, this, [this, kind] {
+            if (commands_.contact)
+                commands_.contact(kind);
+        });
+        contactKindItems_.emplace_back(kind, item);
+    }
+    contactMenu_->setTitle(q(quorlin::tr(TextKey::contactMenu)));
+    contactItem_ = menu_->addMenu(contactMenu_.get());
+    menu_->addSeparator();
+    quitItem_ = menu_->addAction(q(quorlin::tr(TextKey::menuQuit)));
+    quitItem_->setShortcut(QKeySequence::Quit);
+    connect(quitItem_, &QAction::triggered, this, [this] {
+        if (commands_.quit)
+            commands_.quit();
+    });
+    connect(menu_.get(), &QMenu::aboutToShow, this, &StatusMenu::refreshStatusMenu);
+    refreshStatusMenu();
+}
+
+StatusMenu::~StatusMenu()
+{
+    // The tray icon goes before the menu it shows.
+    tray_.reset();
+}
+
+bool StatusMenu::buildStatusItem()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return false;
+    if (!tray_) {
+        tray_ = std::make_unique<QSystemTrayIcon>();
+        tray_->setContextMenu(menu_.get());
+        // A left click opens the menu too: the tray offers nothing else.
+        connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger)
+                menu_->popup(QCursor::pos());
+        });
+    }
+    refreshStatusItem();
+    tray_->show();
+    return true;
+}
+
+bool StatusMenu::attention() const
+{
+    return engine_.needsAttention() || updates_.newVersionWaiting();
+}
+
+QIcon StatusMenu::currentIcon() const
+{
+    const QIcon program = StatusIcon::programIcon();
+    QIcon icon;
+    for (int size : iconSizes)
+        icon.addPixmap(
+            QPixmap::fromImage(StatusIcon::image(program, size, engine_.paused(), engine_.trying(), attention())));
+    return icon;
+}
+
+void StatusMenu::refreshStatusItem()
+{
+    if (!tray_)
+        return;
+    tray_->setIcon(currentIcon());
+    tray_->setToolTip(q(statusToolTip(engine_)));
+}
+
+void StatusMenu::refreshStatusMenu()
+{
+    statusLine_->setText(q(engine_.statusText()));
+    pauseItem_->setText(q(quorlin::tr(engine_.paused() ? TextKey::menuResume : TextKey::menuPause)));
+    tryItem_->setText(q(quorlin::tr(TextKey::menuTryMode)));
+    tryItem_->setChecked(engine_.trying());
+    const LoginItem::Status login = commands_.loginStatus ? commands_.loginStatus() : LoginItem::Status::notRegistered;
+    loginItem_->setChecked(login == LoginItem::Status::enabled);
+    loginItem_->setText(
+        q(quorlin::tr(login == LoginItem::Status::requiresApproval ? TextKey::menuOpenAtLoginNeedsApproval
+                                                                   : TextKey::menuOpenAtLogin)));
+    settingsItem_->setText(q(quorlin::tr(TextKey::menuSettings)));
+    touchCheckItem_->setText(q(quorlin::tr(TextKey::menuTouchCheck)));
+    quitItem_->setText(q(quorlin::tr(TextKey::menuQuit)));
+    contactItem_->setText(q(quorlin::tr(TextKey::contactMenu)));
+    for (const auto& [kind, item] : contactKindItems_)
+        item->setText(q(quorlin::tr(contactKey(kind))));
+    updateItem_->setText(
+        q(quorlin::tr(updates_.newVersionWaiting() ? TextKey::menuUpdateAvailable : TextKey::menuCheckForUpdates)));
+    // Without an updater the item stays enabled: it explains that updates are off.
+    updateItem_->setEnabled(
+        updates_.controller() == nullptr || updates_.newVersionWaiting() || updates_.updaterCanCheck());
+}
+
+} // namespace quorlin

@@ -1,0 +1,97 @@
+// The tray: its icon, its tool tip and its menu, refreshed from the engine's
+// status, the update mark and the login item each time they change or the
+// menu opens.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QIcon>
+#include <QObject>
+
+#include "QuorlinCore/Actions/ContactLinks.hpp"
+#include "quorlin/app/LoginItem.hpp"
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+
+namespace quorlin {
+
+class AppUpdates;
+class ShellEngine;
+
+// The menu as lines of text, for the window snapshots: "~" marks the
+// disabled status line, "-" a separator, "[x] " a check mark, "  ▸" a
+// submenu.
+std::vector<std::string> statusMenuLines(const ShellEngine& engine);
+
+// "Quorlin — " and the status line.
+std::string statusToolTip(const ShellEngine& engine);
+
+class StatusMenu final : public QObject {
+    Q_OBJECT
+
+public:
+    // What the menu's commands do beyond the engine.
+    struct Commands {
+        std::function<void()> openSettings;
+        std::function<void()> openProbe;
+        std::function<void()> toggleLogin;
+        std::function<void()> checkForUpdates;
+        std::function<void(ContactLink::Kind)> contact;
+        std::function<void()> quit;
+        // The login item's state, read each time the menu opens.
+        std::function<LoginItem::Status()> loginStatus;
+    };
+
+    StatusMenu(ShellEngine& engine, AppUpdates& updates, Commands commands, QObject* parent = nullptr);
+    ~StatusMenu() override;
+
+    // Makes the tray icon and shows it; false when the desktop has no tray.
+    bool buildStatusItem();
+    // Redraws the icon and sets the tool tip.
+    void refreshStatusItem();
+    // Sets every title, check mark and enabled state.
+    void refreshStatusMenu();
+
+    // The icon as the tray shows it now.
+    QIcon currentIcon() const;
+    bool attention() const;
+
+    QMenu& menu() { return *menu_; }
+    QSystemTrayIcon* trayIcon() const { return tray_.get(); }
+    QAction* statusLine() const { return statusLine_; }
+    QAction* pauseItem() const { return pauseItem_; }
+    QAction* tryItem() const { return tryItem_; }
+    QAction* settingsItem() const { return settingsItem_; }
+    QAction* loginItem() const { return loginItem_; }
+    QAction* touchCheckItem() const { return touchCheckItem_; }
+    QAction* updateItem() const { return updateItem_; }
+    QAction* contactItem() const { return contactItem_; }
+    QAction* quitItem() const { return quitItem_; }
+    const std::vector<std::pair<ContactLink::Kind, QAction*>>& contactKindItems() const { return contactKindItems_; }
+
+private:
+    ShellEngine& engine_;
+    AppUpdates& updates_;
+    Commands commands_;
+    std::unique_ptr<QMenu> menu_;
+    std::unique_ptr<QMenu> contactMenu_;
+    std::unique_ptr<QSystemTrayIcon> tray_;
+    QAction* statusLine_ = nullptr;
+    QAction* pauseItem_ = nullptr;
+    QAction* tryItem_ = nullptr;
+    QAction* settingsItem_ = nullptr;
+    QAction* loginItem_ = nullptr;
+    QAction* touchCheckItem_ = nullptr;
+    QAction* updateItem_ = nullptr;
+    QAction* contactItem_ = nullptr;
+    QAction* quitItem_ = nullptr;
+    std::vector<std::pair<ContactLink::Kind, QAction*>> contactKindItems_;
+};
+
+} // namespace quorlin

@@ -1,0 +1,36 @@
+// The tray icon: the program's icon, dimmed while gestures are paused or only
+// tried, with a blue dot while trying and an orange dot when something needs
+// the user (a missing permission, a broken settings file, a waiting update).
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QImage>
+#include <QRectF>
+
+class QPainter;
+
+namespace quorlin::StatusIcon {
+
+// The dots' colours: the desktop-neutral orange and blue of the status icon.
+inline const QColor attentionColour { 255, 149, 0 };
+inline const QColor tryingColour { 0, 122, 255 };
+inline constexpr double dimmedOpacity = 0.4;
+// The icon is drawn a tenth of the width larger on every side; a dot is this
+// part of the width, with a white ring of this part of the dot around it.
+inline constexpr double iconGrowth = 0.1;
+inline constexpr double dotPart = 0.42;
+inline constexpr double ringPart = 0.14;
+
+// Draws the icon into `r`. The attention dot sits at the bottom right, the
+// trying dot at the bottom left; a null icon draws only the dots. Gives true.
+bool draw(QPainter& painter, const QIcon& icon, const QRectF& r, bool paused, bool trying, bool attention);
+
+// The icon as a square image of `pixels` on a transparent ground.
+QImage image(const QIcon& icon, int pixels, bool paused, bool trying, bool attention);
+
+// The program's icon: the application's window icon, else the touchpad
+// symbol of the icon theme.
+QIcon programIcon();
+
+} // namespace quorlin::StatusIcon
