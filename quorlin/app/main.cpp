@@ -32,6 +32,7 @@
 #include "quorlin/text/TranslationCheck.hpp"
 #include "quorlin/text/WordingCheck.hpp"
 #include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/notice/NoticeCheck.hpp"
 
 namespace {
 
@@ -103,6 +104,7 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
         "ClipboardCheck", [] { return ClipboardCheck::run(); }, "すること: ");
     checks.appendGroup(
         "OpenPlaceCheck", [] { return ActionRunCheck::openPlaceChecks(); }, "すること: ");
+    checks.appendGroup("NoticeCheck", [] { return NoticeCheck::run(); });
     checks.appendGroup("ContactLinkCheck", [] { return ContactLinkCheck::run(); });
     return SelfTest::run(CommandLine::plainArguments(arguments), checks.results(), [](const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stdout);
