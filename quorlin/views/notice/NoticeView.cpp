@@ -204,7 +204,7 @@ void NoticeView::paintEvent(QPaintEvent*)
         QPainterPath ring;
         ring.addRoundedRect(at.card.translated(0, 4).adjusted(-spread, -spread, spread, spread), cornerRadius + spread,
             cornerRadius + spread);
-        painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.22f * 2.0f / (shadowSteps + 1)));
+        painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.22f / shadowSteps));
         painter.drawPath(ring);
     }
 
