@@ -66,11 +66,6 @@ TEST(Notice, ANoteThatRepeatsTheTitleIsNotShownTwice)
 TEST(Notice, LongTextsAreCutInCharactersAsTheUserSeesThem)
 {
     const std::string family = "👨‍👩‍👧"; // one character of several scalars
-    struct Row {
-        std::string name;
-        std::size_t length;
-        std::size_t most;
-    };
     // The note at 60, the title at 160, the detail at 100.
     const std::string note80(80, 'n');
     const Notice cutNote = Notice::make(threeTap, Notice::Showing::doneWithNote, "Ctrl+T", note80, "", "", false);
