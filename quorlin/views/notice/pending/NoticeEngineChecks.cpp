@@ -1,0 +1,328 @@
+// The notice checks that drive the real engine: when a notice shows and what
+// it holds, and when the tap and the sound are given.
+#include "quorlin/views/notice/pending/NoticeCheckRig.hpp"
+
+#include "QuorlinCore/SelfTest/CheckResult.hpp"
+#include "quorlin/text/Localization.hpp"
+#include "quorlin/text/Wording.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace quorlin::NoticeCheck {
+
+namespace {
+
+using Outcome = Engine::Outcome;
+
+std::string text(TextKey key)
+{
+    return InterfaceLanguage::shared().text(key);
+}
+std::string text(TextKey key, FormatArgument argument)
+{
+    return InterfaceLanguage::shared().text(key, { std::move(argument) });
+}
+
+bool has(const std::vector<Outcome>& list, const Outcome& outcome)
+{
+    return std::find(list.begin(), list.end(), outcome) != list.end();
+}
+
+std::vector<std::string> titles(const Log& log)
+{
+    std::vector<std::string> list;
+    for (const Notice& notice : log.notices)
+        list.push_back(notice.title);
+    return list;
+}
+
+Assignment sample(Gesture gesture, AssignmentAction action, std::string note = {})
+{
+    Assignment assignment = EngineRig::sample(std::move(gesture), std::move(action));
+    assignment.note = std::move(note);
+    return assignment;
+}
+
+const Shortcut leftOption("leftoption", {});
+
+Assignment typing()
+{
+    return sample(Gesture::tap(5), TextAction { "ab\ncd", TextAction::Method::type });
+}
+
+// Every sample of every kind fires once, and each takes effect.
+void sweep(Rig& rig)
+{
+    for (int fingers : { 3, 4, 5 }) {
+        rig.tap(fingers);
+        rig.wait(2);
+    }
+    for (int fingers : { 3, 4, 5 }) {
+        rig.swipe(fingers);
+        rig.wait(2);
+    }
+    for (int fingers : { 3, 4 }) {
+        rig.tap(fingers);
+        rig.tap(fingers);
+        rig.wait(2);
+    }
+}
+
+void holdFive(Rig& rig, double seconds)
+{
+    rig.rest(5, seconds);
+    rig.lift();
+}
+
+} // namespace
+
+CheckResults feedbackChecks()
+{
+    CheckList checks;
+    const int kinds = static_cast<int>(everyKind().size());
+
+    checks.add("何も設定していなければ、震わせず、鳴らさない（画面の表示だけ）", [&]() -> bool {
+        Rig rig(everyKind(), Feedback(true, false, false));
+        sweep(rig);
+        return expectEqual("taps", 0, rig.log->taps) & expectEqual("sounds", 0, rig.log->sounds)
+            & expectEqual("notices", kinds, static_cast<int>(rig.log->notices.size()));
+    });
+
+    checks.add("オンにすると、効いたジェスチャー 1 回につき 1 回ずつ震わせて鳴らす。触覚と音は別々に切り替わる",
+        [&]() -> bool {
+            Rig a(everyKind(), Feedback(false, true, true));
+            sweep(a);
+            Rig b(everyKind(), Feedback(false, true, false));
+            sweep(b);
+            Rig c(everyKind(), Feedback(false, false, true));
+            sweep(c);
+            return expectEqual("A taps", kinds, a.log->taps) & expectEqual("A sounds", kinds, a.log->sounds)
+                & expect(a.log->notices.empty(), "A showed notices") & expectEqual("B taps", kinds, b.log->taps)
+                & expectEqual("B sounds", 0, b.log->sounds) & expectEqual("C taps", 0, c.log->taps)
+                & expectEqual("C sounds", kinds, c.log->sounds);
+        });
+
+    checks.add("送らなかったとき（割り当てなし・スクロール・許可が無い・一時停止中・Quorlin "
+               "のウィンドウが前・前の操作の途中・確認待ち）は、震わせず、鳴らさない",
+        []() -> bool {
+            const Assignment newTab = sample(Gesture::tap(3), newTabKey());
+            Rig a({ newTab, typing() }, Feedback(false, true, true));
+            a.tap(4);
+            a.swipe(2);
+            a.log->allowed = false;
+            a.tap(3);
+            a.log->allowed = true;
+            a.engine->setPaused(true);
+            a.tap(3);
+            a.engine->setPaused(false);
+            a.front = "app.example.own";
+            a.tap(3);
+            a.front = "com.example.editor";
+            const int taps = a.log->taps;
+            const int sounds = a.log->sounds;
+            a.tap(5);
+            a.tap(3);
+            a.wait(2);
+
+            Rig b({ typing() }, Feedback(false, true, true), false);
+            b.tap(5);
+            return expectEqual("taps before the run", 0, taps) & expectEqual("sounds before the run", 0, sounds)
+                & expectEqual("A taps", 1, a.log->taps) & expectEqual("A sounds", 1, a.log->sounds)
+                & expect(has(a.outcomes(), Outcome::busy()), "A has no busy outcome")
+                & expectEqual("B taps", 0, b.log->taps) & expectEqual("B sounds", 0, b.log->sounds)
+                & expect(b.outcomes() == std::vector<Outcome> { Outcome::needsOK() }, "B's outcomes are not [needsOK]");
+        });
+
+    checks.add("「触れている間」は、押し始めに 1 "
+               "回だけ（置いている間も、離したときも、もう一度は出さない）。試しモードでも、見分けたときに 1 回",
+        []() -> bool {
+            Rig rig({ sample(Gesture::hold(5), leftOption) }, Feedback(false, true, true));
+            holdFive(rig, 2);
+            const int taps = rig.log->taps;
+            const int sounds = rig.log->sounds;
+            rig.engine->setTrying(true);
+            holdFive(rig, 2);
+            return expectEqual("taps after the real hold", 1, taps)
+                & expectEqual("sounds after the real hold", 1, sounds) & expectEqual("taps", 2, rig.log->taps)
+                & expectEqual("sounds", 2, rig.log->sounds) & expectEqual("key-downs", 1, rig.keyDowns());
+        });
+    return checks.take();
+}
+
+CheckResults onScreenChecks()
+{
+    CheckList checks;
+    const Feedback noticeOnly(true, false, false);
+    const Assignment newTab = sample(Gesture::tap(3), newTabKey(), "New Tab");
+    const Assignment signOff
+        = sample(Gesture::tap(4), TextAction { sampleText, TextAction::Method::paste }, "Sign-off");
+    const Assignment link = sample(Gesture::tap(3), LinkTarget { "https://www.example.com/x" });
+    const Assignment talk = sample(Gesture::hold(5), leftOption, "Talk");
+
+    checks.add("割り当てのあるジェスチャーで 1 "
+               "回出す（送ったキー・割り当ての名前・ジェスチャーとアプリ）。割り当ての無いジェスチャーとスクロールでは"
+               "出さない",
+        [&]() -> bool {
+            Rig rig({ newTab }, noticeOnly);
+            rig.tap(3);
+            rig.tap(4);
+            rig.swipe(2);
+            if (!expectEqual("notices", std::size_t { 1 }, rig.log->notices.size()))
+                return false;
+            const Notice& notice = rig.log->notices.front();
+            return expectEqual("title", label(newTabKey()), notice.title)
+                & expectEqual("name", text(TextKey::quoted, "New Tab"), notice.name)
+                & expect(notice.tone == Notice::Tone::done, "the tone is not done")
+                & expect(notice.gesture == Gesture::tap(3), "the gesture is not a three-finger tap")
+                & expectEqual("detail", text(TextKey::gestureTap, 3) + text(TextKey::listDot) + "Editor", notice.detail)
+                & expect(has(rig.outcomes(), Outcome::noAssignment()), "no noAssignment outcome");
+        });
+
+    checks.add("設定がオフなら出さない（キーは今までどおり送る）。試しモードでは、設定がオフでも出す", [&]() -> bool {
+        Rig rig({ newTab }, Feedback(false, false, false));
+        rig.tap(3);
+        const std::size_t before = rig.log->notices.size();
+        rig.engine->setTrying(true);
+        rig.tap(3);
+        return expectEqual("notices with the setting off", std::size_t { 0 }, before)
+            & expectEqual("key-downs", 1, rig.keyDowns())
+            & expectEqual("notices", std::size_t { 1 }, rig.log->notices.size())
+            && expect(rig.log->notices.front().tone == Notice::Tone::tried, "the try-mode notice is not tried");
+    });
+
+    checks.add("送らなかったときは、その理由を出す（許可が無い・前の操作の途中・開かなかった）。確かめのダイアログを出"
+               "すとき（確認待ち）は、表示を重ねない",
+        [&]() -> bool {
+            Rig a({ newTab, typing() }, noticeOnly);
+            a.log->allowed = false;
+            a.tap(3);
+            a.log->allowed = true;
+            a.tap(5);
+            a.tap(3);
+            a.wait(2);
+            Rig b({ signOff }, noticeOnly, false);
+            b.tap(4);
+            Rig c({ link }, noticeOnly);
+            c.log->openAnswer = OpenResult::refused(OpenRefusal::linkKind);
+            c.tap(3);
+
+            std::vector<std::string> seen = titles(*a.log);
+            for (const std::string& title : titles(*c.log))
+                seen.push_back(title);
+            const std::vector<std::string> expected { text(TextKey::resultNoPermission), text(TextKey::resultSentText),
+                text(TextKey::resultBusy), text(TextKey::resultNotOpened, text(TextKey::whyLinkKind)) };
+            std::vector<Notice::Tone> tones;
+            for (const Notice& notice : a.log->notices)
+                tones.push_back(notice.tone);
+            return expectEqual("titles", expected, seen)
+                & expect(tones == std::vector { Notice::Tone::notDone, Notice::Tone::done, Notice::Tone::notDone },
+                    "A's tones")
+                & expect(!c.log->notices.empty() && c.log->notices.front().tone == Notice::Tone::notDone, "C's tone")
+                & expect(b.log->notices.empty(), "B showed a notice")
+                & expect(b.log->questions.size() == 1 && b.log->questions.front() == signOff, "B's questions")
+                & expect(b.outcomes() == std::vector<Outcome> { Outcome::needsOK() }, "B's outcomes");
+        });
+
+    checks.add(
+        "テキストの中身は、表示にも履歴にも出さない（送ったときも、試しモードでも）。出すのは種類と割り当ての名前",
+        [&]() -> bool {
+            Rig rig({ signOff, typing() }, noticeOnly);
+            rig.tap(4);
+            rig.wait(2);
+            rig.tap(5);
+            rig.wait(2);
+            rig.engine->setTrying(true);
+            rig.tap(4);
+            rig.tap(5);
+            std::string words;
+            for (const Notice& notice : rig.log->notices)
+                words += notice.summary() + "\n";
+            for (const Outcome& outcome : rig.outcomes())
+                words += "\n" + outcome.text();
+            if (!expectEqual("notices", std::size_t { 4 }, rig.log->notices.size()))
+                return false;
+            bool clean = true;
+            for (const char* secret : { "m1ldew", "second line", "ab", "cd" })
+                clean &= expect(words.find(secret) == std::string::npos, std::string("the words show ") + secret);
+            const std::string name = text(TextKey::quoted, "Sign-off");
+            return clean & expectEqual("first name", name, rig.log->notices[0].name)
+                & expectEqual("try-mode name", name, rig.log->notices[2].name)
+                & expect(rig.log->notices[2].title.find(text(TextKey::doesText)) != std::string::npos,
+                    "the try-mode title does not say it pastes text");
+        });
+
+    checks.add("試しモードでは、割り当ての無いジェスチャーも「割り当てなし」と出す（2 本指のスクロールは出さない）",
+        [&]() -> bool {
+            Rig rig({ newTab }, noticeOnly);
+            rig.engine->setTrying(true);
+            rig.tap(4);
+            rig.swipe(2);
+            rig.swipe(3);
+            const std::string title = text(TextKey::noticeTry, text(TextKey::resultNoAssignment));
+            bool rest = expectEqual("titles", std::vector { title, title }, titles(*rig.log));
+            if (rig.log->notices.size() == 2) {
+                rest &= expect(rig.log->notices[0].gesture == Gesture::tap(4)
+                        && rig.log->notices[1].gesture == Gesture::swipe(3, SwipeDirection::right),
+                    "the gestures");
+            }
+            for (const Notice& notice : rig.log->notices)
+                rest
+                    &= expect(notice.tone == Notice::Tone::tried && notice.name.empty(), "a notice not tried or named");
+            return rest;
+        });
+
+    checks.add("途中で止めたとき（打っている間にアプリが替わった）は、もう一度出して理由を言う。設定がオフなら出さない"
+               "。スリープやロックで止めたときも出さない（履歴には残る）",
+        [&]() -> bool {
+            Rig a({ typing() }, noticeOnly);
+            a.tap(5);
+            a.front = "com.example.other";
+            a.wait(1);
+            Rig b({ typing() }, Feedback(false, false, false));
+            b.tap(5);
+            b.front = "com.example.other";
+            b.wait(1);
+            Rig c({ typing() }, noticeOnly);
+            c.tap(5);
+            c.engine->handle(TouchSource::Event::makePower("will sleep"));
+            c.wait(1);
+            const std::vector<std::string> expected { text(TextKey::resultSentText),
+                text(TextKey::resultStopped, text(TextKey::holdEndApp)) };
+            return expectEqual("A's titles", expected, titles(*a.log))
+                & expect(
+                    !a.log->notices.empty() && a.log->notices.back().tone == Notice::Tone::notDone, "A's last tone")
+                & expect(b.log->notices.empty(), "B showed a notice")
+                & expect(b.outcomes() == std::vector { Outcome::stopped(HoldEnd::appChanged) }, "B's outcomes")
+                & expectEqual("C's notices", std::size_t { 1 }, c.log->notices.size())
+                & expect(c.outcomes() == std::vector { Outcome::stopped(HoldEnd::touchesUnknown) }, "C's outcomes");
+        });
+
+    checks.add("「触れている間」は、押し始めに 1 "
+               "回出す。指を離したときは出さず、指を置いたまま離したとき（アプリが替わった）は理由を出す",
+        [&]() -> bool {
+            Rig rig({ talk }, noticeOnly);
+            rig.rest(5, 0.6);
+            const std::vector<Notice> first = rig.log->notices;
+            rig.lift();
+            const std::size_t afterLift = rig.log->notices.size();
+            rig.rest(5, 0.6);
+            rig.front = "app.example.own";
+            rig.engine->frontAppChanged();
+            bool holds = expectEqual("notices while holding", std::size_t { 1 }, first.size());
+            if (first.size() == 1) {
+                holds &= expectEqual("title", text(TextKey::resultHolding, label(leftOption)), first.front().title)
+                    & expectEqual("name", text(TextKey::quoted, "Talk"), first.front().name);
+            }
+            holds &= expectEqual("notices after the lift", std::size_t { 1 }, afterLift)
+                & expectEqual("notices", std::size_t { 3 }, rig.log->notices.size());
+            if (rig.log->notices.size() == 3)
+                holds &= expect(rig.log->notices[2].title.find(text(TextKey::holdEndApp)) != std::string::npos,
+                    "the third title does not name the application change");
+            return holds;
+        });
+    return checks.take();
+}
+
+} // namespace quorlin::NoticeCheck
