@@ -1,8 +1,5 @@
-// The engine's notice of one history record, built by the one notice builder.
-// It replaces the engine's own makeNotice once the engine and the notice value
-// share one Notice (the engine's seams then include quorlin/engine/Notice.hpp).
-#include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/Notice.hpp"
+#include "quorlin/views/notice/pending/EngineNotice.hpp"
+
 #include "quorlin/text/Wording.hpp"
 
 namespace quorlin {
@@ -17,9 +14,9 @@ bool showsItsNote(const AssignmentAction& action)
 
 } // namespace
 
-Notice Engine::makeNotice(
-    const Fired& fired, const std::string& note, const std::string& gestureName, bool trying) const
+Notice makeNotice(const Engine::Fired& fired, const std::string& note, const std::string& gestureName, bool trying)
 {
+    using Outcome = Engine::Outcome;
     using Showing = Notice::Showing;
     const Outcome& outcome = fired.outcome;
     std::string base = outcome.text();

@@ -2,9 +2,16 @@
 // it holds, and when the tap and the sound are given.
 #include "quorlin/views/notice/pending/NoticeCheckRig.hpp"
 
+#include "QuorlinCore/Actions/DisplayWords.hpp"
+#include "QuorlinCore/Foundation/Unicode.hpp"
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
+#include "quorlin/platform/AppNames.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
+#include "quorlin/views/notice/pending/EngineNotice.hpp"
+
+#include <chrono>
+#include <set>
 
 #include <algorithm>
 #include <string>
@@ -322,6 +329,111 @@ CheckResults onScreenChecks()
                     "the third title does not name the application change");
             return holds;
         });
+    return checks.take();
+}
+
+CheckResults wordingChecks()
+{
+    CheckList checks;
+    const std::string gestureWords = text(TextKey::gestureTap, 3);
+    const auto fired = [](Engine::Outcome outcome, std::string appName = "Editor") {
+        return Engine::Fired { UUID::random(), std::chrono::system_clock::now(), Gesture::tap(3), std::move(appName),
+            std::move(outcome) };
+    };
+    const auto tryTitle = [](TextKey key, std::string words) { return text(TextKey::noticeTry, text(key, words)); };
+
+    checks.add("試しモードの文は、種類ごとに「何をするはずだったか」と「していない」を言う（キー・連続は送っていない、"
+               "開くものは開いていない、ショートカットは実行していない）",
+        [&]() -> bool {
+            const Shortcut& key = newTabKey();
+            const std::string keyWords = label(key);
+            struct Row {
+                AssignmentAction action;
+                std::string expected;
+            };
+            const Row rows[] = {
+                { key, tryTitle(TextKey::noticeNotSent, keyWords) },
+                { KeySequence {
+                      { KeySequence::Step::press(key), KeySequence::Step::wait(100), KeySequence::Step::press(key) } },
+                    tryTitle(TextKey::noticeNotSent, keyWords + " " + keyWords) },
+                { TextAction { sampleText, TextAction::Method::paste },
+                    tryTitle(TextKey::noticeNotSent, text(TextKey::doesText)) },
+                { AppTarget { "com.example.notes" },
+                    tryTitle(TextKey::noticeNotOpened, appDisplayName("com.example.notes")) },
+                { LinkTarget { "https://www.example.com/a/b" }, tryTitle(TextKey::noticeNotOpened, "www.example.com") },
+                { FileTarget { "~/Documents/notes.md" }, tryTitle(TextKey::noticeNotOpened, "notes.md") },
+                { ShortcutRun { "Start Focus" }, tryTitle(TextKey::noticeNotRun, "Start Focus") },
+            };
+            std::set<std::string> seen;
+            for (const Row& row : rows) {
+                const std::string title = notDoneText(row.action);
+                if (!expectEqual("title", row.expected, title))
+                    return false;
+                seen.insert(title);
+            }
+            return expect(notDoneText(rows[2].action).find("m1ldew") == std::string::npos, "the text shows")
+                & expectEqual("different titles", std::size_t { 7 }, seen.size());
+        });
+
+    checks.add("表示の組み立て: 題と同じ名前は重ねない・名前は 1 "
+               "行にして引用符で囲む・アプリが分からなければジェスチャーだけ・開いたものの名前は題に入っているので割り"
+               "当ての名前は添えない",
+        [&]() -> bool {
+            const Outcome sent = Outcome::sent(newTabKey());
+            const Notice same = makeNotice(fired(sent), label(newTabKey()), gestureWords, false);
+            const Notice twoLines = makeNotice(fired(sent), "one\ntwo", gestureWords, false);
+            const Notice unknownApp = makeNotice(fired(sent, "?"), "", gestureWords, false);
+            const Notice opened = makeNotice(fired(Outcome::opened("Notes")), "My notes", gestureWords, false);
+            return expectEqual("name like the title", std::string(), same.name)
+                && expectEqual("two-line name", text(TextKey::quoted, ActionWords::oneLine("one\ntwo")), twoLines.name)
+                && expect(twoLines.name.find('\n') == std::string::npos, "the name has a line feed")
+                && expectEqual("detail without the application", gestureWords, unknownApp.detail)
+                && expectEqual("opened name", std::string(), opened.name)
+                && expectEqual("opened title", text(TextKey::resultOpened, "Notes"), opened.title)
+                && expect(opened.tone == Notice::Tone::done, "the opened notice is not done");
+        });
+
+    checks.add("表示の組み立て: "
+               "設定ファイルやディスクから来る言葉（割り当ての名前・形やファイルやショートカットの名前・アプリの名前）"
+               "は、向きを変える文字や改行を見える印にし、決まった長さで切る。名前は引用符の中に出す（Quorlin "
+               "の言葉のふりをさせない）",
+        [&]() -> bool {
+            std::string huge;
+            huge.reserve(3'000'000);
+            for (int i = 0; i < 1'000'000; ++i)
+                huge += "あ";
+            const Outcome sent = Outcome::sent(newTabKey());
+            const Notice five = makeNotice(fired(sent), "(not sent)", gestureWords, false);
+            const Notice six = makeNotice(
+                fired(Outcome::ran("ab\u202Ecd\u2028ef"), "Ap\u202Ep\nx"), "", "shape \u2066x\u2029y", false);
+            const Notice seven = makeNotice(fired(Outcome::opened(huge), huge), huge, huge, false);
+            const Notice eight = makeNotice(fired(sent), huge, gestureWords, false);
+            const std::string summary = six.summary();
+            bool clean = true;
+            for (const char* raw : { "\u202E", "\u2066", "\u2028", "\u2029", "\n" })
+                clean = clean && expect(summary.find(raw) == std::string::npos, "a raw character in the summary");
+            const auto contains
+                = [](const std::string& in, const char* part) { return in.find(part) != std::string::npos; };
+            return expectEqual("quoted name", text(TextKey::quoted, "(not sent)"), five.name)
+                && expect(five.name != "(not sent)", "the name is not quoted")
+                && expectEqual("title", label(newTabKey()), five.title) && clean
+                && expect(
+                    contains(six.title, "⟨U+202E⟩") && contains(six.title, "↩"), "the title's marks: " + six.title)
+                && expect(
+                    contains(six.detail, "⟨U+2066⟩") && contains(six.detail, "↩"), "the detail's marks: " + six.detail)
+                && expect(Unicode::graphemeCount(seven.title) <= 160 && seven.title.ends_with("…"), "the long title")
+                && expect(Unicode::graphemeCount(seven.detail) <= 100, "the long detail")
+                && expect(Unicode::graphemeCount(eight.name) <= 62 && contains(eight.name, "…"), "the long name");
+        });
+
+    checks.add("表示の組み立て: 試しモードの間は、送らなかった理由にも「試し」と付ける", [&]() -> bool {
+        const Notice nine = makeNotice(fired(Outcome::macScreen()), "", gestureWords, true);
+        const Notice ten = makeNotice(fired(Outcome::macScreen()), "", gestureWords, false);
+        const std::string reason = text(TextKey::resultMacScreen, text(TextKey::overlapMissionControl));
+        return expectEqual("try-mode title", text(TextKey::noticeTry, reason), nine.title)
+            && expect(nine.tone == Notice::Tone::tried, "the try-mode tone") && expectEqual("title", reason, ten.title)
+            && expect(ten.tone == Notice::Tone::notDone, "the tone");
+    });
     return checks.take();
 }
 
