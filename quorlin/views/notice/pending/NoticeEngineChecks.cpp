@@ -3,6 +3,7 @@
 #include "quorlin/views/notice/pending/NoticeCheckRig.hpp"
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
+#include "QuorlinCore/Foundation/JSONValue.hpp"
 #include "QuorlinCore/Foundation/Unicode.hpp"
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
 #include "quorlin/platform/AppNames.hpp"
@@ -10,6 +11,7 @@
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/notice/pending/EngineNotice.hpp"
 
+#include <cctype>
 #include <chrono>
 #include <set>
 
@@ -434,6 +436,269 @@ CheckResults wordingChecks()
             && expect(nine.tone == Notice::Tone::tried, "the try-mode tone") && expectEqual("title", reason, ten.title)
             && expect(ten.tone == Notice::Tone::notDone, "the tone");
     });
+    return checks.take();
+}
+
+CheckResults tryModeChecks()
+{
+    CheckList checks;
+    const Feedback noticeOnly(true, false, false);
+    const Assignment h = sample(Gesture::hold(5), leftOption);
+    const Assignment e = sample(Gesture::tap(3), TextAction { "ab\ncd", TextAction::Method::type });
+    const Assignment w = sample(Gesture::tap(4), Shortcut("w", { Modifier::command }));
+    const auto tour = [](Rig& rig) { sweep(rig); };
+    const auto triedAll = [] {
+        std::vector<Outcome> list;
+        for (const Assignment& assignment : everyKind())
+            list.push_back(Outcome::tried(assignment.action));
+        return list;
+    };
+
+    checks.add("どの種類の割り当て（キー・テキストを貼る／打つ・キーの連続・アプリ／リンク／ファイルを開く・ショートカ"
+               "ットの実行）でも、何も送らず、クリップボードに触れず、何も開かない",
+        [&]() -> bool {
+            Rig a(everyKind(), noticeOnly);
+            tour(a);
+            Rig b(everyKind(), noticeOnly);
+            b.engine->setTrying(true);
+            tour(b);
+            const std::vector<Outcome> aOutcomes = a.outcomes();
+            const bool noneTried = std::none_of(aOutcomes.begin(), aOutcomes.end(),
+                [](const Outcome& outcome) { return outcome.as<Outcome::Tried>() != nullptr; });
+            return expect(b.log->nothingDone(), "try mode did something")
+                & expect(b.engine->runner().remaining.empty(), "steps remain")
+                & expect(b.log->timers.empty(), "timers remain")
+                & expect(b.outcomes() == triedAll(), "the try-mode outcomes")
+                & expect(!a.log->posted.empty(), "nothing was posted outside try mode")
+                & expectEqual("lent", std::size_t { 1 }, a.log->lent.size())
+                & expectEqual("asked", std::size_t { 4 }, a.log->asked.size())
+                & expectEqual("outcomes", std::size_t { 8 }, aOutcomes.size()) & expect(noneTried, "a tried outcome");
+        });
+
+    checks.add("外で足された割り当てにも、たずねずに表示だけする（何も送らない）。試しモードを出たら、今までどおり初め"
+               "にたずねる",
+        [&]() -> bool {
+            Rig c(everyKind(), noticeOnly, false);
+            c.engine->setTrying(true);
+            tour(c);
+            const bool nothing = c.log->nothingDone();
+            const std::vector<Outcome> during = c.outcomes();
+            c.engine->setTrying(false);
+            c.tap(4);
+            c.wait(1);
+            const std::vector<Outcome> after = c.outcomes();
+            return expect(nothing, "try mode did something") & expect(during == triedAll(), "the try-mode outcomes")
+                & expect(c.log->questions.size() == 1 && c.log->questions.front() == everyKind()[1], "the questions")
+                & expect(c.log->posted.empty() && c.log->lent.empty(), "something was sent")
+                & expect(!after.empty() && after.back() == Outcome::needsOK(), "the last outcome is not needsOK");
+        });
+
+    checks.add(
+        "「触れている間」は、キーを押さない（指を置き続けても押さない）。出たあとは今までどおり押して、離すと離す",
+        [&]() -> bool {
+            Rig rig({ h }, noticeOnly);
+            rig.engine->setTrying(true);
+            rig.rest(5, 0.6);
+            const bool nonePosted = rig.log->posted.empty();
+            const std::vector<Outcome> during = rig.outcomes();
+            rig.rest(5, 1.0);
+            rig.lift();
+            rig.engine->setTrying(false);
+            rig.rest(5, 0.6);
+            const int downs = rig.keyDowns();
+            rig.lift();
+            return expect(nonePosted, "a key was posted in try mode")
+                & expect(during == std::vector { Outcome::tried(h.action) }, "the try-mode outcomes")
+                & expectEqual("outcomes", std::size_t { 2 }, rig.outcomes().size()) & expectEqual("downs", 1, downs)
+                & expectEqual("key-downs", 1, rig.keyDowns()) & expectEqual("key-ups", 1, rig.keyUps());
+        });
+
+    checks.add(
+        "入ったときに打っている途中のテキストは、その場で残りをやめる（履歴に理由）。そのあとのジェスチャーも送らない",
+        [&]() -> bool {
+            Rig rig({ e, w }, noticeOnly);
+            rig.tap(3);
+            const std::string typed = rig.typedText();
+            rig.engine->setTrying(true);
+            const std::size_t remaining = rig.engine->runner().remaining.size();
+            const std::vector<Outcome> stopped = rig.outcomes();
+            const std::size_t queued = rig.log->timers.size();
+            rig.wait(2);
+            rig.tap(4);
+            const std::string words = Outcome::stopped(HoldEnd::tryMode).text();
+            return expectEqual("typed", std::string("a"), typed)
+                & expectEqual("typed at the end", std::string("a"), rig.typedText())
+                & expect(rig.engine->runner().remaining.empty(), "steps remain")
+                & expectEqual("remaining", std::size_t { 0 }, remaining)
+                & expect(stopped == std::vector { Outcome::stopped(HoldEnd::tryMode) }, "the outcome on entering")
+                & expectEqual("queued", std::size_t { 0 }, queued)
+                & expect(rig.outcomes() == std::vector { Outcome::stopped(HoldEnd::tryMode), Outcome::tried(w.action) },
+                    "the outcomes")
+                & expect(words.find(text(TextKey::holdEndTryMode)) != std::string::npos, "the stop's words: " + words);
+        });
+
+    checks.add("入ったときに押したままのキーは、その場で離す（指が置かれたままでも押し直さない）", [&]() -> bool {
+        Rig rig({ h }, noticeOnly);
+        rig.rest(5, 0.6);
+        const int d1 = rig.keyDowns();
+        const int u1 = rig.keyUps();
+        rig.engine->setTrying(true);
+        const int d2 = rig.keyDowns();
+        const int u2 = rig.keyUps();
+        rig.rest(5, 1.0);
+        rig.lift();
+        const std::vector<Outcome> list = rig.outcomes();
+        const auto* held = list.empty() ? nullptr : list.front().as<Outcome::Held>();
+        return expectEqual("d1", 1, d1) & expectEqual("u1", 0, u1) & expectEqual("d2", 1, d2) & expectEqual("u2", 1, u2)
+            & expectEqual("key-downs", 1, rig.keyDowns()) & expectEqual("key-ups", 1, rig.keyUps())
+            & expect(held && held->why == HoldEnd::tryMode, "the oldest outcome is not held for try mode");
+    });
+
+    checks.add("出たら、今までどおり送る", [&]() -> bool {
+        Rig rig({ w }, noticeOnly);
+        rig.engine->setTrying(true);
+        rig.tap(4);
+        rig.engine->setTrying(false);
+        rig.tap(4);
+        return expect(rig.outcomes()
+                       == std::vector { Outcome::tried(w.action), Outcome::sent(std::get<Shortcut>(w.action.payload)) },
+                   "the outcomes")
+            & expectEqual("key-downs", 1, rig.keyDowns());
+    });
+
+    checks.add("一時停止すると試しモードは終わり、再開するとふつうに送る。一時停止中に入ると試しモードになり、出ると一"
+               "時停止に戻る（出ただけでは送り始めない。どちらも同時にはオンにならない）",
+        [&]() -> bool {
+            Rig rig({ w }, noticeOnly);
+            Engine& engine = *rig.engine;
+            engine.setTrying(true);
+            engine.setPaused(true);
+            const bool a1 = engine.trying(), b1 = engine.paused();
+            engine.setPaused(false);
+            const bool a2 = engine.trying(), b2 = engine.paused();
+            rig.tap(4);
+            const int d = rig.keyDowns();
+            engine.setPaused(true);
+            engine.setTrying(true);
+            const bool a3 = engine.trying(), b3 = engine.paused();
+            rig.tap(4);
+            const std::vector<Outcome> afterTry = rig.outcomes();
+            engine.setTrying(false);
+            const bool a4 = engine.trying(), b4 = engine.paused();
+            rig.tap(4);
+            const std::vector<Outcome> list = rig.outcomes();
+            return expect(!a1 && b1, "pausing left try mode on") & expect(!a2 && !b2, "resuming")
+                & expectEqual("key-downs after resuming", 1, d) & expect(a3 && !b3, "try mode while paused")
+                & expect(!afterTry.empty() && afterTry.back() == Outcome::tried(w.action), "the try-mode outcome")
+                & expect(!a4 && b4, "leaving try mode did not pause again")
+                & expectEqual("key-downs", 1, rig.keyDowns())
+                & expect(!list.empty() && list.back() == Outcome::paused(), "the last outcome is not paused");
+        });
+
+    checks.add("試しモードの間に一時停止して再開したら、ふつうに送る（前の一時停止は持ち越さない）", [&]() -> bool {
+        Rig rig({ w }, noticeOnly);
+        Engine& engine = *rig.engine;
+        engine.setPaused(true);
+        engine.setTrying(true);
+        engine.setPaused(true);
+        engine.setPaused(false);
+        const bool a = engine.trying(), b = engine.paused();
+        engine.setTrying(true);
+        engine.setTrying(false);
+        rig.tap(4);
+        const std::vector<Outcome> list = rig.outcomes();
+        return expect(!a && !b, "trying or paused after resuming") & expectEqual("key-downs", 1, rig.keyDowns())
+            & expect(!list.empty() && list.back() == Outcome::sent(std::get<Shortcut>(w.action.payload)),
+                "the last outcome is not sent");
+    });
+
+    checks.add("試しモードは設定ファイルに書かない（開き直すとオフから始まる）", [&]() -> bool {
+        const auto saveWithSound = [](Rig& rig) {
+            const Settings before = rig.engine->store().settings();
+            Settings edited = before;
+            edited.feedback.sound = true;
+            rig.engine->saveFromWindow(edited, before);
+        };
+        Rig saved({ w }, noticeOnly);
+        const bool t0 = saved.engine->trying();
+        saved.engine->setTrying(true);
+        saveWithSound(saved);
+        Rig plain({ w }, noticeOnly);
+        saveWithSound(plain);
+
+        std::vector<std::string> names;
+        const std::optional<std::string>& file = *saved.log->file;
+        if (file) {
+            try {
+                const JSONValue tree = JSONValue::parse(*file);
+                if (const JSONValue::Object* members = tree.members()) {
+                    for (const auto& member : *members)
+                        names.push_back(member.first);
+                }
+            } catch (const std::exception&) {
+            }
+        }
+        std::sort(names.begin(), names.end());
+        std::string lower = file && Unicode::isWellFormedUTF8(*file) ? *file : std::string();
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const std::vector<std::string> expected { "appGroups", "assignments", "drawing", "feedback", "tuning",
+            "version" };
+        return expect(!t0, "trying at the start") & expect(saved.engine->trying(), "the save ended try mode")
+            & expectEqual("member names", expected, names)
+            & expect(lower.find("try") == std::string::npos && lower.find("practice") == std::string::npos,
+                "the file speaks of try mode")
+            & expect(file.has_value() && *plain.log->file == file, "the files differ");
+    });
+
+    checks.add(
+        "Mac の画面（Mission Control など）が開いている間に始めたジェスチャーは、試しモードでもそう言う。Quorlin "
+        "のウィンドウが前でも、試しモードなら割り当てを表示する",
+        [&]() -> bool {
+            Rig rig({ w }, noticeOnly);
+            rig.engine->setTrying(true);
+            rig.log->macScreen = true;
+            rig.tap(4);
+            rig.log->macScreen = false;
+            rig.front = "app.example.own";
+            rig.tap(4);
+            rig.engine->setTrying(false);
+            rig.tap(4);
+            return expect(rig.outcomes()
+                           == std::vector { Outcome::macScreen(), Outcome::tried(w.action), Outcome::ownWindow() },
+                       "the outcomes")
+                & expect(rig.log->posted.empty(), "a key was posted");
+        });
+
+    // The status line's two cases share one rig, the second going on where the first ended.
+    auto status = std::make_shared<Rig>(std::vector { w }, noticeOnly);
+    auto statusCalls = std::make_shared<int>(0);
+    checks.add("入っている間は、メニューの状態の行がそう言い、出るとアイコンの描き直しを頼む", [&]() -> bool {
+        Engine& engine = *status->engine;
+        engine.source().usePreviewState();
+        const std::string s0 = engine.statusText();
+        engine.setTrying(true);
+        engine.onStatusChange = [statusCalls] { ++*statusCalls; };
+        const std::string s1 = engine.statusText();
+        engine.setTrying(false);
+        return expectEqual("running", text(TextKey::menuRunning), s0)
+            & expectEqual("trying", text(TextKey::menuTrying), s1) & expect(s1 != text(TextKey::menuPaused), "paused")
+            & expectEqual("redraw requests", 1, *statusCalls)
+            & expectEqual("after leaving", text(TextKey::menuRunning), engine.statusText())
+            & expect(!engine.needsAttention(), "needs attention");
+    });
+    checks.add(
+        "試しモードの間も、設定ファイルを読めないときは、状態の行がそれを先に言う（直した設定を試している人に要る）",
+        [&]() -> bool {
+            Engine& engine = *status->engine;
+            *status->log->file = std::string("{ not json");
+            engine.setTrying(true);
+            engine.reloadSettings();
+            return expect(engine.trying(), "not trying")
+                & expect(engine.store().fileIsBroken(), "the file is not broken")
+                & expectEqual("status", text(TextKey::menuSettingsBroken), engine.statusText())
+                & expect(engine.needsAttention(), "no attention");
+        });
     return checks.take();
 }
 
