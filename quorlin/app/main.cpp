@@ -34,6 +34,7 @@
 #include "quorlin/text/TranslationCheck.hpp"
 #include "quorlin/text/WordingCheck.hpp"
 #include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/notice/NoticeCheck.hpp"
 #include "quorlin/views/settings/ApprovalTextCheck.hpp"
 
 namespace {
@@ -114,6 +115,7 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
         "OpenPlaceCheck", [] { return ActionRunCheck::openPlaceChecks(); }, "すること: ");
     checks.appendGroup(
         "ConfirmationCheck", [] { return ActionRunCheck::confirmationChecks(); }, "すること: ");
+    checks.appendGroup("NoticeCheck", [] { return NoticeCheck::run(); });
     checks.appendGroup("ContactLinkCheck", [] { return ContactLinkCheck::run(); });
     checks.appendGroup("ContactCheck", [] { return ContactCheck::run(); });
     return SelfTest::run(CommandLine::plainArguments(arguments), checks.results(), [](const std::string& line) {

@@ -1,0 +1,112 @@
+#include "quorlin/views/notice/NoticeCheck.hpp"
+
+#include "quorlin/views/notice/NoticePanel.hpp"
+#include "quorlin/views/notice/NoticeView.hpp"
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+namespace quorlin::NoticeCheck {
+
+namespace {
+
+std::string sizeText(QSize size)
+{
+    return "(" + std::to_string(size.width()) + ", " + std::to_string(size.height()) + ")";
+}
+
+std::string rectText(QRectF rect)
+{
+    return "(" + std::to_string(rect.x()) + ", " + std::to_string(rect.y()) + ", " + std::to_string(rect.width()) + ", "
+        + std::to_string(rect.height()) + ")";
+}
+
+bool within(QRectF frame, double minX, double maxX, double minY)
+{
+    return frame.left() >= minX && frame.left() + frame.width() <= maxX && frame.top() >= minY;
+}
+
+} // namespace
+
+CheckResults panelChecks()
+{
+    CheckList checks;
+    // The panel as the notices get it, read and never shown.
+    std::unique_ptr<QWidget> panel = NoticePanel::makePanel();
+    const Qt::WindowFlags flags = panel->windowFlags();
+
+    checks.add("キーボードを受けるウィンドウにも、メインのウィンドウにもならず、出してもアプリを前面にしない", [&] {
+        return expect(flags.testFlag(Qt::WindowDoesNotAcceptFocus), "the panel accepts the keyboard focus")
+            & expect(panel->focusPolicy() == Qt::NoFocus, "the panel takes focus")
+            & expect(panel->testAttribute(Qt::WA_ShowWithoutActivating), "showing the panel activates it")
+            & expect(flags.testFlag(Qt::FramelessWindowHint), "the panel has a title bar")
+            & expect(panel->windowType() == Qt::Tool, "the panel is an application window")
+            & expect(!panel->isVisible(), "the panel is visible");
+    });
+    checks.add("クリックを受けない（下のウィンドウに届く）", [&] {
+        return expect(flags.testFlag(Qt::WindowTransparentForInput), "the window system gives the panel clicks")
+            & expect(panel->testAttribute(Qt::WA_TransparentForMouseEvents), "the panel takes mouse events");
+    });
+    checks.add(
+        "どのデスクトップでも、フルスクリーンのアプリの上でも出る設定で、ほかのアプリのウィンドウより上にある", [&] {
+            return expect(flags.testFlag(Qt::WindowStaysOnTopHint), "the panel is not kept above other windows")
+                & expect(!panel->testAttribute(Qt::WA_DeleteOnClose), "closing the panel deletes it")
+                & expect(!panel->testAttribute(Qt::WA_QuitOnClose), "closing the panel quits the program");
+        });
+    checks.add("ダイアログ（確かめの問い・パスワードの入力など）の上には重ならない高さにある", [&] {
+        // Bypassing the window manager would put the panel over its dialogs.
+        return expect(panel->windowModality() == Qt::NonModal, "the panel is modal")
+            & expect(!flags.testFlag(Qt::X11BypassWindowManagerHint), "the panel bypasses the window manager")
+            & expect(panel->windowType() != Qt::Popup && panel->windowType() != Qt::Dialog,
+                "the panel is a popup or a dialog");
+    });
+    panel.reset();
+
+    checks.add(
+        "画面の下寄りの中央に出て、画面からはみ出さない（広すぎるとき・左にある 2 台目の画面・とても小さい画面）", [] {
+            const QRectF a = NoticePanel::frame({ 320, 96 }, { 0, 70, 1440, 800 });
+            const QRectF b = NoticePanel::frame({ 5000, 96 }, { 0, 70, 1440, 800 });
+            const QRectF c = NoticePanel::frame({ 320, 96 }, { -1920, 200, 1920, 1080 });
+            const QRectF d = NoticePanel::frame({ 320, 96 }, { 0, 0, 200, 60 });
+            return expect(std::abs(a.center().x() - 720) <= 1 && a.top() > 70 && a.top() + a.height() < 470
+                           && a.width() == 320 && a.height() == 96,
+                       "A " + rectText(a))
+                & expect(b.left() >= 0 && b.left() + b.width() <= 1440, "B " + rectText(b))
+                & expect(within(c, -1920, 0, 200), "C " + rectText(c))
+                & expect(within(d, 0, 200, 0), "D " + rectText(d));
+        });
+
+    checks.add("とても長い文でも、決まった幅に収まり、題は 2 行まで（短い文では、文の幅と 1 行の高さ）", [] {
+        const QSize proposal(NoticePanel::proposalWidth, NoticePanel::proposalHeight);
+        Notice longNotice;
+        longNotice.gesture = Gesture::tap(3);
+        longNotice.title = std::string(400, 'W');
+        longNotice.name = std::string(400, 'N');
+        longNotice.detail = std::string(400, 'd');
+        longNotice.tone = Notice::Tone::notDone;
+        Notice shortNotice;
+        shortNotice.gesture = Gesture::swipe(3, SwipeDirection::left);
+        shortNotice.title = "⌘T";
+        shortNotice.name = "New Tab";
+        shortNotice.detail = "Three fingers · Safari";
+        shortNotice.tone = Notice::Tone::done;
+        const QSize longSize = NoticeView(longNotice).sizeFor(proposal);
+        const QSize shortSize = NoticeView(shortNotice).sizeFor(proposal);
+        const bool holds = shortSize.height() < 110 && longSize.height() > shortSize.height() + 10
+            && longSize.height() < shortSize.height() + 30 && shortSize.width() > 100 && shortSize.width() < 400
+            && longSize.width() > 580 && longSize.width() <= 621;
+        return expect(holds, "長い文 " + sizeText(longSize) + " 短い文 " + sizeText(shortSize));
+    });
+    return checks.take();
+}
+
+CheckResults run()
+{
+    CheckList checks;
+    checks.append(panelChecks(), "表示のパネル: ");
+    return checks.take();
+}
+
+} // namespace quorlin::NoticeCheck
