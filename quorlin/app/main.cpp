@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <QCoreApplication>
+
 #include "QuorlinCore/Checks/ActionCheck.hpp"
 #include "QuorlinCore/Checks/AppGroupCheck.hpp"
 #include "QuorlinCore/Checks/ContactLinkCheck.hpp"
@@ -18,6 +20,9 @@
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/app/CommandLine.hpp"
+#include "quorlin/engine/ActionRunCheck.hpp"
+#include "quorlin/engine/ClickCheck.hpp"
+#include "quorlin/engine/MacScreenCheck.hpp"
 #include "quorlin/settings/SettingsCommands.hpp"
 #include "quorlin/settings/SettingsStoreCheck.hpp"
 #include "quorlin/text/InterfaceLanguageCheck.hpp"
@@ -49,17 +54,23 @@ CheckResults translationChecks()
     return TranslationCheck::run(hooks);
 }
 
-int runSelfTest(const std::vector<std::string>& arguments)
+int runSelfTest(int argc, char** argv, const std::vector<std::string>& arguments)
 {
+    // The engine's checks build real engines, which are Qt objects, and one
+    // case runs the event loop with real time.
+    QCoreApplication application(argc, argv);
     CheckList checks;
     checks.appendGroup("TranslationCheck", translationChecks);
     checks.appendGroup("InterfaceLanguageCheck", [] { return InterfaceLanguageCheck::run(); });
     checks.appendGroup("TargetAppCheck", [] { return TargetAppCheck::run(); });
+    checks.appendGroup("MacScreenCheck", [] { return MacScreenCheck::run(); });
+    checks.appendGroup("ClickCheck", [] { return ClickCheck::run(); });
     checks.appendGroup(
         "SettingsFileCheck", [] { return SettingsFileCheck::run(CommandLine::interfaceLanguageCodes()); });
     checks.appendGroup("SettingsStoreCheck", [] { return SettingsStoreCheck::run(); });
     checks.appendGroup("ActionCheck", [] { return ActionCheck::run(); });
     checks.appendGroup("AppGroupCheck", [] { return AppGroupCheck::run(); });
+    checks.appendGroup("ActionRunCheck", [] { return ActionRunCheck::run(); });
     checks.appendGroup("ContactLinkCheck", [] { return ContactLinkCheck::run(); });
     return SelfTest::run(CommandLine::plainArguments(arguments), checks.results(), [](const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stdout);
@@ -91,7 +102,7 @@ int main(int argc, char** argv)
     if (!arguments.empty()) {
         const std::string& option = arguments.front();
         if (option == "--selftest")
-            return finished(runSelfTest(arguments));
+            return finished(runSelfTest(argc, argv, arguments));
         if (option == "--check-settings")
             return finished(runCheckSettings(CommandLine::plainArguments(arguments)));
         if (option == "--settings-guide")
