@@ -20,6 +20,7 @@
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/app/CommandLine.hpp"
+#include "quorlin/app/NormalStart.hpp"
 #include "quorlin/engine/ActionRunCheck.hpp"
 #include "quorlin/engine/ClickCheck.hpp"
 #include "quorlin/engine/MacScreenCheck.hpp"
@@ -116,8 +117,5 @@ int main(int argc, char** argv)
         }
     }
 
-    std::fputs("Quorlin: the menu-bar application is not part of this build yet; "
-               "use --selftest, --check-settings, --settings-guide or --version.\n",
-        stderr);
-    return 1;
+    return runNormalStart(argc, argv);
 }
