@@ -166,6 +166,8 @@ public:
     static constexpr double housekeepingTolerance = 0.5;
     static constexpr double holdCheckSeconds = 0.5;
     static constexpr double holdCheckTolerance = 0.1;
+    // Where the deadline timer waits while the recognizer has no deadline.
+    static constexpr double parkedSeconds = 600;
 
     // The engine's parts; the engine owns them all but the scheduler.
     struct Parts {

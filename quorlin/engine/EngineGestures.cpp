@@ -125,17 +125,25 @@ void Engine::tick()
 void Engine::armTapTimer()
 {
     const std::optional<double> deadline = recognizer_.nextDeadline();
-    // A timer still armed for the same deadline stays: frames in contact
-    // arrive a hundred times a second and must not make a timer each.
     if (deadline && tapTimer_.isScheduled() && scheduledTapDeadline_ == deadline)
         return;
-    tapTimer_.cancel();
     scheduledTapDeadline_ = deadline;
-    if (!deadline)
+    if (!deadline) {
+        // Deadlines come and go within a contact (a finger lands, the count
+        // changes): the timer is parked rather than dropped, so the next
+        // deadline moves it instead of making one. Firing parked, it finds
+        // nothing due and is dropped then.
+        if (!tapTimer_.reschedule(parkedSeconds))
+            tapTimer_.cancel();
         return;
+    }
     const double left = *deadline - clock();
     // A little past the deadline, so the recognizer finds it due.
     const double delay = left > 0 ? left + 0.01 : 0.05;
+    // Frames in contact arrive a hundred times a second and may move the
+    // deadline with each: the pending timer is moved, not made again.
+    if (tapTimer_.reschedule(delay))
+        return;
     QPointer<Engine> self(this);
     tapTimer_ = Timer(scheduler_, scheduler_.once(delay, 0.01, [self] {
         if (self)
