@@ -80,7 +80,9 @@ struct BenchEngine {
         parts.feedback = quorlin::FeedbackOutput::silent();
         engine = std::make_unique<Engine>(std::move(parts), scheduler);
         engine->clock = [this] { return now; };
-        engine->frontApp = [] { return quorlin::FrontApp { std::string("org.example.editor"), std::string("Editor") }; };
+        engine->frontApp = [] {
+            return quorlin::FrontApp { std::string("org.example.editor"), std::string("Editor") };
+        };
         engine->useSettings(quorlin::EngineRig::settingsWith(std::move(assignments)));
     }
 
@@ -136,7 +138,8 @@ std::vector<quorlin::Assignment> everyGestureSendsAKey()
 {
     std::vector<quorlin::Assignment> assignments;
     for (const quorlin::Gesture& gesture : quorlin::Gesture::all())
-        assignments.push_back(quorlin::EngineRig::sample(gesture, quorlin::Shortcut("k", { quorlin::Modifier::control })));
+        assignments.push_back(
+            quorlin::EngineRig::sample(gesture, quorlin::Shortcut("k", { quorlin::Modifier::control })));
     return assignments;
 }
 
@@ -182,7 +185,9 @@ void RecognizerBuiltInCaseAllocations(benchmark::State& state)
 {
     auto events = builtInEvents();
     const double span = frameTime(events.back()) + 1;
-    quorlin::GestureRecognizer recognizer { quorlin::Settings(quorlin::Tuning(), everyGestureSendsAKey()).recognizerConfig() };
+    quorlin::GestureRecognizer recognizer {
+        quorlin::Settings(quorlin::Tuning(), everyGestureSendsAKey()).recognizerConfig()
+    };
     std::int64_t inContactFrames = 0;
     std::int64_t inContactAllocations = 0;
     for (auto _ : state) {
@@ -227,7 +232,8 @@ void EngineFiveFingerContact(benchmark::State& state)
         ++frames;
     }
     const std::int64_t counted = allocations.load(std::memory_order_relaxed) - before;
-    state.counters["per_frame"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"]
+        = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(counted) / static_cast<double>(frames) : 0;
 }
 BENCHMARK(EngineFiveFingerContact);
@@ -237,8 +243,8 @@ BENCHMARK(EngineFiveFingerContact);
 // as well, the single tap is decided by the deadline tick.
 void decideAndSend(benchmark::State& state, bool alsoDoubleTap)
 {
-    std::vector<quorlin::Assignment> assignments
-        = { quorlin::EngineRig::sample(quorlin::Gesture::tap(3), quorlin::Shortcut("k", { quorlin::Modifier::control })) };
+    std::vector<quorlin::Assignment> assignments = { quorlin::EngineRig::sample(
+        quorlin::Gesture::tap(3), quorlin::Shortcut("k", { quorlin::Modifier::control })) };
     if (alsoDoubleTap)
         assignments.push_back(quorlin::EngineRig::sample(
             quorlin::Gesture::doubleTap(3), quorlin::Shortcut("j", { quorlin::Modifier::control })));

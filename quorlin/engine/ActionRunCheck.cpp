@@ -124,8 +124,10 @@ public:
     {
         const double end = log->now + seconds;
         for (;;) {
-            auto due = std::min_element(log->timers.begin(), log->timers.end(),
-                [](const Log::Queued& a, const Log::Queued& b) { return a.at < b.at || (a.at == b.at && a.id < b.id); });
+            auto due = std::min_element(
+                log->timers.begin(), log->timers.end(), [](const Log::Queued& a, const Log::Queued& b) {
+                    return a.at < b.at || (a.at == b.at && a.id < b.id);
+                });
             if (due == log->timers.end() || due->at > end + 0.000000001)
                 break;
             Log::Queued queued = std::move(*due);
@@ -250,8 +252,8 @@ CheckResults runnerChecks()
     CheckList checks;
 
     {
-        const std::string name
-            = "アプリ: テキストを貼る割り当ては、クリップボードにテキストを入れ、⌘V を 1 回送り、少しあとに前の中身を戻す";
+        const std::string name = "アプリ: テキストを貼る割り当ては、クリップボードにテキストを入れ、⌘V を 1 "
+                                 "回送り、少しあとに前の中身を戻す";
         checks.add(name, [&] {
             Expect expect(name);
             Rig rig({ s.paste }, true, {});
@@ -298,9 +300,10 @@ CheckResults runnerChecks()
         });
     }
     {
-        const std::string name = "アプリ: "
-                                 "クリップボードの中身が大きすぎて覚えられないときは、貼らない（何も送らず、クリップボード"
-                                 "にも触らない）";
+        const std::string name
+            = "アプリ: "
+              "クリップボードの中身が大きすぎて覚えられないときは、貼らない（何も送らず、クリップボード"
+              "にも触らない）";
         checks.add(name, [&] {
             Expect expect(name);
             Rig rig({ s.paste }, true, {});
@@ -359,8 +362,7 @@ CheckResults runnerChecks()
             expect.that(rig.log->posted.empty(), "posted " + EngineRig::describe(rig.log->posted));
             expect.that(rig.log->lent.size() == 1, "lent " + std::to_string(rig.log->lent.size()));
             expect.that(rig.log->takenBack == 1, "taken back " + std::to_string(rig.log->takenBack) + " times");
-            expect.that(
-                rig.outcomes() == std::vector { Outcome::stopped(HoldEnd::paused) }, describe(rig.outcomes()));
+            expect.that(rig.outcomes() == std::vector { Outcome::stopped(HoldEnd::paused) }, describe(rig.outcomes()));
             return expect.done();
         });
     }
@@ -390,7 +392,8 @@ CheckResults runnerChecks()
         });
     }
     {
-        const std::string name = "アプリ: 打っている途中で前面のアプリが替わったら、残りを送らない（履歴に「途中で止めた」）";
+        const std::string name
+            = "アプリ: 打っている途中で前面のアプリが替わったら、残りを送らない（履歴に「途中で止めた」）";
         checks.add(name, [&] {
             Expect expect(name);
             Rig rig({ s.typing }, true, {});
@@ -408,9 +411,10 @@ CheckResults runnerChecks()
         });
     }
     {
-        const std::string name = "アプリ: "
-                                 "打っている途中に別のジェスチャーをしても、何も割り込ませない（「前の操作の途中」）。一時"
-                                 "停止で残りをやめ、再開後は今までどおり";
+        const std::string name
+            = "アプリ: "
+              "打っている途中に別のジェスチャーをしても、何も割り込ませない（「前の操作の途中」）。一時"
+              "停止で残りをやめ、再開後は今までどおり";
         checks.add(name, [&] {
             Expect expect(name);
             Rig rig({ s.typing, s.key }, true, {});
@@ -461,8 +465,8 @@ CheckResults runnerChecks()
             rig.engine->handle({ TouchSource::Event::Power { "will sleep" } });
             rig.advance(1);
             expect.that(rig.typed() == "a", "typed \"" + rig.typed() + "\"");
-            expect.that(rig.outcomes() == std::vector { Outcome::stopped(HoldEnd::touchesUnknown) },
-                describe(rig.outcomes()));
+            expect.that(
+                rig.outcomes() == std::vector { Outcome::stopped(HoldEnd::touchesUnknown) }, describe(rig.outcomes()));
             return expect.done();
         });
     }
@@ -502,8 +506,8 @@ CheckResults runnerChecks()
             rig.advance(0.03);
             rig.front = "app.example.own";
             rig.advance(1);
-            expect.that(rig.log->posted
-                    == joined({ EngineRig::expected(command("c")), EngineRig::expected(command("tab")) }),
+            expect.that(
+                rig.log->posted == joined({ EngineRig::expected(command("c")), EngineRig::expected(command("tab")) }),
                 "posted " + EngineRig::describe(rig.log->posted));
             expect.that(
                 rig.outcomes() == std::vector { Outcome::stopped(HoldEnd::appChanged) }, describe(rig.outcomes()));
@@ -517,17 +521,18 @@ CheckResults runnerChecks()
             Rig rig({ s.broken }, true, {});
             rig.tap(3);
             rig.advance(1);
-            expect.that(rig.log->posted == EngineRig::expected(command("c")),
-                "posted " + EngineRig::describe(rig.log->posted));
+            expect.that(
+                rig.log->posted == EngineRig::expected(command("c")), "posted " + EngineRig::describe(rig.log->posted));
             expect.that(rig.remaining() == 0, "steps remain");
             expect.that(rig.outcomes() == std::vector { Outcome::unknownKey("☃") }, describe(rig.outcomes()));
             return expect.done();
         });
     }
     {
-        const std::string name = "アプリ: "
-                                 "開く割り当ては、頼むことを 1 回だけ「開く」所に渡し、キーは送らない。開かなかったときは"
-                                 "理由を履歴に出す";
+        const std::string name
+            = "アプリ: "
+              "開く割り当ては、頼むことを 1 回だけ「開く」所に渡し、キーは送らない。開かなかったときは"
+              "理由を履歴に出す";
         checks.add(name, [&] {
             Expect expect(name);
             Rig rig({ s.app, s.link, s.file, s.pinchShortcut }, true, {});
@@ -536,9 +541,9 @@ CheckResults runnerChecks()
             rig.tap(5);
             rig.log->openAnswer = OpenResult::refused(OpenRefusal::fileKind);
             rig.tap(5);
-            const std::vector<OpenRequest> wanted = { OpenRequest::app("com.apple.Notes"),
-                OpenRequest::link(s.link.action.get<LinkTarget>()->url), OpenRequest::file("~/Documents/a.pdf"),
-                OpenRequest::file("~/Documents/a.pdf") };
+            const std::vector<OpenRequest> wanted
+                = { OpenRequest::app("com.apple.Notes"), OpenRequest::link(s.link.action.get<LinkTarget>()->url),
+                      OpenRequest::file("~/Documents/a.pdf"), OpenRequest::file("~/Documents/a.pdf") };
             expect.that(rig.log->asked == wanted, std::to_string(rig.log->asked.size()) + " requests");
             expect.that(rig.log->posted.empty(), "posted " + EngineRig::describe(rig.log->posted));
             expect.that(rig.log->lent.empty(), "lent");
@@ -575,8 +580,8 @@ CheckResults runnerChecks()
             rig.engine->setPaused(true);
             rig.tap(3);
             expect.that(rig.log->asked.empty(), std::to_string(rig.log->asked.size()) + " requests");
-            expect.that(rig.outcomes() == std::vector { Outcome::ownWindow(), Outcome::paused() },
-                describe(rig.outcomes()));
+            expect.that(
+                rig.outcomes() == std::vector { Outcome::ownWindow(), Outcome::paused() }, describe(rig.outcomes()));
             return expect.done();
         });
     }

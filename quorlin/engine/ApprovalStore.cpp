@@ -19,7 +19,8 @@ ApprovalStore::ApprovalStore(std::optional<Approvals::MachineMark> machine, cons
 
 ApprovalStore::ApprovalStore(
     std::optional<Approvals::MachineMark> machine, const std::optional<std::string>& file, Writer write)
-    : ApprovalStore(std::move(machine), [&file] { return file; }, std::move(write))
+    : ApprovalStore(
+        std::move(machine), [&file] { return file; }, std::move(write))
 {
 }
 

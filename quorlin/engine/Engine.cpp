@@ -27,9 +27,7 @@ Engine::Engine(Parts parts, Scheduler& scheduler, QObject* parent)
     // The runner's callbacks reach the engine through a guarded pointer: a
     // wait that fires after the engine is gone does nothing.
     QPointer<Engine> self(this);
-    runner_->stopReason = [self]() -> std::optional<HoldEnd> {
-        return self ? self->runStopReason() : std::nullopt;
-    };
+    runner_->stopReason = [self]() -> std::optional<HoldEnd> { return self ? self->runStopReason() : std::nullopt; };
     runner_->onStopped = [self](const ActionRunner::Stop& stop) {
         if (self)
             self->runStopped(stop);
@@ -98,6 +96,21 @@ std::unique_ptr<Engine> Engine::live(LiveParts live, Scheduler& scheduler, std::
     return engine;
 }
 
+std::unique_ptr<Engine> Engine::preview(Scheduler& scheduler)
+{
+    Parts parts;
+    parts.keys = std::make_unique<KeySender>();
+    parts.clipboard = ClipboardLoan::none();
+    parts.open = standByOpen;
+    parts.approvals
+        = std::make_unique<ApprovalStore>(std::nullopt, std::optional<std::string>(), [](const std::string&) {});
+    parts.store = std::make_unique<SettingsStore>();
+    parts.feedback = FeedbackOutput::silent();
+    auto engine = std::make_unique<Engine>(std::move(parts), scheduler);
+    engine->ownBundleID = std::string(ownDesktopID);
+    return engine;
+}
+
 // ---------------------------------------------------------------------------
 // Start and stop
 
@@ -111,9 +124,8 @@ void Engine::start()
         if (self)
             self->handle(event);
     };
-    source_->shouldDropScroll = [self](const ScrollEvent& event) {
-        return self ? self->shouldDropScroll(event) : false;
-    };
+    source_->shouldDropScroll
+        = [self](const ScrollEvent& event) { return self ? self->shouldDropScroll(event) : false; };
     source_->shouldDropPressure = [self](int stage) { return self ? self->shouldDropPressure(stage) : false; };
     source_->start();
     // The system has no prompt to show for the input rights: the status line

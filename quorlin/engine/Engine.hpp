@@ -199,6 +199,10 @@ public:
         FeedbackOutput feedback;
     };
     static std::unique_ptr<Engine> live(LiveParts parts, Scheduler& scheduler, std::vector<std::string>& problems);
+    // The engine the window snapshots show: like the live one, but its
+    // approvals have no mark and are neither read nor written, and no
+    // device is opened. Never started.
+    static std::unique_ptr<Engine> preview(Scheduler& scheduler);
 
     // Lifecycle.
     void start();

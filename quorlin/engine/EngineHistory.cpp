@@ -67,17 +67,17 @@ std::string Engine::noticeName(const Fired& fired) const
     return Wording::gestureLabel(fired.gesture, store_->settings().drawing.shapes);
 }
 
-Notice Engine::makeNotice(const Fired& fired, const std::string& note, const std::string& gestureName, bool trying) const
+Notice Engine::makeNotice(
+    const Fired& fired, const std::string& note, const std::string& gestureName, bool trying) const
 {
     Notice notice;
     notice.gesture = fired.gesture.code();
     notice.title = ActionWords::oneLine(fired.outcome.text());
     const bool done = fired.outcome.as<Outcome::Sent>() || fired.outcome.as<Outcome::Holding>()
-        || fired.outcome.as<Outcome::Did>() || fired.outcome.as<Outcome::Opened>()
-        || fired.outcome.as<Outcome::Ran>();
-    notice.tone = done ? Notice::Tone::done
+        || fired.outcome.as<Outcome::Did>() || fired.outcome.as<Outcome::Opened>() || fired.outcome.as<Outcome::Ran>();
+    notice.tone = done                                   ? Notice::Tone::done
         : (trying || fired.outcome.as<Outcome::Tried>()) ? Notice::Tone::tried
-                                                          : Notice::Tone::notDone;
+                                                         : Notice::Tone::notDone;
     if (done && !note.empty())
         notice.name = ActionWords::label(note, 60);
     notice.detail = ActionWords::oneLine(gestureName);

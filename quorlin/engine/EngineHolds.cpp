@@ -96,8 +96,8 @@ void Engine::updateClickWatching()
 void Engine::frontAppChanged()
 {
     const Settings& settings = store_->settings();
-    performHoldSteps(hold_.frontAppChanged(
-        frontApp().bundleID, ownBundleID, settings.assignments, settings.appGroups, clock()));
+    performHoldSteps(
+        hold_.frontAppChanged(frontApp().bundleID, ownBundleID, settings.assignments, settings.appGroups, clock()));
 }
 
 } // namespace quorlin

@@ -34,12 +34,16 @@ std::string Engine::Outcome::text() const
     using Plain = Outcome::Plain;
     return std::visit(
         Overloaded {
-            [](const Sent& sent) { return quorlin::text(TextKey::resultSent, { Wording::shortcutLabel(sent.shortcut) }); },
+            [](const Sent& sent) {
+                return quorlin::text(TextKey::resultSent, { Wording::shortcutLabel(sent.shortcut) });
+            },
             [](const Holding& holding) {
                 return quorlin::text(TextKey::resultHolding, { Wording::shortcutLabel(holding.shortcut) });
             },
             [](const Held& held) { return Wording::heldText(held.shortcut, held.seconds, held.why); },
-            [](const UnknownKey& unknown) { return quorlin::text(TextKey::resultUnknownKey, { outside(unknown.name) }); },
+            [](const UnknownKey& unknown) {
+                return quorlin::text(TextKey::resultUnknownKey, { outside(unknown.name) });
+            },
             [](const UnknownShape& shape) {
                 if (!shape.closest)
                     return quorlin::text(TextKey::resultNoShapes);

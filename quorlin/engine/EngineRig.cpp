@@ -8,9 +8,7 @@ namespace quorlin::EngineRig {
 std::unique_ptr<SettingsStore> pretendStore(FileBox file, std::function<double()> clock)
 {
     SettingsDisk disk;
-    disk.read = [file] {
-        return *file ? SettingsDisk::Reading::data(**file) : SettingsDisk::Reading::missing();
-    };
+    disk.read = [file] { return *file ? SettingsDisk::Reading::data(**file) : SettingsDisk::Reading::missing(); };
     disk.write = [file](const std::string& bytes) { *file = bytes; };
     disk.setAside = [] {};
     disk.stamp = [file]() -> std::optional<SettingsDisk::Stamp> {

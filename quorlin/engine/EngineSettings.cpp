@@ -112,8 +112,8 @@ void Engine::handleDrawing(const Stroke& points, GestureRecognizer::StrokeOrigin
             return;
         std::vector<Shape> candidates;
         for (const Shape& shape : drawing.shapes) {
-            const bool used = std::any_of(settings.assignments.begin(), settings.assignments.end(),
-                [&shape](const Assignment& assignment) {
+            const bool used = std::any_of(
+                settings.assignments.begin(), settings.assignments.end(), [&shape](const Assignment& assignment) {
                     const auto* drawn = assignment.gesture.as<Gesture::DrawnShape>();
                     return drawn && drawn->id == shape.id && assignment.isActive();
                 });

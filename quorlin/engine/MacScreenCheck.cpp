@@ -253,7 +253,8 @@ CheckResults run()
         });
     }
     {
-        const std::string name = "Mac の画面: 指を置いた時点で開いていれば、見分ける前に Mac が閉じ終えていても送らない";
+        const std::string name
+            = "Mac の画面: 指を置いた時点で開いていれば、見分ける前に Mac が閉じ終えていても送らない";
         checks.add(name, [&] {
             Expect expect(name);
             Rig rig(EngineRig::settingsWith({ s.downW }));
@@ -296,15 +297,16 @@ CheckResults run()
             const int k = rig.keyDowns();
             rig.rest(5, 0.5);
             expect.that(k == 4, "key-downs " + std::to_string(k));
-            expect.that(rig.flagDowns() == std::vector<bool> { true, false }, "modifier events "
-                    + EngineRig::describe(*rig.posted));
+            expect.that(rig.flagDowns() == std::vector<bool> { true, false },
+                "modifier events " + EngineRig::describe(*rig.posted));
             return expect.done();
         });
     }
     {
-        const std::string name = "Mac の画面: "
-                                 "開いている間は、ダブルタップも左右のスワイプも送らず、「触れている間」のキーも押さない。"
-                                 "閉じた後に置き直せば押して離す";
+        const std::string name
+            = "Mac の画面: "
+              "開いている間は、ダブルタップも左右のスワイプも送らず、「触れている間」のキーも押さない。"
+              "閉じた後に置き直せば押して離す";
         checks.add(name, [&] {
             Expect expect(name);
             Rig rig(EngineRig::settingsWith({ s.doubleR, s.hold, s.left }));
@@ -349,9 +351,10 @@ CheckResults run()
         });
     }
     {
-        const std::string name = "Mac の画面: "
-                                 "待っていたタップを次のスワイプが押し出したときも、タップは送らず（開いている間に始めた）"
-                                 "、スワイプは送る（閉じた後に始めた）";
+        const std::string name
+            = "Mac の画面: "
+              "待っていたタップを次のスワイプが押し出したときも、タップは送らず（開いている間に始めた）"
+              "、スワイプは送る（閉じた後に始めた）";
         checks.add(name, [&] {
             Expect expect(name);
             Rig rig(EngineRig::settingsWith({ s.tapL, s.doubleR, s.downW }));
@@ -361,8 +364,8 @@ CheckResults run()
             rig.swipe(3, D::down);
             expect.that(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
             const auto& recent = rig.engine->recent();
-            expect.that(recent.size() >= 2 && recent[0].outcome == sent(s.downW)
-                    && recent[1].outcome == Outcome::macScreen(),
+            expect.that(
+                recent.size() >= 2 && recent[0].outcome == sent(s.downW) && recent[1].outcome == Outcome::macScreen(),
                 "newest " + rig.newestText());
             return expect.done();
         });
@@ -434,9 +437,10 @@ CheckResults run()
         });
     }
     {
-        const std::string name = "Mac の画面: "
-                                 "一時停止中は見ない（送らないので）。指を置いたまま再開したら、その時点で見て、開いていれ"
-                                 "ば送らない";
+        const std::string name
+            = "Mac の画面: "
+              "一時停止中は見ない（送らないので）。指を置いたまま再開したら、その時点で見て、開いていれ"
+              "ば送らない";
         checks.add(name, [&] {
             Expect expect(name);
             Rig rig(EngineRig::settingsWith({ s.downW }));
@@ -455,9 +459,10 @@ CheckResults run()
         });
     }
     {
-        const std::string name = "Mac の画面: "
-                                 "タッチの知らせが途切れた後は、続いているタッチを見直す（その間に開いていれば送らず、閉じ"
-                                 "ていれば送る）";
+        const std::string name
+            = "Mac の画面: "
+              "タッチの知らせが途切れた後は、続いているタッチを見直す（その間に開いていれば送らず、閉じ"
+              "ていれば送る）";
         checks.add(name, [&] {
             Expect expect(name);
             Rig rig(EngineRig::settingsWith({ s.downW }));
@@ -547,8 +552,8 @@ CheckResults run()
             add(recognizer.feed({ t, {} }));
             expect.that(
                 gestures() == std::vector { Gesture::swipe(3, SwipeDirection::down) }, "part 3 " + listed(gestures()));
-            expect.that(!found.empty() && found.front().contacts() == std::vector<std::int64_t> { 5 },
-                "part 3 contacts");
+            expect.that(
+                !found.empty() && found.front().contacts() == std::vector<std::int64_t> { 5 }, "part 3 contacts");
             return expect.done();
         });
     }
