@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <QCoreApplication>
-
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/EngineRig.hpp"
 
@@ -18,16 +16,6 @@ using quorlin::Engine;
 
 class EngineTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (QCoreApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "quorlin_tests";
-            static char* argv[] = { name, nullptr };
-            static QCoreApplication application(argc, argv);
-        }
-    }
-
     std::unique_ptr<Engine> makeEngine(std::vector<quorlin::Assignment> assignments)
     {
         Engine::Parts parts;
