@@ -116,7 +116,7 @@ std::vector<TouchSource::Event> builtInEvents()
         for (TouchFrame frame : testCase.frames) {
             frame.t += offset;
             last = frame.t;
-            events.push_back({ TouchSource::Event::Frame { std::move(frame) } });
+            events.push_back(TouchSource::Event::makeFrame(std::move(frame)));
         }
         offset = last + 1;
     }
@@ -125,12 +125,12 @@ std::vector<TouchSource::Event> builtInEvents()
 
 double frameTime(const TouchSource::Event& event)
 {
-    return std::get<TouchSource::Event::Frame>(event.value).frame.t;
+    return event.frame.t;
 }
 
 void shiftFrame(TouchSource::Event& event, double by)
 {
-    std::get<TouchSource::Event::Frame>(event.value).frame.t += by;
+    event.frame.t += by;
 }
 
 // Every gesture of the built-in cases assigned a key, so the whole road runs.
@@ -192,7 +192,7 @@ void RecognizerBuiltInCaseAllocations(benchmark::State& state)
     std::int64_t inContactAllocations = 0;
     for (auto _ : state) {
         for (auto& event : events) {
-            auto& frame = std::get<TouchSource::Event::Frame>(event.value).frame;
+            auto& frame = event.frame;
             const bool wasInContact = recognizer.isInContact();
             const std::int64_t before = allocations.load(std::memory_order_relaxed);
             benchmark::DoNotOptimize(recognizer.feed(frame));
@@ -216,8 +216,8 @@ void EngineFiveFingerContact(benchmark::State& state)
     TouchFrame frame { 0, {} };
     for (std::int64_t id = 1; id <= 5; ++id)
         frame.touches.push_back({ id, 44.0 + 18.0 * static_cast<double>(id - 1), 55, false });
-    TouchSource::Event event { TouchSource::Event::Frame { frame } };
-    auto& touches = std::get<TouchSource::Event::Frame>(event.value).frame;
+    TouchSource::Event event = TouchSource::Event::makeFrame(frame);
+    auto& touches = event.frame;
     bench.engine->handle(event);
     int step = 0;
     std::int64_t frames = 0;
@@ -258,11 +258,11 @@ void decideAndSend(benchmark::State& state, bool alsoDoubleTap)
         bench.posted.clear();
         for (int i = 0; i < 3; ++i) {
             bench.now = t;
-            bench.engine->handle({ TouchSource::Event::Frame { TouchFrame { t, touches } } });
+            bench.engine->handle(TouchSource::Event::makeFrame(TouchFrame { t, touches }));
             t += 0.01;
         }
         bench.now = t;
-        const TouchSource::Event lift { TouchSource::Event::Frame { TouchFrame { t, {} } } };
+        const TouchSource::Event lift = TouchSource::Event::makeFrame(TouchFrame { t, {} });
         Steady::time_point decided;
         if (alsoDoubleTap) {
             bench.engine->handle(lift);

@@ -1,5 +1,9 @@
-// Reading and writing a settings-sized document with the program's JSON tree,
-// beside nlohmann::json and RapidJSON's DOM where they are installed.
+// Reading and writing two documents with the program's JSON tree, beside
+// nlohmann::json and RapidJSON's DOM where they are installed: a 1.9 MB
+// document of many small values, and a settings file at its 2 MB limit, whose
+// assignments carry long notes. The tree checks that every text is UTF-8, so
+// RapidJSON is measured both with that check (the like-for-like rival) and
+// without it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -119,6 +123,15 @@ const std::string& document()
     return bytes;
 }
 
+const std::string& settingsFile()
+{
+    static const std::string bytes = quorlin::bench::limitSizedSettingsFile();
+    return bytes;
+}
+
+// The documents the reading and writing benchmarks run on, by name.
+using Document = const std::string& (*)();
+
 // The machine may be busy with other work: the fastest of several
 // repetitions (--benchmark_repetitions) is the steadiest figure.
 double fastest(const std::vector<double>& times)
@@ -126,78 +139,95 @@ double fastest(const std::vector<double>& times)
     return *std::min_element(times.begin(), times.end());
 }
 
-void reportBytes(benchmark::State& state)
+void reportBytes(benchmark::State& state, const std::string& bytes)
 {
-    state.SetBytesProcessed(
-        static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(document().size()));
-    state.counters["bytes"] = static_cast<double>(document().size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+    state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
-void readJSONValue(benchmark::State& state)
+// Both documents, each under its own name.
+#define QUORLIN_BENCH_DOCUMENTS(function)                                                                              \
+    BENCHMARK_CAPTURE(function, document, document)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest); \
+    BENCHMARK_CAPTURE(function, settingsFile, settingsFile)                                                            \
+        ->Unit(benchmark::kMillisecond)                                                                                \
+        ->ComputeStatistics("min", fastest)
+
+void readJSONValue(benchmark::State& state, Document which)
 {
-    const std::string& bytes = document();
+    const std::string& bytes = which();
     for (auto _ : state) {
         quorlin::JSONValue tree = quorlin::JSONValue::parse(bytes);
         benchmark::DoNotOptimize(tree);
     }
-    reportBytes(state);
+    reportBytes(state, bytes);
 }
-BENCHMARK(readJSONValue)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+QUORLIN_BENCH_DOCUMENTS(readJSONValue);
 
-void writeJSONValue(benchmark::State& state)
+void writeJSONValue(benchmark::State& state, Document which)
 {
-    const quorlin::JSONValue tree = quorlin::JSONValue::parse(document());
+    const quorlin::JSONValue tree = quorlin::JSONValue::parse(which());
     for (auto _ : state) {
         std::string written = tree.serialized();
         benchmark::DoNotOptimize(written);
     }
-    reportBytes(state);
+    reportBytes(state, which());
 }
-BENCHMARK(writeJSONValue)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+QUORLIN_BENCH_DOCUMENTS(writeJSONValue);
 
 #ifdef QUORLIN_BENCH_NLOHMANN
-void readNlohmann(benchmark::State& state)
+void readNlohmann(benchmark::State& state, Document which)
 {
-    const std::string& bytes = document();
+    const std::string& bytes = which();
     for (auto _ : state) {
         nlohmann::json tree = nlohmann::json::parse(bytes);
         benchmark::DoNotOptimize(tree);
     }
-    reportBytes(state);
+    reportBytes(state, bytes);
 }
-BENCHMARK(readNlohmann)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+QUORLIN_BENCH_DOCUMENTS(readNlohmann);
 
-void writeNlohmann(benchmark::State& state)
+void writeNlohmann(benchmark::State& state, Document which)
 {
-    const nlohmann::json tree = nlohmann::json::parse(document());
+    const nlohmann::json tree = nlohmann::json::parse(which());
     for (auto _ : state) {
         std::string written = tree.dump(2);
         benchmark::DoNotOptimize(written);
     }
-    reportBytes(state);
+    reportBytes(state, which());
 }
-BENCHMARK(writeNlohmann)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+QUORLIN_BENCH_DOCUMENTS(writeNlohmann);
 #endif
 
 #ifdef QUORLIN_BENCH_RAPIDJSON
-void readRapidJSON(benchmark::State& state)
+template <unsigned flags> void readRapidJSONWith(benchmark::State& state, const std::string& bytes)
 {
-    const std::string& bytes = document();
     for (auto _ : state) {
         rapidjson::Document tree;
-        tree.Parse(bytes.data(), bytes.size());
+        tree.Parse<flags>(bytes.data(), bytes.size());
         if (tree.HasParseError())
             state.SkipWithError("RapidJSON refused the document");
         benchmark::DoNotOptimize(tree);
     }
-    reportBytes(state);
+    reportBytes(state, bytes);
 }
-BENCHMARK(readRapidJSON)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
-void writeRapidJSON(benchmark::State& state)
+void readRapidJSON(benchmark::State& state, Document which)
+{
+    readRapidJSONWith<rapidjson::kParseDefaultFlags>(state, which());
+}
+QUORLIN_BENCH_DOCUMENTS(readRapidJSON);
+
+// With the check that every text is UTF-8, as the tree makes.
+void readRapidJSONValidating(benchmark::State& state, Document which)
+{
+    readRapidJSONWith<rapidjson::kParseValidateEncodingFlag>(state, which());
+}
+QUORLIN_BENCH_DOCUMENTS(readRapidJSONValidating);
+
+void writeRapidJSON(benchmark::State& state, Document which)
 {
     rapidjson::Document tree;
-    tree.Parse(document().data(), document().size());
+    tree.Parse(which().data(), which().size());
     for (auto _ : state) {
         rapidjson::StringBuffer buffer;
         rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
@@ -205,9 +235,9 @@ void writeRapidJSON(benchmark::State& state)
         tree.Accept(writer);
         benchmark::DoNotOptimize(buffer.GetString());
     }
-    reportBytes(state);
+    reportBytes(state, which());
 }
-BENCHMARK(writeRapidJSON)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+QUORLIN_BENCH_DOCUMENTS(writeRapidJSON);
 #endif
 
 } // namespace

@@ -19,84 +19,9 @@
 
 namespace {
 
-using quorlin::bench::appendID;
-using quorlin::bench::appendNumber;
-using quorlin::bench::Sequence;
-
-constexpr std::size_t sizeLimit = 2'000'000;
-constexpr int assignmentCount = 2000;
-
-constexpr std::string_view gestures[] = { "swipe3-left", "swipe3-right", "tap3", "doubleTap4", "pinch2-open",
-    "rotate2-right", "corner-topRight", "swipe4-up" };
-
-// One assignment object of about `size` bytes, in one of the forms a
-// hand-edited file holds: the present form with an id, one without an id, the
-// first form, and now and then one that cannot be read.
-std::string assignment(int index, Sequence& sequence, std::size_t size)
-{
-    std::string out = "    {";
-    const int form = index % 10;
-    if (form != 3 && form != 7) {
-        out += "\"id\": \"";
-        appendID(out, sequence);
-        out += "\", ";
-    }
-    out += "\"gesture\": \"";
-    out += form == 9 ? std::string_view("swipe9-left") : gestures[sequence.below(std::size(gestures))];
-    out += "\", ";
-    if (form == 5) {
-        out += R"("shortcut": {"key": "[", "modifiers": ["cmd", "shift"]}, )";
-    } else if (form % 2 == 0) {
-        out += R"("action": {"type": "key", "key": "w", "modifiers": ["command"], "futureAction": 1}, )";
-        out += R"("shortcut": {"key": "w", "modifiers": ["command"]}, )";
-    } else {
-        out += R"("action": {"type": "text", "method": "paste", "text": "Best regards,\nTaro \u2014 )";
-        appendNumber(out, index);
-        out += R"("}, )";
-    }
-    out += R"("apps": {"mode": "only", "bundleIDs": ["com.apple.Safari", "org.example.app)";
-    appendNumber(out, index);
-    out += R"("], "futureApps": [1, 2.50]}, "enabled": )";
-    out += sequence.below(4) != 0 ? "true" : "false";
-    out += R"(, "note": ")";
-    // The note fills the object up to its share of the file.
-    const std::size_t tail = 3;
-    const std::string_view filler = "Zurück zur vorigen Seite — 戻る ";
-    while (out.size() + tail + filler.size() <= size)
-        out += filler;
-    if (out.size() + tail < size)
-        out.append(size - tail - out.size(), '.');
-    out += "\"}";
-    return out;
-}
-
-std::string limitSizedFile()
-{
-    Sequence sequence(0x5e77);
-    const std::string head = "{\n  \"version\": 2,\n  \"tuning\": {\"swipeMinDistanceMM\": 18, \"pinchMinMM\": 12.5},\n"
-                             "  \"appGroups\": [{\"id\": \"browsers\", \"name\": \"Browsers\", \"bundleIDs\": "
-                             "[\"com.apple.Safari\", \"org.mozilla.firefox\"]}],\n  \"futureTop\": {\"a\": [1, 2]},\n"
-                             "  \"assignments\": [\n";
-    const std::string tail = "\n  ]\n}\n";
-    const std::size_t share = (sizeLimit - head.size() - tail.size()) / assignmentCount - 2;
-    std::string out = head;
-    out.reserve(sizeLimit);
-    for (int i = 0; i < assignmentCount; ++i) {
-        if (i > 0)
-            out += ",\n";
-        out += assignment(i, sequence, share);
-    }
-    out += tail;
-    if (out.size() > sizeLimit) {
-        std::fprintf(stderr, "the sample file has %zu bytes, over the limit\n", out.size());
-        std::abort();
-    }
-    return out;
-}
-
 const std::string& file()
 {
-    static const std::string bytes = limitSizedFile();
+    static const std::string bytes = quorlin::bench::limitSizedSettingsFile();
     return bytes;
 }
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,6 +31,15 @@ protected:
     {
         return quorlin::testing::runProgram(arguments, folder_, home);
     }
+
+    // The smallest self-test: only the recordings named, between the header
+    // and the summary.
+    Outcome runRecordings(const std::vector<std::string>& arguments) const
+    {
+        return quorlin::testing::runProgram(arguments, folder_, {}, {}, { recordingsOnly });
+    }
+
+    static constexpr std::pair<const char*, const char*> recordingsOnly { "QUORLIN_SELFTEST_RECORDINGS_ONLY", "1" };
 
     void write(const std::string& name, const std::string& text) const { put(name, text); }
 
@@ -59,6 +69,7 @@ TEST_F(CommandLine, OutputThatCannotBeWrittenIsAFailure)
         if (child == 0) {
             const int full = ::open("/dev/full", O_WRONLY);
             ::dup2(full, 1);
+            ::setenv(recordingsOnly.first, recordingsOnly.second, 1);
             ::execl(QUORLIN_PROGRAM, QUORLIN_PROGRAM, option.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -83,27 +94,60 @@ TEST_F(CommandLine, UnknownOptionsGoToStandardErrorWithExitTwo)
     }
 }
 
-TEST_F(CommandLine, SelfTestWithoutPathsPasses)
+// The modes that only read and print start without Qt's libraries, which
+// would take longer to map than their work; the others still get Qt. The
+// dynamic loader names every library it maps when LD_DEBUG asks it to.
+TEST_F(CommandLine, OnlyTheModesThatNeedQtLoadIt)
 {
-    const Outcome result = run({ "--selftest" });
-    EXPECT_EQ(result.status, 0) << result.out;
-    EXPECT_EQ(result.out.rfind("Quorlin 1.0.2 --selftest\n", 0), 0u);
-    EXPECT_NE(result.out.find("\npassed: "), std::string::npos);
-    EXPECT_EQ(result.out.find("FAIL"), std::string::npos);
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        bool loadsQt;
+    } cases[] = {
+        { { "--version" }, 0, false },
+        { { "--settings-guide" }, 0, false },
+        { { "--check-settings", "absent.json" }, 2, false },
+        { { "--nonsense" }, 2, false },
+        { { "--selftest", "absent.json" }, 1, true },
+        { { "--mac-screen", "abc" }, 0, false },
+    };
+    ::setenv("LD_DEBUG", "libs", 1);
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.arguments.front());
+        const Outcome result = runRecordings(each.arguments);
+        EXPECT_EQ(result.status, each.status);
+        EXPECT_NE(result.err.find("libc.so"), std::string::npos) << "the loader did not report";
+        EXPECT_EQ(result.err.find("libQt6Core") != std::string::npos, each.loadsQt);
+    }
+    ::unsetenv("LD_DEBUG");
 }
 
-TEST_F(CommandLine, SelfTestLeavesTheUsersFoldersAlone)
+// The one run of the whole self-test as a process.
+TEST_F(CommandLine, SelfTestWithoutPathsPassesAndLeavesTheUsersFoldersAlone)
 {
     const fs::path home = folder_ / "home";
     fs::create_directories(home);
     const Outcome result = run({ "--selftest" }, home);
-    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(result.out.rfind("Quorlin 1.0.2 --selftest\n", 0), 0u);
+    EXPECT_NE(result.out.find("\nOK   "), std::string::npos);
+    EXPECT_NE(result.out.find("\npassed: "), std::string::npos);
+    EXPECT_EQ(result.out.find("FAIL"), std::string::npos);
+    EXPECT_EQ(result.err, "");
     EXPECT_TRUE(fs::is_empty(home));
+}
+
+TEST_F(CommandLine, SelfTestOfRecordingsOnlyPrintsHeaderLinesAndSummary)
+{
+    write("a.json", recording(R"("expect": [], )"));
+    const Outcome result = runRecordings({ "--selftest", path("a.json") });
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "Quorlin 1.0.2 --selftest\nOK   a.json  expect=[] got=[]\npassed: 1/1\n");
 }
 
 TEST_F(CommandLine, SelfTestReportsAMissingPathAndFails)
 {
-    const Outcome result = run({ "--selftest", path("absent.json") });
+    const Outcome result = runRecordings({ "--selftest", path("absent.json") });
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.out.find("FAIL absent.json  cannot read: "), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("\nfailed: 1 (checked "), std::string::npos);
@@ -116,7 +160,7 @@ TEST_F(CommandLine, SelfTestRunsAFoldersJsonFilesInNameOrder)
     write("rec/a.json", recording(""));
     write("rec/c.JSON", recording(R"("expect": ["tap3"], )"));
     write("rec/d.txt", "not json");
-    const Outcome result = run({ "--selftest", path("rec") });
+    const Outcome result = runRecordings({ "--selftest", path("rec") });
     EXPECT_EQ(result.status, 0) << result.out;
     const auto a = result.out.find("INFO a.json  got=[]  (no expect in file)\n");
     const auto b = result.out.find("OK   b.json  expect=[] got=[]\n");
@@ -132,7 +176,7 @@ TEST_F(CommandLine, SelfTestDropsLaunchArgumentsWithTheirValues)
     write("a.json", recording(R"("expect": ["tap3"], )"));
     write("b.json", recording(R"("expect": [], )"));
     const Outcome result
-        = run({ "--selftest", "-AppleLanguages", "(ja)", path("b.json"), "-NSDocumentRevisionsDebugMode" });
+        = runRecordings({ "--selftest", "-AppleLanguages", "(ja)", path("b.json"), "-NSDocumentRevisionsDebugMode" });
     EXPECT_EQ(result.status, 0) << result.out;
     EXPECT_NE(result.out.find("OK   b.json"), std::string::npos);
     EXPECT_EQ(result.out.find("(ja)"), std::string::npos);
@@ -144,7 +188,8 @@ TEST_F(CommandLine, SelfTestRefusesMalformedAndForeignRecordings)
     write("broken.json", R"({"format": [,]})");
     write("noresting.json", R"({"format": "quorlin.touches", "version": 1, "widthMM": 160, "heightMM": 114,
         "frames": [{"t": 0, "touches": [{"id": 1, "x": 2, "y": 3}]}]})");
-    const Outcome result = run({ "--selftest", path("broken.json"), path("foreign.json"), path("noresting.json") });
+    const Outcome result
+        = runRecordings({ "--selftest", path("broken.json"), path("foreign.json"), path("noresting.json") });
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.out.find("FAIL broken.json  cannot read: line 1, column "), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("FAIL foreign.json  not a touch recording\n"), std::string::npos);

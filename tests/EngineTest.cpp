@@ -38,7 +38,7 @@ protected:
         for (int i = 1; i <= fingers; ++i)
             touches.push_back({ i, 44.0 + 18.0 * (i - 1), 55, false });
         for (const auto& frame : { touches, touches, std::vector<quorlin::TouchPoint>() }) {
-            engine.handle({ quorlin::TouchSource::Event::Frame { quorlin::TouchFrame { now, frame } } });
+            engine.handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { now, frame }));
             now += 0.02;
         }
         engine.tick();
@@ -100,15 +100,15 @@ TEST_F(EngineTest, HistoryKeepsTheNewestTwentyAndLatestEvenWithoutHistory)
     // A two-finger swipe without an assignment is scrolling: latest only.
     const auto before = engine->recent().front().id;
     std::vector<quorlin::TouchPoint> touches = { { 1, 60, 50, false }, { 2, 80, 50, false } };
-    engine->handle({ quorlin::TouchSource::Event::Frame { quorlin::TouchFrame { now, touches } } });
+    engine->handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { now, touches }));
     for (int i = 1; i <= 10; ++i) {
         now += 0.01;
         for (auto& touch : touches)
             touch.y = 50 + 3.0 * i;
-        engine->handle({ quorlin::TouchSource::Event::Frame { quorlin::TouchFrame { now, touches } } });
+        engine->handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { now, touches }));
     }
     now += 0.01;
-    engine->handle({ quorlin::TouchSource::Event::Frame { quorlin::TouchFrame { now, {} } } });
+    engine->handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { now, {} }));
     ASSERT_TRUE(engine->latest());
     EXPECT_EQ(engine->latest()->gesture, quorlin::Gesture::swipe(2, quorlin::SwipeDirection::up));
     EXPECT_EQ(engine->recent().front().id, before);

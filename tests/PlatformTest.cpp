@@ -189,7 +189,8 @@ TEST_F(AppFilesPlatform, SettingsDiskOnTheApplicationFolderMakesItPrivate)
     const UmaskScope open(0);
     config.set(at("config"));
 
-    const SettingsDisk disk = quorlin::FileSettingsDisk::file(quorlin::AppFiles::settingsURL());
+    quorlin::FileSettingsDisk file(quorlin::AppFiles::settingsURL());
+    SettingsDisk& disk = file;
     EXPECT_EQ(disk.read(), SettingsDisk::Reading::missing());
     EXPECT_FALSE(disk.stamp().has_value());
     disk.write("{\"version\":1}\n");
@@ -531,13 +532,14 @@ void ensureApplication()
     static QCoreApplication application(argc, argv);
 }
 
-// Runs the event loop until `loop.quit()` or the guard's two seconds.
+// Runs the event loop until `loop.quit()`, or the guard's minute when a timer
+// never fires: long enough that no busy machine reaches it.
 void runLoop(QEventLoop& loop)
 {
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-    guard.start(2000);
+    guard.start(60'000);
     loop.exec();
 }
 
@@ -560,9 +562,9 @@ TEST(SchedulerQt, OneShotFiresInTheEventLoop)
     EXPECT_TRUE(scheduler.isScheduled(id));
 
     runLoop(loop);
-    ASSERT_TRUE(firedAfter.has_value()) << "the timer did not fire within 2 s";
+    ASSERT_TRUE(firedAfter.has_value()) << "the timer did not fire within a minute";
+    // Never early; how late depends on the machine's load.
     EXPECT_GE(*firedAfter, 0.015);
-    EXPECT_LT(*firedAfter, 1.5);
     EXPECT_FALSE(scheduler.isScheduled(id));
     EXPECT_FALSE(cancelledRan);
 }

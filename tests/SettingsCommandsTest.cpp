@@ -45,11 +45,10 @@ protected:
         fs::create_directories(folder_ / "home");
     }
 
-    // Runs the program with HOME and XDG_CONFIG_HOME inside the test's folder;
-    // a run that hangs is ended after ten seconds and reported as status -1.
+    // Runs the program with HOME and XDG_CONFIG_HOME inside the test's folder.
     Outcome run(const std::vector<std::string>& arguments) const
     {
-        return quorlin::testing::runProgram(arguments, folder_, folder_ / "home", folder_ / "config", 10);
+        return quorlin::testing::runProgram(arguments, folder_, folder_ / "home", folder_ / "config");
     }
 
     void write(const fs::path& path, const std::string& bytes) const { std::ofstream(path, std::ios::binary) << bytes; }

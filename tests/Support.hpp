@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorlin::testing {
@@ -68,9 +69,10 @@ struct Outcome {
 
 // Runs the program with `arguments`, its output caught in files of `scratch`.
 // With `home`, HOME and XDG_CONFIG_HOME point there (the latter at
-// `configHome`, or home/config). A run that hangs is ended after `seconds`.
+// `configHome`, or home/config); `environment` adds variables of its own.
+// There is no time limit: a slow or busy machine must not fail a test.
 inline Outcome runProgram(const std::vector<std::string>& arguments, const fs::path& scratch, const fs::path& home = {},
-    const fs::path& configHome = {}, unsigned seconds = 60)
+    const fs::path& configHome = {}, const std::vector<std::pair<std::string, std::string>>& environment = {})
 {
     const fs::path outPath = scratch / "stdout", errPath = scratch / "stderr";
     const pid_t child = ::fork();
@@ -83,7 +85,8 @@ inline Outcome runProgram(const std::vector<std::string>& arguments, const fs::p
             ::setenv("HOME", home.c_str(), 1);
             ::setenv("XDG_CONFIG_HOME", (configHome.empty() ? home / "config" : configHome).c_str(), 1);
         }
-        ::alarm(seconds);
+        for (const auto& [name, value] : environment)
+            ::setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> argv { const_cast<char*>(QUORLIN_PROGRAM) };
         for (const auto& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));

@@ -12,40 +12,45 @@ namespace {
 struct NamedKey {
     std::string_view name;
     int code;
-    std::string_view symbol;
+    // Shown as a word: looked up in the interface language. The function keys
+    // and the Japanese input keys are shown by their fixed names instead.
+    std::optional<KeyWord> word;
+    std::string_view fixedName;
 };
 
 // The keys a shortcut names by word. Their codes are the same on every
-// layout, so they never go through the layout map.
+// layout, so they never go through the layout map. The Mac's "delete" is the
+// key Linux calls Backspace; its "forwarddelete" is Linux's Delete.
 constexpr NamedKey namedKeys[] = {
-    { "return", 36, "↩" },
-    { "tab", 48, "⇥" },
-    { "space", 49, "Space" },
-    { "delete", 51, "⌫" },
-    { "escape", 53, "⎋" },
-    { "forwarddelete", 117, "⌦" },
-    { "home", 115, "↖" },
-    { "end", 119, "↘" },
-    { "pageup", 116, "⇞" },
-    { "pagedown", 121, "⇟" },
-    { "left", 123, "←" },
-    { "right", 124, "→" },
-    { "down", 125, "↓" },
-    { "up", 126, "↑" },
-    { "f1", 122, "F1" },
-    { "f2", 120, "F2" },
-    { "f3", 99, "F3" },
-    { "f4", 118, "F4" },
-    { "f5", 96, "F5" },
-    { "f6", 97, "F6" },
-    { "f7", 98, "F7" },
-    { "f8", 100, "F8" },
-    { "f9", 101, "F9" },
-    { "f10", 109, "F10" },
-    { "f11", 103, "F11" },
-    { "f12", 111, "F12" },
-    { "eisu", 102, "英数" },
-    { "kana", 104, "かな" },
+    { "return", 36, KeyWord::enter, {} },
+    { "tab", 48, KeyWord::tab, {} },
+    { "space", 49, KeyWord::space, {} },
+    { "delete", 51, KeyWord::backspace, {} },
+    { "escape", 53, KeyWord::escape, {} },
+    { "forwarddelete", 117, KeyWord::deleteForward, {} },
+    { "home", 115, KeyWord::home, {} },
+    { "end", 119, KeyWord::end, {} },
+    { "pageup", 116, KeyWord::pageUp, {} },
+    { "pagedown", 121, KeyWord::pageDown, {} },
+    { "left", 123, KeyWord::left, {} },
+    { "right", 124, KeyWord::right, {} },
+    { "down", 125, KeyWord::down, {} },
+    { "up", 126, KeyWord::up, {} },
+    { "f1", 122, std::nullopt, "F1" },
+    { "f2", 120, std::nullopt, "F2" },
+    { "f3", 99, std::nullopt, "F3" },
+    { "f4", 118, std::nullopt, "F4" },
+    { "f5", 96, std::nullopt, "F5" },
+    { "f6", 97, std::nullopt, "F6" },
+    { "f7", 98, std::nullopt, "F7" },
+    { "f8", 100, std::nullopt, "F8" },
+    { "f9", 101, std::nullopt, "F9" },
+    { "f10", 109, std::nullopt, "F10" },
+    { "f11", 103, std::nullopt, "F11" },
+    { "f12", 111, std::nullopt, "F12" },
+    // Japanese keyboards print these two keys' names on the keycaps.
+    { "eisu", 102, std::nullopt, "英数" },
+    { "kana", 104, std::nullopt, "かな" },
 };
 
 // What the keys of a US ANSI keyboard type without modifiers. Code 10, the
@@ -171,10 +176,19 @@ const std::map<std::string, std::string, std::less<>>& symbols()
     static const std::map<std::string, std::string, std::less<>> table = [] {
         std::map<std::string, std::string, std::less<>> made;
         for (const auto& key : namedKeys)
-            made.emplace(std::string(key.name), std::string(key.symbol));
+            made.emplace(std::string(key.name), std::string(key.word ? englishWord(*key.word) : key.fixedName));
         return made;
     }();
     return table;
+}
+
+std::optional<KeyWord> keyWord(std::string_view name)
+{
+    for (const auto& key : namedKeys) {
+        if (key.name == name)
+            return key.word;
+    }
+    return std::nullopt;
 }
 
 const std::map<std::string, int, std::less<>>& ansi()

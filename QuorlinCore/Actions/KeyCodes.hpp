@@ -41,8 +41,12 @@ inline constexpr std::string_view appleLayoutPrefix = "com.apple.keylayout.";
 
 // The 28 named keys ("return", "f5", "eisu" ...) with their fixed codes.
 const std::map<std::string, int, std::less<>>& named();
-// The same 28 names with their display symbols ("↩", "F5", "英数" ...).
+// The same 28 names with the names a Linux desktop shows for the keys
+// ("Return", "Backspace", "Page Up", "F5", "英数" ...).
 const std::map<std::string, std::string, std::less<>>& symbols();
+// The key word of a named key that is shown as a word, or none (the function
+// keys and the two Japanese input keys, whose names no desktop translates).
+std::optional<KeyWord> keyWord(std::string_view name);
 // The 47 characters the US ANSI keys type without modifiers.
 const std::map<std::string, int, std::less<>>& ansi();
 // Every key that types a character: the ANSI keys, the ISO section key (10)

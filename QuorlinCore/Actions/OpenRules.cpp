@@ -416,13 +416,28 @@ bool isControlCharacter(char32_t scalar)
     return TextClasses::isControl(scalar);
 }
 
-bool hasControlCharacter(std::string_view text, const std::set<char32_t>& except)
+namespace {
+
+// Whether the test holds for any scalar of the text (ill-formed subparts as
+// U+FFFD). It walks the text where it stands: these tests run over every text
+// of a settings file, where a vector of scalars per text would only touch memory.
+template <typename Test> bool anyScalar(std::string_view text, Test test)
 {
-    for (const char32_t scalar : Unicode::scalars(text)) {
-        if (isControlCharacter(scalar) && except.count(scalar) == 0)
+    std::size_t offset = 0;
+    while (offset < text.size()) {
+        const Unicode::Decoded decoded = Unicode::decodeAt(text, offset);
+        if (test(decoded.scalar))
             return true;
+        offset += decoded.byteCount;
     }
     return false;
+}
+
+} // namespace
+
+bool hasControlCharacter(std::string_view text, const std::set<char32_t>& except)
+{
+    return anyScalar(text, [&](char32_t scalar) { return isControlCharacter(scalar) && except.count(scalar) == 0; });
 }
 
 std::optional<URL> link(std::string_view text)
@@ -433,10 +448,10 @@ std::optional<URL> link(std::string_view text)
     const std::string_view trimmed = text.substr(first, text.find_last_not_of(' ') - first + 1);
     if (Unicode::utf16Count(trimmed) > linkLength)
         return std::nullopt;
-    for (const char32_t scalar : Unicode::scalars(trimmed)) {
-        if (TextClasses::isWhiteSpace(scalar) || isControlCharacter(scalar) || scalar == U'\\')
-            return std::nullopt;
-    }
+    if (anyScalar(trimmed, [](char32_t scalar) {
+            return TextClasses::isWhiteSpace(scalar) || isControlCharacter(scalar) || scalar == U'\\';
+        }))
+        return std::nullopt;
     const std::optional<URL> url = URL::parse(trimmed);
     if (!url || !url->scheme)
         return std::nullopt;

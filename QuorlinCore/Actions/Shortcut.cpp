@@ -99,6 +99,52 @@ const ModifierKeyFacts& factsOf(ModifierKey key)
 } // namespace
 
 // ---------------------------------------------------------------------------
+// KeyWord
+
+std::string_view englishWord(KeyWord word)
+{
+    switch (word) {
+    case KeyWord::ctrl:
+        return "Ctrl";
+    case KeyWord::alt:
+        return "Alt";
+    case KeyWord::shift:
+        return "Shift";
+    case KeyWord::super:
+        return "Super";
+    case KeyWord::enter:
+        return "Return";
+    case KeyWord::tab:
+        return "Tab";
+    case KeyWord::space:
+        return "Space";
+    case KeyWord::backspace:
+        return "Backspace";
+    case KeyWord::escape:
+        return "Esc";
+    case KeyWord::deleteForward:
+        return "Delete";
+    case KeyWord::home:
+        return "Home";
+    case KeyWord::end:
+        return "End";
+    case KeyWord::pageUp:
+        return "Page Up";
+    case KeyWord::pageDown:
+        return "Page Down";
+    case KeyWord::left:
+        return "Left";
+    case KeyWord::right:
+        return "Right";
+    case KeyWord::up:
+        return "Up";
+    case KeyWord::down:
+        return "Down";
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------
 // Modifier
 
 std::optional<Modifier> modifierNamed(std::string_view name)
@@ -115,19 +161,31 @@ std::optional<Modifier> modifierNamed(std::string_view name)
     return std::nullopt;
 }
 
-std::string_view symbol(Modifier modifier)
+KeyWord word(Modifier modifier)
 {
     switch (modifier) {
     case Modifier::control:
-        return "⌃";
+        return KeyWord::ctrl;
     case Modifier::option:
-        return "⌥";
+        return KeyWord::alt;
     case Modifier::shift:
-        return "⇧";
+        return KeyWord::shift;
     case Modifier::command:
-        return "⌘";
+        return KeyWord::super;
     }
-    return {};
+    return KeyWord::ctrl;
+}
+
+std::string_view symbol(Modifier modifier)
+{
+    return englishWord(word(modifier));
+}
+
+const std::array<Modifier, 4>& displayOrder()
+{
+    static constexpr std::array<Modifier, 4> order { Modifier::command, Modifier::control, Modifier::option,
+        Modifier::shift };
+    return order;
 }
 
 std::uint64_t mask(Modifier modifier)
@@ -228,12 +286,21 @@ std::optional<ModifierKey> Shortcut::modifierKey() const
 
 std::string Shortcut::display() const
 {
+    return display([](KeyWord word) { return std::string(englishWord(word)); });
+}
+
+std::string Shortcut::display(const KeyWordNamer& name) const
+{
     if (const auto alone = modifierKey())
-        return quorlin::display(*alone);
+        return std::string(isRight(*alone) ? "Right " : "Left ") + name(word(modifier(*alone)));
     std::string text;
-    for (const Modifier modifier : modifiers)
-        text += symbol(modifier);
-    if (const auto found = KeyCodes::symbols().find(key); found != KeyCodes::symbols().end())
+    for (const Modifier modifier : displayOrder()) {
+        if (std::find(modifiers.begin(), modifiers.end(), modifier) != modifiers.end())
+            text += name(word(modifier)) + "+";
+    }
+    if (const auto spoken = KeyCodes::keyWord(key))
+        text += name(*spoken);
+    else if (const auto found = KeyCodes::symbols().find(key); found != KeyCodes::symbols().end())
         text += found->second;
     else
         text += uppercased(key);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,6 +20,69 @@
 #include "QuorlinCore/Foundation/JSONValue.hpp"
 
 namespace quorlin {
+
+// ---------------------------------------------------------------------------
+// KeyWord
+
+// The words a shortcut is shown with. Linux desktops name keys in words, not
+// symbols, and some desktops translate those words (German "Strg" for Ctrl):
+// the interface looks each one up in its language, the core knows the
+// English word.
+enum class KeyWord {
+    ctrl,
+    alt,
+    shift,
+    super,
+    enter,
+    tab,
+    space,
+    backspace,
+    escape,
+    deleteForward,
+    home,
+    end,
+    pageUp,
+    pageDown,
+    left,
+    right,
+    up,
+    down,
+};
+
+template <> struct EnumNames<KeyWord> {
+    static constexpr std::array<std::pair<KeyWord, std::string_view>, 18> table { {
+        { KeyWord::ctrl, "ctrl" },
+        { KeyWord::alt, "alt" },
+        { KeyWord::shift, "shift" },
+        { KeyWord::super, "super" },
+        { KeyWord::enter, "enter" },
+        { KeyWord::tab, "tab" },
+        { KeyWord::space, "space" },
+        { KeyWord::backspace, "backspace" },
+        { KeyWord::escape, "escape" },
+        { KeyWord::deleteForward, "deleteForward" },
+        { KeyWord::home, "home" },
+        { KeyWord::end, "end" },
+        { KeyWord::pageUp, "pageUp" },
+        { KeyWord::pageDown, "pageDown" },
+        { KeyWord::left, "left" },
+        { KeyWord::right, "right" },
+        { KeyWord::up, "up" },
+        { KeyWord::down, "down" },
+    } };
+};
+
+// "Ctrl", "Alt", "Shift", "Super", "Return", "Tab", "Space", "Backspace",
+// "Esc", "Delete", "Home", "End", "Page Up", "Page Down", "Left", "Right",
+// "Up", "Down": the names Linux desktops show (GNOME's keyboard settings;
+// KDE calls Super "Meta") for the keys the settings file calls control,
+// option, shift, command, return, tab, space, delete, escape, forwarddelete
+// and so on.
+std::string_view englishWord(KeyWord word);
+
+// Gives the shown name of a key word; the interface passes one that looks the
+// word up in its language.
+using KeyWordNamer = std::function<std::string(KeyWord)>;
 
 // ---------------------------------------------------------------------------
 // Modifier
@@ -41,8 +105,17 @@ template <> struct EnumNames<Modifier> {
 // the short forms "ctrl", "ctl", "opt", "alt" and "cmd" accepted too.
 std::optional<Modifier> modifierNamed(std::string_view name);
 
-// ⌃ ⌥ ⇧ ⌘
+// The key a modifier stands for, by position on a Linux keyboard: control is
+// Ctrl, option Alt, shift Shift and command Super, the key with the system's
+// logo. The key sender presses exactly these keys.
+KeyWord word(Modifier modifier);
+// The English name of that key: "Ctrl", "Alt", "Shift", "Super".
 std::string_view symbol(Modifier modifier);
+// The order a shortcut's modifiers are shown in: Super, Ctrl, Alt, Shift, as
+// Qt and KDE write them ("Super+Shift+K", "Ctrl+Alt+Delete"). It differs from
+// the stored order (control, option, shift, command) only in where Super
+// stands.
+const std::array<Modifier, 4>& displayOrder();
 // The keyboard-event modifier-flag bit (the settings file's key tables and
 // the event flags everywhere use these Mac values).
 std::uint64_t mask(Modifier modifier);
@@ -96,7 +169,8 @@ std::uint64_t sideFlag(ModifierKey key);
 // The flags of the event that presses the key alone.
 std::uint64_t downFlags(ModifierKey key);
 bool isRight(ModifierKey key);
-// "Left ⌘", "Right ⇧" ...
+// "Left Super", "Right Shift" ... The interface words the side in its own
+// language (its left-side and right-side texts around the key's word).
 std::string display(ModifierKey key);
 
 // ---------------------------------------------------------------------------
@@ -124,8 +198,14 @@ struct Shortcut {
 
     std::optional<ModifierKey> modifierKey() const;
 
-    // ⇧⌘K, ⌃↩, ⇥, Left ⌥ ...
+    // "Super+Shift+K", "Ctrl+Return", "Tab", "Left Alt" ...: the modifiers'
+    // names in display order, then the key's name or the key upper-cased,
+    // joined with "+"; a modifier key alone is its display().
     std::string display() const;
+    // The same with every key word named by `name` (the interface's
+    // translated words); the "Left "/"Right " of a modifier key alone stays
+    // English here, the interface words sides itself.
+    std::string display(const KeyWordNamer& name) const;
 
     // A named key, or exactly one character of printable ASCII (0x21–0x7E).
     static bool isValidKey(std::string_view text);

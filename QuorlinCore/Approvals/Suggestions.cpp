@@ -13,6 +13,7 @@ namespace quorlin::Suggestions {
 namespace {
 
 constexpr Modifier control = Modifier::control;
+constexpr Modifier option = Modifier::option;
 constexpr Modifier shift = Modifier::shift;
 constexpr Modifier command = Modifier::command;
 
@@ -23,35 +24,50 @@ struct ActionRow {
     Reach reach;
 };
 
+// Each intent with the shortcut GNOME and KDE Plasma both give it (command is
+// the Super key, option Alt). Where the two desktops differ, the comment says
+// which one the row follows.
 const std::vector<ActionRow>& actionTable()
 {
     static const std::vector<ActionRow> rows {
-        { Action::closeTab, "w", { command }, Reach::tabs },
-        { Action::reopenTab, "t", { shift, command }, Reach::tabs },
-        { Action::newTab, "t", { command }, Reach::tabs },
-        { Action::nextTab, "tab", { control }, Reach::tabs },
-        { Action::previousTab, "tab", { control, shift }, Reach::tabs },
-        { Action::back, "[", { command }, Reach::pages },
-        { Action::forward, "]", { command }, Reach::pages },
-        { Action::reload, "r", { command }, Reach::browsers },
-        { Action::addressBar, "l", { command }, Reach::browsers },
-        { Action::top, "up", { command }, Reach::documents },
-        { Action::bottom, "down", { command }, Reach::documents },
-        { Action::copy, "c", { command }, Reach::everywhere },
-        { Action::paste, "v", { command }, Reach::everywhere },
-        { Action::undo, "z", { command }, Reach::everywhere },
-        { Action::redo, "z", { shift, command }, Reach::everywhere },
-        { Action::minimize, "m", { command }, Reach::everywhere },
-        { Action::hide, "h", { command }, Reach::everywhere },
-        { Action::fullScreen, "f", { control, command }, Reach::everywhere },
-        { Action::missionControl, "up", { control }, Reach::system },
-        { Action::appWindows, "down", { control }, Reach::system },
-        { Action::spaceLeft, "left", { control }, Reach::system },
-        { Action::spaceRight, "right", { control }, Reach::system },
-        { Action::spotlight, "space", { command }, Reach::system },
-        { Action::screenshot, "4", { shift, command }, Reach::system },
+        { Action::closeTab, "w", { control }, Reach::tabs },
+        { Action::reopenTab, "t", { control, shift }, Reach::tabs },
+        { Action::newTab, "t", { control }, Reach::tabs },
+        { Action::nextTab, "pagedown", { control }, Reach::tabs },
+        { Action::previousTab, "pageup", { control }, Reach::tabs },
+        { Action::back, "left", { option }, Reach::pages },
+        { Action::forward, "right", { option }, Reach::pages },
+        { Action::reload, "r", { control }, Reach::browsers },
+        { Action::addressBar, "l", { control }, Reach::browsers },
+        { Action::top, "home", { control }, Reach::documents },
+        { Action::bottom, "end", { control }, Reach::documents },
+        { Action::copy, "c", { control }, Reach::everywhere },
+        { Action::paste, "v", { control }, Reach::everywhere },
+        { Action::undo, "z", { control }, Reach::everywhere },
+        { Action::redo, "z", { control, shift }, Reach::everywhere },
+        // GNOME's "hide window", which minimizes it; Plasma has Meta+PgDown.
+        { Action::minimize, "h", { command }, Reach::everywhere },
+        // Linux has no hiding of one application: the nearest is hiding every
+        // window to show the desktop, Super+D in Plasma, Cinnamon and
+        // Ubuntu's GNOME (upstream GNOME leaves it for the user to set).
+        { Action::hide, "d", { command }, Reach::everywhere },
+        { Action::fullScreen, "f11", {}, Reach::everywhere },
+        // GNOME's overview (Super alone opens it too, but a suggestion is a
+        // key with modifiers); Plasma's overview is Meta+W.
+        { Action::missionControl, "s", { command }, Reach::system },
+        // GNOME switches among the windows of the application in front with
+        // Super and the key above Tab; Plasma walks them with Alt and it.
+        { Action::appWindows, "`", { command }, Reach::system },
+        // GNOME, Xfce and Cinnamon; Plasma moves with Meta+Ctrl and the arrows.
+        { Action::spaceLeft, "left", { control, option }, Reach::system },
+        { Action::spaceRight, "right", { control, option }, Reach::system },
+        // Runs or finds a program in both: GNOME's command prompt, KRunner.
+        { Action::spotlight, "f2", { option }, Reach::system },
+        // Both desktops take screenshots with Print, a key the settings file
+        // has no name for; Super+Shift+S is Plasma's screenshot of an area.
+        { Action::screenshot, "s", { shift, command }, Reach::system },
         { Action::confirm, "return", {}, Reach::everywhere },
-        { Action::lockScreen, "q", { control, command }, Reach::system },
+        { Action::lockScreen, "l", { command }, Reach::system },
     };
     return rows;
 }

@@ -64,7 +64,7 @@ Assignment testAssignment(const Gesture& gesture, AssignmentAction action)
 
 bool noneRead(const std::vector<std::string>& texts)
 {
-    for (const std::string& text : texts) {
+    for (const std::string& text : eachRow(texts)) {
         if (action(text))
             return false;
     }
@@ -154,7 +154,7 @@ CheckResults jsonCases()
              "トカット）",
         [] {
             std::set<AssignmentAction::Kind> kinds;
-            for (const Sample& sample : samples()) {
+            for (const Sample& sample : eachRow(samples())) {
                 if (action(sample.json) != std::optional<AssignmentAction>(sample.value))
                     return false;
                 kinds.insert(sample.value.kind());
@@ -163,7 +163,7 @@ CheckResults jsonCases()
             return kinds == std::set<AssignmentAction::Kind>(all.begin(), all.end());
         });
     list.add("どの種類も、書いて読み直すと同じになる", [] {
-        for (const Sample& sample : samples()) {
+        for (const Sample& sample : eachRow(samples())) {
             // Written, read by the program's own reader, written again: the
             // path an action takes through a save and the next start.
             std::string text;
@@ -225,7 +225,7 @@ CheckResults jsonCases()
             return waitOnly.keys().empty() && AssignmentAction(Shortcut("a", { Modifier::command })).isFilledIn();
         });
     list.add("中身のあるものは、オンなら使う", [] {
-        for (const Sample& sample : samples()) {
+        for (const Sample& sample : eachRow(samples())) {
             if (!testAssignment(Gesture::tap(3), sample.value).isActive())
                 return false;
         }
@@ -253,7 +253,7 @@ CheckResults jsonCases()
     });
     list.add(
         "空の形: キーは ⌘A で中身があり、ほかは中身が無い（待ちだけの連続も）・種類の名前は書いたとおりのものだけ", [] {
-            for (const auto kind : allCases<AssignmentAction::Kind>()) {
+            for (const auto kind : eachRow(allCases<AssignmentAction::Kind>())) {
                 const AssignmentAction blank = AssignmentAction::empty(kind);
                 if (blank.kind() != kind || blank.isFilledIn() != (kind == AssignmentAction::Kind::key))
                     return false;
@@ -293,7 +293,7 @@ CheckResults jsonCases()
             { R"({"type":"openURL","url":"https://example.com/\n"})", "url",
                 "the link is longer than 2000 characters or has a control character" },
         };
-        for (const Refusal& refusal : refusals) {
+        for (const Refusal& refusal : eachRow(refusals)) {
             try {
                 AssignmentAction::fromJSON(root(JSONValue::parse(refusal.json)));
                 return false;

@@ -45,7 +45,7 @@ struct Item {
 
 bool asStated(const std::vector<Item>& items)
 {
-    for (const Item& item : items) {
+    for (const Item& item : eachRow(items)) {
         if (item.result.has_value() != item.reads)
             return false;
     }

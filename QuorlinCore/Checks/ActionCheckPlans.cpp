@@ -92,7 +92,7 @@ CheckResults planCases()
         const Steps plan = typed(text);
         std::string joinedText;
         int pieces = 0;
-        for (const ActionStep& step : plan) {
+        for (const ActionStep& step : eachRow(plan)) {
             if (const auto* type = step.get<ActionStep::Type>()) {
                 if (Unicode::utf16Count(type->text) > 20)
                     return false;
@@ -134,7 +134,7 @@ CheckResults planCases()
     list.add("テキストは、始めたアプリに送るもの（途中でアプリが替わったら残りを送らない）。キーの連続はアプリをまたい"
              "でよい",
         [] {
-            for (const auto kind : allCases<AssignmentAction::Kind>()) {
+            for (const auto kind : eachRow(allCases<AssignmentAction::Kind>())) {
                 const bool expected = kind == AssignmentAction::Kind::text;
                 if (ActionPlan::staysInApp(AssignmentAction::empty(kind)) != expected)
                     return false;

@@ -81,7 +81,7 @@ bool languagePages()
         { ContactLink::englishPage, ContactLink::Kind::bug, "?v=1.0.0&os=27.2&kind=bug" },
         { ContactLink::englishPage, ContactLink::Kind::other, "?v=1.0.0&os=27.2&kind=other" },
     };
-    for (const Row& row : rows) {
+    for (const Row& row : eachRow(rows)) {
         const auto link = ContactLink::url(row.page, row.kind, "1.0.0", system27);
         if (!link || link->absoluteString != std::string(row.page) + std::string(row.query))
             return false;
@@ -132,7 +132,7 @@ bool versionFilter()
         "a=b",
         "1.0?x",
     };
-    for (const std::string& version : refused) {
+    for (const std::string& version : eachRow(refused)) {
         const auto link = ContactLink::url(ContactLink::japanesePage, ContactLink::Kind::request, version, system27);
         if (!link)
             return false;
@@ -163,7 +163,7 @@ bool refusedPages()
         host + "/contact",
         "",
     };
-    for (const std::string& refused : pages) {
+    for (const std::string& refused : eachRow(pages)) {
         if (ContactLink::url(refused, ContactLink::Kind::bug, "1.0.0", system27))
             return false;
     }
@@ -217,7 +217,7 @@ bool preparedLinks()
         "ends with a colon:",
         "*",
     };
-    for (const std::string& text : texts) {
+    for (const std::string& text : eachRow(texts)) {
         if (!preparedRoundTrip(text))
             return false;
     }

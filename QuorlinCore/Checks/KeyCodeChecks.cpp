@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <iostream>
 #include <set>
 #include <string>
 
@@ -52,7 +53,7 @@ bool isOneLowerCaseCharacter(const std::string& text)
 bool menuTableIsSound()
 {
     std::set<std::string> names;
-    for (const auto& row : KeyCodes::menuBrackets()) {
+    for (const auto& row : eachRow(KeyCodes::menuBrackets())) {
         names.insert(row.layouts.begin(), row.layouts.end());
         if (!isOneLowerCaseCharacter(row.open) || !isOneLowerCaseCharacter(row.close))
             return false;
@@ -74,7 +75,7 @@ std::vector<std::string> codesOf(const std::vector<ReadAssignment>& assignments)
 
 bool lookupsGiveCodes(const std::vector<KeyCodeLookup>& lookups)
 {
-    for (const auto& lookup : lookups) {
+    for (const auto& lookup : eachRow(lookups)) {
         if (KeyCodes::code(lookup.shortcut, lookup.layout, lookup.layoutID) != lookup.expected)
             return false;
     }
@@ -86,8 +87,8 @@ CheckResults keyCodeChecks(const SettingsReader& readSettings)
     CheckList list;
 
     list.add("キーの表示", [] {
-        return Shortcut("R", { Modifier::command, Modifier::shift }).display() == "⇧⌘R"
-            && Shortcut("left", { Modifier::option }).display() == "⌥←";
+        return Shortcut("R", { Modifier::command, Modifier::shift }).display() == "Super+Shift+R"
+            && Shortcut("left", { Modifier::option }).display() == "Alt+Left";
     });
 
     list.add("文字はキーボードの配列で引き、無ければ US 配列", [] {
@@ -166,7 +167,7 @@ CheckResults keyCodeChecks(const SettingsReader& readSettings)
             return false;
         const auto& yen = assignments[0].shortcut;
         const auto& eisu = assignments[1].shortcut;
-        return yen && yen->display() == "⌘¥" && KeyCodes::code(*yen, {}, std::nullopt) == 93 && eisu
+        return yen && yen->display() == "Super+¥" && KeyCodes::code(*yen, {}, std::nullopt) == 93 && eisu
             && KeyCodes::code(*eisu, {}, std::nullopt) == 102 && eisu->display() == "英数";
     });
 
@@ -227,7 +228,7 @@ struct ShortcutBuild {
 
 bool buildsAsExpected(const std::vector<ShortcutBuild>& rows)
 {
-    for (const auto& row : rows) {
+    for (const auto& row : eachRow(rows)) {
         const Shortcut made(row.key, row.modifiers, row.keyCode);
         if (made.key != row.expectedKey || made.modifiers != row.expectedModifiers
             || made.keyCode != row.expectedKeyCode)
@@ -273,11 +274,132 @@ bool refusesAt(const std::string& text, const std::string& path)
     return false;
 }
 
+// The whole table of names a shortcut is shown with on this system: each
+// modifier, each named key and each modifier key alone. A row that differs
+// is told on standard error.
+bool displayTableIsLinux()
+{
+    bool same = true;
+    const auto expect = [&same](std::string_view what, const std::string& shown, std::string_view wanted) {
+        if (shown != wanted) {
+            std::cerr << "  " << what << " shows \"" << shown << "\", expected \"" << wanted << "\"\n";
+            same = false;
+        }
+    };
+    const std::array<std::pair<Modifier, std::string_view>, 4> modifiers { {
+        { Modifier::control, "Ctrl" },
+        { Modifier::option, "Alt" },
+        { Modifier::shift, "Shift" },
+        { Modifier::command, "Super" },
+    } };
+    for (const auto& [modifier, name] : modifiers) {
+        expect(toString(modifier), std::string(symbol(modifier)), name);
+        expect(toString(modifier), Shortcut("k", { modifier }).display(), std::string(name) + "+K");
+    }
+    const std::vector<std::pair<std::string_view, std::string_view>> namedKeys {
+        { "return", "Return" },
+        { "tab", "Tab" },
+        { "space", "Space" },
+        { "delete", "Backspace" },
+        { "escape", "Esc" },
+        { "forwarddelete", "Delete" },
+        { "home", "Home" },
+        { "end", "End" },
+        { "pageup", "Page Up" },
+        { "pagedown", "Page Down" },
+        { "left", "Left" },
+        { "right", "Right" },
+        { "down", "Down" },
+        { "up", "Up" },
+        { "f1", "F1" },
+        { "f2", "F2" },
+        { "f3", "F3" },
+        { "f4", "F4" },
+        { "f5", "F5" },
+        { "f6", "F6" },
+        { "f7", "F7" },
+        { "f8", "F8" },
+        { "f9", "F9" },
+        { "f10", "F10" },
+        { "f11", "F11" },
+        { "f12", "F12" },
+        { "eisu", "英数" },
+        { "kana", "かな" },
+    };
+    if (namedKeys.size() != KeyCodes::named().size() || KeyCodes::symbols().size() != KeyCodes::named().size()) {
+        std::cerr << "  the named keys are " << KeyCodes::named().size() << ", the table here has " << namedKeys.size()
+                  << "\n";
+        same = false;
+    }
+    for (const auto& [name, shown] : namedKeys) {
+        const auto found = KeyCodes::symbols().find(name);
+        expect(name, found == KeyCodes::symbols().end() ? std::string("(none)") : found->second, shown);
+        expect(name, Shortcut(name).display(), shown);
+        expect(name, Shortcut(name, { Modifier::control }).display(), "Ctrl+" + std::string(shown));
+    }
+    const std::array<std::pair<ModifierKey, std::string_view>, 8> modifierKeys { {
+        { ModifierKey::leftControl, "Left Ctrl" },
+        { ModifierKey::leftOption, "Left Alt" },
+        { ModifierKey::leftShift, "Left Shift" },
+        { ModifierKey::leftCommand, "Left Super" },
+        { ModifierKey::rightControl, "Right Ctrl" },
+        { ModifierKey::rightOption, "Right Alt" },
+        { ModifierKey::rightShift, "Right Shift" },
+        { ModifierKey::rightCommand, "Right Super" },
+    } };
+    for (const auto& [key, shown] : modifierKeys) {
+        expect(toString(key), display(key), shown);
+        expect(toString(key), Shortcut(toString(key)).display(), shown);
+    }
+    // The stored order is control, option, shift, command; Super is shown first.
+    expect("all four",
+        Shortcut("k", { Modifier::shift, Modifier::option, Modifier::command, Modifier::control }).display(),
+        "Super+Ctrl+Alt+Shift+K");
+    expect("command-shift-k read from a file", readShortcut(R"({"key":"k","modifiers":["command","shift"]})").display(),
+        "Super+Shift+K");
+    return same;
+}
+
+// Every word of a shortcut goes through the interface's namer; the function
+// keys, the Japanese keycaps and typed characters do not.
+bool namerNamesEveryWord()
+{
+    const KeyWordNamer bracketed = [](KeyWord word) { return "<" + std::string(toString(word)) + ">"; };
+    using enum Modifier;
+    const std::vector<std::pair<Shortcut, std::string_view>> rows {
+        { Shortcut("k", { command, shift }), "<super>+<shift>+K" },
+        { Shortcut("return", { control, option }), "<ctrl>+<alt>+<enter>" },
+        { Shortcut("forwarddelete"), "<deleteForward>" },
+        { Shortcut("delete"), "<backspace>" },
+        { Shortcut("pagedown", { control }), "<ctrl>+<pageDown>" },
+        { Shortcut("f5", { option }), "<alt>+F5" },
+        { Shortcut("eisu"), "英数" },
+        { Shortcut("rightcommand"), "Right <super>" },
+    };
+    for (const auto& [shortcut, shown] : rows) {
+        if (shortcut.display(bracketed) != shown) {
+            std::cerr << "  named " << shortcut.display() << " as \"" << shortcut.display(bracketed) << "\"\n";
+            return false;
+        }
+    }
+    for (const KeyWord word : allCases<KeyWord>()) {
+        if (englishWord(word).empty())
+            return false;
+    }
+    return allCases<KeyWord>().size() == 18;
+}
+
 } // namespace
 
 CheckResults shortcutChecks()
 {
     CheckList list;
+
+    list.add("表示の表: 修飾 4 つ・名前のあるキー 28・修飾キー 8 つを Linux の名前で（Super+Shift+K・Left "
+             "Ctrl・Ctrl+Return）",
+        displayTableIsLinux);
+    list.add("表示の言葉: 修飾とキーの言葉はどれもインターフェースの言語で引き、F キーと英数・かなと文字はそのまま",
+        namerNamesEveryWord);
 
     list.add("ショートカット: キーは前後の空白とタブを除いて小文字にし、改行は除かない", [] {
         return buildsAsExpected({
@@ -318,22 +440,26 @@ CheckResults shortcutChecks()
             && Shortcut("A") == Shortcut("a");
     });
 
-    list.add("ショートカットの表示: 修飾の記号、キーの記号か大文字", [] {
+    list.add("ショートカットの表示: 修飾の名前を Super・Ctrl・Alt・Shift の順に + でつなぎ、キーの名前か大文字", [] {
         using enum Modifier;
         const std::vector<std::pair<Shortcut, std::string>> rows {
             { Shortcut("a"), "A" },
-            { Shortcut("k", { command, shift }), "⇧⌘K" },
-            { Shortcut("return", { control }), "⌃↩" },
-            { Shortcut("tab"), "⇥" },
-            { Shortcut("space", { option }), "⌥Space" },
-            { Shortcut("f12", { control, option, shift, command }), "⌃⌥⇧⌘F12" },
+            { Shortcut("k", { command, shift }), "Super+Shift+K" },
+            { Shortcut("k", { shift, control }), "Ctrl+Shift+K" },
+            { Shortcut("return", { control }), "Ctrl+Return" },
+            { Shortcut("tab"), "Tab" },
+            { Shortcut("space", { option }), "Alt+Space" },
+            { Shortcut("f12", { control, option, shift, command }), "Super+Ctrl+Alt+Shift+F12" },
+            { Shortcut("left", { command }), "Super+Left" },
             { Shortcut("kana"), "かな" },
             { Shortcut("ö", {}, 41), "Ö" },
-            { Shortcut("rightshift"), "Right ⇧" },
-            { Shortcut("leftoption"), "Left ⌥" },
+            { Shortcut("rightshift"), "Right Shift" },
+            { Shortcut("leftoption"), "Left Alt" },
+            { Shortcut("leftcontrol"), "Left Ctrl" },
             { Shortcut("["), "[" },
+            { Shortcut("+", { control }), "Ctrl++" },
         };
-        for (const auto& [shortcut, shown] : rows) {
+        for (const auto& [shortcut, shown] : eachRow(rows)) {
             if (shortcut.display() != shown)
                 return false;
         }
@@ -357,7 +483,7 @@ CheckResults shortcutChecks()
             { "super", std::nullopt },
             { "shft", std::nullopt },
         };
-        for (const auto& [name, expected] : rows) {
+        for (const auto& [name, expected] : eachRow(rows)) {
             if (modifierNamed(name) != expected)
                 return false;
         }
@@ -365,10 +491,11 @@ CheckResults shortcutChecks()
             && !fromString<Modifier>("Command") && toString(Modifier::option) == "option";
     });
 
-    list.add("修飾の記号とフラグ: ⌃ 0x40000・⌥ 0x80000・⇧ 0x20000・⌘ 0x100000", [] {
-        return symbol(Modifier::control) == "⌃" && mask(Modifier::control) == 0x40000 && symbol(Modifier::option) == "⌥"
-            && mask(Modifier::option) == 0x80000 && symbol(Modifier::shift) == "⇧" && mask(Modifier::shift) == 0x20000
-            && symbol(Modifier::command) == "⌘" && mask(Modifier::command) == 0x100000;
+    list.add("修飾の名前とフラグ: Ctrl 0x40000・Alt 0x80000・Shift 0x20000・Super 0x100000", [] {
+        return symbol(Modifier::control) == "Ctrl" && mask(Modifier::control) == 0x40000
+            && symbol(Modifier::option) == "Alt" && mask(Modifier::option) == 0x80000
+            && symbol(Modifier::shift) == "Shift" && mask(Modifier::shift) == 0x20000
+            && symbol(Modifier::command) == "Super" && mask(Modifier::command) == 0x100000;
     });
 
     list.add(
@@ -400,7 +527,7 @@ CheckResults shortcutChecks()
                 { "ß", false, true, true },
                 { "\u0007", false, false, true },
             };
-            for (const auto& row : rows) {
+            for (const auto& row : eachRow(rows)) {
                 if (Shortcut::isValidKey(row.text) != row.valid
                     || Shortcut::isRecordableCharacter(row.text) != row.recordable
                     || Shortcut::hasNonPrintableASCII(row.text) != row.nonPrintable)
@@ -419,14 +546,14 @@ CheckResults shortcutChecks()
             std::string shown;
         };
         const std::vector<Row> rows {
-            { ModifierKey::leftControl, "leftcontrol", 59, 0x40101, false, "Left ⌃" },
-            { ModifierKey::leftOption, "leftoption", 58, 0x80120, false, "Left ⌥" },
-            { ModifierKey::leftShift, "leftshift", 56, 0x20102, false, "Left ⇧" },
-            { ModifierKey::leftCommand, "leftcommand", 55, 0x100108, false, "Left ⌘" },
-            { ModifierKey::rightControl, "rightcontrol", 62, 0x42100, true, "Right ⌃" },
-            { ModifierKey::rightOption, "rightoption", 61, 0x80140, true, "Right ⌥" },
-            { ModifierKey::rightShift, "rightshift", 60, 0x20104, true, "Right ⇧" },
-            { ModifierKey::rightCommand, "rightcommand", 54, 0x100110, true, "Right ⌘" },
+            { ModifierKey::leftControl, "leftcontrol", 59, 0x40101, false, "Left Ctrl" },
+            { ModifierKey::leftOption, "leftoption", 58, 0x80120, false, "Left Alt" },
+            { ModifierKey::leftShift, "leftshift", 56, 0x20102, false, "Left Shift" },
+            { ModifierKey::leftCommand, "leftcommand", 55, 0x100108, false, "Left Super" },
+            { ModifierKey::rightControl, "rightcontrol", 62, 0x42100, true, "Right Ctrl" },
+            { ModifierKey::rightOption, "rightoption", 61, 0x80140, true, "Right Alt" },
+            { ModifierKey::rightShift, "rightshift", 60, 0x20104, true, "Right Shift" },
+            { ModifierKey::rightCommand, "rightcommand", 54, 0x100110, true, "Right Super" },
         };
         const auto all = allCases<ModifierKey>();
         if (all.size() != rows.size())
@@ -456,7 +583,7 @@ CheckResults shortcutChecks()
                 { { { 55, 0x100108 }, { 55, 0x100 }, { 54, 0x100110 }, { 54, 0x100 } }, { leftCommand, rightCommand } },
                 { { { 56, 0x20102 }, { 55, 0x12010A }, { 55, 0x20102 }, { 56, 0x100 } }, {} },
             };
-            for (const auto& [reports, expected] : rows) {
+            for (const auto& [reports, expected] : eachRow(rows)) {
                 if (recordedModifiers(reports) != expected)
                     return false;
             }
@@ -467,13 +594,13 @@ CheckResults shortcutChecks()
         const auto& named = KeyCodes::named();
         const auto& symbols = KeyCodes::symbols();
         std::set<int> namedCodes;
-        for (const auto& [name, code] : named) {
+        for (const auto& [name, code] : eachRow(named)) {
             if (!symbols.contains(name) || fromString<ModifierKey>(name) || !Shortcut::isValidKey(name))
                 return false;
             namedCodes.insert(code);
         }
         std::set<int> ansiCodes;
-        for (const auto& [character, code] : KeyCodes::ansi()) {
+        for (const auto& [character, code] : eachRow(KeyCodes::ansi())) {
             if (!Shortcut::isValidKey(character))
                 return false;
             ansiCodes.insert(code);
@@ -574,7 +701,7 @@ CheckResults shortcutChecks()
             { R"({"key":"a","keyCode":null})", std::nullopt },
             { R"({"key":"a","keyCode":[0]})", std::nullopt },
         };
-        for (const auto& [text, code] : rows) {
+        for (const auto& [text, code] : eachRow(rows)) {
             if (readShortcut(text).keyCode != code)
                 return false;
         }

@@ -299,7 +299,7 @@ CheckResults keyHoldChecks()
                 { after(safariHold(), { safariHold() }, std::nullopt), HoldEnd::appChanged },
                 { after(holdTalk(), { holdTalk(), finderCommand() }, "com.apple.finder"), HoldEnd::appChanged },
             };
-            for (const auto& [got, expected] : results) {
+            for (const auto& [got, expected] : eachRow(results)) {
                 if (got != expected)
                     return false;
             }

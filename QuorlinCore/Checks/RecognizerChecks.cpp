@@ -12,6 +12,7 @@
 
 #include "QuorlinCore/Gestures/GestureRecognizer.hpp"
 #include "QuorlinCore/SelfTest/RecognitionCases.hpp"
+#include "QuorlinCore/SelfTest/RecognizerDriver.hpp"
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/SelfTest/TouchSequenceBuilder.hpp"
 
@@ -48,12 +49,9 @@ Results feedAll(GestureRecognizer& recognizer, const std::vector<TouchFrame>& fr
 // feed; finish() at the end.
 Results driveAll(GestureRecognizer& recognizer, const std::vector<TouchFrame>& frames)
 {
-    Results results;
-    for (const auto& frame : frames) {
-        append(results, recognizer.tick(frame.t));
-        append(results, recognizer.feed(frame));
-    }
-    append(results, recognizer.finish());
+    RecognizerDriver driver(recognizer);
+    Results results = driver.steps(frames);
+    append(results, driver.finish());
     return results;
 }
 
@@ -98,7 +96,7 @@ CheckResults SelfTest::recognizerTimingChecks()
         RecognizerConfig config;
         config.waitForDoubleTapFingers = std::set<std::int64_t> { 3 };
         TouchSequenceBuilder builder;
-        builder.tap(3, 80, 55, 0.1);
+        builder.tap({ .fingers = 3 });
         GestureRecognizer recognizer(config);
         feedAll(recognizer, builder.frames());
         const std::optional<double> deadline = recognizer.pendingTapDeadline();
@@ -115,7 +113,7 @@ CheckResults SelfTest::recognizerTimingChecks()
         config.waitForDoubleTapFingers = std::set<std::int64_t> { 3 };
         TouchSequenceBuilder builder;
         checks.add("ダブルタップの無い本数のタップは待たずに出る", [&] {
-            builder.tap(2, 80, 55, 0.1);
+            builder.tap({ .fingers = 2 });
             const double last = builder.frames().back().t;
             GestureRecognizer recognizer(config);
             const Results results = feedAll(recognizer, builder.frames());
@@ -123,7 +121,7 @@ CheckResults SelfTest::recognizerTimingChecks()
         });
         checks.add("ダブルタップのある本数のタップは待つ", [&] {
             builder.wait(0.15);
-            builder.tap(3, 80, 55, 0.1);
+            builder.tap({ .fingers = 3 });
             GestureRecognizer recognizer(config);
             return gesturesOf(feedAll(recognizer, builder.frames())) == std::vector { Gesture::tap(2) };
         });
@@ -133,7 +131,7 @@ CheckResults SelfTest::recognizerTimingChecks()
     checks.add("新しい種類を使わないとき、段 2 の " + std::to_string(stage2.size()) + " 件は前と同じ", [&stage2] {
         RecognizerConfig config;
         config.extraKinds = std::set<std::string> {};
-        for (const auto& testCase : stage2) {
+        for (const auto& testCase : eachRow(stage2)) {
             if (codes(recognize(testCase.frames, config)) != testCase.expect)
                 return false;
         }
@@ -144,7 +142,7 @@ CheckResults SelfTest::recognizerTimingChecks()
         RecognizerConfig config;
         config.extraKinds = std::set<std::string> { "pinch" };
         TouchSequenceBuilder builder;
-        builder.tap(1, 6, 6, 0.1);
+        builder.tap({ .fingers = 1, .x = 6, .y = 6 });
         builder.wait(0.5);
         builder.contact({
             Track { 0, 0.8,
@@ -184,47 +182,50 @@ CheckResults SelfTest::recognizerMeasureChecks()
     };
 
     checks.add("目盛り: 3 本指で 30 mm 動かすと 30 mm 近くと読む", [&] {
-        const MotionReading r = readingAfter([](TouchSequenceBuilder& b) { b.swipe(3, -30, 0, 80, 55, 0.18); });
+        const MotionReading r = readingAfter([](TouchSequenceBuilder& b) { b.swipe({ .fingers = 3, .dx = -30 }); });
         return r.fingers == 3 && r.moveMM > 25 && r.moveMM <= 30.5 && !r.inContact;
     });
     checks.add("目盛り: 広げた幅を読む", [&] {
-        const MotionReading r = readingAfter([](TouchSequenceBuilder& b) { b.pinch(3, 10, 25, 80, 55, 0.3); });
+        const MotionReading r
+            = readingAfter([](TouchSequenceBuilder& b) { b.pinch({ .fingers = 3, .from = 10, .to = 25 }); });
         return r.spreadMM > 12 && r.spreadMM <= 15.5;
     });
     checks.add("目盛り: 回した角度を読む", [&] {
-        const MotionReading r = readingAfter([](TouchSequenceBuilder& b) { b.rotate(3, 20, 40, 80, 55, 0.4); });
+        const MotionReading r
+            = readingAfter([](TouchSequenceBuilder& b) { b.rotate({ .fingers = 3, .degrees = 40 }); });
         return r.turnDegrees > 34 && r.turnDegrees <= 40.5;
     });
     checks.add("目盛り: 2 回のタップの間を読む", [&] {
         const MotionReading r = readingAfter([](TouchSequenceBuilder& b) {
-            b.tap(3, 80, 55, 0.1);
+            b.tap({ .fingers = 3 });
             b.wait(0.15);
-            b.tap(3, 80, 55, 0.1);
+            b.tap({ .fingers = 3 });
         });
         return r.tapGap && *r.tapGap > 0.1 && *r.tapGap < 0.25;
     });
     checks.add("目盛り: 1 回だけのタップは間を読まない", [&] {
-        const MotionReading r = readingAfter([](TouchSequenceBuilder& b) { b.tap(3, 80, 55, 0.1); });
+        const MotionReading r = readingAfter([](TouchSequenceBuilder& b) { b.tap({ .fingers = 3 }); });
         return !r.tapGap;
     });
     checks.add("目盛り: 本数の違う 2 回のタップは間を読まない", [&] {
         const MotionReading r = readingAfter([](TouchSequenceBuilder& b) {
-            b.tap(2, 80, 55, 0.1);
+            b.tap({ .fingers = 2 });
             b.wait(0.15);
-            b.tap(3, 80, 55, 0.1);
+            b.tap({ .fingers = 3 });
         });
         return !r.tapGap;
     });
     checks.add("目盛り: 接触ごとに番号が進む", [&] {
         const MotionReading r = readingAfter([](TouchSequenceBuilder& b) {
-            b.tap(3, 80, 55, 0.1);
+            b.tap({ .fingers = 3 });
             b.wait(0.5);
-            b.swipe(3, 30, 0, 80, 55, 0.18);
+            b.swipe({ .fingers = 3, .dx = 30 });
         });
         return r.contact == 2 && r.moveMM > 25;
     });
     checks.add("目盛り: 着いた所の端と隅からの距離を読む", [&] {
-        const MotionReading r = readingAfter([](TouchSequenceBuilder& b) { b.tap(1, 5, 110, 0.1); });
+        const MotionReading r
+            = readingAfter([](TouchSequenceBuilder& b) { b.tap({ .fingers = 1, .x = 5, .y = 110 }); });
         return r.edgeMM && std::abs(*r.edgeMM - 4) < 0.01 && r.cornerMM && std::abs(*r.cornerMM - 5) < 0.01;
     });
 
@@ -276,9 +277,9 @@ CheckResults SelfTest::recognizerRuleChecks()
 
     checks.add("本数の違う次のタップで前のタップが出て、次のタップは待つ", [&] {
         TouchSequenceBuilder builder;
-        builder.tap(2);
+        builder.tap({ .fingers = 2 });
         builder.wait(0.2);
-        builder.tap(3);
+        builder.tap({ .fingers = 3 });
         GestureRecognizer recognizer(defaults);
         const Results fed = feedAll(recognizer, builder.frames());
         const double end = builder.frames().back().t;
@@ -293,7 +294,7 @@ CheckResults SelfTest::recognizerRuleChecks()
         config.waitForDoubleTapFingers = std::set<std::int64_t> {};
         const auto tapWithClick = [&config](int fingers) {
             TouchSequenceBuilder builder;
-            builder.tap(fingers);
+            builder.tap({ .fingers = fingers });
             return codes(recognize(builder.frames(), config, { TouchPress { 0.04, 1 }, TouchPress { 0.06, 0 } }));
         };
         return tapWithClick(2).empty() && tapWithClick(3) == std::vector<std::string> { "tap3" };
@@ -317,7 +318,7 @@ CheckResults SelfTest::recognizerRuleChecks()
     checks.add("1 本指の隅のタップは隅の名前で出て、真ん中の端では何もしない", [&] {
         const auto oneFinger = [&](double x, double y, const RecognizerConfig& config) {
             TouchSequenceBuilder builder;
-            builder.tap(1, x, y, 0.1);
+            builder.tap({ .fingers = 1, .x = x, .y = y });
             return codes(recognize(builder.frames(), config));
         };
         RecognizerConfig noCorners = defaults;
@@ -332,7 +333,7 @@ CheckResults SelfTest::recognizerRuleChecks()
         RecognizerConfig config = defaults;
         config.minTapFingers = 1;
         TouchSequenceBuilder builder;
-        builder.tap(1, 12, 12, 0.1);
+        builder.tap({ .fingers = 1, .x = 12, .y = 12 });
         GestureRecognizer recognizer(config);
         const Results fed = feedAll(recognizer, builder.frames());
         const bool waiting = recognizer.pendingTapDeadline().has_value();
@@ -468,7 +469,7 @@ CheckResults SelfTest::recognizerRuleChecks()
     checks.add("中心から 6 mm に満たない指は回した角度に数えない", [&] {
         const auto turnRead = [&](double radius) {
             TouchSequenceBuilder builder;
-            builder.rotate(2, radius, 35, 80, 55, 0.12);
+            builder.rotate({ .fingers = 2, .radius = radius, .degrees = 35, .duration = 0.12 });
             GestureRecognizer recognizer(defaults);
             feedAll(recognizer, builder.frames());
             return recognizer.reading().turnDegrees;

@@ -279,7 +279,7 @@ CheckResults formChecks()
         for (const Assignment& assignment : file->settings().assignments)
             shown.push_back(keyOf(assignment) ? keyOf(assignment)->display() : std::string());
         const auto& details = file->details();
-        return shown == std::vector<std::string> { "⌘W", "⌘W", "A" }
+        return shown == std::vector<std::string> { "Super+W", "Super+W", "A" }
         && file->notes() == std::vector<Note> { Note::twoKeys(2) } && details.size() == 2
             && startsWith(details[0], "assignments[0]") && startsWith(details[1], "assignments[2]");
     });

@@ -42,7 +42,7 @@ constexpr std::array<TuningRow, 8> tuningRows { {
 } };
 
 constexpr std::string_view exampleRequest = "Please add mouse clicks: a middle click on a three-finger tap & "
-                                            "Command+click on a four-finger tap (for links).";
+                                            "Ctrl+click on a four-finger tap (for links).";
 
 bool contains(std::string_view text, std::string_view part)
 {
@@ -385,9 +385,9 @@ CheckResults guideChecks(const std::vector<std::string>& languages)
     list.add("対象アプリの例は、どれもその種類として読める", [&] {
         return scopeExampleReads(AppScope::Mode::all, R"("apps": { "mode": "all" })", guide)
             && scopeExampleReads(
-                AppScope::Mode::only, R"("apps": { "mode": "only", "bundleIDs": ["com.apple.Safari"] })", guide)
+                AppScope::Mode::only, R"("apps": { "mode": "only", "bundleIDs": ["firefox-esr"] })", guide)
             && scopeExampleReads(
-                AppScope::Mode::except, R"("apps": { "mode": "except", "bundleIDs": ["com.apple.finder"] })", guide);
+                AppScope::Mode::except, R"("apps": { "mode": "except", "bundleIDs": ["org.gnome.Nautilus"] })", guide);
     });
 
     list.add("ファイルの場所・確かめのコマンド・今の版の番号が載っている（場所は渡したものに替わる）", [&] {
@@ -398,6 +398,30 @@ CheckResults guideChecks(const std::vector<std::string>& languages)
             && !endsWith(guide, "\n\n") && contains(elsewhere, "  ~/elsewhere/settings.json\n")
             && !contains(elsewhere, SettingsGuide::standardPath);
     });
+
+    {
+        std::vector<std::string> wrong;
+        for (const std::string_view mac :
+            { "macOS", "Mac", "com.apple", "Safari", "osascript", "System Settings > Trackpad", "Mission Control",
+                "AppleScript", "Command-", "Command+", "Option key", "trackpad" }) {
+            if (has(std::string(mac)))
+                wrong.emplace_back(mac);
+        }
+        for (const std::string_view needed :
+            { R"("control" is the Ctrl key, "option" Alt, "shift" Shift and "command")",
+                "Super, the key with the system's logo", "desktop-file id", R"("firefox-esr")",
+                R"("org.gnome.Nautilus")", "It is not available on this system", "GNOME: Settings > Mouse & Touchpad",
+                R"("delete" is the Backspace key and "forwarddelete" the Delete key)" }) {
+            if (!has(std::string(needed)))
+                wrong.push_back("missing: " + std::string(needed));
+        }
+        std::string name
+            = "説明はこのコンピューター（Linux）のこと: 修飾の言葉はどのキーか、アプリはデスクトップファイルの"
+              "名前、デスクトップのジェスチャー、runShortcut は使えない";
+        for (std::size_t i = 0; i < wrong.size() && i < 5; ++i)
+            name += (i == 0 ? " " : ", ") + wrong[i];
+        list.record(name, wrong.empty());
+    }
 
     list.add("説明は半角の文字だけ（どの AI にもそのまま渡せる）で、毎回同じ", [&] {
         return Unicode::isASCII(guide) && SettingsGuide::text(SettingsGuide::standardPath, languages) == guide;

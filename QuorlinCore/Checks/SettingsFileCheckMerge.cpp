@@ -112,8 +112,8 @@ CheckResults windowSaveChecks()
         });
         const auto first = shortcutAt(changed, 0);
         const auto second = shortcutAt(changed, 1);
-        return keepsSampleUnknowns(changed, true, true) && first && first->display() == "⌘T" && second
-            && second->display() == "⌥X" && isString(member(member(item(changed, 0), "action"), "key"), "t")
+        return keepsSampleUnknowns(changed, true, true) && first && first->display() == "Super+T" && second
+            && second->display() == "Alt+X" && isString(member(member(item(changed, 0), "action"), "key"), "t")
             && isString(member(member(item(changed, 0), "shortcut"), "key"), "t")
             && equalsJSON(member(item(changed, 4), "action"),
                 R"({"type":"key","key":"x","modifiers":["option"],"futureAction":"kept"})")

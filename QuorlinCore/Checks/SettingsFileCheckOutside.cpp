@@ -202,7 +202,8 @@ CheckResults outsideChangeChecks()
     list.add("外で消された割り当てを画面で変えていたら、変えた形で戻す（画面の変更を捨てない）", [&] {
         const auto file = saveEdited(removed, shown, [](Settings& draft) { at(draft, 1).note = "still wanted"; });
         const Assignment* back = file ? thirdIDAssignment(file->settings().assignments) : nullptr;
-        return back != nullptr && back->note == "still wanted" && keyDisplay(back) == std::optional<std::string>("⌘W");
+        return back != nullptr && back->note == "still wanted"
+            && keyDisplay(back) == std::optional<std::string>("Super+W");
     });
 
     list.add("画面で消した割り当ては、外で変えられていても消える", [&] {
@@ -219,14 +220,14 @@ CheckResults outsideChangeChecks()
     });
 
     list.add("キーと修飾キーは 1 組として扱う: "
-             "外でキーが変わり、画面で修飾キーを変えても、どちらも書いていない組（⌘Q）にならない",
+             "外でキーが変わり、画面で修飾キーを変えても、どちらも書いていない組（Super+Q）にならない",
         [&] {
             const std::string outside = replaced(mixedSample(), R"("key": "w")", R"("key": "q")");
             const auto file = saveEdited(outside, shown, [](Settings& draft) {
                 at(draft, 1).action = AssignmentAction(Shortcut("w", { Modifier::shift, Modifier::command }));
             });
             const Assignment* third = file ? thirdIDAssignment(file->settings().assignments) : nullptr;
-            return third != nullptr && keyDisplay(third) == std::optional<std::string>("⇧⌘W")
+            return third != nullptr && keyDisplay(third) == std::optional<std::string>("Super+Shift+W")
                 && equalsJSON(member(thirdIDItem(file), "action"),
                     R"({"type":"key","key":"w","modifiers":["shift","command"],"futureAction":"kept"})");
         });

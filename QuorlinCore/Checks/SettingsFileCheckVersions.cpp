@@ -136,7 +136,7 @@ CheckResults versionChecks()
                 { R"({"version": 123456789012345678901234567890})", nullptr, "123456789012345678901234567890" },
                 { R"({"version": 2.0})", exactly({}), "2" },
             };
-            for (const Row& row : rows) {
+            for (const Row& row : eachRow(rows)) {
                 if (row.notes) {
                     const auto file = readText(row.text);
                     if (!file || !row.notes(file->notes()))

@@ -102,8 +102,8 @@ CheckResults settingsHoldChecks()
         const auto first = assignments[0].shortcut();
         const auto second = assignments[1].shortcut();
         if (!first || !(*first == Shortcut("leftoption")) || first->keyCode
-            || fromString<ModifierKey>(first->key) != ModifierKey::leftOption || first->display() != "Left ⌥" || !second
-            || second->display() != "⌃F5" || holds->skippedAssignments != 0)
+            || fromString<ModifierKey>(first->key) != ModifierKey::leftOption || first->display() != "Left Alt"
+            || !second || second->display() != "Ctrl+F5" || holds->skippedAssignments != 0)
             return false;
         const auto text = encodedText(*holds);
         if (!text || text->find("\"hold5\"") == std::string::npos || text->find("\"leftoption\"") == std::string::npos)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <iostream>
 #include <set>
 #include <utility>
 
@@ -14,11 +15,11 @@ namespace quorlin::SelfTest {
 
 namespace {
 
-const std::string safari = "com.apple.Safari";
-const std::string finder = "com.apple.finder";
-const std::string textEdit = "com.apple.TextEdit";
-const std::string chrome = "com.google.Chrome";
-const std::string mail = "com.apple.mail";
+const std::string firefox = "firefox-esr";
+const std::string files = "org.gnome.Nautilus";
+const std::string textEditor = "org.gnome.TextEditor";
+const std::string chrome = "google-chrome";
+const std::string mail = "thunderbird";
 
 std::optional<Settings> decoded(std::string_view text)
 {
@@ -94,7 +95,7 @@ CheckResults settingsReadingChecks()
     const std::vector<Gesture>& all = Gesture::all();
     list.add("ジェスチャーの名前を読み書きできる（" + decimal(all.size()) + " 種類）", [&all] {
         std::set<std::string> codes;
-        for (const Gesture& gesture : all) {
+        for (const Gesture& gesture : eachRow(all)) {
             const std::string code = gesture.code();
             const auto read = Gesture::fromCode(code);
             if (!read || !(*read == gesture))
@@ -248,37 +249,84 @@ CheckResults appAssignmentChecks()
     const Gesture tap4 = gesture("tap4");
     using Shown = std::optional<std::string>;
 
-    list.add("Safari で 3 本指の左は ⌘[", [&] { return keyShown(swipeLeft, safari, defaults) == Shown("⌘["); });
+    list.add("既定の割り当ての表: 戻る Alt+Left・進む Alt+Right（ブラウザとファイルマネージャー）、閉じる Ctrl+W、"
+             "読み込み直し Ctrl+Shift+R（ブラウザ）",
+        [&] {
+            const std::vector<std::string> browsers { "firefox-esr", "firefox", "chromium", "google-chrome",
+                "org.mozilla.firefox", "org.chromium.Chromium", "com.google.Chrome" };
+            std::vector<std::string> browsersAndFileManagers = browsers;
+            for (const char* id : { "org.gnome.Nautilus", "org.kde.dolphin", "thunar", "nemo" })
+                browsersAndFileManagers.push_back(id);
+            struct Row {
+                std::string_view gesture;
+                std::string_view shortcut;
+                std::string_view shown;
+                AppScope apps;
+                std::string_view note;
+            };
+            using Mode = AppScope::Mode;
+            const std::vector<Row> rows {
+                { "swipe3-left", R"({"key":"left","modifiers":["option"]})", "Alt+Left",
+                    AppScope(Mode::only, browsersAndFileManagers, {}), "戻る" },
+                { "swipe3-right", R"({"key":"right","modifiers":["option"]})", "Alt+Right",
+                    AppScope(Mode::only, browsersAndFileManagers, {}), "進む" },
+                { "swipe3-down", R"({"key":"w","modifiers":["control"]})", "Ctrl+W", AppScope(), "閉じる" },
+                { "doubleTap3", R"({"key":"r","modifiers":["control","shift"]})", "Ctrl+Shift+R",
+                    AppScope(Mode::only, browsers, {}), "読み込み直す" },
+            };
+            if (defaults.size() != rows.size())
+                return false;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const Assignment& assignment = defaults[i];
+                const Row& row = rows[i];
+                const auto shortcut = assignment.shortcut();
+                if (assignment.gesture.code() != row.gesture || !shortcut
+                    || shortcut->toJSON() != JSONValue::parse(row.shortcut) || shortcut->display() != row.shown
+                    || !(assignment.apps == row.apps) || assignment.note != row.note || !assignment.enabled
+                    || assignment.needsKey || assignment.blocksClicks) {
+                    std::cerr << "  default " << i + 1 << " (" << row.gesture << ") differs from the table\n";
+                    return false;
+                }
+            }
+            return defaults[0].id != Settings::defaults().assignments[0].id;
+        });
 
-    list.add("Finder で 3 本指の右は ⌘]",
-        [&] { return keyShown(gesture("swipe3-right"), finder, defaults) == Shown("⌘]"); });
+    list.add("Firefox で 3 本指の左は Alt+Left（Flatpak の Firefox でも）", [&] {
+        return keyShown(swipeLeft, firefox, defaults) == Shown("Alt+Left")
+            && keyShown(swipeLeft, std::string("org.mozilla.firefox"), defaults) == Shown("Alt+Left");
+    });
 
-    list.add("表に無いアプリでは戻る・進むを送らない", [&] { return !keyShown(swipeLeft, textEdit, defaults); });
+    list.add("ファイル（GNOME）と Dolphin で 3 本指の右は Alt+Right", [&] {
+        return keyShown(gesture("swipe3-right"), files, defaults) == Shown("Alt+Right")
+            && keyShown(gesture("swipe3-right"), std::string("org.kde.dolphin"), defaults) == Shown("Alt+Right");
+    });
 
-    list.add("3 本指の下はどのアプリでも ⌘W", [&] {
-        return keyShown(swipeDown, textEdit, defaults) == Shown("⌘W")
-            && keyShown(swipeDown, std::nullopt, defaults) == Shown("⌘W");
+    list.add("表に無いアプリでは戻る・進むを送らない", [&] { return !keyShown(swipeLeft, textEditor, defaults); });
+
+    list.add("3 本指の下はどのアプリでも Ctrl+W", [&] {
+        return keyShown(swipeDown, textEditor, defaults) == Shown("Ctrl+W")
+            && keyShown(swipeDown, std::nullopt, defaults) == Shown("Ctrl+W");
     });
 
     list.add("読み込み直しはブラウザだけ", [&] {
-        return keyShown(doubleTap, chrome, defaults) == Shown("⇧⌘R") && !keyShown(doubleTap, mail, defaults)
-            && !keyShown(doubleTap, finder, defaults);
+        return keyShown(doubleTap, chrome, defaults) == Shown("Ctrl+Shift+R") && !keyShown(doubleTap, mail, defaults)
+            && !keyShown(doubleTap, files, defaults);
     });
 
     list.add("アプリを指定した登録が全体の登録より先に効く", [&] {
         std::vector<Assignment> assignments = defaults;
         assignments.insert(assignments.begin(), keyAssignment("swipe3-left", Shortcut("left", { Modifier::command })));
-        const auto inSafari = AssignmentResolver::resolve(swipeLeft, safari, assignments, {});
-        const auto inTextEdit = AssignmentResolver::resolve(swipeLeft, textEdit, assignments, {});
-        return inSafari && inSafari->shortcut() && inSafari->shortcut()->display() == "⌘[" && inTextEdit
-            && inTextEdit->shortcut() && inTextEdit->shortcut()->display() == "⌘←";
+        const auto inFirefox = AssignmentResolver::resolve(swipeLeft, firefox, assignments, {});
+        const auto inTextEditor = AssignmentResolver::resolve(swipeLeft, textEditor, assignments, {});
+        return inFirefox && inFirefox->shortcut() && inFirefox->shortcut()->display() == "Alt+Left" && inTextEditor
+            && inTextEditor->shortcut() && inTextEditor->shortcut()->display() == "Super+Left";
     });
 
     list.add("「このアプリでは止める」が効く", [&] {
         const std::vector<Assignment> assignments
-            = { keyAssignment("tap4", Shortcut("a"), AppScope(AppScope::Mode::except, { finder }, {})) };
-        return !AssignmentResolver::resolve(tap4, finder, assignments, {})
-            && AssignmentResolver::resolve(tap4, safari, assignments, {}).has_value();
+            = { keyAssignment("tap4", Shortcut("a"), AppScope(AppScope::Mode::except, { files }, {})) };
+        return !AssignmentResolver::resolve(tap4, files, assignments, {})
+            && AssignmentResolver::resolve(tap4, firefox, assignments, {}).has_value();
     });
 
     list.add("キーを記録していない割り当ては、オンでも送らない", [&] {

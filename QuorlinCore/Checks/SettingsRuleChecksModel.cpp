@@ -353,8 +353,12 @@ CheckResults settingsModelChecks()
     });
 
     list.add("設定ファイルの読み方: 物でない割り当て・gesture の無い・数の gesture は、場所と理由を言って木に残す", [] {
-        const std::string text = assignmentsText({ R"({"gesture":"tap3","shortcut":{"key":"a"}})",
-            R"({"shortcut":{"key":"a"}})", R"({"gesture":3,"shortcut":{"key":"a"}})", "5" });
+        // The second repeats the first one's id, so it is read with a derived
+        // one; unreadable, it keeps the id it was written with.
+        const std::string text = assignmentsText(
+            { R"({"id":"6F1B5C1E-0000-4000-8000-000000000001","gesture":"tap3","shortcut":{"key":"a"}})",
+                R"({"id":"6F1B5C1E-0000-4000-8000-000000000001","shortcut":{"key":"a"}})",
+                R"({"gesture":3,"shortcut":{"key":"a"}})", "5" });
         const auto file = fileOf(text);
         if (!file || file->notes() != std::vector<Note> { Note::kept(3) } || file->details().size() != 3)
             return false;
@@ -362,8 +366,12 @@ CheckResults settingsModelChecks()
         return endsWith(file->details()[0], "\"gesture\" is missing")
             && endsWith(file->details()[1], "\"gesture\" has the wrong kind of value")
             && file->details()[2] == "assignments[3] is not used (it stays in the file as it is): it is not an object"
-            && kept != nullptr && isNumber(kept, "5") && file->readItems().size() == 1
-            && file->readItems()[0].index == 0 && file->readItems()[0].members.contains("id");
+            && kept != nullptr && isNumber(kept, "5") && file->readIndices() == std::vector<std::size_t> { 0 }
+        && file->tree().member("assignments")->element(0)->member("id") != nullptr
+            && file->tree().member("assignments")->element(1)->member("id") != nullptr
+            && *file->tree().member("assignments")->element(1)->member("id")->text()
+            == "6F1B5C1E-0000-4000-8000-000000000001"
+            && file->tree().member("assignments")->element(2)->member("id") == nullptr;
     });
 
     list.add("設定ファイルの読み方: 小文字の id も使い、木には書かれたまま残す", [] {

@@ -130,7 +130,7 @@ std::vector<TouchFrame> drawnFrames(const Stroke& points, double duration)
 std::vector<TouchFrame> tapThenL(double pause)
 {
     TouchSequenceBuilder builder;
-    builder.tap(4, 80, 55, 0.1);
+    builder.tap({ .fingers = 4 });
     builder.wait(pause);
     builder.draw(pairs(SelfTest::sampleShape("L")), 0.6);
     return builder.frames();
@@ -206,7 +206,7 @@ CheckResults SelfTest::shapeChecks()
             }
             drawnShapes.push_back(std::move(shape));
         }
-        for (const auto& shape : drawnShapes) {
+        for (const auto& shape : eachRow(drawnShapes)) {
             const auto reliability = ShapeMatcher::reliability(shape, drawnShapes, matchMinScore);
             if (reliability.tested != 3 || reliability.correct != 3)
                 return false;
@@ -228,7 +228,7 @@ CheckResults SelfTest::shapeChecks()
 
     list.add("隅から描く合図でも、隅のタップは隅のタップのまま", [] {
         TouchSequenceBuilder builder;
-        builder.tap(1, 6, 6, 0.1);
+        builder.tap({ .fingers = 1, .x = 6, .y = 6 });
         return recognizeDrawing(builder.frames(), configWith(Mode::cornerStart), false).codes
             == std::vector<std::string> { "corner-bottomLeft" };
     });
@@ -316,7 +316,7 @@ CheckResults SelfTest::shapeChecks()
         TouchSequenceBuilder builder;
         builder.draw(pairs(smallCircle()), 0.8);
         builder.wait(3);
-        builder.swipe(3, -40, 0, 80, 55, 0.18);
+        builder.swipe({ .fingers = 3, .dx = -40 });
         return recognizeDrawing(builder.frames(), configWith(Mode::afterCircle), false).codes
             == std::vector<std::string> { "swipe3-left" };
     });
@@ -342,7 +342,7 @@ CheckResults SelfTest::shapeChecks()
 
     list.add("いきなり描くモードでも、段 2 のスワイプ・タップ・ダブルタップは前と同じ", [] {
         const RecognizerConfig direct = configWith(Mode::direct);
-        for (const auto& stage2 : stage2Cases()) {
+        for (const auto& stage2 : eachRow(stage2Cases())) {
             if (codes(recognize(stage2.frames, direct)) != stage2.expect)
                 return false;
         }
@@ -390,7 +390,7 @@ CheckResults SelfTest::shapeChecks()
 
     list.add("合図のタップは、ダブルタップを待つ本数でもすぐ効く", [] {
         TouchSequenceBuilder builder;
-        builder.tap(4, 80, 55, 0.1);
+        builder.tap({ .fingers = 4 });
         builder.wait(0.1);
         builder.draw(pairs(sampleShape("L")), 0.6);
         const auto run = recognizeDrawing(builder.frames(), afterTap({ 4 }), false);

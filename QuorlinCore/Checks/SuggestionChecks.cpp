@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <iostream>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -112,9 +113,9 @@ Assignment waiting(std::string_view gesture, AppScope scope)
     return made(false, gesture, Shortcut("a"), std::move(scope), true);
 }
 
-Shortcut commandW()
+Shortcut controlW()
 {
-    return Shortcut("w", { Modifier::command }, 13);
+    return Shortcut("w", { Modifier::control }, 13);
 }
 
 bool coversExactly(const std::vector<Assignment>& covering, const std::vector<Assignment>& expected)
@@ -145,8 +146,8 @@ CheckResults suggestionChecks()
         return actions.size() == 26 && texts.size() == actions.size();
     });
 
-    list.add("おすすめ: アプリを終了する ⌘Q は勧めない", [] {
-        const Shortcut quit("q", { Modifier::command });
+    list.add("おすすめ: アプリを終了する Ctrl+Q は勧めない", [] {
+        const Shortcut quit("q", { Modifier::control });
         const auto actions = allCases<Action>();
         return std::none_of(actions.begin(), actions.end(),
             [&quit](Action action) { return Suggestions::sameKeys(Suggestions::shortcut(action), quit); });
@@ -190,7 +191,7 @@ CheckResults suggestionChecks()
 
     list.add(
         "おすすめ: ほかのジェスチャーで使っているキー（記録したものも）は、そのジェスチャーの印を付けて最後に回す", [] {
-            const Assignment a1 = made(true, "tap4", commandW(), everywhere());
+            const Assignment a1 = made(true, "tap4", controlW(), everywhere());
             const Assignment a2 = waiting("swipe3-down", everywhere());
             const auto offers = Suggestions::offers(a2, { a1, a2 }, {});
             const auto picks = Suggestions::picks(gestureOf("swipe3-down"));
@@ -207,13 +208,13 @@ CheckResults suggestionChecks()
         });
 
     list.add("おすすめ: ほかのアプリだけで使っているキーは使用中にしない（同じアプリ用なら使用中）", [] {
-        const Assignment b1 = made(true, "tap4", commandW(), onlyIn({ std::string(safari) }));
+        const Assignment b1 = made(true, "tap4", controlW(), onlyIn({ std::string(safari) }));
         const Assignment b2 = waiting("swipe3-down", everywhere());
         const Assignment b3 = waiting("swipe3-down", onlyIn({ std::string(safari) }));
         if (!Suggestions::covering({ b1, b2 }, b2, {}).empty())
             return false;
         const auto found = Suggestions::covering({ b1, b3 }, b3, {});
-        return found.size() == 1 && found.front().shortcut() == b1.shortcut() && b1.shortcut() == commandW();
+        return found.size() == 1 && found.front().shortcut() == b1.shortcut() && b1.shortcut() == controlW();
     });
 
     return list.take();
@@ -222,6 +223,51 @@ CheckResults suggestionChecks()
 CheckResults suggestionRuleChecks()
 {
     CheckList list;
+
+    list.add(
+        "おすすめの操作の表: GNOME と KDE のショートカット（タブは Ctrl、戻る・進むは Alt と矢印、ロックは Super+L）",
+        [] {
+            const std::vector<std::pair<Action, std::string_view>> rows {
+                { Action::closeTab, "Ctrl+W" },
+                { Action::reopenTab, "Ctrl+Shift+T" },
+                { Action::newTab, "Ctrl+T" },
+                { Action::nextTab, "Ctrl+Page Down" },
+                { Action::previousTab, "Ctrl+Page Up" },
+                { Action::back, "Alt+Left" },
+                { Action::forward, "Alt+Right" },
+                { Action::reload, "Ctrl+R" },
+                { Action::addressBar, "Ctrl+L" },
+                { Action::top, "Ctrl+Home" },
+                { Action::bottom, "Ctrl+End" },
+                { Action::copy, "Ctrl+C" },
+                { Action::paste, "Ctrl+V" },
+                { Action::undo, "Ctrl+Z" },
+                { Action::redo, "Ctrl+Shift+Z" },
+                { Action::minimize, "Super+H" },
+                { Action::hide, "Super+D" },
+                { Action::fullScreen, "F11" },
+                { Action::missionControl, "Super+S" },
+                { Action::appWindows, "Super+`" },
+                { Action::spaceLeft, "Ctrl+Alt+Left" },
+                { Action::spaceRight, "Ctrl+Alt+Right" },
+                { Action::spotlight, "Alt+F2" },
+                { Action::screenshot, "Super+Shift+S" },
+                { Action::confirm, "Return" },
+                { Action::lockScreen, "Super+L" },
+            };
+            if (rows.size() != allCases<Action>().size())
+                return false;
+            bool same = true;
+            for (const auto& [action, shown] : rows) {
+                const std::string display = Suggestions::shortcut(action).display();
+                if (display != shown) {
+                    std::cerr << "  " << toString(action) << " shows \"" << display << "\", expected \"" << shown
+                              << "\"\n";
+                    same = false;
+                }
+            }
+            return same;
+        });
 
     list.add(
         "おすすめ: 4 本指のタップは新しいタブ、次に修飾なしの return で確定。3 本指のタップは新しいタブが定番", [] {
@@ -237,7 +283,7 @@ CheckResults suggestionRuleChecks()
     list.add("おすすめ: 「触れている間」には何も勧めず、図形はどの名前でも同じ 4 つ", [] {
         for (const auto code : { "hold3", "hold4", "hold5" }) {
             const Assignment hold = waiting(code, everywhere());
-            const Assignment other = made(true, "tap2", commandW(), everywhere());
+            const Assignment other = made(true, "tap2", controlW(), everywhere());
             if (!Suggestions::picks(gestureOf(code)).empty() || !Suggestions::offers(hold, { other, hold }, {}).empty())
                 return false;
         }
@@ -264,23 +310,23 @@ CheckResults suggestionRuleChecks()
     });
 
     list.add("おすすめ: 同じキーは大文字でも修飾の順が違っても同じ。修飾が違えば別、キーの番号は見ない", [] {
-        Shortcut capital("w", { Modifier::command });
+        Shortcut capital("w", { Modifier::control });
         capital.key = "W";
-        Shortcut commandThenShift("z", {});
-        commandThenShift.modifiers = { Modifier::command, Modifier::shift, Modifier::command };
+        Shortcut shiftThenControl("z", {});
+        shiftThenControl.modifiers = { Modifier::shift, Modifier::control, Modifier::shift };
         return Suggestions::sameKeys(capital, Suggestions::shortcut(Action::closeTab))
-            && Suggestions::sameKeys(commandThenShift, Suggestions::shortcut(Action::redo))
-            && !Suggestions::sameKeys(commandThenShift, Suggestions::shortcut(Action::undo))
+            && Suggestions::sameKeys(shiftThenControl, Suggestions::shortcut(Action::redo))
+            && !Suggestions::sameKeys(shiftThenControl, Suggestions::shortcut(Action::undo))
             && !Suggestions::sameKeys(Shortcut("up", { Modifier::control }), Shortcut("up", { Modifier::command }))
             && Suggestions::sameKeys(Shortcut("c", { Modifier::command }, 8), Shortcut("c", { Modifier::command }, 9))
             && !Suggestions::sameKeys(Shortcut("c", { Modifier::command }), Shortcut("v", { Modifier::command }));
     });
 
-    list.add("おすすめ: 大文字で書いたキー・⌘⇧ の順の修飾で送る割り当ても使用中に数える", [] {
-        Shortcut capital("w", { Modifier::command });
+    list.add("おすすめ: 大文字で書いたキー・Shift+Ctrl の順の修飾で送る割り当ても使用中に数える", [] {
+        Shortcut capital("w", { Modifier::control });
         capital.key = "W";
         Shortcut redo("z", {});
-        redo.modifiers = { Modifier::command, Modifier::shift };
+        redo.modifiers = { Modifier::shift, Modifier::control };
         const Assignment close = made(true, "tap4", capital, everywhere());
         const Assignment again = made(true, "tap5", redo, everywhere());
         const Assignment edited = waiting("swipe2-right", everywhere());
@@ -293,8 +339,8 @@ CheckResults suggestionRuleChecks()
     });
 
     list.add("おすすめ: 切ってある・キー待ち・中身が空の割り当ては、使用中にせず覆いもしない", [] {
-        const Assignment off = made(false, "tap4", commandW(), everywhere());
-        const Assignment keyPending = made(true, "tap5", commandW(), everywhere(), true);
+        const Assignment off = made(false, "tap4", controlW(), everywhere());
+        const Assignment keyPending = made(true, "tap5", controlW(), everywhere(), true);
         const Assignment noSteps = made(true, "doubleTap2", KeySequence {}, everywhere());
         const Assignment waitOnly
             = made(true, "doubleTap3", KeySequence { { KeySequence::Step::wait(100) } }, everywhere());
@@ -309,9 +355,9 @@ CheckResults suggestionRuleChecks()
     });
 
     list.add("おすすめ: 使用中の印は覆う割り当てのうち最初のもの。印の付いたものは元の順のまま後ろへ", [] {
-        const Assignment first = made(true, "tap4", Shortcut("w", { Modifier::command }), everywhere());
-        const Assignment second = made(true, "tap5", Shortcut("w", { Modifier::command }), everywhere());
-        const Assignment hide = made(true, "pinch2-open", Shortcut("h", { Modifier::command }), everywhere());
+        const Assignment first = made(true, "tap4", Shortcut("w", { Modifier::control }), everywhere());
+        const Assignment second = made(true, "tap5", Shortcut("w", { Modifier::control }), everywhere());
+        const Assignment hide = made(true, "pinch2-open", Shortcut("d", { Modifier::command }), everywhere());
         const Assignment edited = waiting("swipe3-down", everywhere());
         const auto offers = Suggestions::offers(edited, { edited, first, second, hide }, {});
         const std::vector<Action> order { Action::minimize, Action::bottom, Action::appWindows, Action::closeTab,
@@ -351,13 +397,13 @@ CheckResults suggestionRuleChecks()
             { exceptIn({}, { "with-x" }), false },
             { exceptIn({ y }, { "missing" }), false },
         };
-        for (const auto& row : rows) {
-            const Assignment candidate = made(true, "tap4", commandW(), row.scope);
+        for (const auto& row : eachRow(rows)) {
+            const Assignment candidate = made(true, "tap4", controlW(), row.scope);
             if (Suggestions::covering({ candidate, edited }, edited, groups).size() != (row.covers ? 1U : 0U))
                 return false;
         }
         // The edited assignment never covers itself, whatever its state.
-        const Assignment active = made(true, "swipe3-down", commandW(), onlyIn({ x }));
+        const Assignment active = made(true, "swipe3-down", controlW(), onlyIn({ x }));
         return Suggestions::covering({ active }, active, groups).empty();
     });
 
@@ -366,8 +412,8 @@ CheckResults suggestionRuleChecks()
         const std::string y = "org.example.y";
         const std::vector<AppGroup> groups { AppGroup { "pair", "Pair", { x, y } } };
         const Assignment edited = waiting("swipe3-down", onlyIn({}, { "pair" }));
-        const Assignment both = made(true, "tap4", commandW(), onlyIn({ y, x }));
-        const Assignment oneOfThem = made(true, "tap5", commandW(), onlyIn({ x }));
+        const Assignment both = made(true, "tap4", controlW(), onlyIn({ y, x }));
+        const Assignment oneOfThem = made(true, "tap5", controlW(), onlyIn({ x }));
         return Suggestions::covering({ both, oneOfThem, edited }, edited, groups) == std::vector { both }
         && Suggestions::covering({ both, oneOfThem, edited }, edited, {}).empty();
     });
@@ -375,9 +421,9 @@ CheckResults suggestionRuleChecks()
     list.add("おすすめ: すべてのアプリ・一部を除く・アプリの無い割り当てを覆うのは、すべてのアプリのものだけ", [] {
         const std::string x = "org.example.x";
         const std::string y = "org.example.y";
-        const Assignment all = made(true, "tap2", commandW(), everywhere());
-        const Assignment onlyX = made(true, "tap3", commandW(), onlyIn({ x, y }));
-        const Assignment exceptY = made(true, "tap4", commandW(), exceptIn({ y }));
+        const Assignment all = made(true, "tap2", controlW(), everywhere());
+        const Assignment onlyX = made(true, "tap3", controlW(), onlyIn({ x, y }));
+        const Assignment exceptY = made(true, "tap4", controlW(), exceptIn({ y }));
         for (const AppScope& scope : { everywhere(), exceptIn({ y }), onlyIn({}), onlyIn({}, { "missing" }) }) {
             const Assignment edited = waiting("swipe3-down", scope);
             if (!coversExactly(Suggestions::covering({ onlyX, all, exceptY, edited }, edited, {}), { all }))

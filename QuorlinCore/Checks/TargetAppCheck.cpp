@@ -69,7 +69,7 @@ CheckResults run()
     });
 
     list.add("外すと、どの割り当てのアプリの並びからも消える（残りものの並びからも）", [&] {
-        for (const Assignment& assignment : removed) {
+        for (const Assignment& assignment : eachRow(removed)) {
             if (assignment.apps.names(browser))
                 return false;
         }

@@ -63,7 +63,7 @@ CheckResults SelfTest::valueChecks()
     list.add("身振りの記号: 割り当てられる 57 の身振りは、どれも記号から同じ身振りに戻り、記号は重ならない", [] {
         const auto& all = Gesture::all();
         std::set<std::string> codes;
-        for (const auto& gesture : all) {
+        for (const auto& gesture : eachRow(all)) {
             const auto read = Gesture::fromCode(gesture.code());
             if (!read || !(*read == gesture) || gesture.kind() == Gesture::Kind::shape)
                 return false;
@@ -84,7 +84,7 @@ CheckResults SelfTest::valueChecks()
                 "tap++3", "tap3.0", "tap99999999999999999999", "corner-", "corner-middle", "corner1-topLeft", "corner",
                 "tipTap2-left", "tipTap-up", "tipTap", "pinch2-in", "rotate2-clockwise", "edgeSwipe1-left",
                 "cornerTap-topLeft", "shape-", "shape-a b", "shape-a_b", "shape-é", "shape3", "tap3\n" };
-            for (const auto code : refused) {
+            for (const auto code : eachRow(refused)) {
                 if (Gesture::fromCode(code))
                     return false;
             }
@@ -107,7 +107,7 @@ CheckResults SelfTest::valueChecks()
             { "shape-0123", Gesture::shape("0123") },
             { "shape-tap3", Gesture::shape("tap3") },
         };
-        for (const auto& [code, gesture] : accepted) {
+        for (const auto& [code, gesture] : eachRow(accepted)) {
             const auto read = Gesture::fromCode(code);
             if (!read || !(*read == gesture))
                 return false;
@@ -214,7 +214,7 @@ CheckResults SelfTest::valueChecks()
                 "frames[0].touches[0].resting", "true or false" },
             { R"([1,2])", "", "object" },
         };
-        for (const auto& broken : cases) {
+        for (const auto& broken : eachRow(cases)) {
             const auto error = readError(broken.document);
             if (!error || error->path != broken.path || error->problem.find(broken.expected) == std::string::npos)
                 return false;

@@ -387,15 +387,87 @@ private:
         }
     }
 
+    // What the raw bytes of a text held: any above 0x7F, and any of those
+    // not in a well-formed UTF-8 sequence.
+    struct RawBytes {
+        bool nonASCII = false;
+        bool illFormed = false;
+    };
+
     // Moves past the bytes that stand for themselves inside a text (all but
-    // the quote, the backslash and control characters), gathering their bits
-    // so the caller knows whether any was above 0x7F.
-    void skipPlainRun(unsigned char& rawBits)
+    // the quote, the backslash and control characters), checking on the way
+    // that the bytes above 0x7F form UTF-8, so a text is read only once.
+    void skipPlainRun(RawBytes& raw)
     {
-        while (position_ < size_ && !plainRun.ends[data_[position_]]) {
-            rawBits |= data_[position_];
-            ++position_;
+        const unsigned char* at = data_ + position_;
+        const unsigned char* const end = data_ + size_;
+        for (;;) {
+            // Eight bytes at a time while none of them is special: most of
+            // a settings file's text is plain ASCII.
+            while (end - at >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, at, 8);
+                if (mayEndPlainASCII(word))
+                    break;
+                at += 8;
+            }
+            if (at == end)
+                break;
+            const unsigned char byte = *at;
+            if (byte < 0x80) {
+                if (plainRun.ends[byte])
+                    break;
+                ++at;
+                continue;
+            }
+            raw.nonASCII = true;
+            const std::size_t length = utf8SequenceLength(at, end);
+            if (length == 0) {
+                raw.illFormed = true;
+                ++at;
+            } else {
+                at += length;
+            }
         }
+        position_ = static_cast<std::size_t>(at - data_);
+    }
+
+    // Whether any of the eight bytes is above 0x7F, below 0x20, a quote or a
+    // backslash (exact for "none": a true answer is looked at byte by byte).
+    static bool mayEndPlainASCII(std::uint64_t word)
+    {
+        constexpr std::uint64_t ones = 0x0101010101010101ULL;
+        constexpr std::uint64_t highs = 0x8080808080808080ULL;
+        const auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+        const std::uint64_t below20 = (word - ones * 0x20) & ~word & highs;
+        return ((word & highs) | below20 | hasZero(word ^ (ones * '"')) | hasZero(word ^ (ones * '\\'))) != 0;
+    }
+
+    // The length of the well-formed UTF-8 sequence at a byte above 0x7F
+    // (no overlong forms, no surrogates, nothing above U+10FFFF); 0 when
+    // there is none.
+    static std::size_t utf8SequenceLength(const unsigned char* at, const unsigned char* end)
+    {
+        const unsigned char lead = at[0];
+        const auto available = static_cast<std::size_t>(end - at);
+        const auto continuation = [](unsigned char byte) { return (byte & 0xC0) == 0x80; };
+        if (lead >= 0xC2 && lead <= 0xDF)
+            return available >= 2 && continuation(at[1]) ? 2 : 0;
+        if (lead >= 0xE0 && lead <= 0xEF) {
+            if (available < 3 || !continuation(at[1]) || !continuation(at[2]))
+                return 0;
+            if ((lead == 0xE0 && at[1] < 0xA0) || (lead == 0xED && at[1] > 0x9F))
+                return 0;
+            return 3;
+        }
+        if (lead >= 0xF0 && lead <= 0xF4) {
+            if (available < 4 || !continuation(at[1]) || !continuation(at[2]) || !continuation(at[3]))
+                return 0;
+            if ((lead == 0xF0 && at[1] < 0x90) || (lead == 0xF4 && at[1] > 0x8F))
+                return 0;
+            return 4;
+        }
+        return 0;
     }
 
     // A text as read: its decoded bytes (a view of the document when it holds
@@ -413,16 +485,15 @@ private:
         const std::size_t opening = position_;
         ++position_;
         const std::size_t runStart = position_;
-        unsigned char rawBits = 0;
+        RawBytes raw;
         // Most texts hold no escape: scan them once and copy them whole.
-        skipPlainRun(rawBits);
+        skipPlainRun(raw);
         if (at('"')) {
             const std::string_view bytes(text(runStart), position_ - runStart);
             ++position_;
-            const bool ascii = (rawBits & 0x80) == 0;
-            if (!ascii && !Unicode::isWellFormedUTF8(bytes))
+            if (raw.illFormed)
                 fail("this text is not valid UTF-8", opening);
-            return { bytes, ascii };
+            return { bytes, !raw.nonASCII };
         }
 
         std::string& out = scratch_;
@@ -443,14 +514,15 @@ private:
                 continue;
             }
             const std::size_t start = position_;
-            skipPlainRun(rawBits);
+            skipPlainRun(raw);
             out.append(text(start), position_ - start);
         }
-        // Escapes always give well-formed bytes, but raw bytes around them may
-        // not; the whole text is judged only when raw high bytes were seen.
-        if ((rawBits & 0x80) != 0 && !Unicode::isWellFormedUTF8(out))
+        // Escapes always give well-formed bytes and end any raw sequence
+        // before them, so the raw runs alone decide; the fault is still told
+        // only once the whole text was read.
+        if (raw.illFormed)
             fail("this text is not valid UTF-8", opening);
-        return { out, (rawBits & 0x80) == 0 && !escapedNonASCII };
+        return { out, !raw.nonASCII && !escapedNonASCII };
     }
 
     static std::string unclosedMessage() { return "this text has no closing \""; }

@@ -156,6 +156,9 @@ public:
     const std::string* text() const;
     const Array* items() const;
     const Object* members() const;
+    // The same, to change the tree in place rather than rebuild it.
+    Array* mutableItems() { return kind_ == Kind::array ? &array_ : nullptr; }
+    Object* mutableMembers() { return kind_ == Kind::object ? &object_ : nullptr; }
     // The member with that name (canonically equivalent names match); nullptr
     // when this is not an object or has no such member.
     const JSONValue* member(std::string_view name) const;
@@ -188,6 +191,9 @@ private:
     // A tagged union rather than std::variant: trees of a settings file hold
     // tens of thousands of values, and a plain switch on the kind moves and
     // destroys them faster than the variant's dispatch through tables.
+    // Each value owns its memory, without an arena per document: trees are
+    // not only read but built, edited and merged, and subtrees move from one
+    // document into another and outlive it.
     Kind kind_ = Kind::null;
     union {
         bool boolean_;

@@ -11,12 +11,12 @@
 
 #include "QuorlinCore/Approvals/Suggestions.hpp"
 #include "QuorlinCore/Approvals/SystemGestures.hpp"
-#include "QuorlinCore/Checks/SettingsHoldChecks.hpp"
 #include "QuorlinCore/Foundation/Decimal.hpp"
 #include "QuorlinCore/Gestures/GestureRecognizer.hpp"
 #include "QuorlinCore/SelfTest/PalmCases.hpp"
 #include "QuorlinCore/SelfTest/PressCases.hpp"
 #include "QuorlinCore/SelfTest/RecognitionCases.hpp"
+#include "QuorlinCore/SelfTest/RecognizerDriver.hpp"
 
 namespace quorlin::SelfTest {
 
@@ -81,7 +81,7 @@ Case tapCase(std::string name, Codes expect, int fingers, double duration, Recog
     std::vector<TouchPress> presses = {})
 {
     TouchSequenceBuilder builder;
-    builder.tap(fingers, 80, 55, duration);
+    builder.tap({ .fingers = fingers, .duration = duration });
     return holdCase(std::move(name), std::move(expect), builder, std::move(config), std::move(presses));
 }
 
@@ -107,24 +107,13 @@ std::vector<TouchPoint> theFive()
 // after a deadline.
 std::vector<RecognizedGesture> step(GestureRecognizer& recognizer, const TouchFrame& frame)
 {
-    std::vector<RecognizedGesture> recognized = recognizer.tick(frame.t);
-    for (auto& item : recognizer.feed(frame))
-        recognized.push_back(std::move(item));
-    return recognized;
+    return RecognizerDriver(recognizer).step(frame);
 }
 
 // Runs a fresh recognizer over the frames, one step each, then finishes it.
 std::vector<RecognizedGesture> stepThrough(const std::vector<TouchFrame>& frames, const RecognizerConfig& config)
 {
-    GestureRecognizer recognizer(config);
-    std::vector<RecognizedGesture> recognized;
-    for (const auto& frame : frames) {
-        for (auto& item : step(recognizer, frame))
-            recognized.push_back(std::move(item));
-    }
-    for (auto& item : recognizer.finish())
-        recognized.push_back(std::move(item));
-    return recognized;
+    return RecognizerDriver::run(frames, config);
 }
 
 // Frames every 8 ms (times summed step by step, as a touchpad's would be)
@@ -270,7 +259,7 @@ void addRecognizerChecks(CheckList& list)
             TouchSequenceBuilder builder;
             builder.contact(movingRow(1.5, 40, [](double s) { return clamped((s - 0.8) / 0.3); }));
             builder.wait(0.3);
-            builder.tap(5, 80, 55, 0.6, 0, 0, std::nullopt);
+            builder.tap({ .fingers = 5, .duration = 0.6 });
             GestureRecognizer recognizer(fiveFingerHold());
             Gestures all;
             bool dropped = false;
@@ -478,18 +467,18 @@ std::vector<Case> holdCases()
     cases.push_back(tapCase("触れている間: 5 本指を 1 秒置くと始まる", { "hold5" }, 5, 1.0, five));
     {
         TouchSequenceBuilder builder;
-        builder.tap(5, 80, 55, 1.0, 0.03);
+        builder.tap({ .fingers = 5, .duration = 1.0, .stagger = 0.03 });
         cases.push_back(
             holdCase("触れている間: ずれて着地した 5 本指（0.03 秒ずつ）でも始まる", { "hold5" }, builder, five));
     }
     {
         TouchSequenceBuilder builder;
-        builder.tap(5, 80, 55, 1.0, 0, 0, TouchPoint { 99, 10, 8, true });
+        builder.tap({ .fingers = 5, .duration = 1.0, .resting = TouchPoint { 99, 10, 8, true } });
         cases.push_back(holdCase("触れている間: 休ませた親指があっても、5 本指で始まる", { "hold5" }, builder, five));
     }
     {
         TouchSequenceBuilder builder;
-        builder.tap(5, 80, 55, 1.0, 0, 3);
+        builder.tap({ .fingers = 5, .duration = 1.0, .wiggleMM = 3 });
         cases.push_back(holdCase("触れている間: 置いている間に少し揺れても（3 mm）始まる", { "hold5" }, builder, five));
     }
     cases.push_back(
@@ -499,26 +488,26 @@ std::vector<Case> holdCases()
         tapCase("触れている間: 0.28 秒で離せばタップのまま（0.3 秒たつまで始まらない）", { "tap5" }, 5, 0.28, five));
     {
         TouchSequenceBuilder builder;
-        builder.tap(5, 80, 55, 0.1);
+        builder.tap({ .fingers = 5 });
         builder.wait(0.15);
-        builder.tap(5, 80, 55, 0.1);
+        builder.tap({ .fingers = 5 });
         cases.push_back(
             holdCase("触れている間: 5 本指のダブルタップはダブルタップのまま", { "doubleTap5" }, builder, five));
     }
     {
         TouchSequenceBuilder builder;
-        builder.swipe(5, 0, 30, 80, 55, 0.18);
+        builder.swipe({ .fingers = 5, .dy = 30 });
         cases.push_back(holdCase("触れている間: 5 本指のスワイプはスワイプのまま", { "swipe5-up" }, builder, five));
     }
     {
         TouchSequenceBuilder builder;
-        builder.swipe(5, 40, 0, 60, 55, 0.8);
+        builder.swipe({ .fingers = 5, .dx = 40, .x = 60, .duration = 0.8 });
         cases.push_back(holdCase("触れている間: ゆっくりの 5 本指のスワイプ（0.8 秒で 40 mm）もスワイプのまま",
             { "swipe5-right" }, builder, five));
     }
     {
         TouchSequenceBuilder builder;
-        builder.pinch(5, 35, 18, 80, 55, 0.3);
+        builder.pinch({ .fingers = 5, .from = 35, .to = 18 });
         cases.push_back(holdCase("触れている間: 5 本指のピンチはピンチのまま", { "pinch5-close" }, builder, five));
     }
     {
@@ -541,13 +530,13 @@ std::vector<Case> holdCases()
     }
     {
         TouchSequenceBuilder builder;
-        builder.tap(3, 80, 55, 0.1);
+        builder.tap({ .fingers = 3 });
         builder.wait(0.6);
-        builder.tap(3, 80, 55, 0.1);
+        builder.tap({ .fingers = 3 });
         builder.wait(0.15);
-        builder.tap(3, 80, 55, 0.1);
+        builder.tap({ .fingers = 3 });
         builder.wait(0.6);
-        builder.swipe(3, -40, 0, 80, 55, 0.18);
+        builder.swipe({ .fingers = 3, .dx = -40 });
         cases.push_back(holdCase("触れている間: 3 本指に割り当てても、3 本指のタップ・ダブルタップ・スワイプは前と同じ",
             { "tap3", "doubleTap3", "swipe3-left" }, builder, three));
     }
@@ -578,17 +567,17 @@ std::vector<Case> holdCases()
     }
     {
         TouchSequenceBuilder builder;
-        builder.tap(5, 80, 55, 1.0);
+        builder.tap({ .fingers = 5, .duration = 1.0 });
         builder.wait(0.3);
-        builder.tap(5, 80, 55, 0.1);
+        builder.tap({ .fingers = 5 });
         cases.push_back(
             holdCase("触れている間: 離したあとの 5 本指のタップはタップ", { "hold5", "tap5" }, builder, five));
     }
     {
         TouchSequenceBuilder builder;
-        builder.tap(3, 80, 55, 0.1);
+        builder.tap({ .fingers = 3 });
         builder.wait(0.1);
-        builder.tap(5, 80, 55, 1.0);
+        builder.tap({ .fingers = 5, .duration = 1.0 });
         cases.push_back(
             holdCase("触れている間: 待っていた 3 本指のタップは、始まる前に出る", { "tap3", "hold5" }, builder, five));
     }
@@ -599,25 +588,6 @@ CheckResults holdChecks()
 {
     CheckList list;
     addRecognizerChecks(list);
-    list.appendGroup("heldKeyChecks", heldKeyChecks);
-    list.appendGroup("settingsHoldChecks", settingsHoldChecks);
-    // The overlap with the system's three-finger drag closes the group; it is
-    // added here unless the settings side already ends with it.
-    const std::string dragName
-        = "触れている間: 3 本指のドラッグがオンなら 3 本指の「触れている間」は重なる（4・5 本は重ならない）";
-    const auto& sofar = list.results();
-    if (std::none_of(
-            sofar.begin(), sofar.end(), [&dragName](const CheckResult& result) { return result.name == dragName; }))
-        list.add(dragName, [] {
-            const SystemGestures::Preferences drag { { "TrackpadThreeFingerDrag", 1 } };
-            using SystemGestures::Overlap;
-            return SystemGestures::overlaps(Gesture::hold(3), drag) == std::vector<Overlap> { Overlap::threeFingerDrag }
-            && SystemGestures::overlaps(Gesture::hold(4), drag).empty()
-                && SystemGestures::overlaps(Gesture::hold(5), drag).empty()
-                && SystemGestures::overlaps(Gesture::hold(3), {}).empty()
-                && SystemGestures::fourFingerAlternative(Gesture::hold(3), drag) == Gesture::hold(4)
-                && Suggestions::picks(Gesture::hold(5)).empty();
-        });
     return list.take();
 }
 

@@ -25,14 +25,9 @@ namespace quorlin::SelfTest {
 // press cases among the built-in cases.
 std::vector<Case> holdCases();
 
-// The hold check group: the recognizer's holds, the held key, then the
-// settings side of holds and modifier-only keys (settingsHoldChecks()).
-// Always 38 results in a fixed order.
+// The recognizer's hold checks: the first part of the hold group, which
+// the core's check list completes with the held key and the settings side.
 CheckResults holdChecks();
-
-// The checks of the key held while a hold lasts, driven with explicit
-// times: 7 results, the part of holdChecks() after the recognizer's.
-CheckResults heldKeyChecks();
 
 // One touch per number, at y 55 mm: numbers 1 to 5 at x 44 to 116 mm, 18 mm
 // apart; every number above 5 at x 118 mm.

@@ -12,6 +12,7 @@
 #include "QuorlinCore/Foundation/Decimal.hpp"
 #include "QuorlinCore/Gestures/GestureRecognizer.hpp"
 #include "QuorlinCore/SelfTest/RecognitionCases.hpp"
+#include "QuorlinCore/SelfTest/RecognizerDriver.hpp"
 
 namespace quorlin {
 
@@ -139,17 +140,12 @@ StrokeRun strokeRun(const std::vector<TouchFrame>& frames, const RecognizerConfi
     GestureRecognizer recognizer(config);
     recognizer.captureNextDrawing = captureNextDrawing;
     StrokeRun run;
-    const auto keep = [&run](const std::vector<RecognizedGesture>& gestures) {
-        run.gestures.insert(run.gestures.end(), gestures.begin(), gestures.end());
-    };
-    for (const auto& frame : frames) {
-        keep(recognizer.tick(frame.t));
-        keep(recognizer.feed(frame));
+    run.gestures = RecognizerDriver(recognizer).steps(frames, [&](const TouchFrame&) {
         if (recognizer.finishedStroke())
             ++run.counts.finished;
         if (recognizer.finishedStrokeOrigin() == GestureRecognizer::StrokeOrigin::direct)
             ++run.counts.direct;
-    }
+    });
     return run;
 }
 
@@ -258,11 +254,11 @@ std::vector<SelfTest::Case> SelfTest::palmCases(const std::string& pad, double w
     add(
         "縁の指: ダブルタップの間に付け根が縁に短く触れても、ダブルタップのまま", { "doubleTap3" },
         [w, h](TouchSequenceBuilder& b) {
-            b.tap(3, w / 2, h / 2, 0.1);
+            b.tap({ .fingers = 3, .x = w / 2, .y = h / 2 });
             b.wait(0.07);
             b.contact({ tremor(0, 0.1, 4, 0.7 * h), tremor(0.01, 0.1, 7, h / 2) });
             b.wait(0.07);
-            b.tap(3, w / 2, h / 2, 0.1);
+            b.tap({ .fingers = 3, .x = w / 2, .y = h / 2 });
         },
         config);
     contactCase("縁の指: 縁に 0.5 秒より長くじっと置いた指は、離して置き直すまで数えない（そこからの動きも）", {},
@@ -271,24 +267,25 @@ std::vector<SelfTest::Case> SelfTest::palmCases(const std::string& pad, double w
     // Gestures on or near the edges keep working.
     add(
         "縁でも効く: 外側の指が右の縁にかかった 3 本指のタップ", { "tap3" },
-        [w, h](TouchSequenceBuilder& b) { b.tap(3, w - 22, h / 2, 0.1); }, config);
+        [w, h](TouchSequenceBuilder& b) { b.tap({ .fingers = 3, .x = w - 22, .y = h / 2 }); }, config);
     add(
         "縁でも効く: 下の縁のすぐ上での 3 本指のタップ", { "tap3" },
-        [w](TouchSequenceBuilder& b) { b.tap(3, w / 2, 5, 0.1); }, config);
+        [w](TouchSequenceBuilder& b) { b.tap({ .fingers = 3, .x = w / 2, .y = 5 }); }, config);
     contactCase("縁でも効く: 上の縁から始める 3 本指の下へのスワイプ", { "swipe3-down" },
         { line(0, 0.2, w / 2 - 18, h - 6, 0, -35), line(0, 0.2, w / 2, h - 3, 0, -35),
             line(0, 0.2, w / 2 + 18, h - 7, 0, -35) },
         config);
     add(
         "縁でも効く: 右の縁から始める 3 本指の左へのスワイプ", { "swipe3-left" },
-        [w, h](TouchSequenceBuilder& b) { b.swipe(3, -40, 0, w - 22, h / 2, 0.18); }, config);
+        [w, h](TouchSequenceBuilder& b) { b.swipe({ .fingers = 3, .dx = -40, .x = w - 22, .y = h / 2 }); }, config);
     contactCase("縁でも効く: 3 本指を 0.7 秒置いてからのスワイプ（1 本は左の縁）", { "swipe3-right" },
         { lineDuring(0, 0.9, 4, h / 2, 40, 0, 0.7, 0.2), lineDuring(0, 0.9, 22, h / 2, 40, 0, 0.7, 0.2),
             lineDuring(0, 0.9, 40, h / 2, 40, 0, 0.7, 0.2) },
         config);
     add(
         "縁でも効く: 右の縁に沿った 2 本指のスクロール", { "swipe2-down" },
-        [w, h](TouchSequenceBuilder& b) { b.swipe(2, 0, -30, w - 14, h / 2 + 12, 0.18); }, config);
+        [w, h](TouchSequenceBuilder& b) { b.swipe({ .fingers = 2, .dy = -30, .x = w - 14, .y = h / 2 + 12 }); },
+        config);
     contactCase("縁でも効く: 縁から 14 mm に指を置いた、置いたままのタップ", { "tipTap-right" },
         { fixedAt(0, 0.8, 14, h / 2), fixedAt(0.4, 0.5, 34, h / 2) }, config);
     contactCase("縁でも効く: 3 本指を下の縁に 0.6 秒置いてから上へスワイプ", { "swipe3-up" },
@@ -300,7 +297,7 @@ std::vector<SelfTest::Case> SelfTest::palmCases(const std::string& pad, double w
     add(
         "縁でも効く: 2 回目の最初の指が右の縁に先に触れても、3 本指のダブルタップ", { "doubleTap3" },
         [w, h](TouchSequenceBuilder& b) {
-            b.tap(3, w - 22, h / 2, 0.1);
+            b.tap({ .fingers = 3, .x = w - 22, .y = h / 2 });
             b.wait(0.387);
             b.contact({ fixedAt(0.008, 0.1, w - 40, h / 2), fixedAt(0.008, 0.1, w - 22, h / 2),
                 fixedAt(0, 0.1, w - 4, h / 2) });
@@ -561,9 +558,9 @@ CheckResults SelfTest::palmChecks()
         RecognizerConfig config;
         config.tapMaxDuration = 0.8;
         TouchSequenceBuilder shortTap;
-        shortTap.tap(1, 5, 5, 0.7);
+        shortTap.tap({ .fingers = 1, .x = 5, .y = 5, .duration = 0.7 });
         TouchSequenceBuilder leftLying;
-        leftLying.tap(1, 5, 5, 2.0);
+        leftLying.tap({ .fingers = 1, .x = 5, .y = 5, .duration = 2.0 });
         return recognize(shortTap.frames(), config)
             == std::vector<Gesture> { Gesture::cornerTap(PadCorner::bottomLeft) }
         && recognize(leftLying.frames(), config).empty();
@@ -725,7 +722,7 @@ CheckResults SelfTest::palmRuleChecks()
             const TouchPoint thumb { 50, 80, 4, false };
             TouchSequenceBuilder builder;
             builder.wait(1);
-            builder.tap(2, 80, 55, 0.1, 0, 0, thumb);
+            builder.tap({ .fingers = 2, .resting = thumb });
             std::vector<TouchFrame> frames;
             for (double t = 0; t < 0.99; t += 0.1)
                 frames.push_back(TouchFrame { t, { thumb } });
@@ -786,11 +783,11 @@ CheckResults SelfTest::palmRuleChecks()
         "手のひら: 左の縁だけに着いた 3 本は何も出さず、待っているタップも切らない。下の縁の 3 本は 3 本指のタップ",
         [&] {
             TouchSequenceBuilder builder;
-            builder.tap(2);
+            builder.tap({ .fingers = 2 });
             builder.wait(0.1);
             builder.contact({ fixedAt(0, 0.1, 4, 40), fixedAt(0, 0.1, 6, 60), fixedAt(0, 0.1, 8, 80) });
             builder.wait(0.1);
-            builder.tap(2);
+            builder.tap({ .fingers = 2 });
             GestureRecognizer recognizer(defaults);
             bool edgeOnlySeen = false;
             for (const auto& frame : builder.frames()) {
@@ -799,7 +796,7 @@ CheckResults SelfTest::palmRuleChecks()
                     edgeOnlySeen = recognizer.endedContact()->edgeOnly && !recognizer.endedContact()->wasTap;
             }
             TouchSequenceBuilder bottom;
-            bottom.tap(3, 80, 5, 0.1);
+            bottom.tap({ .fingers = 3, .y = 5 });
             return edgeOnlySeen
                 && recognize(builder.frames(), defaults) == std::vector<Gesture> { Gesture::doubleTap(2) }
             && recognize(bottom.frames(), defaults) == std::vector<Gesture> { Gesture::tap(3) };

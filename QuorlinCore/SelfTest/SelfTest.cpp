@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -10,6 +11,7 @@
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "QuorlinCore/Gestures/GestureRecognizer.hpp"
 #include "QuorlinCore/Gestures/TouchRecording.hpp"
+#include "QuorlinCore/SelfTest/RecognizerDriver.hpp"
 #include "QuorlinCore/SelfTest/ShapeSamples.hpp"
 
 namespace quorlin {
@@ -70,24 +72,9 @@ std::vector<std::string> SelfTest::codes(const std::vector<Gesture>& gestures)
 std::vector<Gesture> SelfTest::recognize(
     const std::vector<TouchFrame>& frames, const RecognizerConfig& config, const std::vector<TouchPress>& presses)
 {
-    GestureRecognizer recognizer(config);
-    std::vector<TouchPress> ordered = presses;
-    std::stable_sort(
-        ordered.begin(), ordered.end(), [](const TouchPress& a, const TouchPress& b) { return a.t < b.t; });
-
     std::vector<Gesture> result;
-    auto take = [&result](const std::vector<RecognizedGesture>& recognized) {
-        for (const auto& item : recognized)
-            result.push_back(item.gesture);
-    };
-    auto press = ordered.begin();
-    for (const auto& frame : frames) {
-        for (; press != ordered.end() && press->t <= frame.t; ++press)
-            recognizer.pressure(press->stage, press->t);
-        take(recognizer.tick(frame.t));
-        take(recognizer.feed(frame));
-    }
-    take(recognizer.finish());
+    for (const auto& item : RecognizerDriver::run(frames, config, presses))
+        result.push_back(item.gesture);
     return result;
 }
 
@@ -119,8 +106,31 @@ std::vector<std::filesystem::path> SelfTest::expandPaths(const std::vector<std::
 }
 
 std::int32_t SelfTest::run(const std::vector<std::string>& paths, const CheckResults& extraChecks,
-    const std::function<void(const std::string&)>& output)
+    const std::function<void(const std::string&)>& output, const std::function<void(const std::string&)>& whyOutput)
 {
+    return runParts(paths, &extraChecks, output, whyOutput);
+}
+
+std::int32_t SelfTest::runRecordings(const std::vector<std::string>& paths,
+    const std::function<void(const std::string&)>& output, const std::function<void(const std::string&)>& whyOutput)
+{
+    return runParts(paths, nullptr, output, whyOutput);
+}
+
+// With no `extraChecks`, the built-in cases, the checks and the shape report
+// are left out: the header, the recordings and the summary remain.
+std::int32_t SelfTest::runParts(const std::vector<std::string>& paths, const CheckResults* extraChecks,
+    const std::function<void(const std::string&)>& output, const std::function<void(const std::string&)>& whyOutput)
+{
+    const auto why = [&whyOutput](const std::string& name, const std::string& reason) {
+        const std::string line = name + ": " + (reason.empty() ? "failed without a reason given" : reason);
+        if (whyOutput) {
+            whyOutput(line);
+        } else {
+            std::fwrite(line.data(), 1, line.size(), stderr);
+            std::fputc('\n', stderr);
+        }
+    };
     long failed = 0;
     long counted = 0;
 
@@ -129,7 +139,8 @@ std::int32_t SelfTest::run(const std::vector<std::string>& paths, const CheckRes
     // A case list that cannot even be built fails the run instead of ending it.
     std::vector<Case> cases;
     try {
-        cases = builtInCases();
+        if (extraChecks != nullptr)
+            cases = builtInCases();
     } catch (const std::exception& error) {
         output("FAIL builtInCases  " + std::string(error.what()));
         ++failed;
@@ -153,19 +164,23 @@ std::int32_t SelfTest::run(const std::vector<std::string>& paths, const CheckRes
         for (const auto& result : results) {
             output(statusWord(result.passed) + " " + result.name);
             ++counted;
-            if (!result.passed)
+            if (!result.passed) {
                 ++failed;
+                why(result.name, result.reason);
+            }
         }
     };
-    printChecks(logicChecks());
-    printChecks(extraChecks);
+    if (extraChecks != nullptr) {
+        printChecks(logicChecks());
+        printChecks(*extraChecks);
 
-    try {
-        for (const auto& line : shapeReport())
-            output(line);
-    } catch (const std::exception& error) {
-        output("FAIL shapeReport  " + std::string(error.what()));
-        ++failed;
+        try {
+            for (const auto& line : shapeReport())
+                output(line);
+        } catch (const std::exception& error) {
+            output("FAIL shapeReport  " + std::string(error.what()));
+            ++failed;
+        }
     }
 
     for (const auto& file : expandPaths(paths)) {

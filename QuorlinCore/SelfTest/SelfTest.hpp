@@ -25,12 +25,25 @@ struct Case {
     std::vector<TouchPress> presses {};
 };
 
-// Every line goes through `output`, without its line end.
+// Every line goes through `output`, without its line end. Why a check
+// failed goes through `whyOutput` (standard error when none is given), one
+// line per failed check: its name and its first mismatch.
 std::int32_t run(const std::vector<std::string>& paths, const CheckResults& extraChecks,
-    const std::function<void(const std::string&)>& output);
+    const std::function<void(const std::string&)>& output,
+    const std::function<void(const std::string&)>& whyOutput = {});
+
+// Only the recordings that `paths` name, between the header and the summary:
+// the smallest run, for tests of the command line itself.
+std::int32_t runRecordings(const std::vector<std::string>& paths, const std::function<void(const std::string&)>& output,
+    const std::function<void(const std::string&)>& whyOutput = {});
+
+// What run() and runRecordings() share; without extra checks, the latter.
+std::int32_t runParts(const std::vector<std::string>& paths, const CheckResults* extraChecks,
+    const std::function<void(const std::string&)>& output, const std::function<void(const std::string&)>& whyOutput);
 
 std::vector<Case> builtInCases();
 
+// The core's check groups in their order (the list is Checks/CoreChecks.cpp).
 CheckResults logicChecks();
 
 // Runs a fresh recognizer over `frames`, giving each press before the tick and

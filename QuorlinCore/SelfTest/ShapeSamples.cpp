@@ -6,6 +6,7 @@
 
 #include "QuorlinCore/Gestures/GestureRecognizer.hpp"
 #include "QuorlinCore/Gestures/ShapeMatcher.hpp"
+#include "QuorlinCore/SelfTest/RecognizerDriver.hpp"
 
 namespace quorlin {
 
@@ -270,18 +271,16 @@ SelfTest::DrawingRun SelfTest::recognizeDrawing(
     GestureRecognizer recognizer(config);
     recognizer.captureNextDrawing = captureNext;
     DrawingRun run;
-    auto take = [&run](const std::vector<RecognizedGesture>& recognized) {
-        for (const auto& item : recognized)
-            run.codes.push_back(item.gesture.code());
-    };
-    for (const auto& frame : frames) {
-        take(recognizer.tick(frame.t));
-        take(recognizer.feed(frame));
+    RecognizerDriver driver(recognizer);
+    auto recognized = driver.steps(frames, [&](const TouchFrame&) {
         // Cleared at the start of every frame: only this feed's stroke is there.
         if (const auto& stroke = recognizer.finishedStroke())
             run.strokes.push_back(*stroke);
-    }
-    take(recognizer.finish());
+    });
+    for (const auto& item : driver.finish())
+        recognized.push_back(item);
+    for (const auto& item : recognized)
+        run.codes.push_back(item.gesture.code());
     return run;
 }
 

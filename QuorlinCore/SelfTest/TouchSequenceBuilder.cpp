@@ -40,9 +40,15 @@ void TouchSequenceBuilder::sample(
     frames_.push_back(TouchFrame { now_, std::move(liftTouches) });
 }
 
-void TouchSequenceBuilder::tap(int fingers, double x, double y, double duration, double stagger, double wiggleMM,
-    std::optional<TouchPoint> resting)
+void TouchSequenceBuilder::tap(const Tap& tap)
 {
+    const int fingers = tap.fingers;
+    const double x = tap.x;
+    const double y = tap.y;
+    const double duration = tap.duration;
+    const double stagger = tap.stagger;
+    const double wiggleMM = tap.wiggleMM;
+    const std::optional<TouchPoint>& resting = tap.resting;
     const auto row = SelfTest::fingerRow(fingers, x, y);
     const int firstID = takeIDs(fingers);
     const double start = now_;
@@ -70,8 +76,14 @@ void TouchSequenceBuilder::wait(double seconds)
     now_ += seconds;
 }
 
-void TouchSequenceBuilder::swipe(int fingers, double dx, double dy, double x, double y, double duration)
+void TouchSequenceBuilder::swipe(const Swipe& swipe)
 {
+    const int fingers = swipe.fingers;
+    const double dx = swipe.dx;
+    const double dy = swipe.dy;
+    const double x = swipe.x;
+    const double y = swipe.y;
+    const double duration = swipe.duration;
     const auto row = SelfTest::fingerRow(fingers, x, y);
     const int firstID = takeIDs(fingers);
     const double start = now_;
@@ -106,8 +118,14 @@ void TouchSequenceBuilder::contact(const std::vector<Track>& tracks)
     });
 }
 
-void TouchSequenceBuilder::pinch(int fingers, double from, double to, double x, double y, double duration)
+void TouchSequenceBuilder::pinch(const Pinch& pinch)
 {
+    const int fingers = pinch.fingers;
+    const double from = pinch.from;
+    const double to = pinch.to;
+    const double x = pinch.x;
+    const double y = pinch.y;
+    const double duration = pinch.duration;
     std::vector<Track> tracks;
     for (int i = 0; i < fingers; ++i) {
         const double angle = (static_cast<double>(i) / fingers) * 2 * pi + 0.3;
@@ -119,8 +137,14 @@ void TouchSequenceBuilder::pinch(int fingers, double from, double to, double x, 
     contact(tracks);
 }
 
-void TouchSequenceBuilder::rotate(int fingers, double radius, double degrees, double x, double y, double duration)
+void TouchSequenceBuilder::rotate(const Rotation& rotation)
 {
+    const int fingers = rotation.fingers;
+    const double radius = rotation.radius;
+    const double degrees = rotation.degrees;
+    const double x = rotation.x;
+    const double y = rotation.y;
+    const double duration = rotation.duration;
     std::vector<Track> tracks;
     for (int i = 0; i < fingers; ++i) {
         const double angle = (static_cast<double>(i) / fingers) * 2 * pi + 0.3;
@@ -132,8 +156,13 @@ void TouchSequenceBuilder::rotate(int fingers, double radius, double degrees, do
     contact(tracks);
 }
 
-void TouchSequenceBuilder::rotateAroundFirst(double distance, double degrees, double x, double y, double duration)
+void TouchSequenceBuilder::rotateAroundFirst(const TurnAroundFirst& turn)
 {
+    const double distance = turn.distance;
+    const double degrees = turn.degrees;
+    const double x = turn.x;
+    const double y = turn.y;
+    const double duration = turn.duration;
     contact({
         { 0, duration,
             [=](double) {
@@ -147,9 +176,15 @@ void TouchSequenceBuilder::rotateAroundFirst(double distance, double degrees, do
     });
 }
 
-void TouchSequenceBuilder::tipTap(
-    double x, double y, double tapX, double tapY, double restBefore, double tapDuration, double restAfter)
+void TouchSequenceBuilder::tipTap(const TipTap& tipTap)
 {
+    const double x = tipTap.x;
+    const double y = tipTap.y;
+    const double tapX = tipTap.tapX;
+    const double tapY = tipTap.tapY;
+    const double restBefore = tipTap.restBefore;
+    const double tapDuration = tipTap.tapDuration;
+    const double restAfter = tipTap.restAfter;
     contact({
         { 0, restBefore + tapDuration + restAfter,
             [=](double) {

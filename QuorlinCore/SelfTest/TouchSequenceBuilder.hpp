@@ -25,15 +25,67 @@ public:
 
     TouchSequenceBuilder() = default;
 
-    void tap(int fingers, double x = 80, double y = 55, double duration = 0.1, double stagger = 0, double wiggleMM = 0,
-        std::optional<TouchPoint> resting = std::nullopt);
+    // The calls' settings by name; the defaults are a contact in the pad's
+    // middle. Positions and distances are in millimetres, times in seconds.
+    struct Tap {
+        int fingers = 1;
+        double x = 80;
+        double y = 55;
+        double duration = 0.1;
+        double stagger = 0; // between one finger's landing and the next one's
+        double wiggleMM = 0; // sideways drift over the tap
+        std::optional<TouchPoint> resting = std::nullopt; // a touch lying still throughout
+    };
+    struct Swipe {
+        int fingers = 1;
+        double dx = 0;
+        double dy = 0;
+        double x = 80;
+        double y = 55;
+        double duration = 0.18;
+    };
+    struct Pinch {
+        int fingers = 2;
+        double from = 0; // each finger's distance from the centre
+        double to = 0;
+        double x = 80;
+        double y = 55;
+        double duration = 0.3;
+    };
+    struct Rotation {
+        int fingers = 2;
+        double radius = 20;
+        double degrees = 0; // positive turns counter-clockwise (y points up)
+        double x = 80;
+        double y = 55;
+        double duration = 0.4;
+    };
+    // The second finger turns around the first, which stays put.
+    struct TurnAroundFirst {
+        double distance = 0;
+        double degrees = 0;
+        double x = 80;
+        double y = 55;
+        double duration = 0.4;
+    };
+    // A resting finger at (x, y) and a short tap at (tapX, tapY) while it rests.
+    struct TipTap {
+        double x = 80;
+        double y = 55;
+        double tapX = 0;
+        double tapY = 0;
+        double restBefore = 0;
+        double tapDuration = 0.1;
+        double restAfter = 0;
+    };
+
+    void tap(const Tap& tap);
     void wait(double seconds);
-    void swipe(int fingers, double dx, double dy, double x = 80, double y = 55, double duration = 0.18);
-    void pinch(int fingers, double from, double to, double x = 80, double y = 55, double duration = 0.3);
-    // degrees: positive turns counter-clockwise (y points up).
-    void rotate(int fingers, double radius, double degrees, double x = 80, double y = 55, double duration = 0.4);
-    void rotateAroundFirst(double distance, double degrees, double x, double y, double duration);
-    void tipTap(double x, double y, double tapX, double tapY, double restBefore, double tapDuration, double restAfter);
+    void swipe(const Swipe& swipe);
+    void pinch(const Pinch& pinch);
+    void rotate(const Rotation& rotation);
+    void rotateAroundFirst(const TurnAroundFirst& turn);
+    void tipTap(const TipTap& tipTap);
     void draw(const std::vector<std::pair<double, double>>& points, double duration);
     void contact(const std::vector<Track>& tracks);
 

@@ -579,17 +579,18 @@ Settings::Settings(Tuning tuning, std::vector<Assignment> assignments)
 Settings Settings::defaults()
 {
     using Mode = AppScope::Mode;
-    const std::vector<std::string> browsersAndFinder { std::string(safari), std::string(chrome), std::string(finder),
-        std::string(arc) };
-    const std::vector<std::string> browsers { std::string(safari), std::string(chrome), std::string(arc) };
+    const std::vector<std::string> browsers(defaultBrowsers.begin(), defaultBrowsers.end());
+    std::vector<std::string> browsersAndFileManagers = browsers;
+    browsersAndFileManagers.insert(
+        browsersAndFileManagers.end(), defaultFileManagers.begin(), defaultFileManagers.end());
     return Settings(Tuning(),
         {
             defaultAssignment(
-                "swipe3-left", "[", { Modifier::command }, AppScope(Mode::only, browsersAndFinder, {}), "戻る"),
-            defaultAssignment(
-                "swipe3-right", "]", { Modifier::command }, AppScope(Mode::only, browsersAndFinder, {}), "進む"),
-            defaultAssignment("swipe3-down", "w", { Modifier::command }, AppScope(), "閉じる"),
-            defaultAssignment("doubleTap3", "r", { Modifier::shift, Modifier::command },
+                "swipe3-left", "left", { Modifier::option }, AppScope(Mode::only, browsersAndFileManagers, {}), "戻る"),
+            defaultAssignment("swipe3-right", "right", { Modifier::option },
+                AppScope(Mode::only, browsersAndFileManagers, {}), "進む"),
+            defaultAssignment("swipe3-down", "w", { Modifier::control }, AppScope(), "閉じる"),
+            defaultAssignment("doubleTap3", "r", { Modifier::control, Modifier::shift },
                 AppScope(Mode::only, browsers, {}), "読み込み直す"),
         });
 }

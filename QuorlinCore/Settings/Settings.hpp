@@ -316,11 +316,14 @@ struct Settings {
     // The format version this program writes.
     static constexpr std::int64_t currentVersion = 2;
 
-    // The applications of the default assignments.
-    static constexpr std::string_view safari = "com.apple.Safari";
-    static constexpr std::string_view chrome = "com.google.Chrome";
-    static constexpr std::string_view finder = "com.apple.finder";
-    static constexpr std::string_view arc = "company.thebrowser.Browser";
+    // The applications of the default assignments, by the desktop-file ids
+    // their Debian packages install, then the Flatpak ids of the same
+    // browsers (Flathub's).
+    static constexpr std::array<std::string_view, 7> defaultBrowsers { "firefox-esr", "firefox", "chromium",
+        "google-chrome", "org.mozilla.firefox", "org.chromium.Chromium", "com.google.Chrome" };
+    // GNOME Files, Dolphin (KDE), Thunar (Xfce) and Nemo (Cinnamon).
+    static constexpr std::array<std::string_view, 4> defaultFileManagers { "org.gnome.Nautilus", "org.kde.dolphin",
+        "thunar", "nemo" };
 
     // The format version of the file it came from.
     std::int64_t version = currentVersion;
@@ -341,8 +344,9 @@ struct Settings {
     Settings(Tuning tuning, std::vector<Assignment> assignments);
 
     // What a new file is made from: the default tuning and four assignments
-    // (back and forward in the browsers and the file manager, close
-    // everywhere, reload in the browsers), each with a fresh id.
+    // in Linux's conventions, each with a fresh id: back Alt+Left and forward
+    // Alt+Right in the browsers and file managers, close Ctrl+W everywhere,
+    // reload Ctrl+Shift+R (past the cache) in the browsers.
     static Settings defaults();
 
     // The text when it is an acceptable language code (1 to 35 ASCII

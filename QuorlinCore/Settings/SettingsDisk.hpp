@@ -1,5 +1,5 @@
-// How the settings store reaches settings.json: four file operations held as
-// function values, so the running program uses the real file and the
+// How the settings store reaches settings.json: four file operations behind
+// an abstract class, so the running program uses the real file and the
 // self-checks a pretend disk with a pretend clock. The disk decides what
 // counts as missing, unreadable or too large; it never parses. The operations
 // on the real file live in the application (quorlin/platform/SettingsDiskReader).
@@ -7,14 +7,14 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace quorlin {
 
-struct SettingsDisk {
+class SettingsDisk {
+public:
     // Larger files are never read: a runaway or wrong file never enters memory.
     static constexpr std::int64_t sizeLimit = 2'000'000; // bytes
     // Why something that is not a regular file (a folder, a device, a pipe)
@@ -56,14 +56,16 @@ struct SettingsDisk {
         friend bool operator==(const Stamp&, const Stamp&) = default;
     };
 
+    virtual ~SettingsDisk() = default;
+
     // Never throws.
-    std::function<Reading()> read;
+    virtual Reading read() const = 0;
     // Replaces the file with the bytes; throws on failure.
-    std::function<void(const std::string& bytes)> write;
+    virtual void write(const std::string& bytes) = 0;
     // Moves the file out of the way before a replacement; throws on failure.
-    std::function<void()> setAside;
+    virtual void setAside() = 0;
     // None when the file's attributes cannot be read.
-    std::function<std::optional<Stamp>()> stamp;
+    virtual std::optional<Stamp> stamp() const = 0;
 };
 
 } // namespace quorlin

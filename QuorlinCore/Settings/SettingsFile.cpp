@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include <utf8proc.h>
 
@@ -255,19 +256,22 @@ SettingsFile::SettingsFile(JSONValue tree)
 
 void SettingsFile::readTree(JSONValue tree)
 {
-    const JSONValue::Object* top = tree.members();
+    // The tree is read where it stands, and changed only where a derived id
+    // is written in: copies of a large file's subtrees would double the
+    // memory that reading it touches.
+    JSONValue::Object* top = tree.mutableMembers();
     if (top == nullptr)
         throw ReadError::notAnObject();
 
     DetailLines details;
-    std::vector<SettingsHints::Item> items;
+    std::vector<std::size_t> readIndices;
+    std::vector<Assignment> assignments;
     std::int64_t kept = 0;
     std::int64_t twoKeys = 0;
-    // Elements that were given a derived id, with that id written in.
-    std::vector<std::pair<std::size_t, JSONValue>> withDerivedIDs;
 
-    const JSONValue* assignmentsValue = tree.member("assignments");
-    const JSONValue::Array* elements = assignmentsValue != nullptr ? assignmentsValue->items() : nullptr;
+    const auto assignmentsMember = top->find("assignments");
+    JSONValue* assignmentsValue = assignmentsMember != top->end() ? &assignmentsMember->second : nullptr;
+    JSONValue::Array* elements = assignmentsValue != nullptr ? assignmentsValue->mutableItems() : nullptr;
     if (elements != nullptr) {
         if (elements->size() > maxAssignments)
             throw ReadError::tooManyAssignments(static_cast<std::int64_t>(elements->size()));
@@ -284,51 +288,62 @@ void SettingsFile::readTree(JSONValue tree)
             usable[i] = read && taken.insert(*read).second;
         }
 
+        readIndices.reserve(elements->size());
+        assignments.reserve(elements->size());
         // Content without its id → the next occurrence number of that content.
         std::unordered_map<std::string, std::uint64_t> occurrences;
         for (std::size_t i = 0; i < elements->size(); ++i) {
-            const JSONValue& element = (*elements)[i];
-            if (element.members() == nullptr) {
+            JSONValue& element = (*elements)[i];
+            JSONValue::Object* members = element.mutableMembers();
+            if (members == nullptr) {
                 details.add(notUsed(i, "it is not an object"));
                 ++kept;
                 continue;
             }
 
-            std::optional<JSONValue> derived;
+            // An element without a usable id is read with a derived one
+            // written in; the id it had goes back when it cannot be read.
+            std::optional<JSONValue> writtenID;
             std::string content;
             UUID derivedID;
             std::uint64_t occurrence = 0;
             if (!usable[i]) {
-                JSONValue::Object members = *element.members();
-                members.erase("id");
-                content = JSONValue::object(members).serialized();
+                if (const auto id = members->find("id"); id != members->end()) {
+                    writtenID = std::move(id->second);
+                    members->erase(id);
+                }
+                content = element.serialized();
                 const auto [first, second] = contentHashes(content);
                 if (const auto found = occurrences.find(content); found != occurrences.end())
                     occurrence = found->second;
                 derivedID = stableID(first, second, occurrence);
                 while (taken.contains(derivedID))
                     derivedID = stableID(first, second, ++occurrence);
-                members.insert_or_assign("id", JSONValue::string(derivedID.text()));
-                derived = JSONValue::object(std::move(members));
+                members->insert_or_assign("id", JSONValue::string(derivedID.text()));
             }
-            const JSONValue& source = derived ? *derived : element;
 
             std::optional<Assignment> assignment;
             try {
-                assignment = decodeAssignment(source);
+                assignment = decodeAssignment(element);
             } catch (const JSONDecodeError& error) {
                 // Left exactly as written: no id is written in, counted or taken.
+                if (!usable[i]) {
+                    if (writtenID)
+                        members->insert_or_assign("id", *std::move(writtenID));
+                    else
+                        members->erase("id");
+                }
                 details.add(notUsed(i, reason(error)));
                 ++kept;
                 continue;
             }
-            if (derived) {
+            if (!usable[i]) {
                 occurrences.insert_or_assign(std::move(content), occurrence + 1);
                 taken.insert(derivedID);
             }
 
-            const JSONValue* action = source.member("action");
-            const JSONValue* shortcut = source.member("shortcut");
+            const JSONValue* action = element.member("action");
+            const JSONValue* shortcut = element.member("shortcut");
             if (action != nullptr && shortcut != nullptr) {
                 if (const auto used = assignment->shortcut(); used && namesAnotherKey(*shortcut, *used)) {
                     ++twoKeys;
@@ -337,26 +352,21 @@ void SettingsFile::readTree(JSONValue tree)
                 }
             }
 
-            items.push_back({ i, *source.members(), *std::move(assignment) });
-            if (derived)
-                withDerivedIDs.emplace_back(i, *std::move(derived));
+            readIndices.push_back(i);
+            assignments.push_back(*std::move(assignment));
         }
     }
 
-    // The other members, by the settings rules; the assignments were read above.
-    JSONValue::Object settingsMembers;
-    for (const std::string_view name : settingsNames) {
-        if (const JSONValue* value = tree.member(name))
-            settingsMembers.insert_or_assign(std::string(name), *value);
-    }
-    if (elements != nullptr)
-        settingsMembers.insert_or_assign("assignments", JSONValue::array({}));
-    const JSONValue settingsTree = JSONValue::object(std::move(settingsMembers));
-    Settings settings = Settings::fromJSON(root(settingsTree));
+    // The other members, by the settings rules; the assignments were read
+    // above, so an empty list stands in for them meanwhile.
+    Settings settings;
     if (elements != nullptr) {
-        settings.assignments.reserve(items.size());
-        for (const SettingsHints::Item& item : items)
-            settings.assignments.push_back(item.assignment);
+        JSONValue read = std::exchange(*assignmentsValue, JSONValue::array({}));
+        settings = Settings::fromJSON(root(tree));
+        *assignmentsValue = std::move(read);
+        settings.assignments = std::move(assignments);
+    } else {
+        settings = Settings::fromJSON(root(tree));
     }
 
     std::vector<Note> notes;
@@ -367,12 +377,12 @@ void SettingsFile::readTree(JSONValue tree)
     const std::size_t namingMissing = TargetAppList::namingMissingGroups(settings.assignments, settings.appGroups);
     if (namingMissing > 0) {
         notes.push_back(Note::missingGroups(static_cast<std::int64_t>(namingMissing)));
-        for (const SettingsHints::Item& item : items) {
-            const AppScope& scope = item.assignment.apps;
+        for (std::size_t k = 0; k < readIndices.size(); ++k) {
+            const AppScope& scope = settings.assignments[k].apps;
             if (scope.mode == AppScope::Mode::all)
                 continue;
             for (const std::string& id : scope.missingGroups(settings.appGroups)) {
-                details.add("assignments[" + decimal(static_cast<long long>(item.index))
+                details.add("assignments[" + decimal(static_cast<long long>(readIndices[k]))
                     + "].apps: there is no group with the id \"" + id + "\" under \"appGroups\", so "
                     + (scope.mode == AppScope::Mode::only ? "it does not work in the apps of that group"
                                                           : "it works in no app (what to leave out is not known)"));
@@ -386,32 +396,11 @@ void SettingsFile::readTree(JSONValue tree)
             + "): what this one does not know stays in the file as it is");
     }
 
-    if (!withDerivedIDs.empty()) {
-        // Only the derived ids change the tree; everything else is carried over as read.
-        JSONValue::Array processed;
-        processed.reserve(elements->size());
-        std::size_t next = 0;
-        for (std::size_t i = 0; i < elements->size(); ++i) {
-            if (next < withDerivedIDs.size() && withDerivedIDs[next].first == i)
-                processed.push_back(std::move(withDerivedIDs[next++].second));
-            else
-                processed.push_back((*elements)[i]);
-        }
-        JSONValue::Object members;
-        for (const auto& [name, value] : *top) {
-            if (name == "assignments")
-                members.insert_or_assign(name, JSONValue::array(std::move(processed)));
-            else
-                members.insert_or_assign(name, value);
-        }
-        tree = JSONValue::object(std::move(members));
-    }
-
     tree_ = std::move(tree);
     settings_ = std::move(settings);
     notes_ = std::move(notes);
     details_ = details.take();
-    read_ = std::move(items);
+    readIndices_ = std::move(readIndices);
 }
 
 } // namespace quorlin

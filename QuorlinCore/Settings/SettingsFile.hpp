@@ -22,19 +22,6 @@
 
 namespace quorlin {
 
-namespace SettingsHints {
-
-// One assignment read from the file, with its place and its members as read.
-struct Item {
-    // Its position in the file's "assignments" array, from 0.
-    std::size_t index = 0;
-    // Including a derived "id" when one was made.
-    JSONValue::Object members;
-    Assignment assignment;
-};
-
-} // namespace SettingsHints
-
 class SettingsFile {
 public:
     // What reading kept or ignored.
@@ -106,8 +93,10 @@ public:
     // One line per finding, each through plain(), at most 20, then possibly
     // "… and <count> more".
     const std::vector<std::string>& details() const { return details_; }
-    // The assignments that were read, in file order.
-    const std::vector<SettingsHints::Item>& readItems() const { return read_; }
+    // Where the assignments that were read stand in the file's "assignments"
+    // list, from 0: the k-th is settings().assignments[k], and the tree's
+    // element there holds its members as read (with a derived "id" written in).
+    const std::vector<std::size_t>& readIndices() const { return readIndices_; }
 
     // The reason text of any error, through plain().
     static std::string reason(const std::exception& error);
@@ -138,7 +127,7 @@ private:
     Settings settings_;
     std::vector<Note> notes_;
     std::vector<std::string> details_;
-    std::vector<SettingsHints::Item> read_;
+    std::vector<std::size_t> readIndices_;
 };
 
 } // namespace quorlin

@@ -93,15 +93,15 @@ std::string_view gestureMeaning(Gesture::Kind kind)
     case Gesture::Kind::rotate:
         return "the fingers turn clockwise (right) or the other way (left)";
     case Gesture::Kind::edgeSwipe:
-        return "the fingers start at that edge of the trackpad and move inward";
+        return "the fingers start at that edge of the touchpad and move inward";
     case Gesture::Kind::cornerTap:
-        return "one finger taps that corner of the trackpad";
+        return "one finger taps that corner of the touchpad";
     case Gesture::Kind::tipTap:
         return "one finger rests and another taps on that side of it";
     case Gesture::Kind::shape:
         return R"(one finger draws a shape; <id> is the "id" of a shape under "drawing")";
     case Gesture::Kind::hold:
-        return "the fingers rest on the trackpad (the key stays down until they lift)";
+        return "the fingers rest on the touchpad (the key stays down until they lift)";
     }
     return {};
 }
@@ -166,7 +166,7 @@ std::string_view feedbackMeaning(Feedback::Kind kind)
     case Feedback::Kind::onScreen:
         return "a small notice on the screen says what the gesture did, or why nothing was sent";
     case Feedback::Kind::haptic:
-        return "a tap in the trackpad, felt while a finger is on a Force Touch trackpad";
+        return "a tap felt in the touchpad; touchpads on this system give none, so it does nothing here";
     case Feedback::Kind::sound:
         return "a short sound";
     }
@@ -175,16 +175,16 @@ std::string_view feedbackMeaning(Feedback::Kind kind)
 
 // The request whose prepared link the guide shows as its worked example.
 constexpr std::string_view exampleRequest = "Please add mouse clicks: a middle click on a three-finger tap & "
-                                            "Command+click on a four-finger tap (for links).";
+                                            "Ctrl+click on a four-finger tap (for links).";
 
 Lines titleLines(std::string_view path)
 {
     return {
         "Quorlin settings file: how to read and change it (format version " + decimal(Settings::currentVersion) + ")",
         "",
-        "Quorlin is a macOS app that turns trackpad gestures into keyboard shortcuts and other actions",
-        "(a fixed text, opening an app, a link or a file, running a shortcut of the Shortcuts app). All",
-        "of its settings are in one JSON file:",
+        "Quorlin is a program for Linux that turns touchpad gestures into keyboard shortcuts and other",
+        "actions (a fixed text, opening an app, a link or a file). All of its settings are in",
+        "one JSON file:",
         "",
         "  " + std::string(path),
         "",
@@ -227,8 +227,8 @@ Lines assignmentLines()
         "",
         "  {",
         R"(    "gesture": "swipe3-left",)",
-        R"(    "action": { "type": "key", "key": "[", "modifiers": ["command"] },)",
-        R"(    "apps": { "mode": "only", "bundleIDs": ["com.apple.Safari", "com.google.Chrome"] },)",
+        R"(    "action": { "type": "key", "key": "left", "modifiers": ["option"] },)",
+        R"(    "apps": { "mode": "only", "bundleIDs": ["firefox-esr", "chromium"] },)",
         R"(    "note": "Back")",
         "  }",
         "",
@@ -260,15 +260,17 @@ Lines gestureLines()
     lines.push_back("The number is the number of fingers. For example: " + examples + ".");
     append(lines,
         {
-            "macOS has gestures of its own (scrolling with two fingers; Mission Control and others with",
-            "three or four fingers, as set in System Settings > Trackpad). Quorlin does not switch them",
-            "off. On a gesture macOS also uses, macOS does its own thing, and what Quorlin sends at that",
-            "moment may not arrive: while Mission Control opens, a key does not reach the app behind it,",
-            "so nothing seems to happen there. Choose a gesture macOS does not use, or tell",
-            "the person to switch the macOS gesture off (or move it to another number of fingers) in",
-            "System Settings > Trackpad. The settings window marks an assignment on such a gesture and",
-            "names the macOS setting. A gesture that begins while Mission Control or a similar macOS",
-            "screen is already open sends nothing.",
+            "The desktop has touchpad gestures of its own: scrolling with two fingers; GNOME and KDE",
+            "Plasma switch workspaces and open the overview with three- and four-finger swipes; and",
+            "tap-to-click turns one-, two- and three-finger taps into clicks. Quorlin does not switch",
+            "them off. On a gesture the desktop also uses, the desktop does its own thing, and what",
+            "Quorlin sends at that moment may not arrive: while the overview opens, a key does not",
+            "reach the app behind it, so nothing seems to happen there. Choose a gesture the desktop",
+            "does not use, or tell the person to change the desktop's setting: tap-to-click and",
+            "scrolling are in its touchpad settings (GNOME: Settings > Mouse & Touchpad; KDE Plasma:",
+            "System Settings > Touchpad); the workspace and overview swipes belong to the desktop",
+            "itself, and where it offers no switch for them, another gesture is the way. Quorlin cannot",
+            "see the desktop's gesture settings, so its settings window does not mark such assignments.",
             "",
         });
     return lines;
@@ -298,22 +300,25 @@ Lines appLines()
             rows.emplace_back(R"("apps": { "mode": "all" })", R"(every app (the same as leaving "apps" out))");
             break;
         case AppScope::Mode::only:
-            rows.emplace_back(R"("apps": { "mode": "only", "bundleIDs": ["com.apple.Safari"] })", "these apps only");
+            rows.emplace_back(R"("apps": { "mode": "only", "bundleIDs": ["firefox-esr"] })", "these apps only");
             break;
         case AppScope::Mode::except:
             rows.emplace_back(
-                R"("apps": { "mode": "except", "bundleIDs": ["com.apple.finder"] })", "every app but these");
+                R"("apps": { "mode": "except", "bundleIDs": ["org.gnome.Nautilus"] })", "every app but these");
             break;
         }
     }
     append(lines, twoColumns(rows));
     append(lines,
         {
-            R"(An app is named by its bundle identifier. To find one:  osascript -e 'id of app "Safari"')",
+            R"(An app is named by its desktop-file id: the name of its .desktop file without ".desktop")",
+            R"(("firefox-esr", "org.gnome.Nautilus"; a Flatpak app by its app id, "org.mozilla.firefox").)",
+            "To find one, list the .desktop files in /usr/share/applications, ~/.local/share/applications",
+            "and /var/lib/flatpak/exports/share/applications.",
             "",
             R"(Groups of apps: "appGroups", at the top of the file, is a list of named groups. An)",
             R"(assignment names groups by their "id" in "groups", beside "bundleIDs" or in its place:)",
-            R"(  "appGroups": [ { "id": "browsers", "name": "Browsers", "bundleIDs": ["com.apple.Safari", "com.google.Chrome", "company.thebrowser.Browser"] } ])",
+            R"(  "appGroups": [ { "id": "browsers", "name": "Browsers", "bundleIDs": ["firefox-esr", "chromium", "org.mozilla.firefox"] } ])",
             R"(  "apps": { "mode": "only", "groups": ["browsers"] })",
         });
     append(lines, groupLines());
@@ -335,23 +340,23 @@ Lines exampleLines()
 {
     return {
         "EXAMPLES",
-        R"("With three fingers swiping up, open a new tab in Safari and Chrome.")",
+        R"("With three fingers swiping up, open a new tab in Firefox and Chromium.")",
         R"(  Add to "assignments":)",
-        R"(  { "gesture": "swipe3-up", "action": { "type": "key", "key": "t", "modifiers": ["command"] }, "apps": { "mode": "only", "bundleIDs": ["com.apple.Safari", "com.google.Chrome"] }, "note": "New tab" })",
+        R"(  { "gesture": "swipe3-up", "action": { "type": "key", "key": "t", "modifiers": ["control"] }, "apps": { "mode": "only", "bundleIDs": ["firefox-esr", "chromium"] }, "note": "New tab" })",
         R"("With three fingers swiping up, open a new tab in every browser.")",
         R"(  If "appGroups" has a group of browsers, name its "id". Otherwise add to "appGroups":)",
-        R"(  { "id": "browsers", "name": "Browsers", "bundleIDs": ["com.apple.Safari", "com.google.Chrome", "company.thebrowser.Browser"] })",
+        R"(  { "id": "browsers", "name": "Browsers", "bundleIDs": ["firefox-esr", "chromium", "org.mozilla.firefox"] })",
         R"(  Then add to "assignments":)",
-        R"(  { "gesture": "swipe3-up", "action": { "type": "key", "key": "t", "modifiers": ["command"] }, "apps": { "mode": "only", "groups": ["browsers"] }, "note": "New tab" })",
-        R"("Hold the left Option key while five fingers rest on the trackpad.")",
+        R"(  { "gesture": "swipe3-up", "action": { "type": "key", "key": "t", "modifiers": ["control"] }, "apps": { "mode": "only", "groups": ["browsers"] }, "note": "New tab" })",
+        R"("Hold the left Alt key while five fingers rest on the touchpad.")",
         R"(  Add to "assignments":)",
-        R"(  { "gesture": "hold5", "action": { "type": "key", "key": "leftoption" }, "note": "Hold left Option" })",
+        R"(  { "gesture": "hold5", "action": { "type": "key", "key": "leftoption" }, "note": "Hold left Alt" })",
         R"("Put my email address in with a three-finger tap.")",
         R"(  Add to "assignments":)",
         R"(  { "gesture": "tap3", "action": { "type": "text", "text": "alex@example.com" }, "note": "Email address" })",
-        R"("Open Notes when four fingers swipe up.")",
+        R"("Open the text editor when four fingers swipe up.")",
         R"(  Add to "assignments":)",
-        R"(  { "gesture": "swipe4-up", "action": { "type": "openApp", "bundleID": "com.apple.Notes" }, "note": "Notes" })",
+        R"(  { "gesture": "swipe4-up", "action": { "type": "openApp", "bundleID": "org.gnome.TextEditor" }, "note": "Text editor" })",
         R"("Switch off the four-finger tap for now.")",
         R"(  Set "enabled": false on the item whose "gesture" is "tap4".)",
         "",
@@ -449,7 +454,7 @@ std::vector<std::string> assignmentFieldLines(std::string_view member)
         return { R"(- "enabled": false switches the assignment off without removing it. Left out: true.)" };
     if (member == "blockClicks")
         return {
-            R"(- "blockClicks": with a hold gesture, true keeps clicks made by pressing the trackpad in from reaching)",
+            R"(- "blockClicks": with a hold gesture, true keeps clicks made by pressing the touchpad in from reaching)",
             "  other apps while the key is held, so resting fingers that press it in by accident do not",
             "  click. Clicks of a mouse still arrive. Left out: false. With any other gesture it does nothing.",
         };
@@ -497,7 +502,7 @@ std::vector<std::string> actionLines(AssignmentAction::Kind kind)
     case AssignmentAction::Kind::key: {
         Lines lines {
             R"(  "type": "key" presses a keyboard shortcut in the app in front.)",
-            R"(    { "type": "key", "key": "t", "modifiers": ["shift", "command"] })",
+            R"(    { "type": "key", "key": "t", "modifiers": ["control", "shift"] })",
             R"(    - "key": one character as printed on the key ("a", "1", "[", "/"), or one of these names:)",
         };
         std::vector<std::string> names;
@@ -505,10 +510,14 @@ std::vector<std::string> actionLines(AssignmentAction::Kind kind)
             names.push_back(named.first);
         std::sort(names.begin(), names.end(), naturalOrder);
         append(lines, wrapped(names, "      "));
+        lines.push_back(R"(      "delete" is the Backspace key and "forwarddelete" the Delete key.)");
         std::vector<std::string> modifiers;
         for (const Modifier modifier : allCases<Modifier>())
             modifiers.emplace_back(toString(modifier));
         lines.push_back(R"(    - "modifiers": any of )" + quotedList(modifiers, ", ") + ". Left out: none.");
+        lines.push_back(R"(      On this system "control" is the Ctrl key, "option" Alt, "shift" Shift and "command")");
+        lines.push_back("      Super, the key with the system's logo. The settings window shows them that way:");
+        lines.push_back(R"(      ["command", "shift"] with "k" is Super+Shift+K.)");
         lines.push_back(R"(    - A modifier key on its own is a "key" with its side, and no "modifiers":)");
         std::vector<std::string> sided;
         for (const ModifierKey key : allCases<ModifierKey>())
@@ -531,13 +540,13 @@ std::vector<std::string> actionLines(AssignmentAction::Kind kind)
                 + R"( characters. Line breaks ("\n") and tabs ("\t") are sent; other)",
             "      control characters are not allowed.",
             R"(    - "method": "paste" (also when left out) puts the text on the clipboard, presses)",
-            R"(      Command-V and puts back what the clipboard held. "type" types it character by)",
+            R"(      Ctrl+V and puts back what the clipboard held. "type" types it character by)",
             "      character; a line break is then the Return key, which sends the message in many chat apps.",
         };
     case AssignmentAction::Kind::keys:
         return {
             R"(  "type": "keys" presses several shortcuts one after the other.)",
-            R"(    { "type": "keys", "steps": [ { "key": "c", "modifiers": ["command"] }, { "wait": 300 }, { "key": "v", "modifiers": ["command"] } ] })",
+            R"(    { "type": "keys", "steps": [ { "key": "c", "modifiers": ["control"] }, { "wait": 300 }, { "key": "v", "modifiers": ["control"] } ] })",
             R"(    - "steps": up to )" + decimal(ActionLimits::steps)
                 + R"(. A step is a key, written like a "key" action without "type", or a)",
             R"(      wait in milliseconds: { "wait": 300 } (1 to )" + decimal(ActionLimits::waitMS) + " each, "
@@ -546,11 +555,12 @@ std::vector<std::string> actionLines(AssignmentAction::Kind kind)
     case AssignmentAction::Kind::openApp:
         return {
             R"(  "type": "openApp" opens an app, or brings it to the front.)",
-            R"(    { "type": "openApp", "bundleID": "com.apple.Notes" })",
+            R"(    { "type": "openApp", "bundleID": "org.gnome.TextEditor" })",
+            R"(    - "bundleID": the app's desktop-file id (see APPS).)",
         };
     case AssignmentAction::Kind::openURL:
         return {
-            R"(  "type": "openURL" opens a link in the app macOS uses for it (the browser, the mail app).)",
+            R"(  "type": "openURL" opens a link in the app the system uses for it (the browser, the mail app).)",
             R"(    { "type": "openURL", "url": "https://example.org/timetable" })",
             "    - Only links that begin with " + OpenRules::linkStarts() + " are opened.",
         };
@@ -561,15 +571,14 @@ std::vector<std::string> actionLines(AssignmentAction::Kind kind)
             R"(    - "path": from the top of the disk ("/...") or from the home folder ("~/...").)",
             "    - Only folders and documents (text, pictures, PDF, office files and the like) are opened.",
             "      Apps, scripts, command files, installers and other things that would run are not: use",
-            R"(      "openApp" for an app and "runShortcut" for a script.)",
+            R"(      "openApp" for an app.)",
         };
     case AssignmentAction::Kind::runShortcut:
         return {
             R"(  "type": "runShortcut" runs a shortcut of the Shortcuts app, by its name.)",
             R"(    { "type": "runShortcut", "name": "Start Focus" })",
-            "    - The name has to be exactly as in the Shortcuts app. Quorlin runs no shell command",
-            R"(      and no AppleScript itself: put a "Run Shell Script" or "Run AppleScript" action into a)",
-            "      shortcut and run that.",
+            "    - It is not available on this system: there is no Shortcuts app, and such an item does",
+            "      nothing but say so. Quorlin runs no shell command and no script. Do not write it.",
         };
     }
     return {};
@@ -635,7 +644,7 @@ std::vector<std::string> restOfFileLines(std::string_view member, const std::vec
     if (member == "language")
         return {
             R"(- "language": the language of the interface, one of )" + quotedList(languages, ", ") + ".",
-            "  Left out: the Mac's language.",
+            "  Left out: the system's language.",
         };
     if (member == "appearance") {
         std::vector<std::string> others;
@@ -643,7 +652,7 @@ std::vector<std::string> restOfFileLines(std::string_view member, const std::vec
             if (appearance != Appearance::system)
                 others.emplace_back(toString(appearance));
         }
-        return { R"(- "appearance": )" + quotedList(others, " or ") + ". Left out: the same as the Mac." };
+        return { R"(- "appearance": )" + quotedList(others, " or ") + ". Left out: the same as the system." };
     }
     if (member == "onboardingDone")
         return { R"(- "onboardingDone": false until the welcome guide has been seen. Leave it.)" };

@@ -218,11 +218,10 @@ public:
         }
     }
 
-    void assignmentHints(const Item& item, const Settings& settings)
+    void assignmentHints(
+        std::size_t index, const JSONValue::Object& members, const Assignment& assignment, const Settings& settings)
     {
-        const std::string at = "assignments[" + decimal(item.index) + "]";
-        const JSONValue::Object& members = item.members;
-        const Assignment& assignment = item.assignment;
+        const std::string at = "assignments[" + decimal(index) + "]";
         const AssignmentAction::Kind kind = assignment.action.kind();
         const auto memberObject = [&](std::string_view name) -> const JSONValue* {
             const auto found = members.find(name);
@@ -353,7 +352,7 @@ std::string numberText(double value)
     return std::string(digits, written.ptr);
 }
 
-Walk walk(const JSONValue::Object& members, const Settings& settings, const std::vector<Item>& read,
+Walk walk(const JSONValue::Object& members, const Settings& settings, const std::vector<std::size_t>& readIndices,
     const std::optional<std::vector<std::string>>& languages)
 {
     Collector hints;
@@ -433,8 +432,15 @@ Walk walk(const JSONValue::Object& members, const Settings& settings, const std:
             hints.drawingHints(*drawing, settings);
     }
 
-    for (const Item& item : read)
-        hints.assignmentHints(item, settings);
+    // Each assignment read is compared with its element as read.
+    if (const JSONValue* list = member("assignments"); list != nullptr && list->items() != nullptr) {
+        const JSONValue::Array& elements = *list->items();
+        for (std::size_t k = 0; k < readIndices.size() && k < settings.assignments.size(); ++k) {
+            const std::size_t index = readIndices[k];
+            if (index < elements.size() && elements[index].members() != nullptr)
+                hints.assignmentHints(index, *elements[index].members(), settings.assignments[k], settings);
+        }
+    }
 
     return hints.take();
 }
@@ -443,7 +449,7 @@ std::vector<std::string> hints(const SettingsFile& file, const std::optional<std
 {
     static const JSONValue::Object none;
     const JSONValue::Object* members = file.tree().members();
-    const Walk found = walk(members != nullptr ? *members : none, file.settings(), file.readItems(), languages);
+    const Walk found = walk(members != nullptr ? *members : none, file.settings(), file.readIndices(), languages);
 
     std::vector<std::string> lines;
     const std::size_t shown = std::min(found.lines.size(), shownLines);

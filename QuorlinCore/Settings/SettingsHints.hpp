@@ -39,9 +39,10 @@ struct Walk {
 };
 
 // One pass over the file: its top-level members (empty when the tree is not
-// an object), the settings read, the assignments read, and the interface
+// an object), the settings read, where the assignments read stand in the
+// file's "assignments" list (SettingsFile::readIndices()), and the interface
 // language codes to judge "language" against (none: not judged). Never throws.
-Walk walk(const JSONValue::Object& members, const Settings& settings, const std::vector<Item>& read,
+Walk walk(const JSONValue::Object& members, const Settings& settings, const std::vector<std::size_t>& readIndices,
     const std::optional<std::vector<std::string>>& languages);
 
 // The hint lines of a read file as shown: the first 20 lines of the walk, each

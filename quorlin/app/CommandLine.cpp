@@ -1,6 +1,10 @@
 #include "quorlin/app/CommandLine.hpp"
 
-#include <string_view>
+#include <iostream>
+
+#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
+#include "quorlin/engine/MacScreen.hpp"
+#include "quorlin/settings/SettingsCommands.hpp"
 
 namespace quorlin {
 
@@ -11,7 +15,45 @@ bool startsWith(const std::string& text, std::string_view prefix)
     return std::string_view(text).substr(0, prefix.size()) == prefix;
 }
 
+int printVersion(const std::vector<std::string>&)
+{
+    std::cout << QuorlinInfo::productName << ' ' << QuorlinInfo::version << '\n';
+    return 0;
+}
+
+int checkSettings(const std::vector<std::string>& arguments)
+{
+    return runCheckSettings(CommandLine::plainArguments(arguments));
+}
+
+int settingsGuide(const std::vector<std::string>&)
+{
+    return runSettingsGuide();
+}
+
 } // namespace
+
+const std::vector<CommandLine::Mode>& CommandLine::modes()
+{
+    // A mode without a function here needs Qt, and the Qt program's main() runs it.
+    static const std::vector<Mode> list = {
+        { "--selftest" },
+        { "--mac-screen", MacScreen::runReport },
+        { "--check-settings", checkSettings },
+        { "--settings-guide", settingsGuide },
+        { "--version", printVersion },
+    };
+    return list;
+}
+
+const CommandLine::Mode* CommandLine::findMode(std::string_view option)
+{
+    for (const Mode& mode : modes()) {
+        if (mode.option == option)
+            return &mode;
+    }
+    return nullptr;
+}
 
 const std::vector<std::string>& CommandLine::interfaceLanguageCodes()
 {
@@ -35,9 +77,7 @@ std::vector<std::string> CommandLine::plainArguments(const std::vector<std::stri
 bool CommandLine::isUnknownOption(const std::string& option)
 {
     // Modes not built into this program are unknown options too.
-    const bool known = option == "--selftest" || option == "--version" || option == "--check-settings"
-        || option == "--settings-guide";
-    return !known && startsWith(option, "--") && option != "--probe";
+    return findMode(option) == nullptr && startsWith(option, "--") && option != "--probe";
 }
 
 std::string CommandLine::unknownOptionMessage(const std::string& option)

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -14,7 +13,17 @@
 
 #include "quorlin/app/QuitSignals.hpp"
 #include "quorlin/engine/Engine.hpp"
+#include "quorlin/engine/Opener.hpp"
+#include "quorlin/platform/AppLauncher.hpp"
 #include "quorlin/platform/FileDescriptor.hpp"
+#include "quorlin/platform/LinuxEventPoster.hpp"
+#include "quorlin/platform/LinuxFileSystem.hpp"
+#include "quorlin/platform/LinuxKeyboardLayouts.hpp"
+#include "quorlin/platform/LinuxTouchInput.hpp"
+#include "quorlin/platform/LogindPowerEvents.hpp"
+#include "quorlin/platform/PostingAccess.hpp"
+#include "quorlin/platform/QtPasteboard.hpp"
+#include "quorlin/platform/Workspace.hpp"
 
 namespace quorlin {
 
@@ -27,34 +36,18 @@ void say(const std::string& line)
     std::fflush(stderr);
 }
 
-// The touchpads as far as the device folder tells: whether there are input
-// devices at all, and whether they open for reading.
-class DeviceFolderTouchInput final : public TouchInput {
-public:
-    std::vector<std::string> problems() const override
-    {
-        std::error_code error;
-        std::vector<std::string> devices;
-        for (const auto& entry : std::filesystem::directory_iterator("/dev/input", error)) {
-            const std::string name = entry.path().filename().string();
-            if (name.starts_with("event"))
-                devices.push_back(entry.path().string());
-        }
-        if (devices.empty())
-            return { "no touchpad found (/dev/input has no input devices); gestures cannot be read" };
-        int lastError = 0;
-        for (const std::string& device : devices) {
-            const int fd = ::open(device.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0) {
-                ::close(fd);
-                return {};
-            }
-            lastError = errno;
-        }
-        return { std::string("the touchpad cannot be read (") + std::strerror(lastError)
-            + "); add yourself to the input group (sudo usermod -aG input $USER) and log in again" };
-    }
-};
+// What the touchpads' probe says cannot be used, with the remedy.
+std::vector<std::string> touchProblems(TouchInput& input)
+{
+    const TouchInput::Probe probe = input.probe();
+    if (probe.found == 0)
+        return { "no touchpad found; gestures are read once one is connected" };
+    if (probe.readable == 0)
+        return { "the touchpad cannot be read (this user may not open its device); add yourself to the input "
+                 "group (sudo usermod -aG input $USER) and log in again, or install the udev rule that comes "
+                 "with Quorlin" };
+    return {};
+}
 
 std::string postingProblem()
 {
@@ -68,20 +61,6 @@ std::string postingProblem()
           "or add yourself to the input group";
 }
 
-class DisplayWorkspace final : public Workspace {
-public:
-    FrontApp frontApplication() override { return {}; }
-    bool observeActivation(std::function<void()>) override { return false; }
-    std::string problem() const override
-    {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0')
-            return "no X11 display: the front application cannot be known, so assignments made for "
-                   "particular applications do not run";
-        return {};
-    }
-};
-
 } // namespace
 
 int runNormalStart(int argc, char** argv)
@@ -90,15 +69,26 @@ int runNormalStart(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     QtScheduler scheduler;
 
+    // What the engine acts through, living as long as it does.
+    QtPasteboard pasteboard;
+    GioAppLauncher launcher;
+    LinuxFileSystem files;
+    Opener opener(launcher, files, Opener::userHome());
+
     Engine::LiveParts parts;
-    parts.input = std::make_unique<DeviceFolderTouchInput>();
-    parts.keys = std::make_unique<KeySender>();
-    parts.clipboard = ClipboardLoan::none();
-    parts.open = Engine::standByOpen;
-    parts.workspace = std::make_unique<DisplayWorkspace>();
+    parts.input = std::make_unique<LinuxTouchInput>();
+    parts.power = std::make_unique<LogindPowerEvents>();
+    parts.posting = std::make_unique<UinputAccess>();
+    parts.layouts = std::make_unique<LinuxKeyboardLayouts>();
+    parts.poster = makeLiveEventPoster(*parts.layouts);
+    parts.keys = std::make_unique<KeySender>(*parts.layouts, parts.poster.get());
+    parts.clipboard = ClipboardLoan::live(pasteboard);
+    parts.open = [&opener](const OpenRequest& request) { return opener.open(request); };
+    // Without an X server it says so itself, once.
+    parts.workspace = std::make_unique<X11Workspace>();
     parts.feedback = FeedbackOutput::silent();
 
-    std::vector<std::string> problems;
+    std::vector<std::string> problems = touchProblems(*parts.input);
     const std::string posting = postingProblem();
     if (!posting.empty())
         problems.push_back(posting);

@@ -1,21 +1,21 @@
-// Process entry: the first argument picks a command-line mode, which prints,
-// and ends the process with its exit code.
+// The Qt program: the `quorlin` command starts it, with its own arguments,
+// for the modes that need Qt and for the application itself.
+#include <QApplication>
+#include <QtGlobal>
+
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <QCoreApplication>
 
 #include "QuorlinCore/Checks/ActionCheck.hpp"
 #include "QuorlinCore/Checks/AppGroupCheck.hpp"
 #include "QuorlinCore/Checks/ContactLinkCheck.hpp"
 #include "QuorlinCore/Checks/SettingsFileCheck.hpp"
 #include "QuorlinCore/Checks/TargetAppCheck.hpp"
-#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
@@ -23,12 +23,17 @@
 #include "quorlin/app/NormalStart.hpp"
 #include "quorlin/engine/ActionRunCheck.hpp"
 #include "quorlin/engine/ClickCheck.hpp"
+#include "quorlin/engine/KeySenderCheck.hpp"
+#include "quorlin/engine/KeyboardLayoutCheck.hpp"
 #include "quorlin/engine/MacScreenCheck.hpp"
-#include "quorlin/settings/SettingsCommands.hpp"
+#include "quorlin/platform/LinuxEventPoster.hpp"
+#include "quorlin/platform/SafeMode.hpp"
 #include "quorlin/settings/SettingsStoreCheck.hpp"
 #include "quorlin/text/InterfaceLanguageCheck.hpp"
 #include "quorlin/text/LanguageChoices.hpp"
 #include "quorlin/text/TranslationCheck.hpp"
+#include "quorlin/text/WordingCheck.hpp"
+#include "quorlin/views/common/Theme.hpp"
 
 namespace {
 
@@ -55,15 +60,42 @@ CheckResults translationChecks()
     return TranslationCheck::run(hooks);
 }
 
-int runSelfTest(int argc, char** argv, const std::vector<std::string>& arguments)
+int runSelfTest(const std::vector<std::string>& arguments, char* program)
 {
-    // The engine's checks build real engines, which are Qt objects, and one
-    // case runs the event loop with real time.
-    QCoreApplication application(argc, argv);
+    // The command line's own tests need only the recordings they name; the
+    // whole self-test is run as a process once, by its own test.
+    if (std::getenv("QUORLIN_SELFTEST_RECORDINGS_ONLY") != nullptr)
+        return SelfTest::runRecordings(CommandLine::plainArguments(arguments), [](const std::string& line) {
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fputc('\n', stdout);
+        });
+    // The checks build widgets that are never shown and use Qt's clipboard:
+    // on the offscreen platform neither reaches the desktop.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The checks' widgets are never shown: Qt's notes about what the offscreen
+    // platform cannot do (raise a window, grab the keyboard) say nothing about
+    // the checks, whose reasons alone belong on standard error.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    });
+    int argc = 1;
+    char* argv[] = { program, nullptr };
+    QApplication application(argc, argv);
+    Theme::useIconTheme();
+    // The self-test never posts a real key, whatever a check builds.
+    LivePosting::forbid();
+    // Nothing the checks build may reach the user's clipboard or start a program.
+    SafeMode::enable();
+
     CheckList checks;
     checks.appendGroup("TranslationCheck", translationChecks);
     checks.appendGroup("InterfaceLanguageCheck", [] { return InterfaceLanguageCheck::run(); });
+    checks.appendGroup("WordingCheck", [] { return WordingCheck::run(); });
+    checks.appendGroup("KeyboardLayoutCheck", [] { return KeyboardLayoutCheck::run(); });
     checks.appendGroup("TargetAppCheck", [] { return TargetAppCheck::run(); });
+    checks.appendGroup("KeySenderCheck", [] { return KeySenderCheck::run(); });
     checks.appendGroup("MacScreenCheck", [] { return MacScreenCheck::run(); });
     checks.appendGroup("ClickCheck", [] { return ClickCheck::run(); });
     checks.appendGroup(
@@ -77,12 +109,6 @@ int runSelfTest(int argc, char** argv, const std::vector<std::string>& arguments
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
     });
-}
-
-int printVersion()
-{
-    std::cout << QuorlinInfo::productName << ' ' << QuorlinInfo::version << '\n';
-    return 0;
 }
 
 // A mode whose output could not be written (a full disk, a closed pipe) has
@@ -100,21 +126,12 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
 
+    // The command has refused unknown options already, and ran the modes that
+    // need no Qt; the others (CommandLine::modes() without a function) run here.
     if (!arguments.empty()) {
         const std::string& option = arguments.front();
         if (option == "--selftest")
-            return finished(runSelfTest(argc, argv, arguments));
-        if (option == "--check-settings")
-            return finished(runCheckSettings(CommandLine::plainArguments(arguments)));
-        if (option == "--settings-guide")
-            return finished(runSettingsGuide());
-        if (option == "--version")
-            return finished(printVersion());
-        if (CommandLine::isUnknownOption(option)) {
-            const std::string message = CommandLine::unknownOptionMessage(option);
-            std::fwrite(message.data(), 1, message.size(), stderr);
-            return 2;
-        }
+            return finished(runSelfTest(arguments, argc > 0 ? argv[0] : const_cast<char*>("quorlin")));
     }
 
     return runNormalStart(argc, argv);

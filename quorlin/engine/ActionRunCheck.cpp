@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "QuorlinCore/Actions/ActionPlan.hpp"
+#include "quorlin/engine/ClipboardCheck.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/OpenPlaceCheck.hpp"
 #include "quorlin/text/Localization.hpp"
 
 namespace quorlin::ActionRunCheck {
@@ -166,7 +168,7 @@ public:
 private:
     void frame(double t, std::vector<TouchPoint> touches)
     {
-        engine->handle({ TouchSource::Event::Frame { TouchFrame { t, std::move(touches) } } });
+        engine->handle(TouchSource::Event::makeFrame(TouchFrame { t, std::move(touches) }));
     }
 };
 
@@ -246,9 +248,9 @@ std::string text(TextKey key)
 CheckResults runnerChecks()
 {
     const Samples s;
-    // The paste key is the one the step plan names; the events are what a
-    // fresh sender makes of it, so no case depends on the layout's codes.
-    const Events paste = EngineRig::expected(ActionPlan::pasteShortcut());
+    // The paste key is the one the runner posts; the events are what a fresh
+    // sender makes of it, so no case depends on the layout's codes.
+    const Events paste = EngineRig::expected(ActionRunner::pasteKey());
     CheckList checks;
 
     {
@@ -462,7 +464,7 @@ CheckResults runnerChecks()
             Expect expect(name);
             Rig rig({ s.typing }, true, {});
             rig.tap(3);
-            rig.engine->handle({ TouchSource::Event::Power { "will sleep" } });
+            rig.engine->handle(TouchSource::Event::makePower("will sleep"));
             rig.advance(1);
             expect.that(rig.typed() == "a", "typed \"" + rig.typed() + "\"");
             expect.that(
@@ -592,8 +594,10 @@ CheckResults run()
 {
     CheckList checks;
     checks.append(runnerChecks());
-    // The approval, group, clipboard, open-place and confirmation groups
-    // join here in that order.
+    // The approval and group checks join here.
+    checks.append(ClipboardCheck::run());
+    checks.append(openPlaceChecks());
+    // The confirmation-text checks join here.
     CheckResults results = checks.take();
     for (CheckResult& result : results)
         result.name = "すること: " + result.name;

@@ -48,12 +48,12 @@ public:
     void feed(std::vector<TouchPoint> touches, double offset)
     {
         *now = start + offset;
-        engine->handle({ TouchSource::Event::Frame { TouchFrame { start + offset, std::move(touches) } } });
+        engine->handle(TouchSource::Event::makeFrame(TouchFrame { start + offset, std::move(touches) }));
     }
     void press(int stage, double offset)
     {
         *now = start + offset;
-        engine->handle({ TouchSource::Event::Pressure { stage, start + offset } });
+        engine->handle(TouchSource::Event::makePressure(stage, start + offset));
     }
     void tick(double offset)
     {
@@ -162,7 +162,7 @@ CheckResults run()
             rig.start = systemUptime();
             const auto feedAt = [&rig](std::vector<TouchPoint> touches, double t) {
                 *rig.now = t;
-                rig.engine->handle({ TouchSource::Event::Frame { TouchFrame { t, std::move(touches) } } });
+                rig.engine->handle(TouchSource::Event::makeFrame(TouchFrame { t, std::move(touches) }));
             };
             feedAt({ { 1, 90, 70, false } }, rig.start - 1);
             feedAt({ { 1, 90, 70, false }, { 2, 60, 68, false } }, rig.start - 0.08);

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "QuorlinCore/Foundation/Overloaded.hpp"
+#include "quorlin/engine/MacScreen.hpp"
+#include "quorlin/platform/LinuxKeyboardLayouts.hpp"
 #include "quorlin/platform/MachineID.hpp"
 #include "quorlin/text/Localization.hpp"
 
@@ -13,11 +15,15 @@ namespace quorlin {
 Engine::Engine(Parts parts, Scheduler& scheduler, QObject* parent)
     : QObject(parent)
     , scheduler_(scheduler)
-    , input_(parts.input ? std::move(parts.input) : std::make_unique<SilentTouchInput>())
-    , workspace_(parts.workspace ? std::move(parts.workspace) : std::make_unique<UnknownWorkspace>())
-    , source_(std::make_unique<TouchSource>(*input_))
+    , input_(parts.input ? std::move(parts.input) : std::make_unique<PretendTouchInput>())
+    , power_(parts.power ? std::move(parts.power) : std::make_unique<PretendPowerEvents>())
+    , posting_(parts.posting ? std::move(parts.posting) : std::make_unique<PretendPostingAccess>())
+    , workspace_(parts.workspace ? std::move(parts.workspace) : std::make_unique<PretendWorkspace>())
+    , source_(std::make_unique<TouchSource>(*input_, *power_, *posting_, scheduler))
     , store_(std::move(parts.store))
     , probe_(std::make_unique<ProbeModel>(*source_))
+    , layouts_(std::move(parts.layouts))
+    , poster_(std::move(parts.poster))
     , keys_(std::move(parts.keys))
     , feedback_(std::move(parts.feedback))
     , approvals_(std::move(parts.approvals))
@@ -37,7 +43,7 @@ Engine::Engine(Parts parts, Scheduler& scheduler, QObject* parent)
             self->runFinished();
     };
     clock = [&scheduler] { return scheduler.now(); };
-    frontApp = [self]() -> FrontApp { return self ? self->workspace_->frontApplication() : FrontApp {}; };
+    frontApp = [self]() -> FrontApp { return self ? self->workspace_->frontApp() : FrontApp {}; };
     macScreenShowing = [] { return false; };
     // Deferred work runs after the current event's handling has returned.
     afterThisTouch = [self](std::function<void()> block) {
@@ -77,6 +83,8 @@ std::unique_ptr<Engine> Engine::live(LiveParts live, Scheduler& scheduler, std::
         [](const std::string& bytes) { ApprovalStore::writeFile(bytes); });
 
     Parts parts;
+    parts.layouts = std::move(live.layouts);
+    parts.poster = std::move(live.poster);
     parts.keys = std::move(live.keys);
     parts.clipboard = std::move(live.clipboard);
     parts.open = std::move(live.open);
@@ -84,22 +92,21 @@ std::unique_ptr<Engine> Engine::live(LiveParts live, Scheduler& scheduler, std::
     parts.store = std::make_unique<SettingsStore>();
     parts.feedback = std::move(live.feedback);
     parts.input = std::move(live.input);
+    parts.power = std::move(live.power);
+    parts.posting = std::move(live.posting);
     parts.workspace = std::move(live.workspace);
-    for (const std::string& line : parts.input->problems())
-        problems.push_back(line);
-    const std::string frontProblem = parts.workspace->problem();
-    if (!frontProblem.empty())
-        problems.push_back(frontProblem);
 
     auto engine = std::make_unique<Engine>(std::move(parts), scheduler);
-    engine->ownBundleID = std::string(ownDesktopID);
+    engine->ownBundleID = engine->workspace().ownBundleID();
+    engine->macScreenShowing = [] { return MacScreen::isShowing(); };
     return engine;
 }
 
 std::unique_ptr<Engine> Engine::preview(Scheduler& scheduler)
 {
     Parts parts;
-    parts.keys = std::make_unique<KeySender>();
+    parts.layouts = std::make_unique<LinuxKeyboardLayouts>();
+    parts.keys = std::make_unique<KeySender>(*parts.layouts);
     parts.clipboard = ClipboardLoan::none();
     parts.open = standByOpen;
     parts.approvals
@@ -107,7 +114,7 @@ std::unique_ptr<Engine> Engine::preview(Scheduler& scheduler)
     parts.store = std::make_unique<SettingsStore>();
     parts.feedback = FeedbackOutput::silent();
     auto engine = std::make_unique<Engine>(std::move(parts), scheduler);
-    engine->ownBundleID = std::string(ownDesktopID);
+    engine->ownBundleID = engine->workspace().ownBundleID();
     return engine;
 }
 
@@ -124,17 +131,18 @@ void Engine::start()
         if (self)
             self->handle(event);
     };
-    source_->shouldDropScroll
-        = [self](const ScrollEvent& event) { return self ? self->shouldDropScroll(event) : false; };
-    source_->shouldDropPressure = [self](int stage) { return self ? self->shouldDropPressure(stage) : false; };
+    // The touchpads are read beside the desktop, which gets every scroll
+    // event as it is: the source asks no scroll decision.
+    source_->dropPressure = [self](int stage) { return self ? self->shouldDropPressure(stage) : false; };
     source_->start();
     // The system has no prompt to show for the input rights: the status line
     // names what is missing and the remedy.
     readSystemPreferences();
-    observingFront_ = workspace_->observeActivation([self] {
+    workspace_->onActivation = [self] {
         if (self)
             self->frontAppChanged();
-    });
+    };
+    observingFront_ = true;
     slowTimer_ = Timer(scheduler_, scheduler_.repeating(housekeepingSeconds, housekeepingTolerance, [self] {
         if (self)
             self->housekeeping();

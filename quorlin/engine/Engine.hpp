@@ -26,12 +26,25 @@
 #include "QuorlinCore/Gestures/ScrollFilter.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "QuorlinCore/Settings/SettingsKeyHold.hpp"
+#include "quorlin/engine/ActionRunner.hpp"
 #include "quorlin/engine/ApprovalStore.hpp"
+#include "quorlin/engine/Clipboard.hpp"
 #include "quorlin/engine/EngineSeams.hpp"
+#include "quorlin/engine/KeySender.hpp"
+#include "quorlin/engine/TouchSource.hpp"
+#include "quorlin/platform/EventPoster.hpp"
+#include "quorlin/platform/KeyboardLayouts.hpp"
+#include "quorlin/platform/PostingAccess.hpp"
+#include "quorlin/platform/PowerEvents.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/TouchInput.hpp"
+#include "quorlin/platform/Workspace.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 
 namespace quorlin {
+
+using FrontApp = Workspace::FrontApp;
+using OpenOperation = ActionRunner::OpenFunction;
 
 class Engine final : public QObject {
     Q_OBJECT
@@ -157,9 +170,6 @@ public:
         std::optional<UUID> entry;
     };
 
-    // The program's own application id, as the front-application reader
-    // names our windows.
-    static constexpr std::string_view ownDesktopID = "quorlin";
     static constexpr std::size_t historyLength = 20;
     static constexpr std::size_t macScreenContacts = 32;
     static constexpr double housekeepingSeconds = 2.0;
@@ -169,15 +179,21 @@ public:
     // Where the deadline timer waits while the recognizer has no deadline.
     static constexpr double parkedSeconds = 600;
 
-    // The engine's parts; the engine owns them all but the scheduler.
+    // The engine's parts; the engine owns them all but the scheduler. The
+    // key sender works on the layouts and the poster given with it.
     struct Parts {
+        std::unique_ptr<KeyboardLayouts> layouts;
+        std::unique_ptr<EventPoster> poster;
         std::unique_ptr<KeySender> keys;
         ClipboardLoan clipboard;
         OpenOperation open;
         std::unique_ptr<ApprovalStore> approvals;
         std::unique_ptr<SettingsStore> store;
         FeedbackOutput feedback;
+        // The touch source's devices; none gives pretend ones with no pad.
         std::unique_ptr<TouchInput> input;
+        std::unique_ptr<PowerEvents> power;
+        std::unique_ptr<PostingAccess> posting;
         std::unique_ptr<Workspace> workspace;
     };
 
@@ -192,6 +208,10 @@ public:
     // line per thing that cannot be used.
     struct LiveParts {
         std::unique_ptr<TouchInput> input;
+        std::unique_ptr<PowerEvents> power;
+        std::unique_ptr<PostingAccess> posting;
+        std::unique_ptr<KeyboardLayouts> layouts;
+        std::unique_ptr<EventPoster> poster;
         std::unique_ptr<KeySender> keys;
         ClipboardLoan clipboard;
         OpenOperation open;
@@ -324,10 +344,14 @@ private:
 
     Scheduler& scheduler_;
     std::unique_ptr<TouchInput> input_;
+    std::unique_ptr<PowerEvents> power_;
+    std::unique_ptr<PostingAccess> posting_;
     std::unique_ptr<Workspace> workspace_;
     std::unique_ptr<TouchSource> source_;
     std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<ProbeModel> probe_;
+    std::unique_ptr<KeyboardLayouts> layouts_;
+    std::unique_ptr<EventPoster> poster_;
     std::unique_ptr<KeySender> keys_;
     FeedbackOutput feedback_;
     std::unique_ptr<ApprovalStore> approvals_;
@@ -360,7 +384,7 @@ private:
     Timer tapTimer_;
     std::optional<double> scheduledTapDeadline_;
     std::string lastStatus_;
-    PadSize appliedPadSize_;
+    TouchSource::PadSize appliedPadSize_ { 0, 0 };
     ScrollFilter scrollFilter_;
     std::int64_t activeFingers_ = 0;
     std::set<int> scrollBlockFingers_;

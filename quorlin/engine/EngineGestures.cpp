@@ -3,7 +3,6 @@
 // in one outcome.
 #include <utility>
 
-#include "QuorlinCore/Foundation/Overloaded.hpp"
 #include "QuorlinCore/Settings/AssignmentResolver.hpp"
 #include "quorlin/engine/Engine.hpp"
 
@@ -20,76 +19,78 @@ bool isHoldGesture(const Gesture& gesture)
 
 void Engine::handle(const TouchSource::Event& event)
 {
-    std::visit(Overloaded {
-                   [this](const TouchSource::Event::Frame& frame) {
-                       if (source_->padSizeMM() != appliedPadSize_)
-                           applySettings();
-                       hold_.heard(clock());
-                       const std::vector<RecognizedGesture> gestures = recognizer_.feed(frame.frame);
-                       noteContactStart();
-                       activeFingers_ = recognizer_.countedFingers();
-                       if (meters_ > 0)
-                           setReading(recognizer_.reading());
-                       if (probe_->isActive()) {
-                           if (const auto& ended = recognizer_.endedContact())
-                               probe_->noteContact(*ended);
-                           probe_->noteFrame(frame.frame, recognizer_.parkedTouchIDs());
-                       }
-                       handleGestures(gestures);
-                       endHoldIfLifted();
-                       armTapTimer();
-                       if (const auto& stroke = recognizer_.finishedStroke()) {
-                           const Stroke points = *stroke;
-                           handleDrawing(points,
-                               recognizer_.finishedStrokeOrigin().value_or(GestureRecognizer::StrokeOrigin::signal),
-                               recognizer_.finishedStrokeDuration(), frame.frame.t);
-                       }
-                   },
-                   [this](const TouchSource::Event::Scroll& scroll) {
-                       if (probe_->isActive())
-                           probe_->noteScroll(scroll.dropped);
-                   },
-                   [this](const TouchSource::Event::SystemGesture& gesture) {
-                       hold_.heard(clock());
-                       if (probe_->isActive())
-                           probe_->noteSystemGesture(gesture.name);
-                   },
-                   [this](const TouchSource::Event::Pressure& pressure) {
-                       hold_.heard(clock());
-                       recognizer_.pressure(pressure.stage, pressure.t);
-                       if (probe_->isActive())
-                           probe_->notePressure(pressure.stage, pressure.t);
-                   },
-                   [this](const TouchSource::Event::Power& power) {
-                       performHoldSteps(hold_.end(HoldEnd::touchesUnknown, clock()));
-                       clickFilter_.reset();
-                       dropClickWatching();
-                       stopRunnerFor(HoldEnd::touchesUnknown);
-                       recognizer_.reset();
-                       activeFingers_ = 0;
-                       scrollFilter_ = ScrollFilter();
-                       if (probe_->isActive())
-                           probe_->notePower(power.text);
-                   },
-                   [this](const TouchSource::Event::Note& note) { writeProbeLine(note.text); },
-                   [this](const TouchSource::Event::EmptyTouches&) {
-                       hold_.heard(clock());
-                       if (probe_->isActive()) {
-                           ++probe_->liveEvents;
-                           if (probe_->activeCount > 0)
-                               ++probe_->contactEmptyEvents;
-                       }
-                   },
-                   [this](const TouchSource::Event::Interrupted&) {
-                       performHoldSteps(hold_.end(HoldEnd::touchesUnknown, clock()));
-                       recognizer_.dropHold();
-                       recognizer_.dropWaitingTipTap();
-                       lookedAtContact_ = -1;
-                       clickFilter_.mayHaveMissed();
-                       updateClickWatching();
-                   },
-               },
-        event.value);
+    using Kind = TouchSource::Event::Kind;
+    switch (event.kind) {
+    case Kind::frame: {
+        if (source_->padSizeMM() != appliedPadSize_)
+            applySettings();
+        hold_.heard(clock());
+        const std::vector<RecognizedGesture> gestures = recognizer_.feed(event.frame);
+        noteContactStart();
+        activeFingers_ = recognizer_.countedFingers();
+        if (meters_ > 0)
+            setReading(recognizer_.reading());
+        if (probe_->isActive()) {
+            if (const auto& ended = recognizer_.endedContact())
+                probe_->noteContact(*ended);
+            probe_->noteFrame(event.frame, recognizer_.parkedTouchIDs());
+        }
+        handleGestures(gestures);
+        endHoldIfLifted();
+        armTapTimer();
+        if (const auto& stroke = recognizer_.finishedStroke()) {
+            const Stroke points = *stroke;
+            handleDrawing(points, recognizer_.finishedStrokeOrigin().value_or(GestureRecognizer::StrokeOrigin::signal),
+                recognizer_.finishedStrokeDuration(), event.frame.t);
+        }
+        break;
+    }
+    case Kind::scroll:
+        if (probe_->isActive())
+            probe_->noteScroll(event.dropped);
+        break;
+    case Kind::systemGesture:
+        hold_.heard(clock());
+        if (probe_->isActive())
+            probe_->noteSystemGesture(event.text);
+        break;
+    case Kind::pressure:
+        hold_.heard(clock());
+        recognizer_.pressure(event.stage, event.t);
+        if (probe_->isActive())
+            probe_->notePressure(event.stage, event.t);
+        break;
+    case Kind::power:
+        performHoldSteps(hold_.end(HoldEnd::touchesUnknown, clock()));
+        clickFilter_.reset();
+        dropClickWatching();
+        stopRunnerFor(HoldEnd::touchesUnknown);
+        recognizer_.reset();
+        activeFingers_ = 0;
+        scrollFilter_ = ScrollFilter();
+        if (probe_->isActive())
+            probe_->notePower(event.text);
+        break;
+    case Kind::note:
+        writeProbeLine(event.text);
+        break;
+    case Kind::emptyTouches:
+        hold_.heard(clock());
+        if (probe_->isActive()) {
+            ++probe_->liveEvents;
+            if (probe_->activeCount > 0)
+                ++probe_->contactEmptyEvents;
+        }
+        break;
+    case Kind::interrupted:
+        performHoldSteps(hold_.end(HoldEnd::touchesUnknown, clock()));
+        recognizer_.dropHold();
+        recognizer_.dropWaitingTipTap();
+        lookedAtContact_ = -1;
+        clickFilter_.mayHaveMissed();
+        updateClickWatching();
+        break;
+    }
 }
 
 // The system's full-screen views are looked at once per contact, when its

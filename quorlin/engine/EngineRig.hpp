@@ -12,6 +12,8 @@
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/engine/ApprovalStore.hpp"
 #include "quorlin/engine/EngineSeams.hpp"
+#include "quorlin/engine/KeySender.hpp"
+#include "quorlin/platform/KeyboardLayouts.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 
 namespace quorlin::EngineRig {
@@ -24,6 +26,8 @@ using FileBox = std::shared_ptr<std::optional<std::string>>;
 std::unique_ptr<SettingsStore> pretendStore(FileBox file, std::function<double()> clock);
 // No mark, nothing agreed, a writer that writes nowhere.
 std::unique_ptr<ApprovalStore> memoryApprovals();
+// The keyboard layouts the rigs' key senders read: the system's own, read once.
+const KeyboardLayouts& layouts();
 std::unique_ptr<KeySender> recordingKeys(
     std::function<void(const KeySender::Posted&)> record, std::function<bool()> allowed);
 // The events a fresh recording key sender gives for one shortcut.
@@ -32,7 +36,7 @@ std::vector<KeySender::Posted> expected(const Shortcut& shortcut);
 Assignment sample(Gesture gesture, AssignmentAction action);
 // The default tuning with these assignments.
 Settings settingsWith(std::vector<Assignment> assignments);
-// Writes why a case failed on standard error, and gives false.
+// Notes why the running case failed (the self-test prints it), and gives false.
 bool failed(const std::string& name, const std::string& why);
 std::string describe(const std::vector<KeySender::Posted>& events);
 

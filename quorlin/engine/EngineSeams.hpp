@@ -1,8 +1,6 @@
-// The parts the engine works through that are built beside it: the touch
-// source with the touch input it reads, the key sender, the action runner
-// with its clipboard loan, the front application, the notice outputs and the
-// touch-check model. Each is declared here in the smallest form the engine
-// and its checks call, with a silent or recording form, until its own file
+// The parts the engine works through that are built beside it: the notice
+// outputs and the touch-check model. Each is declared here in the smallest
+// form the engine and its checks call, with a silent form, until its own file
 // takes its place.
 #pragma once
 
@@ -23,231 +21,19 @@
 #include "QuorlinCore/Actions/Shortcut.hpp"
 #include "QuorlinCore/Gestures/GestureRecognizer.hpp"
 #include "QuorlinCore/Gestures/Touch.hpp"
+#include "quorlin/engine/TouchSource.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 
 namespace quorlin {
 
 // ---------------------------------------------------------------------------
-// Touch input
-
-// The touchpads as the system offers them. The running program reads them
-// through evdev; the checks use one that has no pad.
-class TouchInput {
-public:
-    virtual ~TouchInput() = default;
-    // Plain lines naming what cannot be used (no touchpad, a touchpad that
-    // cannot be read and why); empty when the pads are read.
-    virtual std::vector<std::string> problems() const = 0;
-};
-
-// A touch input without any pad: the checks' and the snapshots' form.
-class SilentTouchInput final : public TouchInput {
-public:
-    std::vector<std::string> problems() const override { return {}; }
-};
-
-// The input permissions: reading the touchpads, posting keys (and, as the
-// system names it, the accessibility right to act for the user).
-struct PermissionState {
-    bool accessibility = false;
-    bool inputMonitoring = false;
-    bool postEvents = false;
-    friend bool operator==(const PermissionState&, const PermissionState&) = default;
-};
-
-// How the running touch reader relates to the other readers of the pad.
-enum class TapKind { filtering, listenOnly };
-
-struct PadSize {
-    double widthMM = 0;
-    double heightMM = 0;
-    friend bool operator==(const PadSize&, const PadSize&) = default;
-};
+// Scroll events
 
 // A scroll event as the scroll decision reads it.
 struct ScrollEvent {
     int phase = 0;
     int momentum = 0;
     bool continuous = false;
-};
-
-// The one source of everything the touchpad and the system report.
-class TouchSource final : public QObject {
-    Q_OBJECT
-
-public:
-    struct Event {
-        struct Frame {
-            TouchFrame frame;
-        };
-        struct Scroll {
-            bool dropped = false;
-        };
-        struct SystemGesture {
-            std::string name;
-        };
-        struct Pressure {
-            int stage = 0;
-            double t = 0;
-        };
-        struct Power {
-            std::string text;
-        };
-        struct Note {
-            std::string text;
-        };
-        struct EmptyTouches { };
-        struct Interrupted { };
-        std::variant<Frame, Scroll, SystemGesture, Pressure, Power, Note, EmptyTouches, Interrupted> value;
-    };
-
-    explicit TouchSource(TouchInput& input, QObject* parent = nullptr);
-
-    std::function<void(const Event&)> onEvent;
-    std::function<bool(const ScrollEvent&)> shouldDropScroll;
-    std::function<bool(int stage)> shouldDropPressure;
-
-    void start();
-    void checkTap();
-    bool watchClicks(bool on);
-    void usePreviewState();
-
-    const PermissionState& permissions() const { return permissions_; }
-    std::optional<TapKind> tapKind() const { return tapKind_; }
-    PadSize padSizeMM() const { return padSize_; }
-    TouchInput& input() const { return input_; }
-
-signals:
-    void changed();
-
-private:
-    TouchInput& input_;
-    PermissionState permissions_;
-    std::optional<TapKind> tapKind_;
-    PadSize padSize_ { 160, 114 };
-};
-
-// ---------------------------------------------------------------------------
-// Keys
-
-// Posts keyboard input, or records what it would post.
-class KeySender {
-public:
-    struct Posted {
-        std::uint32_t type = 0; // 10 key down, 11 key up, 12 modifier change
-        int code = 0;
-        bool down = false;
-        std::uint64_t flags = 0;
-        std::optional<std::string> text;
-        friend bool operator==(const Posted&, const Posted&) = default;
-    };
-    struct Result {
-        enum class Kind { sent, unknownKey, noPermission };
-        Kind kind = Kind::sent;
-        std::string text;
-        static Result sent(std::string text) { return { Kind::sent, std::move(text) }; }
-        static Result unknownKey(std::string name) { return { Kind::unknownKey, std::move(name) }; }
-        static Result noPermission() { return { Kind::noPermission, {} }; }
-        friend bool operator==(const Result&, const Result&) = default;
-    };
-
-    virtual ~KeySender() = default;
-
-    // When set, events go here instead of to the system.
-    std::function<void(const Posted&)> record;
-    std::function<bool()> recordingAllowed = [] { return true; };
-
-    Result send(const Shortcut& shortcut);
-    Result type(const std::string& text);
-    Result hold(const Shortcut& shortcut);
-    bool release();
-    bool isHolding() const { return held_.has_value(); }
-
-private:
-    std::optional<Result> gate();
-    std::optional<Posted> stroke(const Shortcut& shortcut, bool down) const;
-    void post(const Posted& event);
-    std::optional<Shortcut> held_;
-};
-
-// ---------------------------------------------------------------------------
-// Action runner
-
-struct ClipboardLoan {
-    std::function<bool(const std::string&)> lend;
-    std::function<void()> takeBack;
-    // Refuses every loan: for engines that have no clipboard.
-    static ClipboardLoan none();
-};
-
-using OpenOperation = std::function<OpenResult(const OpenRequest&)>;
-
-class ActionRunner {
-public:
-    struct Stop {
-        std::variant<HoldEnd, KeySender::Result> value;
-        friend bool operator==(const Stop&, const Stop&) = default;
-    };
-    struct Report {
-        enum class Kind { quiet, clipboardRefused, key, open };
-        Kind kind = Kind::quiet;
-        std::optional<KeySender::Result> key;
-        std::optional<OpenResult> open;
-    };
-    using Later = std::function<std::function<void()>(double seconds, std::function<void()> block)>;
-
-    ActionRunner(KeySender& keys, ClipboardLoan clipboard, OpenOperation open, Scheduler& scheduler);
-    ~ActionRunner();
-
-    Later later;
-    std::function<std::optional<HoldEnd>()> stopReason = [] { return std::nullopt; };
-    std::function<void(const Stop&)> onStopped = [](const Stop&) {};
-    std::function<void()> onFinished = [] {};
-    std::vector<ActionStep> remaining;
-
-    Report run();
-    void stop();
-    void stopAndReturn();
-
-private:
-    void continueAfterWait();
-    void returnClipboardNow();
-
-    KeySender& keys_;
-    ClipboardLoan clipboard_;
-    OpenOperation open_;
-    std::function<void()> cancelWait_;
-    std::function<void()> cancelReturn_;
-    bool lentWithoutReturn_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-};
-
-// ---------------------------------------------------------------------------
-// Front application
-
-struct FrontApp {
-    std::optional<std::string> bundleID;
-    std::optional<std::string> name;
-};
-
-// The application in front and news of its changes.
-class Workspace {
-public:
-    virtual ~Workspace() = default;
-    virtual FrontApp frontApplication() = 0;
-    // Calls `changed` on the main thread whenever another application comes
-    // to the front; gives false when changes cannot be followed.
-    virtual bool observeActivation(std::function<void()> changed) = 0;
-    // A plain line when the front application cannot be known; empty otherwise.
-    virtual std::string problem() const = 0;
-};
-
-// Knows no application: where there is no window system to ask.
-class UnknownWorkspace final : public Workspace {
-public:
-    FrontApp frontApplication() override { return {}; }
-    bool observeActivation(std::function<void()>) override { return false; }
-    std::string problem() const override { return {}; }
 };
 
 // ---------------------------------------------------------------------------

@@ -24,8 +24,8 @@ void Engine::applySettings()
     for (std::int64_t fingers : settings.scrollBlockFingers())
         scrollBlockFingers_.insert(static_cast<int>(fingers));
     appliedPadSize_ = source_->padSizeMM();
-    config.padWidthMM = appliedPadSize_.widthMM;
-    config.padHeightMM = appliedPadSize_.heightMM;
+    config.padWidthMM = appliedPadSize_.width;
+    config.padHeightMM = appliedPadSize_.height;
     recognizer_.config = config;
 
     const double now = clock();

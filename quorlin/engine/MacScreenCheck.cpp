@@ -74,7 +74,7 @@ public:
 
     void frame(std::vector<TouchPoint> touches)
     {
-        engine->handle({ TouchSource::Event::Frame { TouchFrame { now, std::move(touches) } } });
+        engine->handle(TouchSource::Event::makeFrame(TouchFrame { now, std::move(touches) }));
     }
     void place(int fingers)
     {
@@ -467,17 +467,17 @@ CheckResults run()
             Expect expect(name);
             Rig rig(EngineRig::settingsWith({ s.downW }));
             rig.place(3);
-            rig.engine->handle({ TouchSource::Event::Interrupted {} });
+            rig.engine->handle(TouchSource::Event::makeInterrupted());
             rig.macScreen = true;
             rig.move(3, D::down);
             rig.lift();
             expect.that(rig.posted->empty() && rig.newest() == Outcome::macScreen(), "part 1: " + rig.newestText());
             rig.place(3);
-            rig.engine->handle({ TouchSource::Event::Interrupted {} });
+            rig.engine->handle(TouchSource::Event::makeInterrupted());
             rig.macScreen = false;
             rig.move(3, D::down);
             rig.lift();
-            rig.engine->handle({ TouchSource::Event::Interrupted {} });
+            rig.engine->handle(TouchSource::Event::makeInterrupted());
             rig.lift();
             expect.that(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
             expect.that(rig.newest() == sent(s.downW), "part 2: " + rig.newestText());

@@ -17,7 +17,7 @@
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/SettingsDiskReader.hpp"
 
-namespace quorlin::FileSettingsDisk {
+namespace quorlin {
 
 namespace {
 
@@ -157,22 +157,17 @@ void flushFolder(const std::string& folder)
 
 } // namespace
 
-SettingsDisk file(const std::string& path)
+FileSettingsDisk::FileSettingsDisk(std::string path)
+    : path_(std::move(path))
 {
-    SettingsDisk disk;
-    disk.read = [path] { return readFile(path); };
-    disk.write = [path](const std::string& bytes) { writeFile(bytes, path); };
-    disk.setAside = [path] { setAsideFile(path); };
-    disk.stamp = [path] { return stampFile(path); };
-    return disk;
 }
 
-SettingsDisk::Reading readFile(const std::string& path)
+SettingsDisk::Reading FileSettingsDisk::readFile(const std::string& path)
 {
     return SettingsDiskReader::readFile(path);
 }
 
-void writeFile(const std::string& bytes, const std::string& path)
+void FileSettingsDisk::writeFile(const std::string& bytes, const std::string& path)
 {
     // The file's own folder: for the program's settings file that is the
     // application folder, and a disk on another path never makes that one.
@@ -180,7 +175,7 @@ void writeFile(const std::string& bytes, const std::string& path)
     AppFiles::write(bytes, path);
 }
 
-void setAsideFile(const std::string& path)
+void FileSettingsDisk::setAsideFile(const std::string& path)
 {
     struct stat pathInfo { };
     if (::lstat(path.c_str(), &pathInfo) != 0) {
@@ -230,7 +225,7 @@ void setAsideFile(const std::string& path)
     flushFolder(folder);
 }
 
-std::optional<SettingsDisk::Stamp> stampFile(const std::string& path)
+std::optional<SettingsDisk::Stamp> FileSettingsDisk::stampFile(const std::string& path)
 {
     const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
     if (!resolved)
@@ -246,4 +241,4 @@ std::optional<SettingsDisk::Stamp> stampFile(const std::string& path)
     return stamp;
 }
 
-} // namespace quorlin::FileSettingsDisk
+} // namespace quorlin

@@ -8,33 +8,46 @@
 
 #include "QuorlinCore/Settings/SettingsDisk.hpp"
 
-namespace quorlin::FileSettingsDisk {
+namespace quorlin {
 
-// The name the unreadable file is kept under, beside the settings file.
-inline constexpr const char* brokenName = "settings.broken.json";
+class FileSettingsDisk final : public SettingsDisk {
+public:
+    // The name the unreadable file is kept under, beside the settings file.
+    static constexpr const char* brokenName = "settings.broken.json";
 
-// The disk on the file at the path; each operation holds its own copy of it.
-SettingsDisk file(const std::string& path);
+    // The disk on the file at the path.
+    explicit FileSettingsDisk(std::string path);
 
-// Never throws (see SettingsDiskReader::readFile).
-SettingsDisk::Reading readFile(const std::string& path);
+    Reading read() const override { return readFile(path_); }
+    void write(const std::string& bytes) override { writeFile(bytes, path_); }
+    void setAside() override { setAsideFile(path_); }
+    std::optional<Stamp> stamp() const override { return stampFile(path_); }
 
-// Makes the file's folder (0700, with its parents) and replaces the file
-// whole with the bytes, mode 0600. Throws with the system's reason.
-void writeFile(const std::string& bytes, const std::string& path);
+    // The same operations on any path.
 
-// Keeps the file's present content as "settings.broken.json" beside it,
-// before a write replaces the file. The file itself stays where it is until
-// that write's rename replaces it, so a crash in between leaves the old file
-// in place, never no file at all. A "settings.broken.json" that is already
-// there holds the only copy of an earlier unreadable file: unless it has the
-// same content, it is first renamed to the first free
-// "settings.broken-<n>.json" (n from 1), never deleted. Nothing at the path:
-// nothing happens. Throws std::system_error naming the path that failed.
-void setAsideFile(const std::string& path);
+    // Never throws (see SettingsDiskReader::readFile).
+    static Reading readFile(const std::string& path);
 
-// The file's size and modification time, links followed; none when its
-// attributes cannot be read.
-std::optional<SettingsDisk::Stamp> stampFile(const std::string& path);
+    // Makes the file's folder (0700, with its parents) and replaces the file
+    // whole with the bytes, mode 0600. Throws with the system's reason.
+    static void writeFile(const std::string& bytes, const std::string& path);
 
-} // namespace quorlin::FileSettingsDisk
+    // Keeps the file's present content as "settings.broken.json" beside it,
+    // before a write replaces the file. The file itself stays where it is until
+    // that write's rename replaces it, so a crash in between leaves the old file
+    // in place, never no file at all. A "settings.broken.json" that is already
+    // there holds the only copy of an earlier unreadable file: unless it has the
+    // same content, it is first renamed to the first free
+    // "settings.broken-<n>.json" (n from 1), never deleted. Nothing at the path:
+    // nothing happens. Throws std::system_error naming the path that failed.
+    static void setAsideFile(const std::string& path);
+
+    // The file's size and modification time, links followed; none when its
+    // attributes cannot be read.
+    static std::optional<Stamp> stampFile(const std::string& path);
+
+private:
+    std::string path_;
+};
+
+} // namespace quorlin

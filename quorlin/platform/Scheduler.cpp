@@ -161,6 +161,11 @@ bool QtScheduler::reschedule(TimerID id, double delaySeconds)
     return true;
 }
 
+double UptimeClock::now() const
+{
+    return systemUptime();
+}
+
 // --- PretendClock ----------------------------------------------------------
 
 PretendClock::PretendClock(double start)

@@ -15,15 +15,27 @@ class QTimer;
 
 namespace quorlin {
 
-class Scheduler {
+// The program's clock: seconds of system uptime on Linux, the pretend
+// clock's own seconds in checks.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual double now() const = 0;
+};
+
+// The Linux clock: systemUptime().
+class UptimeClock final : public Clock {
+public:
+    double now() const override;
+};
+
+class Scheduler : public Clock {
 public:
     using TimerID = std::uint64_t;
     using Action = std::function<void()>;
 
-    virtual ~Scheduler() = default;
-
     // Seconds of system uptime (the pretend clock's own seconds in checks).
-    virtual double now() const = 0;
+    double now() const override = 0;
     // Runs the action once, `delaySeconds` from now. `toleranceSeconds` is how
     // late it may run so the system can group wake-ups; 0 asks for precision.
     virtual TimerID once(double delaySeconds, double toleranceSeconds, Action action) = 0;

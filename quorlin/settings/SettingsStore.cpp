@@ -19,6 +19,8 @@ namespace quorlin {
 
 namespace {
 
+const UptimeClock uptimeClock;
+
 void showInRunningProgram(const Settings& settings)
 {
     InterfaceLanguage::shared().choose(settings.language);
@@ -68,18 +70,23 @@ SettingsStore::TooLargeToWrite::TooLargeToWrite(std::int64_t bytes)
 // --- Making -----------------------------------------------------------------
 
 SettingsStore::SettingsStore(QObject* parent)
-    : SettingsStore(AppFiles::settingsURL(), FileSettingsDisk::file(AppFiles::settingsURL()), &systemUptime,
-        &showInRunningProgram, parent)
+    : QObject(parent)
+    , settings_(localizedDefaults())
+    , ownDisk_(std::make_unique<FileSettingsDisk>(AppFiles::settingsURL()))
+    , disk_(*ownDisk_)
+    , showInterface_(&showInRunningProgram)
+    , clock_(uptimeClock)
+    , url_(AppFiles::settingsURL())
 {
 }
 
 SettingsStore::SettingsStore(
-    std::string url, SettingsDisk disk, Clock clock, ShowInterface showInterface, QObject* parent)
+    std::string url, SettingsDisk& disk, const Clock& clock, ShowInterface showInterface, QObject* parent)
     : QObject(parent)
     , settings_(localizedDefaults())
-    , disk_(std::move(disk))
+    , disk_(disk)
     , showInterface_(std::move(showInterface))
-    , clock_(std::move(clock))
+    , clock_(clock)
     , url_(std::move(url))
 {
 }
@@ -367,7 +374,7 @@ void SettingsStore::becomeBroken(LoadProblem problem)
 void SettingsStore::noteNoticeShown()
 {
     if (fileIsBroken_ && !noticeSince_)
-        noticeSince_ = clock_();
+        noticeSince_ = clock_.now();
 }
 
 void SettingsStore::restartNoticeWait()
@@ -428,7 +435,7 @@ void SettingsStore::save(Settings draft)
             raiseRevision();
             return;
         }
-        if (!noticeSince_ || clock_() - *noticeSince_ < noticeWaitSeconds) {
+        if (!noticeSince_ || clock_.now() - *noticeSince_ < noticeWaitSeconds) {
             raiseRevision();
             return;
         }

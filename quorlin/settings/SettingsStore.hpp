@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,7 @@
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "QuorlinCore/Settings/SettingsDisk.hpp"
 #include "QuorlinCore/Settings/SettingsFile.hpp"
+#include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/text/LoadProblem.hpp"
 
 namespace quorlin {
@@ -28,7 +30,6 @@ class SettingsStore final : public QObject {
     Q_OBJECT
 
 public:
-    using Clock = std::function<double()>;
     using ShowInterface = std::function<void(const Settings&)>;
 
     // A file whose text holds more bytes is never written.
@@ -50,8 +51,9 @@ public:
     // settings shown as they change. Nothing is read yet.
     explicit SettingsStore(QObject* parent = nullptr);
     // The same with its parts given (the checks give a pretend disk and clock).
-    SettingsStore(
-        std::string url, SettingsDisk disk, Clock clock, ShowInterface showInterface, QObject* parent = nullptr);
+    // The disk and the clock must outlive the store.
+    SettingsStore(std::string url, SettingsDisk& disk, const Clock& clock, ShowInterface showInterface,
+        QObject* parent = nullptr);
 
     // The first load, once, when the engine starts.
     void start();
@@ -130,9 +132,11 @@ private:
     std::optional<std::string> saveError_;
     std::int64_t revision_ = 0;
     bool createdOnThisLaunch_ = false;
-    SettingsDisk disk_;
+    // The running program's own disk; none when the disk is given.
+    std::unique_ptr<SettingsDisk> ownDisk_;
+    SettingsDisk& disk_;
     ShowInterface showInterface_;
-    Clock clock_;
+    const Clock& clock_;
     std::optional<SettingsFile> file_;
     std::optional<SettingsDisk::Reading> lastReading_;
     std::optional<SettingsDisk::Stamp> lastStamp_;

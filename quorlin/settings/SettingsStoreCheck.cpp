@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "QuorlinCore/Gestures/Shape.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "QuorlinCore/Settings/SettingsDisk.hpp"
+#include "QuorlinCore/Settings/SettingsReport.hpp"
 #include "quorlin/platform/FileSettingsDisk.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
@@ -30,7 +32,7 @@ using Reading = SettingsDisk::Reading;
 
 // The settings file in memory, with the pretend clock and a record of what
 // the store asked the interface to show.
-class Disk {
+class Disk final : public SettingsDisk {
 public:
     Reading content = Reading::missing();
     std::vector<std::string> aside;
@@ -54,6 +56,27 @@ public:
         ++changes;
     }
 
+    Reading read() const override { return content; }
+
+    void write(const std::string& bytes) override
+    {
+        if (failsToWrite)
+            throw std::system_error(EACCES, std::generic_category(), "/nowhere/settings.json");
+        content = Reading::data(bytes);
+        ++writes;
+        ++changes;
+    }
+
+    void setAside() override
+    {
+        if (content.kind == Reading::Kind::data)
+            aside.push_back(content.bytes);
+        content = Reading::missing();
+        ++changes;
+    }
+
+    std::optional<Stamp> stamp() const override;
+
     std::optional<JSONValue> json() const
     {
         if (content.kind != Reading::Kind::data)
@@ -67,36 +90,20 @@ public:
 };
 
 // The 1970 reference date plus `changes` seconds, and `changes` as the size.
-std::optional<SettingsDisk::Stamp> stampOf(const Disk& disk)
+std::optional<SettingsDisk::Stamp> Disk::stamp() const
 {
-    if (disk.content.kind == Reading::Kind::missing)
+    if (content.kind == Reading::Kind::missing)
         return std::nullopt;
-    SettingsDisk::Stamp stamp;
-    stamp.modified = std::chrono::system_clock::time_point(std::chrono::seconds(disk.changes));
-    stamp.size = disk.changes;
+    Stamp stamp;
+    stamp.modified = std::chrono::system_clock::time_point(std::chrono::seconds(changes));
+    stamp.size = changes;
     return stamp;
 }
 
+// The interface hook holds the disk, so the disk outlives the store.
 std::unique_ptr<SettingsStore> makeStore(const std::shared_ptr<Disk>& disk)
 {
-    SettingsDisk pretend;
-    pretend.read = [disk] { return disk->content; };
-    pretend.write = [disk](const std::string& bytes) {
-        if (disk->failsToWrite)
-            throw std::system_error(EACCES, std::generic_category(), "/nowhere/settings.json");
-        disk->content = Reading::data(bytes);
-        ++disk->writes;
-        ++disk->changes;
-    };
-    pretend.setAside = [disk] {
-        if (disk->content.kind == Reading::Kind::data)
-            disk->aside.push_back(disk->content.bytes);
-        disk->content = Reading::missing();
-        ++disk->changes;
-    };
-    pretend.stamp = [disk] { return stampOf(*disk); };
-    return std::make_unique<SettingsStore>(
-        "/nowhere/settings.json", std::move(pretend), [disk] { return disk->clock.now(); },
+    return std::make_unique<SettingsStore>("/nowhere/settings.json", *disk, disk->clock,
         [disk](const Settings& settings) { disk->shown.push_back(settings); });
 }
 
@@ -274,6 +281,22 @@ void creatingAndSaving(Cases& cases)
             && store->settings().assignments.size() == 4 && !store->fileIsBroken() && !store->saveError()
             && !store->firstProblemText();
     });
+    cases.add("作ったファイルは Linux "
+              "の既定の割り当て（Alt+Left・Alt+Right・Ctrl+W・Ctrl+Shift+R）で、確かめても何も言わない",
+        [&] {
+            const std::vector<std::string> languages(
+                InterfaceLanguage::offered.begin(), InterfaceLanguage::offered.end());
+            const SettingsReport report = SettingsReport::of(disk->content, languages);
+            if (report.verdict != SettingsReport::Verdict::fine) {
+                for (const std::string& line : report.lines)
+                    std::cerr << "  the created file: " << line << "\n";
+            }
+            std::vector<std::string> shown;
+            for (const Assignment& assignment : store->settings().assignments)
+                shown.push_back(assignment.shortcut() ? assignment.shortcut()->display() : std::string());
+            return report.verdict == SettingsReport::Verdict::fine
+                && shown == std::vector<std::string> { "Alt+Left", "Alt+Right", "Ctrl+W", "Ctrl+Shift+R" };
+        });
     cases.add("はじめの案内は、済んだら戻らない（古い写しを持ったウィンドウが保存しても）", [&] {
         store->save(copyWith(*store, [](Settings& s) { s.onboardingDone = true; }));
         store->save(copyWith(*store, [](Settings& s) {
@@ -601,18 +624,24 @@ void pollingAndLimits(Cases& cases)
 
     // Case 29.
     cases.add("書くと読める大きさ（2 MB）を超えるファイルは書かない（変更は使い続け、保存できないと知らせる）", [] {
-        std::string bulk = "{\"bulk\": [";
-        for (int i = 0; i < 400000; ++i)
-            bulk += i == 0 ? "[1]" : ",[1]";
-        bulk += "], \"assignments\": []}";
+        // The canonical form indents every line by its depth, so a few
+        // thousand values deep in nested arrays, 50 KB as written here, make
+        // more than 2 MB when written.
+        const int chain = JSONValue::maxDepth - 4;
+        std::string bulk = "{\"bulk\": " + std::string(chain, '[') + "{}";
+        for (int i = 1; i < 17'000; ++i)
+            bulk += ",{}";
+        bulk += std::string(chain, ']') + ", \"assignments\": []}";
         auto bulkDisk = std::make_shared<Disk>();
         auto bulkStore = makeStore(bulkDisk);
         bulkDisk->put(bulk);
         bulkStore->start();
         bulkStore->save(copyWith(*bulkStore, [](Settings& s) { s.tuning.pinchMinMM = 12.0; }));
-        return bulk.size() < 2'000'000 && bulkStore->hasLoadedFile() && bulkDisk->writes == 0
-            && bulkDisk->content == Reading::data(bulk) && bulkStore->saveError().has_value()
-            && bulkStore->settings().tuning.pinchMinMM == 12.0 && !bulkStore->fileIsBroken();
+        return bulk.size() < 2'000'000
+            && static_cast<std::int64_t>(JSONValue::parse(bulk).serialized().size()) > SettingsStore::writeLimit
+            && bulkStore->hasLoadedFile() && bulkDisk->writes == 0 && bulkDisk->content == Reading::data(bulk)
+            && bulkStore->saveError().has_value() && bulkStore->settings().tuning.pinchMinMM == 12.0
+            && !bulkStore->fileIsBroken();
     });
 
     // Case 30, on the store of cases 22 to 28.

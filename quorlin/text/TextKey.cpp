@@ -18,7 +18,7 @@ constexpr bool tableFollowsDeclarationOrder()
     return true;
 }
 static_assert(tableFollowsDeclarationOrder());
-static_assert(TextKeys::count == 664);
+static_assert(TextKeys::count == 682);
 
 const std::unordered_map<std::string_view, TextKey>& keysByName()
 {

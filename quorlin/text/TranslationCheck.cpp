@@ -9,9 +9,11 @@
 #include <sstream>
 
 #include "QuorlinCore/Foundation/Unicode.hpp"
+#include "quorlin/text/KeyWordTexts.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/StringsTable.hpp"
 #include "quorlin/text/TextKey.hpp"
+#include "quorlin/text/Wording.hpp"
 
 namespace quorlin::TranslationCheck {
 
@@ -372,9 +374,6 @@ void formatAllLabels()
             K::resultHolding, K::storeMissing, K::storeWrongType, K::resultOpened, K::resultRan, K::approveBody })
         tr(key, x);
 
-    auto percentText
-        = [](double fraction) { return tr(K::percent, static_cast<std::int64_t>(std::llround(fraction * 100))); };
-
     tr(K::twoSentences, x, x);
     tr(K::storeNotJSON, x, x);
     tr(K::statusLast, x, x, x);
@@ -402,9 +401,9 @@ void formatAllLabels()
     tr(K::meterWrongFingers, trCount(K::fingersCount, 2), x);
 
     // Scope modes: all, only, except.
-    for (int mode = 0; mode < 3; ++mode) {
+    for (const AppScope::Mode mode : allCases<AppScope::Mode>()) {
         const std::string more = tr(K::scopeAndMore, x, 2);
-        if (mode == 1) {
+        if (mode == AppScope::Mode::only) {
             tr(K::scopeNoApps);
         } else {
             tr(K::scopeExcept, more);
@@ -413,80 +412,57 @@ void formatAllLabels()
     }
 
     // Drawing-trigger help.
-    for (const K key : { K::triggerHelpOff, K::triggerHelpAfterGesture, K::triggerHelpCornerStart,
-             K::triggerHelpRestingFinger, K::triggerHelpAfterCircle })
-        tr(key);
-    tr(K::triggerHelpDirect, tr(K::percent, 86));
+    for (const DrawTrigger::Mode mode : allCases<DrawTrigger::Mode>())
+        help(mode);
 
-    // Gestures in words (with a finger count where they have one) and their map labels.
-    for (const K key :
-        { K::gestureTap, K::gestureDoubleTap, K::gestureSwipeLeft, K::gestureSwipeRight, K::gestureSwipeUp,
-            K::gestureSwipeDown, K::gesturePinchOpen, K::gesturePinchClose, K::gestureRotateLeft, K::gestureRotateRight,
-            K::gestureEdgeLeft, K::gestureEdgeRight, K::gestureEdgeTop, K::gestureEdgeBottom, K::gestureHold }) {
-        for (std::int64_t fingers = 1; fingers <= 5; ++fingers)
-            tr(key, fingers);
+    // Every gesture in words and on the map, and a drawn shape.
+    for (const Gesture& gesture : Gesture::all()) {
+        mapLabel(gesture);
+        label(gesture);
     }
-    for (const K key : { K::gestureCornerTopLeft, K::gestureCornerTopRight, K::gestureCornerBottomLeft,
-             K::gestureCornerBottomRight, K::gestureTipTapLeft, K::gestureTipTapRight })
-        tr(key);
+    mapLabel(Gesture::shape(x));
+    label(Gesture::shape(x));
 
     // Meters: the reached-but-not sentence with each hint, effect and miss texts for 1.0.
-    const std::vector<std::pair<K, std::string>> values {
-        { K::unitMM, tr(K::unitMM, 1.0) },
-        { K::unitSeconds, tr(K::unitSeconds, 1.0) },
-        { K::unitDegrees, tr(K::unitDegrees, 1.0) },
-        { K::percent, percentText(1.0) },
-    };
-    struct Knob {
-        K effect, miss, hint, unit;
-    };
-    for (const Knob& knob : { Knob { K::meterEffectSwipe, K::meterMissMove, K::meterHintSwipe, K::unitMM },
-             Knob { K::meterEffectEdge, K::meterMissEdge, K::meterHintEdge, K::unitMM },
-             Knob { K::meterEffectCorner, K::meterMissCorner, K::meterHintTap, K::unitMM },
-             Knob { K::meterEffectDoubleTap, K::meterMissDoubleTap, K::meterHintTap, K::unitSeconds },
-             Knob { K::meterEffectPinch, K::meterMissMove, K::meterHintPinchRotate, K::unitMM },
-             Knob { K::meterEffectRotate, K::meterMissMove, K::meterHintPinchRotate, K::unitDegrees },
-             Knob { K::meterEffectShape, K::meterMissShape, K::meterHintShape, K::percent } }) {
-        const auto value
-            = std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == knob.unit; });
-        tr(K::meterReachedButNot, x, tr(knob.hint));
-        tr(knob.effect, value->second);
-        tr(knob.miss, value->second);
+    for (const Knob::Kind kind : allCases<Knob::Kind>()) {
+        reachedButNotText(kind, x);
+        effectText(kind, 1.0);
+        missText(kind, 1.0);
     }
 
     // The follow-the-system entry with each language's own name.
     for (const std::string_view code : InterfaceLanguage::offered)
         tr(K::generalLanguageFollowMac, InterfaceLanguage::nativeName(code));
 
-    // Finished holds, with and without a reason; stopped actions.
-    const std::string seconds = tr(K::unitSecondsBrief, 1.5);
-    tr(K::resultHeld, x, seconds);
-    tr(K::resultStopped, std::string());
-    for (const K reason : { K::holdEndTimeLimit, K::holdEndSilence, K::holdEndPaused, K::holdEndTryMode,
-             K::holdEndAssignment, K::holdEndApp, K::holdEndPermission, K::holdEndUnknown }) {
-        tr(K::resultHeldWhy, x, seconds, tr(reason));
-        tr(K::resultStopped, tr(reason));
-    }
+    // Finished holds, with and without a reason.
+    for (const HoldEnd end : allCases<HoldEnd>())
+        heldText(end, x, 1.5);
 
     // Lone modifier keys.
-    for (const char* symbol : { "⌃", "⌥", "⇧", "⌘" }) {
-        tr(K::keyLeftSide, symbol);
-        tr(K::keyRightSide, symbol);
-    }
+    for (const ModifierKey key : allCases<ModifierKey>())
+        label(Shortcut(toString(key)));
 
     // Refused opens.
-    for (const K reason : { K::whyLinkKind, K::whyFileKind, K::whyFileMissing, K::whyAppMissing, K::whyFailed })
-        tr(K::resultNotOpened, tr(reason));
+    for (const OpenRefusal refusal : allCases<OpenRefusal>())
+        notOpenedText(refusal);
 
-    // Action kinds: the result line and the kind's name; the try-mode notices.
-    tr(K::resultSent, x);
-    tr(K::resultSentText);
-    for (const K kind : { K::doesKey, K::doesText, K::doesKeys, K::doesApp, K::doesLink, K::doesFile, K::doesShortcut })
-        tr(kind);
-    tr(K::noticeTry, tr(K::noticeNotSent, x));
-    tr(K::noticeTry, tr(K::noticeNotSent, tr(K::doesText)));
-    tr(K::noticeTry, tr(K::noticeNotOpened, x));
-    tr(K::noticeTry, tr(K::noticeNotRun, x));
+    // Stopped actions, with each hold end's reason or none.
+    for (const HoldEnd end : allCases<HoldEnd>())
+        tr(K::resultStopped, label(end).value_or(std::string()));
+
+    // Action kinds on their blank actions: the result line and the kind's
+    // name; the try-mode notice (application names as their identifiers).
+    for (const AssignmentAction::Kind kind : allCases<AssignmentAction::Kind>()) {
+        const AssignmentAction action = AssignmentAction::empty(kind);
+        if (const auto* shortcut = action.get<Shortcut>())
+            tr(K::resultSent, label(*shortcut));
+        else if (const auto* keys = action.get<KeySequence>())
+            tr(K::resultSent, keysText(*keys, 6));
+        else
+            tr(K::resultSentText);
+        label(kind);
+        notDoneText(action, [](std::string_view bundleID) { return std::string(bundleID); });
+    }
     tr(K::resultMacScreen, tr(K::overlapMissionControl));
 
     // Number texts, the overlap warning, a percentage and a touch-check line.
@@ -494,12 +470,16 @@ void formatAllLabels()
     trCount(K::fingersShort, 1);
     trCount(K::fingersCount, 3);
     trCount(K::fingersCount, 2);
-    const std::string quotedName = tr(K::quoted, x);
-    tr(K::assignOverlap, quotedName + tr(K::listComma) + quotedName);
+    overlapWarningText({ x, x });
     percentText(0.5);
-    const std::string line = trCount(K::fingersShort, 1) + tr(K::listDot) + tr(K::unitSeconds, 0.1) + tr(K::listDot)
-        + tr(K::unitMMPrecise, 1.0) + tr(K::listDot) + tr(K::probeGap, tr(K::unitSeconds, 0.2));
-    (void)line;
+    ContactSummary contact;
+    contact.start = 0;
+    contact.end = 0.1;
+    contact.maxFingers = 1;
+    contact.maxMovementMM = 1.0;
+    contact.gapFromPrevious = 0.2;
+    contact.wasTap = true;
+    line(contact);
     tr(K::shapesReliableSpread);
     tr(K::shapesNotMatched);
     tr(K::resultNoShapes);
@@ -675,6 +655,47 @@ CheckResults run(const InterfaceLanguageCheck::Hooks& hooks)
             }
         }
         record("訳: 英語の数の形（1 finger / 3 fingers）", passed, results);
+    }
+
+    // Key names: English as the core names them; the words German, French
+    // and Spanish desktops use; a shortcut worded through a language's table.
+    {
+        std::vector<std::string> wrong;
+        const auto tableNamer = [](const TextTable& table) {
+            return KeyWordNamer([&table](KeyWord word) {
+                const std::string* found = table.find(KeyWordTexts::textKey(word));
+                return found != nullptr ? *found : std::string("?");
+            });
+        };
+        const TextTable english = InterfaceLanguage::loadTexts("en");
+        for (const KeyWord word : allCases<KeyWord>()) {
+            const std::string* found = english.find(KeyWordTexts::textKey(word));
+            if (found == nullptr || *found != englishWord(word))
+                wrong.emplace_back(TextKeys::name(KeyWordTexts::textKey(word)));
+        }
+        struct Row {
+            std::string_view language;
+            Shortcut shortcut;
+            std::string_view shown;
+        };
+        const std::vector<Row> rows {
+            { "en", Shortcut("k", { Modifier::command, Modifier::shift }), "Super+Shift+K" },
+            { "de", Shortcut("k", { Modifier::control, Modifier::shift }), "Strg+Umschalt+K" },
+            { "de", Shortcut("forwarddelete", { Modifier::control, Modifier::option }), "Strg+Alt+Entf" },
+            { "fr", Shortcut("return", { Modifier::control }), "Ctrl+Entrée" },
+            { "es", Shortcut("f5", { Modifier::shift }), "Mayús+F5" },
+            { "ja", Shortcut("pagedown", { Modifier::control }), "Ctrl+Page Down" },
+        };
+        for (const Row& row : rows) {
+            const TextTable table = InterfaceLanguage::loadTexts(row.language);
+            const std::string shown = row.shortcut.display(tableNamer(table));
+            if (shown != row.shown)
+                wrong.push_back(std::string(row.language) + " " + shown);
+        }
+        record(
+            "訳: キーの名前は英語で Ctrl・Alt・Shift・Super、ドイツ語などではデスクトップと同じ言葉（Strg+Umschalt+K）"
+                + summary(wrong),
+            wrong.empty(), results);
     }
 
     // 10. The interface-language setting cases.

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "QuorlinCore/Checks/HeldKeyChecks.hpp"
 #include "QuorlinCore/SelfTest/HoldCases.hpp"
 #include "QuorlinCore/Settings/SettingsKeyHold.hpp"
 

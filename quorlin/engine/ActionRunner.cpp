@@ -1,0 +1,160 @@
+#include "quorlin/engine/ActionRunner.hpp"
+
+#include <utility>
+
+#include "quorlin/platform/Scheduler.hpp"
+
+namespace quorlin {
+
+ActionRunner::ActionRunner(KeySending& keys, ClipboardLoan clipboard, OpenFunction open, Scheduler& scheduler)
+    : keys_(keys)
+    , clipboard_(std::move(clipboard))
+    , open_(std::move(open))
+    , self_(std::make_shared<ActionRunner*>(this))
+{
+    later = [&scheduler](double seconds, std::function<void()> block) -> Cancel {
+        const Scheduler::TimerID id = scheduler.once(seconds, 0, std::move(block));
+        return [&scheduler, id] { scheduler.cancel(id); };
+    };
+}
+
+ActionRunner::~ActionRunner()
+{
+    *self_ = nullptr;
+}
+
+Shortcut ActionRunner::keyToPost(const Shortcut& shortcut) const
+{
+    if (lentWithoutReturn_ && shortcut == ActionPlan::pasteShortcut())
+        return pasteKey();
+    return shortcut;
+}
+
+ActionRunner::Report ActionRunner::run()
+{
+    Report report = Report::quiet();
+    while (!remaining.empty()) {
+        if (remaining.front().sendsInput()) {
+            if (const std::optional<HoldEnd> reason = stopReason()) {
+                stop();
+                onStopped(Stop::reason(*reason));
+                return report;
+            }
+        }
+        const ActionStep step = std::move(remaining.front());
+        remaining.erase(remaining.begin());
+
+        if (step.kind() == ActionStep::Kind::type && !typingChecked_) {
+            // The pieces of one text follow each other: all of them are judged
+            // before the first is typed, so a text is never typed half.
+            std::vector<std::string> pieces { step.get<ActionStep::Type>()->text };
+            for (const ActionStep& next : remaining) {
+                if (next.kind() != ActionStep::Kind::type)
+                    break;
+                pieces.push_back(next.get<ActionStep::Type>()->text);
+            }
+            if (const std::optional<KeySending::Result> refusal = keys_.typingRefusal(pieces)) {
+                stop();
+                return Report::keyFailed(*refusal);
+            }
+        }
+        typingChecked_ = step.kind() == ActionStep::Kind::type;
+
+        switch (step.kind()) {
+        case ActionStep::Kind::key:
+        case ActionStep::Kind::type: {
+            const KeySending::Result result = step.kind() == ActionStep::Kind::key
+                ? keys_.send(keyToPost(step.get<ActionStep::Key>()->shortcut))
+                : keys_.type(step.get<ActionStep::Type>()->text);
+            if (result.kind != KeySending::Result::Kind::sent) {
+                stop();
+                return Report::keyFailed(result);
+            }
+            break;
+        }
+        case ActionStep::Kind::wait: {
+            if (remaining.empty())
+                return report;
+            std::weak_ptr<ActionRunner*> weak = self_;
+            cancelWait_ = later(step.get<ActionStep::Wait>()->seconds, [weak] {
+                if (const auto self = weak.lock(); self && *self)
+                    (*self)->continueAfterWait();
+            });
+            return report;
+        }
+        case ActionStep::Kind::lendClipboard:
+            if (!clipboard_.lend(step.get<ActionStep::LendClipboard>()->text)) {
+                stop();
+                return Report::clipboardRefused();
+            }
+            // The pending return of an earlier paste would now take this
+            // text away; the one return still to come restores the contents
+            // from before both.
+            if (cancelReturn_) {
+                (*cancelReturn_)();
+                cancelReturn_.reset();
+            }
+            lentWithoutReturn_ = true;
+            break;
+        case ActionStep::Kind::returnClipboard: {
+            lentWithoutReturn_ = false;
+            if (cancelReturn_)
+                (*cancelReturn_)();
+            std::weak_ptr<ActionRunner*> weak = self_;
+            cancelReturn_ = later(step.get<ActionStep::ReturnClipboard>()->afterSeconds, [weak] {
+                if (const auto self = weak.lock(); self && *self)
+                    (*self)->returnClipboardNow();
+            });
+            break;
+        }
+        case ActionStep::Kind::open:
+            report = Report::opened(open_(step.get<ActionStep::Open>()->request));
+            break;
+        }
+    }
+    return report;
+}
+
+void ActionRunner::continueAfterWait()
+{
+    cancelWait_.reset();
+    const Report report = run();
+    if (report.kind == Report::Kind::key && report.key)
+        onStopped(Stop::key(*report.key));
+    if (remaining.empty())
+        onFinished();
+}
+
+void ActionRunner::returnClipboardNow()
+{
+    cancelReturn_.reset();
+    clipboard_.takeBack();
+}
+
+void ActionRunner::stop()
+{
+    remaining.clear();
+    typingChecked_ = false;
+    if (cancelWait_) {
+        const Cancel cancel = std::move(*cancelWait_);
+        cancelWait_.reset();
+        cancel();
+    }
+    if (lentWithoutReturn_) {
+        lentWithoutReturn_ = false;
+        clipboard_.takeBack();
+    }
+}
+
+void ActionRunner::stopAndReturn()
+{
+    stop();
+    if (cancelReturn_) {
+        const Cancel cancel = std::move(*cancelReturn_);
+        cancelReturn_.reset();
+        cancel();
+        clipboard_.takeBack();
+    }
+}
+
+} // namespace quorlin

@@ -1,0 +1,211 @@
+#include "quorlin/engine/KeySender.hpp"
+
+#include <utility>
+
+#include "QuorlinCore/Actions/ActionPlan.hpp"
+#include "QuorlinCore/Actions/KeyCodes.hpp"
+#include "QuorlinCore/Foundation/Unicode.hpp"
+
+namespace quorlin {
+
+KeySender::KeySender(const KeyboardLayouts& layouts, EventPoster* poster)
+    : layouts_(layouts)
+    , poster_(poster)
+{
+}
+
+bool KeySender::permitted()
+{
+    if (record)
+        return recordingAllowed && recordingAllowed();
+    if (poster_ && poster_->mayPost())
+        return true;
+    // There is nothing to ask for on Linux: the remedy (the udev rule, the
+    // input group) is the user's to apply. The request is marked made once.
+    askedForPermission_ = true;
+    return false;
+}
+
+std::optional<KeySender::Stroke> KeySender::resolve(const Shortcut& shortcut) const
+{
+    if (const std::optional<ModifierKey> alone = shortcut.modifierKey())
+        return Stroke { keyCode(*alone), downFlags(*alone), modifierKeyUpFlags, true };
+    const Layout current = currentLayout(layouts_);
+    const std::optional<int> code = KeyCodes::code(shortcut, current.map, current.id);
+    if (!code)
+        return std::nullopt;
+    std::uint64_t flags = 0;
+    for (const Modifier modifier : shortcut.modifiers)
+        flags |= mask(modifier);
+    return Stroke { *code, flags, flags, false };
+}
+
+KeySender::Posted KeySender::event(const Stroke& stroke, bool down)
+{
+    Posted made;
+    made.type = stroke.modifierAlone ? Posted::flagsChanged : (down ? Posted::keyDown : Posted::keyUp);
+    made.code = stroke.code;
+    made.down = down;
+    made.flags = down ? stroke.down : stroke.up;
+    return made;
+}
+
+bool KeySender::canMake(const Posted& event)
+{
+    if (record)
+        return true;
+    return poster_ && poster_->canMake(event);
+}
+
+bool KeySender::emitEvent(const Posted& event)
+{
+    if (record) {
+        record(event);
+        return true;
+    }
+    return poster_ && poster_->post(event);
+}
+
+KeySender::Result KeySender::sendStroke(const Shortcut& shortcut, const std::optional<Stroke>& stroke)
+{
+    if (!stroke)
+        return Result::unknownKey(shortcut.key);
+    const Posted down = event(*stroke, true), up = event(*stroke, false);
+    if (!canMake(down) || !canMake(up))
+        return Result::unknownKey(shortcut.key);
+    // A key the poster did not take (the session went to another user, the
+    // keyboard broke) was not sent, whatever half of it went out.
+    const bool pressed = emitEvent(down);
+    const bool released = pressed && emitEvent(up);
+    if (!released)
+        return Result::noPermission();
+    return Result::sent(shortcut.display());
+}
+
+KeySender::Result KeySender::send(const Shortcut& shortcut)
+{
+    if (!permitted())
+        return Result::noPermission();
+    return sendStroke(shortcut, resolve(shortcut));
+}
+
+KeySender::Result KeySender::paste()
+{
+    return send(record ? ActionPlan::pasteShortcut() : Shortcut("v", { Modifier::control }));
+}
+
+KeySender::Result KeySender::type(std::string_view text)
+{
+    if (!permitted())
+        return Result::noPermission();
+    const std::size_t units = Unicode::utf16Count(text);
+    if (units == 0 || units > mostTypedUnits)
+        return Result::unknownKey(std::string(text));
+    Posted down;
+    down.type = Posted::keyDown;
+    down.down = true;
+    down.text = std::string(text);
+    Posted up = down;
+    up.type = Posted::keyUp;
+    up.down = false;
+    if (!canMake(down) || !canMake(up))
+        return Result::unknownKey(std::string(text));
+    if (!emitEvent(down) || !emitEvent(up))
+        return Result::noPermission();
+    return Result::sent(std::string(text));
+}
+
+std::optional<KeySender::Result> KeySender::typingRefusal(const std::vector<std::string>& pieces)
+{
+    if (!permitted())
+        return Result::noPermission();
+    for (const std::string& piece : pieces) {
+        const std::size_t units = Unicode::utf16Count(piece);
+        if (units == 0 || units > mostTypedUnits)
+            return Result::unknownKey(piece);
+        Posted down;
+        down.text = piece;
+        if (!canMake(down))
+            return Result::unknownKey(piece);
+    }
+    return std::nullopt;
+}
+
+KeySender::Result KeySender::hold(const Shortcut& shortcut)
+{
+    release();
+    if (!permitted())
+        return Result::noPermission();
+    const std::optional<Stroke> stroke = resolve(shortcut);
+    if (!stroke)
+        return Result::unknownKey(shortcut.key);
+    const Posted down = event(*stroke, true), spareUp = event(*stroke, false);
+    if (!canMake(down) || !canMake(spareUp))
+        return Result::unknownKey(shortcut.key);
+    if (!emitEvent(down))
+        return Result::noPermission();
+    held_ = Held { *stroke, spareUp };
+    return Result::sent(shortcut.display());
+}
+
+bool KeySender::release()
+{
+    if (!held_)
+        return false;
+    const Held held = std::move(*held_);
+    held_.reset();
+    Posted up = event(held.stroke, false);
+    if (!canMake(up))
+        up = held.spareUp;
+    // No permission gate: a key pressed must be let go even when posting was
+    // withdrawn while it was held.
+    emitEvent(up);
+    return true;
+}
+
+KeySender::Layout KeySender::currentLayout(const KeyboardLayouts& layouts)
+{
+    return layouts.currentLayout();
+}
+
+KeySender::Layout KeySender::layoutMap(
+    const KeyboardLayouts& layouts, const InputSource& source, std::uint32_t keyboardType)
+{
+    return Layout { source.id, layouts.map(source, keyboardType) };
+}
+
+std::optional<KeySender::Layout> KeySender::layout(
+    const KeyboardLayouts& layouts, std::string_view sourceID, std::uint32_t keyboardType)
+{
+    const std::optional<InputSource> source = layouts.source(sourceID);
+    if (!source)
+        return std::nullopt;
+    Layout found = layoutMap(layouts, *source, keyboardType);
+    if (found.map.empty())
+        return std::nullopt;
+    return found;
+}
+
+std::optional<std::string> KeySender::keyName(
+    const KeyboardLayouts& layouts, int code, const std::optional<std::string>& characters)
+{
+    for (const auto& [name, namedCode] : KeyCodes::named()) {
+        if (namedCode == code)
+            return name;
+    }
+    const auto recordable
+        = [](const std::string& text) { return Shortcut::isValidKey(text) || Shortcut::isRecordableCharacter(text); };
+    for (const auto& [character, characterCode] : currentLayout(layouts).map) {
+        if (characterCode == code && recordable(character))
+            return character;
+    }
+    if (characters) {
+        // The shortcut's own reading lower-cases the way keys are stored.
+        const std::string lowered = Shortcut(*characters).key;
+        if (recordable(lowered))
+            return lowered;
+    }
+    return std::nullopt;
+}
+
+} // namespace quorlin

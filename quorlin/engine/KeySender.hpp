@@ -1,0 +1,108 @@
+// The only place where the program produces keyboard input: a shortcut as a
+// key-down and key-up pair, a short text typed as one press that carries it,
+// and a key pressed down and kept held until it is released. Modifier keys
+// alone travel as modifier-change events with their own side's flag.
+//
+// For the self-checks a sender can record the events it would post instead
+// of posting them; the live sender hands them to the event poster.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "QuorlinCore/Actions/Shortcut.hpp"
+#include "quorlin/engine/KeySending.hpp"
+#include "quorlin/platform/EventPoster.hpp"
+#include "quorlin/platform/KeyboardLayouts.hpp"
+
+namespace quorlin {
+
+class KeySender final : public KeySending {
+public:
+    // One keyboard event as made: its type (10 key down, 11 key up, 12 flags
+    // changed), virtual key code, down flag, flags and typed text.
+    using Posted = PostedKey;
+    using Layout = KeyboardLayouts::Layout;
+
+    using Result = KeySending::Result;
+
+    // The most UTF-16 units one typing press carries.
+    static constexpr std::size_t mostTypedUnits = 20;
+
+    // With a poster the sender posts live; without one, and without a
+    // recorder, every request is refused as not permitted.
+    explicit KeySender(const KeyboardLayouts& layouts, EventPoster* poster = nullptr);
+    KeySender(const KeySender&) = delete;
+    KeySender& operator=(const KeySender&) = delete;
+
+    // When set, events are handed to it instead of being posted.
+    std::function<void(const Posted&)> record;
+    // Stands for the posting permission while `record` is set.
+    std::function<bool()> recordingAllowed = [] { return true; };
+
+    // Key down and key up.
+    Result send(const Shortcut& shortcut) override;
+    // The paste shortcut of a text lent to the clipboard. It is recorded as
+    // command-V, the settings' paste key, but posted as Ctrl+V, which is
+    // paste on Linux; a user's own command-V stays Super+V.
+    Result paste();
+    // One press carrying 1 to 20 UTF-16 units of text.
+    Result type(std::string_view text) override;
+    // Releases any held key, then presses this one down and keeps it held.
+    Result hold(const Shortcut& shortcut);
+    // Lets the held key go; false when none was held.
+    bool release();
+
+    // The refusal that typing these pieces one after another would meet,
+    // found before the first is typed, so that a text is typed whole or not
+    // at all; none when every piece can be typed now.
+    std::optional<Result> typingRefusal(const std::vector<std::string>& pieces) override;
+
+    bool askedForPermission() const { return askedForPermission_; }
+    bool isHolding() const { return held_.has_value(); }
+
+    // The current ASCII-capable layout (its id only when it is the layout in
+    // use) and its character-to-key-code map.
+    static Layout currentLayout(const KeyboardLayouts& layouts);
+    // The map of one installed layout on a keyboard type.
+    static Layout layoutMap(const KeyboardLayouts& layouts, const InputSource& source, std::uint32_t keyboardType);
+    // An installed layout found by its id; none when there is none or its map
+    // is empty.
+    static std::optional<Layout> layout(
+        const KeyboardLayouts& layouts, std::string_view sourceID, std::uint32_t keyboardType);
+    // The shortcut key name of a recorded virtual key code: a named key, the
+    // character the layout in use types there, else the recorded characters.
+    static std::optional<std::string> keyName(
+        const KeyboardLayouts& layouts, int code, const std::optional<std::string>& characters);
+
+private:
+    struct Stroke {
+        int code = 0;
+        std::uint64_t down = 0;
+        std::uint64_t up = 0;
+        bool modifierAlone = false;
+    };
+    struct Held {
+        Stroke stroke;
+        Posted spareUp;
+    };
+
+    bool permitted();
+    std::optional<Stroke> resolve(const Shortcut& shortcut) const;
+    static Posted event(const Stroke& stroke, bool down);
+    bool canMake(const Posted& event);
+    // Not named emit: Qt defines that word.
+    bool emitEvent(const Posted& event);
+    Result sendStroke(const Shortcut& shortcut, const std::optional<Stroke>& stroke);
+
+    const KeyboardLayouts& layouts_;
+    EventPoster* poster_;
+    bool askedForPermission_ = false;
+    std::optional<Held> held_;
+};
+
+} // namespace quorlin

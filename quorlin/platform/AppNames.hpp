@@ -1,0 +1,47 @@
+// The names of installed applications, by the identifier the settings name
+// them with. On this system an application's identifier is its desktop-file
+// id without ".desktop" ("org.gnome.Nautilus"), and its name is the one its
+// desktop file gives for the current locale.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorlin {
+
+class AppNames {
+public:
+    virtual ~AppNames() = default;
+
+    // The installed application's own name, unfiltered; none when no
+    // application has the identifier. Only called with identifiers that
+    // pass OpenRules::isBundleID.
+    virtual std::optional<std::string> installedName(std::string_view bundleID) const = 0;
+};
+
+// The desktop files of the XDG data folders, read through GIO.
+class DesktopAppNames final : public AppNames {
+public:
+    std::optional<std::string> installedName(std::string_view bundleID) const override;
+};
+
+// Names from a table, recording every identifier asked about.
+class PretendAppNames final : public AppNames {
+public:
+    std::map<std::string, std::string, std::less<>> names;
+    mutable std::vector<std::string> asked;
+
+    std::optional<std::string> installedName(std::string_view bundleID) const override;
+};
+
+// The name to show for an application: the installed application's name as a
+// safe one-line label, else a name made from the identifier itself. An
+// identifier that is not a well-formed one is never looked up.
+std::string appDisplayName(std::string_view bundleID, const AppNames& names);
+// The same through the system's desktop files.
+std::string appDisplayName(std::string_view bundleID);
+
+} // namespace quorlin

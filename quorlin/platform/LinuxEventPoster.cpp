@@ -1,0 +1,193 @@
+#include "quorlin/platform/LinuxEventPoster.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <utility>
+
+#include <fcntl.h>
+#include <libevdev/libevdev-uinput.h>
+#include <libevdev/libevdev.h>
+#include <linux/input-event-codes.h>
+
+#include "quorlin/platform/FileDescriptor.hpp"
+#include "quorlin/platform/LoginSession.hpp"
+
+namespace quorlin {
+
+namespace {
+
+// Every key that has an X keycode (up to 255 = 247 + 8), so any key a layout
+// or the key table names can be pressed.
+constexpr unsigned lastKey = 247;
+
+std::atomic<bool> livePostingForbidden { false };
+
+} // namespace
+
+struct LinuxEventPoster::Device {
+    explicit Device(int fd)
+        : file(fd)
+    {
+    }
+    ~Device()
+    {
+        // The uinput device goes away with its last release; the descriptor
+        // is ours and closes after it.
+        if (uinput)
+            libevdev_uinput_destroy(uinput);
+    }
+
+    FileDescriptor file;
+    libevdev_uinput* uinput = nullptr;
+};
+
+LinuxEventPoster::LinuxEventPoster(const KeyboardLayouts& layouts, std::string uinputPath)
+    : sessionActive(LoginSession::isActive)
+    , layouts_(layouts)
+    , uinputPath_(std::move(uinputPath))
+{
+}
+
+LinuxEventPoster::~LinuxEventPoster() = default;
+
+bool LinuxEventPoster::mayPost()
+{
+    if (LivePosting::isForbidden())
+        return false;
+    if (sessionActive && !sessionActive())
+        return false;
+    return device_ || Permissions::canPostKeys(uinputPath_);
+}
+
+void LinuxEventPoster::prepare()
+{
+    if (!device_ && (!sessionActive || sessionActive()))
+        makeDevice();
+}
+
+bool LinuxEventPoster::canMake(const PostedKey& event)
+{
+    if (event.text)
+        return layouts_.planTyping(*event.text).has_value();
+    return translate(event).has_value();
+}
+
+bool LinuxEventPoster::post(const PostedKey& event)
+{
+    // Typed text travels on its key-down; its key-up has nothing left to do.
+    if (event.text && !event.down)
+        return true;
+    if (sessionActive && !sessionActive()) {
+        // The keyboard feeds whichever session is in front. A key still down
+        // is let go by dropping the keyboard, not by a key-up that another
+        // user's session would receive.
+        if (!down_.empty())
+            dropDevice();
+        return false;
+    }
+    std::optional<std::vector<UinputEvent>> events;
+    if (event.text) {
+        if (const std::optional<TypingPlan> plan = layouts_.planTyping(*event.text))
+            events = translate(*plan);
+    } else {
+        events = translate(event);
+    }
+    if (!events)
+        return false;
+    if (!device_ && !makeDevice())
+        return false;
+    return write(*events);
+}
+
+bool LinuxEventPoster::makeDevice()
+{
+    if (LivePosting::isForbidden()) {
+        problem_ = "This process may not send keys.";
+        return false;
+    }
+    const int fd = ::open(uinputPath_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        problem_ = uinputPath_ + " cannot be opened for writing (" + errorText(errno)
+            + "): keys cannot be sent. Install the program's udev rule, or add yourself to the input group.";
+        return false;
+    }
+    auto device = std::make_unique<Device>(fd);
+    libevdev* const description = libevdev_new();
+    if (!description) {
+        problem_ = "The virtual keyboard cannot be described (out of memory).";
+        return false;
+    }
+    libevdev_set_name(description, deviceName);
+    libevdev_set_id_bustype(description, BUS_VIRTUAL);
+    libevdev_enable_event_type(description, EV_KEY);
+    for (unsigned key = 1; key <= lastKey; ++key)
+        libevdev_enable_event_code(description, EV_KEY, key, nullptr);
+    const int made = libevdev_uinput_create_from_device(description, device->file.get(), &device->uinput);
+    libevdev_free(description);
+    if (made != 0) {
+        device->uinput = nullptr;
+        problem_ = "The virtual keyboard cannot be made (" + errorText(-made) + "): keys cannot be sent.";
+        return false;
+    }
+    device_ = std::move(device);
+    down_.clear();
+    problem_.clear();
+    return true;
+}
+
+bool LinuxEventPoster::write(const std::vector<UinputEvent>& events)
+{
+    for (const UinputEvent& event : events) {
+        if (libevdev_uinput_write_event(device_->uinput, event.type, event.code, event.value) != 0) {
+            // A keyboard that stopped taking events may hold keys down: the
+            // next key makes a fresh one.
+            dropDevice();
+            return false;
+        }
+        if (event.type == EV_KEY) {
+            if (event.value)
+                down_.insert(event.code);
+            else
+                down_.erase(event.code);
+        }
+    }
+    return true;
+}
+
+void LinuxEventPoster::dropDevice()
+{
+    device_.reset();
+    down_.clear();
+}
+
+std::optional<std::string> LinuxEventPoster::deviceNode() const
+{
+    if (!device_)
+        return std::nullopt;
+    if (const char* const node = libevdev_uinput_get_devnode(device_->uinput))
+        return std::string(node);
+    return std::nullopt;
+}
+
+namespace LivePosting {
+
+void forbid()
+{
+    livePostingForbidden = true;
+}
+
+bool isForbidden()
+{
+    return livePostingForbidden;
+}
+
+} // namespace LivePosting
+
+std::unique_ptr<EventPoster> makeLiveEventPoster(const KeyboardLayouts& layouts)
+{
+    if (LivePosting::isForbidden())
+        return nullptr;
+    return std::make_unique<LinuxEventPoster>(layouts);
+}
+
+} // namespace quorlin

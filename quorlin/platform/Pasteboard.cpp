@@ -1,0 +1,32 @@
+#include "quorlin/platform/Pasteboard.hpp"
+
+namespace quorlin {
+
+std::optional<std::string> Pasteboard::plainText() const
+{
+    const std::optional<std::vector<Item>> all = items();
+    if (!all || all->empty())
+        return std::nullopt;
+    for (const Entry& entry : all->front()) {
+        if (entry.type == plainTextType && entry.bytes)
+            return entry.bytes;
+    }
+    return std::nullopt;
+}
+
+void MemoryPasteboard::clear()
+{
+    ++changeCount_;
+    if (!ignoresWrites)
+        items_.clear();
+}
+
+bool MemoryPasteboard::write(const std::vector<Item>& items)
+{
+    ++changeCount_;
+    if (!ignoresWrites)
+        items_.insert(items_.end(), items.begin(), items.end());
+    return true;
+}
+
+} // namespace quorlin

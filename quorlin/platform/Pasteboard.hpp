@@ -1,0 +1,64 @@
+// The clipboard as the paste actions see it: a list of items, each holding
+// its data under one or more types in the order it offers them, and a change
+// count that moves whenever the contents are replaced. The running program
+// uses the desktop's clipboard (QtPasteboard); the checks use a pasteboard in
+// memory that nothing else can see.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorlin {
+
+class Pasteboard {
+public:
+    // One representation of an item: its MIME type and its bytes. A type
+    // offered without any data has none.
+    struct Entry {
+        std::string type;
+        std::optional<std::string> bytes;
+
+        friend bool operator==(const Entry&, const Entry&) = default;
+    };
+    using Item = std::vector<Entry>;
+
+    // The type under which plain text travels.
+    static constexpr std::string_view plainTextType = "text/plain";
+
+    virtual ~Pasteboard() = default;
+
+    // Moves on every change of the contents, ours or anyone else's.
+    virtual std::int64_t changeCount() const = 0;
+    // Every item with every type in order; none when the clipboard cannot be read.
+    virtual std::optional<std::vector<Item>> items() const = 0;
+    // Empties the pasteboard.
+    virtual void clear() = 0;
+    // Replaces the contents with these items; false when it was refused.
+    virtual bool write(const std::vector<Item>& items) = 0;
+
+    // The first item's plain text; none when there is none.
+    std::optional<std::string> plainText() const;
+};
+
+// A pasteboard in memory: for the checks, and for anything that must never
+// reach the desktop's clipboard. Clearing and writing each move the count.
+class MemoryPasteboard final : public Pasteboard {
+public:
+    std::int64_t changeCount() const override { return changeCount_; }
+    std::optional<std::vector<Item>> items() const override { return items_; }
+    void clear() override;
+    bool write(const std::vector<Item>& items) override;
+
+    // A pasteboard that silently keeps its contents whatever is written, as
+    // the desktop's clipboard does for a program that may not set it.
+    bool ignoresWrites = false;
+
+private:
+    std::int64_t changeCount_ = 0;
+    std::vector<Item> items_;
+};
+
+} // namespace quorlin

@@ -1,0 +1,101 @@
+// The touchpads of this computer as one stream of decoded reports: pads are
+// found and followed as they come and go, and each is read without taking it
+// from the desktop. The live layer is LinuxTouchInput; the checks and the
+// replay tool drive PretendTouchInput.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "quorlin/platform/MultitouchDecoder.hpp"
+
+namespace quorlin {
+
+class TouchInput {
+public:
+    struct Event {
+        enum class Kind {
+            report, // `report` from pad `pad`
+            added, // pad `pad` was opened
+            removed, // pad `pad` went away; `midContact` when fingers were down
+            note, // `text` is one log line
+        };
+        Kind kind = Kind::note;
+        // Identifies the pad while it is present (its device node).
+        std::string pad;
+        std::string name;
+        MultitouchDecoder::Report report;
+        // The pad's size, and whether it is a guess for want of a resolution.
+        double widthMM = 0;
+        double heightMM = 0;
+        bool sizeGuessed = false;
+        bool midContact = false;
+        std::string text;
+    };
+
+    // Touchpads present and how many of them open for reading now.
+    struct Probe {
+        int found = 0;
+        int readable = 0;
+    };
+
+    virtual ~TouchInput() = default;
+
+    // Receives every event, on the main thread.
+    std::function<void(const Event&)> onEvent;
+
+    // Looks without reading: each pad is opened and closed at once.
+    virtual Probe probe() = 0;
+    // Starts reading every touchpad and follows hot-plug; true when at least
+    // one pad is open. Calling it while open changes nothing.
+    virtual bool open() = 0;
+    // Stops reading and closes every pad.
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    virtual int openPads() const = 0;
+};
+
+// A device layer in memory: pads are plugged and unplugged by hand and
+// their reports pushed, as the kernel would deliver them.
+class PretendTouchInput final : public TouchInput {
+public:
+    struct Pad {
+        std::string id;
+        std::string name;
+        double widthMM = 100;
+        double heightMM = 70;
+        bool sizeGuessed = false;
+        bool readable = true;
+        bool touching = false;
+    };
+
+    Probe probe() override;
+    bool open() override;
+    void close() override;
+    bool isOpen() const override { return open_; }
+    int openPads() const override;
+
+    // A pad appears; while open it is opened at once when readable.
+    void plug(Pad pad);
+    // A pad goes away.
+    void unplug(const std::string& id);
+    // Delivers a report from a pad, as reading would: nothing while closed or
+    // when the pad is not open.
+    void deliver(const std::string& id, const MultitouchDecoder::Report& report);
+
+    int openings = 0;
+
+private:
+    struct Present {
+        Pad pad;
+        bool isOpen = false;
+    };
+    Present* find(const std::string& id);
+    void openPad(Present& present);
+
+    std::vector<Present> pads_;
+    bool open_ = false;
+};
+
+} // namespace quorlin

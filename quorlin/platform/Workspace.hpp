@@ -1,0 +1,86 @@
+// Which application is in front, and a notice each time another one comes to
+// the front. Applications are named by their desktop-file id, like every
+// application the settings name.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace quorlin {
+
+class Workspace {
+public:
+    struct FrontApp {
+        // The desktop-file id without ".desktop"; none when unknown.
+        std::optional<std::string> bundleID;
+        // The name to show; none when unknown.
+        std::optional<std::string> name;
+
+        friend bool operator==(const FrontApp&, const FrontApp&) = default;
+    };
+
+    // The program's own desktop-file id: what its own windows count as.
+    static constexpr const char* ownAppID = "quorlin";
+
+    virtual ~Workspace() = default;
+
+    virtual FrontApp frontApp() const = 0;
+    std::string ownBundleID() const { return ownAppID; }
+
+    // Called on the main thread once each time another application comes to the front.
+    std::function<void()> onActivation;
+};
+
+// A front application set by hand, for the checks.
+class PretendWorkspace final : public Workspace {
+public:
+    FrontApp frontApp() const override { return front; }
+    // Brings another application to the front, with its notice.
+    void activate(FrontApp app)
+    {
+        const bool changed = app != front;
+        front = std::move(app);
+        if (changed && onActivation)
+            onActivation();
+    }
+
+    FrontApp front;
+};
+
+// The front application from X11: the root window's _NET_ACTIVE_WINDOW and
+// that window's WM_CLASS, matched to a desktop file by its StartupWMClass,
+// else by its id; read over an X connection of its own whose property
+// notices arrive through Qt's event loop. Without X11 only the program's own
+// windows are known.
+class X11Workspace final : public Workspace {
+public:
+    // `display` as for XOpenDisplay; empty for $DISPLAY.
+    explicit X11Workspace(const std::string& display = {});
+    ~X11Workspace() override;
+    X11Workspace(const X11Workspace&) = delete;
+    X11Workspace& operator=(const X11Workspace&) = delete;
+
+    FrontApp frontApp() const override;
+    // Whether an X server answered.
+    bool connected() const;
+
+    // Reads the notices that have arrived; the event loop calls it by itself.
+    void readNotices();
+
+private:
+    FrontApp readFrontApp() const;
+
+    struct Connection;
+    std::unique_ptr<Connection> x_;
+};
+
+// The desktop-file id and name for an X window class (WM_CLASS's instance and
+// class names): the application whose StartupWMClass is either of them, else
+// the one whose id is either of them (letter case aside); its Name, else the
+// class itself.
+Workspace::FrontApp appForWindowClass(const std::string& instance, const std::string& windowClass);
+
+} // namespace quorlin

@@ -1,0 +1,195 @@
+#include "quorlin/views/common/Theme.hpp"
+
+#include <QLayout>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QWidget>
+
+namespace quorlin {
+
+namespace {
+
+QColor grey(double level, double alpha = 1.0)
+{
+    return QColor::fromRgbF(
+        static_cast<float>(level), static_cast<float>(level), static_cast<float>(level), static_cast<float>(alpha));
+}
+
+QColor srgb(double red, double green, double blue, double alpha = 1.0)
+{
+    return QColor::fromRgbF(
+        static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue), static_cast<float>(alpha));
+}
+
+} // namespace
+
+QColor AdaptiveColour::in(const QWidget& widget) const
+{
+    return in(Theme::isDark(widget));
+}
+
+namespace Theme {
+
+bool isDark(const QWidget& widget)
+{
+    return widget.palette().color(QPalette::Window).lightnessF() < 0.5;
+}
+
+const AdaptiveColour windowBackground { grey(0.94), grey(0.11) };
+const AdaptiveColour sidebarBackground { grey(0.972), grey(0.145) };
+const AdaptiveColour cardFill { grey(1), grey(0.185) };
+const AdaptiveColour cardBorder { grey(0, 0.075), grey(1, 0.075) };
+const AdaptiveColour divider { grey(0, 0.08), grey(1, 0.08) };
+const AdaptiveColour hoverFill { grey(0, 0.065), grey(1, 0.085) };
+const AdaptiveColour accent { srgb(1, 0.765, 0.05), srgb(1, 0.79, 0.2) };
+const AdaptiveColour onAccent { grey(0.12), grey(0.12) };
+const AdaptiveColour selectionFill { srgb(1, 0.765, 0.05, 0.26), grey(1, 0.09) };
+const AdaptiveColour accentText { srgb(0.8, 0.54, 0), srgb(1, 0.79, 0.24) };
+const AdaptiveColour noticeFill { grey(0.985, 0.97), grey(0.17, 0.97) };
+const AdaptiveColour noticeBorder { grey(0, 0.12), grey(1, 0.14) };
+
+const std::pair<std::string_view, const AdaptiveColour*> (&palette())[12]
+{
+    static const std::pair<std::string_view, const AdaptiveColour*> colours[12] {
+        { "windowBackground", &windowBackground },
+        { "sidebarBackground", &sidebarBackground },
+        { "cardFill", &cardFill },
+        { "cardBorder", &cardBorder },
+        { "divider", &divider },
+        { "hoverFill", &hoverFill },
+        { "accent", &accent },
+        { "onAccent", &onAccent },
+        { "selectionFill", &selectionFill },
+        { "accentText", &accentText },
+        { "noticeFill", &noticeFill },
+        { "noticeBorder", &noticeBorder },
+    };
+    return colours;
+}
+
+QFont bodyFont()
+{
+    QFont font;
+    font.setPixelSize(bodyPixels);
+    return font;
+}
+
+QFont calloutFont()
+{
+    QFont font;
+    font.setPixelSize(calloutPixels);
+    return font;
+}
+
+QColor textColour(const QWidget& widget, double opacity)
+{
+    QColor colour = widget.palette().color(QPalette::WindowText);
+    colour.setAlphaF(static_cast<float>(colour.alphaF() * opacity));
+    return colour;
+}
+
+void useIconTheme()
+{
+    // Qt looks for themes where the desktop's platform theme says; on
+    // the offscreen platform nowhere. The XDG data folders hold them.
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& folder : QStandardPaths::locateAll(
+             QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory)) {
+        if (!paths.contains(folder))
+            paths.append(folder);
+    }
+    QIcon::setThemeSearchPaths(paths);
+    const QString fallback = QString::fromUtf8(fallbackIconTheme.data(), fallbackIconTheme.size());
+    QIcon::setFallbackThemeName(fallback);
+    // Without a desktop (offscreen, a bare X server) Qt names no theme
+    // at all and would look nowhere.
+    if (QIcon::themeName().isEmpty())
+        QIcon::setThemeName(fallback);
+}
+
+const SymbolName (&symbolNames())[27]
+{
+    static const SymbolName names[27] {
+        { "questionmark.circle", "dialog-question" },
+        { "xmark.square", "window-close" },
+        { "arrow.uturn.backward.square", "document-revert" },
+        { "plus.square", "tab-new" },
+        { "arrow.right.square", "go-next" },
+        { "arrow.left.square", "go-previous" },
+        { "chevron.backward", "go-previous" },
+        { "chevron.forward", "go-next" },
+        { "arrow.clockwise", "view-refresh" },
+        { "link", "insert-link" },
+        { "arrow.up.to.line", "go-top" },
+        { "arrow.down.to.line", "go-bottom" },
+        { "doc.on.doc", "edit-copy" },
+        { "doc.on.clipboard", "edit-paste" },
+        { "arrow.uturn.backward", "edit-undo" },
+        { "arrow.uturn.forward", "edit-redo" },
+        { "minus.square", "list-remove" },
+        { "eye.slash", "preferences-system-privacy" },
+        { "arrow.up.left.and.arrow.down.right", "view-fullscreen" },
+        { "rectangle.3.group", "preferences-system-windows" },
+        { "macwindow.on.rectangle", "window-new" },
+        { "arrow.left.to.line", "go-first" },
+        { "arrow.right.to.line", "go-last" },
+        { "magnifyingglass", "system-search" },
+        { "camera.viewfinder", "applets-screenshooter" },
+        { "return", "go-jump" },
+        { "lock", "changes-prevent" },
+    };
+    return names;
+}
+
+QString iconName(std::string_view symbol)
+{
+    for (const SymbolName& name : symbolNames()) {
+        if (name.symbol == symbol)
+            return QString::fromUtf8(name.iconName.data(), static_cast<qsizetype>(name.iconName.size()));
+    }
+    return QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size()));
+}
+
+QIcon symbolIcon(std::string_view symbol)
+{
+    return QIcon::fromTheme(iconName(symbol));
+}
+
+QPixmap symbolPixmap(std::string_view symbol, int pixels, const QColor& colour, qreal devicePixelRatio)
+{
+    // Symbolic icons come in one dark grey; recolouring keeps them legible
+    // in the dark appearance and lets them take the secondary style.
+    QPixmap pixmap = symbolIcon(symbol).pixmap(QSize(pixels, pixels), devicePixelRatio);
+    if (pixmap.isNull())
+        return pixmap;
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), colour);
+    return pixmap;
+}
+
+} // namespace Theme
+
+void applyWindowChrome(QWidget& window)
+{
+    const bool wasVisible = window.isVisible();
+    const Qt::WindowFlags removed = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+        | Qt::WindowFullscreenButtonHint | Qt::WindowContextHelpButtonHint | Qt::WindowShadeButtonHint;
+    const Qt::WindowFlags flags = (window.windowFlags() & ~removed) | Qt::Window | Qt::CustomizeWindowHint
+        | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (flags != window.windowFlags())
+        window.setWindowFlags(flags);
+    // A window of fixed size cannot be maximised or made full screen by the
+    // window manager either; one with a layout keeps to its content's size.
+    if (QLayout* layout = window.layout())
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    else
+        window.setFixedSize(window.size());
+    if (wasVisible && !window.isVisible())
+        window.show();
+}
+
+} // namespace quorlin

@@ -1,0 +1,99 @@
+// The program's own small palette, its text sizes and symbol images, and the
+// chrome every window gets. Each colour has a light and a dark value and
+// follows the appearance of the widget that draws it, so one set of views
+// serves both appearances.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QString>
+
+#include <string_view>
+#include <utility>
+
+class QWidget;
+
+namespace quorlin {
+
+struct AdaptiveColour {
+    QColor light;
+    QColor dark;
+
+    QColor in(bool darkAppearance) const { return darkAppearance ? dark : light; }
+    // The value under the widget's appearance.
+    QColor in(const QWidget& widget) const;
+};
+
+namespace Theme {
+
+// Qt cannot tell the desktop's dark mode: the widget is dark when its
+// palette's window colour has a lightness below one half.
+bool isDark(const QWidget& widget);
+
+// The background of the onboarding window, the touch-check window and the
+// settings window's page area.
+extern const AdaptiveColour windowBackground;
+// The settings window's sidebar.
+extern const AdaptiveColour sidebarBackground;
+// Cards and card-like boxes, and the one-pixel line inside their edge.
+extern const AdaptiveColour cardFill;
+extern const AdaptiveColour cardBorder;
+// One-pixel rules between rows, beside section labels, between panes.
+extern const AdaptiveColour divider;
+// A suggestion row under the pointer.
+extern const AdaptiveColour hoverFill;
+// The amber of controls, primary buttons and selected pills.
+extern const AdaptiveColour accent;
+// Text and symbols on an accent fill: the same in both appearances.
+extern const AdaptiveColour onAccent;
+// The selected item of the settings window's sidebar.
+extern const AdaptiveColour selectionFill;
+// Accent-coloured text, symbols and strokes on ordinary surfaces.
+extern const AdaptiveColour accentText;
+// The notice panel and the line inside its edge.
+extern const AdaptiveColour noticeFill;
+extern const AdaptiveColour noticeBorder;
+
+// The twelve colours with their names, in the order above.
+const std::pair<std::string_view, const AdaptiveColour*> (&palette())[12];
+
+// Text sizes in device-independent pixels.
+inline constexpr int bodyPixels = 13;
+inline constexpr int calloutPixels = 12;
+QFont bodyFont();
+QFont calloutFont();
+
+// Secondary text is the text colour at half opacity, tertiary fainter still.
+inline constexpr double secondaryOpacity = 0.5;
+inline constexpr double tertiaryOpacity = 0.26;
+QColor textColour(const QWidget& widget, double opacity = 1.0);
+
+// The icon theme that names every symbol, wherever the desktop's own theme
+// lacks one; installed with the program's packages.
+inline constexpr std::string_view fallbackIconTheme = "Adwaita";
+// Names the fallback theme; called once before any window is made.
+void useIconTheme();
+
+// Symbol names as the views use them ("questionmark.circle") → the
+// freedesktop icon names that draw them. A name without an entry is taken
+// as a freedesktop name itself.
+struct SymbolName {
+    std::string_view symbol;
+    std::string_view iconName;
+};
+const SymbolName (&symbolNames())[27];
+QString iconName(std::string_view symbol);
+QIcon symbolIcon(std::string_view symbol);
+// The symbol drawn in one colour, as the views show symbols.
+QPixmap symbolPixmap(std::string_view symbol, int pixels, const QColor& colour, qreal devicePixelRatio = 1.0);
+
+} // namespace Theme
+
+// Title and close button only, at a fixed size: the windows move by their
+// drag areas, cannot be minimised, maximised or made full screen. Applying
+// it again changes nothing. Changing a window's flags hides it, so a window
+// that was shown is shown again.
+void applyWindowChrome(QWidget& window);
+
+} // namespace quorlin

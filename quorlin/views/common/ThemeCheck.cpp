@@ -1,0 +1,272 @@
+#include "quorlin/views/common/ThemeCheck.hpp"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "QuorlinCore/Foundation/Decimal.hpp"
+#include "quorlin/views/common/Card.hpp"
+#include "quorlin/views/common/HelpMark.hpp"
+#include "quorlin/views/common/RowDivider.hpp"
+#include "quorlin/views/common/SectionLabel.hpp"
+#include "quorlin/views/common/SettingsRow.hpp"
+#include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/common/ToneLabel.hpp"
+#include "quorlin/views/common/WindowDragArea.hpp"
+
+namespace quorlin::ThemeCheck {
+
+namespace {
+
+const std::string prefix = "見た目: ";
+
+void record(CheckResults& results, const std::string& name, bool passed, const std::string& why = {})
+{
+    if (!passed) {
+        const std::string line = prefix + name + (why.empty() ? "" : ": " + why) + "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    }
+    results.push_back({ prefix + name, passed });
+}
+
+std::string describe(const QColor& colour)
+{
+    return colour.name(QColor::HexArgb).toStdString();
+}
+
+// Colours compare in 8-bit channels, as they are drawn.
+bool same(const QColor& a, const QColor& b)
+{
+    return a.rgba() == b.rgba();
+}
+
+QColor grey(double level, double alpha = 1)
+{
+    return QColor::fromRgbF(level, level, level, alpha);
+}
+
+void palette(CheckResults& results)
+{
+    struct Row {
+        std::string_view name;
+        QColor light;
+        QColor dark;
+    };
+    const Row rows[] {
+        { "windowBackground", grey(0.94), grey(0.11) },
+        { "sidebarBackground", grey(0.972), grey(0.145) },
+        { "cardFill", grey(1), grey(0.185) },
+        { "cardBorder", grey(0, 0.075), grey(1, 0.075) },
+        { "divider", grey(0, 0.08), grey(1, 0.08) },
+        { "hoverFill", grey(0, 0.065), grey(1, 0.085) },
+        { "accent", QColor::fromRgbF(1, 0.765f, 0.05f), QColor::fromRgbF(1, 0.79f, 0.2f) },
+        { "onAccent", grey(0.12), grey(0.12) },
+        { "selectionFill", QColor::fromRgbF(1, 0.765f, 0.05f, 0.26f), grey(1, 0.09) },
+        { "accentText", QColor::fromRgbF(0.8f, 0.54f, 0), QColor::fromRgbF(1, 0.79f, 0.24f) },
+        { "noticeFill", grey(0.985, 0.97), grey(0.17, 0.97) },
+        { "noticeBorder", grey(0, 0.12), grey(1, 0.14) },
+    };
+    const auto& colours = Theme::palette();
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        const auto& [name, colour] = colours[i];
+        const bool passed = name == row.name && same(colour->in(false), row.light) && same(colour->in(true), row.dark);
+        record(results, "色 " + std::string(row.name) + " の明るい値と暗い値", passed,
+            std::string(name) + " gave " + describe(colour->in(false)) + " / " + describe(colour->in(true)));
+    }
+
+    // The appearance is the widget's: its window colour's lightness.
+    QWidget light;
+    QWidget dark;
+    QPalette darkPalette = dark.palette();
+    darkPalette.setColor(QPalette::Window, grey(0.2));
+    dark.setPalette(darkPalette);
+    QPalette lightPalette = light.palette();
+    lightPalette.setColor(QPalette::Window, grey(0.93));
+    light.setPalette(lightPalette);
+    record(results, "暗い窓ではカードが灰色 0.185、明るい窓では白",
+        same(Theme::cardFill.in(dark), grey(0.185)) && same(Theme::cardFill.in(light), grey(1)),
+        describe(Theme::cardFill.in(dark)) + " / " + describe(Theme::cardFill.in(light)));
+    record(results, "選んだ項目は明るいと琥珀、暗いと白の薄い色",
+        Theme::selectionFill.in(light).red() > Theme::selectionFill.in(light).blue()
+            && same(Theme::selectionFill.in(dark), grey(1, 0.09)));
+}
+
+void chrome(CheckResults& results)
+{
+    QWidget window;
+    window.resize(320, 200);
+    window.setWindowFlags(window.windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowStaysOnTopHint);
+    applyWindowChrome(window);
+    const Qt::WindowFlags first = window.windowFlags();
+    const QSize firstMinimum = window.minimumSize();
+    const QSize firstMaximum = window.maximumSize();
+    applyWindowChrome(window);
+    record(results, "窓の飾りを二度当てても一度目と同じ",
+        window.windowFlags() == first && window.minimumSize() == firstMinimum && window.maximumSize() == firstMaximum);
+    record(results, "窓は題と閉じるボタンだけで、大きさは変わらない",
+        first.testFlag(Qt::WindowCloseButtonHint) && first.testFlag(Qt::WindowTitleHint)
+            && !first.testFlag(Qt::WindowMinimizeButtonHint) && !first.testFlag(Qt::WindowMaximizeButtonHint)
+            && !first.testFlag(Qt::WindowFullscreenButtonHint) && first.testFlag(Qt::WindowStaysOnTopHint)
+            && firstMinimum == QSize(320, 200) && firstMaximum == QSize(320, 200));
+}
+
+// Lays the widget out now, as showing it would, its children's layouts too.
+void settle(QWidget& widget)
+{
+    // A widget that is not shown gets its resize event only when shown.
+    if (QLayout* layout = widget.layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+    for (QWidget* child : widget.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        settle(*child);
+}
+
+SettingsRow* row(const QString& title, bool shrinks, std::optional<QString> detail = std::nullopt,
+    std::optional<QString> help = std::nullopt)
+{
+    return new SettingsRow({ "lock", title, std::move(detail), std::move(help), shrinks }, new QCheckBox);
+}
+
+void pieces(CheckResults& results)
+{
+    // A card of two rows and a divider between them.
+    Card card;
+    SettingsRow* first = row(QStringLiteral("Pause while typing"), false);
+    auto* divider = new RowDivider;
+    SettingsRow* second = row(QStringLiteral("Open at login"), false);
+    card.add(first);
+    card.add(divider);
+    card.add(second);
+    card.resize(420, card.sizeHint().height());
+    settle(card);
+    const int dividerStart = divider->mapTo(&card, divider->contentsRect().topLeft()).x();
+    const int dividerEnd = divider->mapTo(&card, divider->contentsRect().topRight()).x();
+    const int titleStart = first->titleView()->mapTo(&card, QPoint(0, 0)).x();
+    record(results, "行の区切りはカードの端から 48 で、題の下から始まり右端まで",
+        dividerStart == 48 && titleStart == 48 && dividerEnd == card.width() - 1,
+        "divider " + decimal(dividerStart) + "…" + decimal(dividerEnd) + ", title " + decimal(titleStart));
+    record(results, "詳しい説明も助けも無い行には助けの印が無い",
+        !first->helpMark() && !first->detailView() && first->titleView()->look() == RowTitle::Look::body);
+
+    // A long detail wraps: the row grows, nothing is cut.
+    std::unique_ptr<SettingsRow> detailed(row(QStringLiteral("Tap to click"), false,
+        QStringLiteral("Counts a light tap as a click. Taps with more fingers still reach their own assignments, "
+                       "and a tap in a corner is its own gesture when a corner tap is assigned."),
+        QStringLiteral("Help")));
+    detailed->resize(360, detailed->heightForWidth(360));
+    settle(*detailed);
+    std::unique_ptr<SettingsRow> plain(row(QStringLiteral("Tap to click"), false));
+    const int detailNeeds = detailed->detailView()->heightForWidth(detailed->detailView()->width());
+    record(results, "長い説明の行は高くなり、説明は切れない",
+        detailed->sizeHint().height() > plain->sizeHint().height() && detailed->helpMark()
+            && detailed->detailView()->height() >= detailNeeds,
+        "detail " + decimal(detailed->detailView()->height()) + " of " + decimal(detailNeeds));
+
+    // A shrinking title: default, then callout, then hidden; named throughout.
+    const QString title = QStringLiteral("Swipe between workspaces with four fingers");
+    auto* shrinking = new RowTitle(title, true);
+    auto* fixed = new RowTitle(title, false);
+    const int body = QFontMetrics(Theme::bodyFont()).horizontalAdvance(title);
+    const int callout = QFontMetrics(Theme::calloutFont()).horizontalAdvance(title);
+    std::string looks;
+    bool named = true;
+    for (const int width : { body + 10, body - 1, callout, callout - 1, 1 }) {
+        shrinking->resize(width, 20);
+        fixed->resize(width, 20);
+        looks += decimal(static_cast<int>(shrinking->look()));
+        named = named && shrinking->accessibleName() == title && fixed->accessibleName() == title;
+    }
+    record(results, "縮む題は普通、小さい字、隠れるの順で、名前はいつも題", looks == "01122" && named && body > callout,
+        "looks " + looks);
+    record(results, "縮まない題は入れ替わらない",
+        fixed->look() == RowTitle::Look::body && fixed->minimumSizeHint().width() == body);
+    delete shrinking;
+    delete fixed;
+
+    // A shrinking title inside its row gives way as the row narrows, and
+    // the help mark after it moves up to it.
+    std::unique_ptr<SettingsRow> narrowing(row(title, true, std::nullopt, QStringLiteral("Help")));
+    std::string rowLooks;
+    bool rowNamed = true;
+    narrowing->resize(600, narrowing->sizeHint().height());
+    const int besides = narrowing->width() - narrowing->titleRoom();
+    for (const int width : { 600, besides + callout + 1, 120 }) {
+        narrowing->resize(width, narrowing->sizeHint().height());
+        settle(*narrowing);
+        rowLooks += decimal(static_cast<int>(narrowing->titleView()->look()));
+        rowNamed = rowNamed && narrowing->titleView()->accessibleName() == title;
+    }
+    const int markAt = narrowing->helpMark()->x();
+    record(results, "狭くなる行の縮む題は普通、小さい字、隠れるの順で、助けの印が寄る",
+        rowLooks == "012" && rowNamed && markAt <= SettingsRow::titleStart + 1 + 5,
+        "looks " + rowLooks + ", help mark at " + decimal(markAt));
+
+    // The help mark.
+    QWidget holder;
+    auto* mark = new HelpMark(QStringLiteral("Explains the setting."), &holder);
+    const bool closedAtFirst = !mark->isShown();
+    mark->click();
+    const bool opened = mark->isShown() && mark->popup() && mark->popup()->width() == HelpMark::popupWidth;
+    mark->click();
+    const bool closedAgain = !mark->isShown();
+    mark->click();
+    if (mark->popup())
+        mark->popup()->close();
+    const bool popupClosed = !mark->isShown();
+    record(results, "助けの印は閉じて始まり、押すと開き、もう一度で閉じ、窓を閉じても閉じる",
+        closedAtFirst && opened && closedAgain && popupClosed && mark->toolTip() == mark->helpText()
+            && mark->accessibleName() == mark->helpText());
+    HelpMark fresh(QStringLiteral("Explains the setting."));
+    record(results, "新しく置いた助けの印は閉じている", !fresh.isShown());
+
+    SectionLabel section(QStringLiteral("Trackpad"), QStringLiteral("Help"));
+    section.resize(300, section.sizeHint().height());
+    settle(section);
+    record(results, "見出しは題、助けの印、右端までの線",
+        section.helpMark() && section.titleView()->text() == QStringLiteral("Trackpad")
+            && section.rule()->geometry().right() == section.width() - 1 && section.rule()->height() == 1);
+
+    // Off screen, the drag area has no window to move and leaves the press.
+    WindowDragArea area;
+    QMouseEvent press(
+        QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&area, &press);
+    record(results, "窓に無いドラッグ域は押しても何もしない", !press.isAccepted());
+}
+
+void symbols(CheckResults& results)
+{
+    std::string missing;
+    for (const Theme::SymbolName& name : Theme::symbolNames()) {
+        if (!QIcon::hasThemeIcon(Theme::iconName(name.symbol)))
+            missing += " " + std::string(name.iconName);
+    }
+    record(results, "記号はどれも絵柄のテーマにある", missing.empty(), "missing" + missing);
+}
+
+} // namespace
+
+void run(CheckResults& results)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        record(results, "窓の部品を作れる", false, "no QApplication");
+        return;
+    }
+    palette(results);
+    chrome(results);
+    pieces(results);
+    symbols(results);
+}
+
+} // namespace quorlin::ThemeCheck

@@ -1,0 +1,27 @@
+// The base under a window's content: it fills the window with its background
+// colour, and a press on it (on any part no control takes) moves the window,
+// as the window's chrome does not let the background move it otherwise.
+#pragma once
+
+#include <QWidget>
+
+#include "quorlin/views/common/Theme.hpp"
+
+namespace quorlin {
+
+class WindowDragArea : public QWidget {
+    Q_OBJECT
+
+public:
+    // `background` is windowBackground, or sidebarBackground for the sidebar.
+    explicit WindowDragArea(const AdaptiveColour& background = Theme::windowBackground, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    const AdaptiveColour& background_;
+};
+
+} // namespace quorlin

@@ -1,0 +1,83 @@
+// A desktop of the tests' own for everything that asks GIO about
+// applications: XDG_DATA_HOME and XDG_CONFIG_HOME point into one temporary
+// folder with a few desktop files and a mimeapps.list. GIO reads those
+// variables once per process, so the folder is made once, before any test
+// asks GIO anything, and shared by every test that needs it.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+namespace quorlin::testing {
+
+class TestDesktop {
+public:
+    // The desktop-file ids of its applications.
+    static constexpr const char* filesApp = "quorlin-test-files";
+    static constexpr const char* linksApp = "quorlin-test-links";
+    static constexpr const char* windowApp = "quorlin-test-window";
+    // The window class that windowApp's desktop file claims.
+    static constexpr const char* windowClass = "QuorlinTestWindow";
+
+    static const TestDesktop& get()
+    {
+        static const TestDesktop desktop;
+        return desktop;
+    }
+
+    // Where the recording tool is started, and where it writes.
+    std::filesystem::path work() const { return root_ / "work"; }
+    // The arguments of the last start of the recording tool, each ended by
+    // a zero byte; the tool writes them whole when it has them all.
+    std::filesystem::path record() const { return root_ / "argv"; }
+
+    ~TestDesktop()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(root_, error);
+    }
+
+private:
+    TestDesktop()
+    {
+        namespace fs = std::filesystem;
+        root_ = fs::canonical(fs::temp_directory_path()) / ("quorlin-desktop-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "data/applications");
+        fs::create_directories(root_ / "config");
+        fs::create_directories(work());
+        const fs::path tool = root_ / "record-arguments";
+        std::ofstream(tool) << "#!/bin/sh\n"
+                               "out=\"$QUORLIN_TEST_RECORD\"\n"
+                               ": > \"$out.part\"\n"
+                               "for argument in \"$@\"; do printf '%s\\0' \"$argument\" >> \"$out.part\"; done\n"
+                               "mv \"$out.part\" \"$out\"\n";
+        fs::permissions(tool, fs::perms::owner_all);
+        const auto desktopFile
+            = [&](const char* id, const std::string& name, const std::string& exec, const std::string& extra) {
+                  std::ofstream(root_ / "data/applications" / (std::string(id) + ".desktop"))
+                      << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=" << exec
+                      << "\nPath=" << work().string() << "\n"
+                      << extra;
+              };
+        desktopFile(filesApp, "Quorlin Test Files", tool.string() + " %f", "MimeType=text/plain;\n");
+        desktopFile(linksApp, "Quorlin Test Links", tool.string() + " %u", "MimeType=x-scheme-handler/https;\n");
+        desktopFile(
+            windowApp, "Quorlin Test Window", tool.string(), std::string("StartupWMClass=") + windowClass + "\n");
+        std::ofstream(root_ / "config/mimeapps.list")
+            << "[Default Applications]\ntext/plain=" << filesApp << ".desktop\nx-scheme-handler/https=" << linksApp
+            << ".desktop\n";
+        ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+        ::setenv("QUORLIN_TEST_RECORD", record().c_str(), 1);
+    }
+
+    std::filesystem::path root_;
+};
+
+} // namespace quorlin::testing

@@ -1,0 +1,569 @@
+// Keys on Linux: what the virtual keyboard is told for each event the key
+// sender makes, typing plans on real layouts, the keyboard settings file, the
+// layout in use read from an X server, and, where /dev/uinput is writable, a
+// real virtual keyboard read back from its event node.
+#include <gtest/gtest.h>
+
+#include "tests/Support.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <libevdev/libevdev.h>
+#include <linux/input-event-codes.h>
+
+#include "QuorlinCore/Actions/ActionPlan.hpp"
+#include "QuorlinCore/Actions/KeyCodes.hpp"
+#include "quorlin/engine/KeySender.hpp"
+#include "quorlin/platform/EventPoster.hpp"
+#include "quorlin/platform/FileDescriptor.hpp"
+#include "quorlin/platform/LayoutCounterparts.hpp"
+#include "quorlin/platform/LinuxEventPoster.hpp"
+#include "quorlin/platform/LinuxKeyboardLayouts.hpp"
+#include "quorlin/platform/PostingAccess.hpp"
+#include "quorlin/platform/XkbKeymap.hpp"
+
+namespace {
+
+using quorlin::EventPoster;
+using quorlin::KeySender;
+using quorlin::KeyStroke;
+using quorlin::LinuxKeyboardLayouts;
+using quorlin::PostedKey;
+using quorlin::TypingPlan;
+using quorlin::UinputEvent;
+using quorlin::XkbNames;
+
+// A key's press or release and the frame that ends it.
+std::vector<UinputEvent> keys(const std::vector<std::pair<int, int>>& presses)
+{
+    std::vector<UinputEvent> events;
+    for (const auto& [key, value] : presses) {
+        events.push_back({ EV_KEY, static_cast<std::uint16_t>(key), value });
+        events.push_back({ EV_SYN, SYN_REPORT, 0 });
+    }
+    return events;
+}
+
+PostedKey posted(std::uint32_t type, int code, bool down, std::uint64_t flags)
+{
+    return PostedKey { type, code, down, flags, std::nullopt };
+}
+
+XkbNames names(const std::string& layout, const std::string& variant = {}, const std::string& model = "pc105")
+{
+    XkbNames made;
+    made.model = model;
+    made.layout = layout;
+    made.variant = variant;
+    return made;
+}
+
+LinuxKeyboardLayouts::Sources fixed(const XkbNames& inUse)
+{
+    LinuxKeyboardLayouts::Sources sources;
+    sources.x11 = false;
+    sources.defaultsPath.clear();
+    sources.fixed = inUse;
+    return sources;
+}
+
+// --- Posted events to the virtual keyboard's events -----------------------------
+
+TEST(EventTranslation, ModifiersHoldsAndPasteBecomeKeyPressesInOrder)
+{
+    struct Case {
+        const char* label;
+        PostedKey event;
+        std::vector<UinputEvent> expected;
+    };
+    const std::vector<Case> cases {
+        { "left option alone, pressed", posted(PostedKey::flagsChanged, 58, true, 0x80120),
+            keys({ { KEY_LEFTALT, 1 } }) },
+        { "left option alone, released", posted(PostedKey::flagsChanged, 58, false, 0x100),
+            keys({ { KEY_LEFTALT, 0 } }) },
+        { "right option is the other Alt", posted(PostedKey::flagsChanged, 61, true, 0x80140),
+            keys({ { KEY_RIGHTALT, 1 } }) },
+        { "right command is the right logo key", posted(PostedKey::flagsChanged, 54, true, 0x100110),
+            keys({ { KEY_RIGHTMETA, 1 } }) },
+        { "left control alone, released", posted(PostedKey::flagsChanged, 59, false, 0x100),
+            keys({ { KEY_LEFTCTRL, 0 } }) },
+        { "held Ctrl+F5 goes down with Ctrl first", posted(PostedKey::keyDown, 96, true, 0x40000),
+            keys({ { KEY_LEFTCTRL, 1 }, { KEY_F5, 1 } }) },
+        { "held Ctrl+F5 comes up with Ctrl last", posted(PostedKey::keyUp, 96, false, 0x40000),
+            keys({ { KEY_F5, 0 }, { KEY_LEFTCTRL, 0 } }) },
+        { "paste key down: Ctrl, then V", posted(PostedKey::keyDown, 9, true, 0x40000),
+            keys({ { KEY_LEFTCTRL, 1 }, { KEY_V, 1 } }) },
+        { "paste key up: V, then Ctrl", posted(PostedKey::keyUp, 9, false, 0x40000),
+            keys({ { KEY_V, 0 }, { KEY_LEFTCTRL, 0 } }) },
+        { "control-shift-tab in the modifiers' order", posted(PostedKey::keyDown, 48, true, 0x60000),
+            keys({ { KEY_LEFTCTRL, 1 }, { KEY_LEFTSHIFT, 1 }, { KEY_TAB, 1 } }) },
+        { "command is the logo key", posted(PostedKey::keyDown, 40, true, 0x100000),
+            keys({ { KEY_LEFTMETA, 1 }, { KEY_K, 1 } }) },
+        { "JIS yen key", posted(PostedKey::keyDown, 93, true, 0), keys({ { KEY_YEN, 1 } }) },
+        { "ISO key left of Z", posted(PostedKey::keyDown, 10, true, 0), keys({ { KEY_102ND, 1 } }) },
+    };
+    for (const Case& c : cases) {
+        const auto events = EventPoster::translate(c.event);
+        ASSERT_TRUE(events.has_value()) << c.label;
+        EXPECT_EQ(*events, c.expected) << c.label;
+    }
+}
+
+TEST(EventTranslation, WhatNoKeyCanPostIsRefused)
+{
+    EXPECT_FALSE(EventPoster::translate(posted(PostedKey::keyDown, 52, true, 0)).has_value()) << "no key has 52";
+    EXPECT_FALSE(EventPoster::translate(posted(PostedKey::flagsChanged, 0, true, 0x40000)).has_value())
+        << "A is no modifier key";
+    PostedKey typed = posted(PostedKey::keyDown, 0, true, 0);
+    typed.text = "a";
+    EXPECT_FALSE(EventPoster::translate(typed).has_value()) << "text needs a layout's plan";
+}
+
+TEST(EventTranslation, TypingPlanPressesEachCharactersModifiersAroundIt)
+{
+    const TypingPlan plan { { {}, KEY_A }, { { KEY_LEFTSHIFT }, KEY_B } };
+    EXPECT_EQ(EventPoster::translate(plan),
+        keys({ { KEY_A, 1 }, { KEY_A, 0 }, { KEY_LEFTSHIFT, 1 }, { KEY_B, 1 }, { KEY_B, 0 }, { KEY_LEFTSHIFT, 0 } }));
+}
+
+// --- Typing plans on real layouts ------------------------------------------------
+
+TEST(TypingPlans, CharactersFindTheirKeysAndLevelsOnTheLayoutInUse)
+{
+    struct Case {
+        const char* label;
+        XkbNames layout;
+        std::string text;
+        std::optional<TypingPlan> expected;
+    };
+    const std::vector<Case> cases {
+        { "capital A is Shift+A on us", names("us"), "A", TypingPlan { { { KEY_LEFTSHIFT }, KEY_A } } },
+        { "line break and tab are Return and Tab", names("us"), "a\n\tb",
+            TypingPlan { { {}, KEY_A }, { {}, KEY_ENTER }, { {}, KEY_TAB }, { {}, KEY_B } } },
+        { "@ is AltGr+Q on de", names("de"), "@", TypingPlan { { { KEY_RIGHTALT }, KEY_Q } } },
+        { "z and y trade places on de", names("de"), "zy", TypingPlan { { {}, KEY_Y }, { {}, KEY_Z } } },
+        { "é is the 2 key on fr", names("fr"), "é", TypingPlan { { {}, KEY_2 } } },
+        { "a is the Q key on fr", names("fr"), "a", TypingPlan { { {}, KEY_Q } } },
+        { "@ has a key of its own on jp", names("jp", "", "jp106"), "@", TypingPlan { { {}, KEY_LEFTBRACE } } },
+        { "_ is Shift+Ro on jp", names("jp", "", "jp106"), "_", TypingPlan { { { KEY_LEFTSHIFT }, KEY_RO } } },
+        { "an emoji has no key", names("us"), "👍", std::nullopt },
+        { "one untypable character refuses the whole text", names("us"), "ok👍", std::nullopt },
+        { "kana are not on the jp keys", names("jp", "", "jp106"), "あ", std::nullopt },
+        { "a dead key's accent alone is not typed", names("fr"), "ê", std::nullopt },
+    };
+    for (const Case& c : cases) {
+        const LinuxKeyboardLayouts layouts(fixed(c.layout));
+        EXPECT_EQ(layouts.planTyping(c.text), c.expected) << c.label;
+    }
+}
+
+TEST(TypingPlans, CapsLockOnIsTakenIntoAccount)
+{
+    const auto keymap = quorlin::XkbKeymap::compile(names("us"));
+    ASSERT_TRUE(keymap.has_value());
+    const std::uint32_t capsLock = keymap->modifierMask("Lock");
+    ASSERT_NE(capsLock, 0u);
+    EXPECT_EQ(keymap->planTyping("aA1", 0, capsLock),
+        (TypingPlan { { { KEY_LEFTSHIFT }, KEY_A }, { {}, KEY_A }, { {}, KEY_1 } }));
+    EXPECT_EQ(
+        keymap->planTyping("aA1", 0, 0), (TypingPlan { { {}, KEY_A }, { { KEY_LEFTSHIFT }, KEY_A }, { {}, KEY_1 } }));
+}
+
+// --- The keyboard settings file ---------------------------------------------------
+
+class KeysFolder : public quorlin::testing::FolderTest {
+protected:
+    KeysFolder()
+        : FolderTest("keys")
+    {
+    }
+};
+using KeyboardDefaults = KeysFolder;
+using Posting = KeysFolder;
+
+TEST_F(KeyboardDefaults, ReadsAssignmentsWithoutRunningThem)
+{
+    put("keyboard",
+        "# KEYBOARD CONFIGURATION FILE\n"
+        "\n"
+        "XKBMODEL=\"pc105\"\n"
+        "XKBLAYOUT='de,us'\n"
+        "XKBVARIANT=nodeadkeys,\n"
+        "XKBOPTIONS=\"grp:alt_shift_toggle\"\n"
+        "BACKSPACE=\"guess\"\n"
+        "XKBLAYOUT_EXTRA=\"$(rm -rf ~)\"\n");
+    const std::optional<XkbNames> read = quorlin::readKeyboardDefaults(at("keyboard"));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->model, "pc105");
+    EXPECT_EQ(read->layout, "de,us");
+    EXPECT_EQ(read->variant, "nodeadkeys,");
+    EXPECT_EQ(read->options, "grp:alt_shift_toggle");
+}
+
+TEST_F(KeyboardDefaults, NoLayoutOrNoFileGivesNothing)
+{
+    put("empty", "XKBMODEL=pc105\nXKBLAYOUT=\"\"\n");
+    EXPECT_FALSE(quorlin::readKeyboardDefaults(at("empty")).has_value());
+    EXPECT_FALSE(quorlin::readKeyboardDefaults(at("missing")).has_value());
+    const auto model = quorlin::parseKeyboardDefaults("XKBLAYOUT=fr\n");
+    ASSERT_TRUE(model.has_value());
+    EXPECT_EQ(model->model, "pc105") << "the installer's default model";
+}
+
+TEST_F(KeyboardDefaults, TheFileNamesTheLayoutInUseWithoutAnXServer)
+{
+    put("keyboard", "XKBMODEL=\"pc105\"\nXKBLAYOUT=\"de\"\nXKBVARIANT=\"\"\n");
+    LinuxKeyboardLayouts::Sources sources;
+    sources.x11 = false;
+    sources.defaultsPath = at("keyboard");
+    const LinuxKeyboardLayouts layouts(sources);
+    const auto current = layouts.currentLayout();
+    EXPECT_EQ(current.id, "com.apple.keylayout.German");
+    ASSERT_TRUE(current.map.contains("ö"));
+    EXPECT_EQ(current.map.at("ö"), 41);
+    EXPECT_EQ(layouts.planTyping("@"), (TypingPlan { { { KEY_RIGHTALT }, KEY_Q } }));
+
+    sources.defaultsPath = at("missing");
+    const auto standard = LinuxKeyboardLayouts(sources).currentLayout();
+    EXPECT_EQ(standard.id, "com.apple.keylayout.US") << "no file: the US layout";
+}
+
+// --- Layouts by id, counterparts and key names --------------------------------------
+
+TEST(KeyboardLayouts, TheUSLayoutReads)
+{
+    // The layout checks skip everything when this one cannot be read: a broken
+    // reader must not pass for a missing layout.
+    const LinuxKeyboardLayouts layouts(fixed(names("us")));
+    ASSERT_TRUE(layouts.hasLayoutData());
+    const auto us = KeySender::layout(layouts, "com.apple.keylayout.US", 40);
+    ASSERT_TRUE(us.has_value());
+    EXPECT_EQ(us->id, "com.apple.keylayout.US");
+    for (const auto& [character, code] : quorlin::KeyCodes::ansi()) {
+        ASSERT_TRUE(us->map.contains(character)) << character;
+        EXPECT_EQ(us->map.at(character), code) << character;
+    }
+    const auto jis = KeySender::layout(layouts, "com.apple.keylayout.US", 42);
+    ASSERT_TRUE(jis.has_value());
+    EXPECT_EQ(jis->map.at("["), 30) << "US stands for the Japanese layout on a JIS board";
+    EXPECT_FALSE(KeySender::layout(layouts, "com.apple.keylayout.Polish", 41).has_value());
+    EXPECT_FALSE(KeySender::layout(layouts, "org.example.US", 40).has_value());
+}
+
+TEST(KeyboardLayouts, TheLayoutInUseIsNamedAfterItsCounterpart)
+{
+    struct Case {
+        const char* layout;
+        const char* variant;
+        std::optional<std::string> expected;
+    };
+    const std::vector<Case> cases {
+        { "us", "", "US" },
+        { "us", "dvorak", "Dvorak" },
+        { "de", "", "German" },
+        { "de", "e1", "German-DIN-2137" },
+        { "fr", "", "French-PC" },
+        { "fr", "mac", "French" },
+        { "ch", "fr_mac", "SwissFrench" },
+        { "jp", "", "US" },
+        { "no", "smi", "NorwegianSami-PC" },
+        { "pl", "", std::nullopt },
+    };
+    for (const Case& c : cases) {
+        const auto id = quorlin::LayoutCounterparts::id(c.layout, c.variant);
+        const std::optional<std::string> expected
+            = c.expected ? std::optional<std::string>("com.apple.keylayout." + *c.expected) : std::nullopt;
+        EXPECT_EQ(id, expected) << c.layout << "(" << c.variant << ")";
+    }
+}
+
+TEST(KeyboardLayouts, ALatinLayoutServesShortcutsWhileAnotherIsInUse)
+{
+    // Russian in use, US second: shortcuts find their keys on the US group,
+    // but the menus are not the US layout's, so there is no id.
+    XkbNames both = names("ru,us");
+    const LinuxKeyboardLayouts layouts(fixed(both));
+    const auto current = layouts.currentLayout();
+    EXPECT_FALSE(current.id.has_value());
+    ASSERT_TRUE(current.map.contains("a"));
+    EXPECT_EQ(current.map.at("a"), 0);
+}
+
+TEST(KeyboardLayouts, RecordedKeysAreNamedFromTheLayoutInUse)
+{
+    const LinuxKeyboardLayouts layouts(fixed(names("de")));
+    EXPECT_EQ(KeySender::keyName(layouts, 36, std::nullopt), "return");
+    EXPECT_EQ(KeySender::keyName(layouts, 41, std::nullopt), "ö");
+    EXPECT_EQ(KeySender::keyName(layouts, 16, std::nullopt), "z") << "the Y place types z on German";
+    EXPECT_EQ(KeySender::keyName(layouts, 127, std::string("Ä")), "ä");
+    EXPECT_EQ(KeySender::keyName(layouts, 127, std::nullopt), std::nullopt);
+}
+
+// --- The key sender over a poster --------------------------------------------------
+
+// The real poster's judgement of what can be made, with what it would post
+// written down instead of reaching a keyboard.
+class WritingPoster final : public EventPoster {
+public:
+    explicit WritingPoster(const quorlin::KeyboardLayouts& layouts)
+        : real_(layouts, "/nonexistent/uinput")
+    {
+    }
+
+    bool mayPost() override { return true; }
+    void prepare() override { }
+    bool canMake(const PostedKey& event) override { return real_.canMake(event); }
+    bool post(const PostedKey& event) override
+    {
+        posted.push_back(event);
+        return true;
+    }
+
+    std::vector<PostedKey> posted;
+
+private:
+    quorlin::LinuxEventPoster real_;
+};
+
+TEST(KeySenderLive, PasteIsCtrlVLiveAndCommandVInTheRecord)
+{
+    const LinuxKeyboardLayouts layouts(fixed(names("us")));
+    WritingPoster poster(layouts);
+    KeySender live(layouts, &poster);
+    EXPECT_EQ(live.paste().kind, KeySender::Result::Kind::sent);
+    EXPECT_EQ(poster.posted,
+        (std::vector<PostedKey> {
+            posted(PostedKey::keyDown, 9, true, 0x40000), posted(PostedKey::keyUp, 9, false, 0x40000) }));
+
+    std::vector<PostedKey> recorded;
+    KeySender recording(layouts);
+    recording.record = [&](const PostedKey& event) { recorded.push_back(event); };
+    recording.paste();
+    std::vector<PostedKey> commandV;
+    KeySender reference(layouts);
+    reference.record = [&](const PostedKey& event) { commandV.push_back(event); };
+    reference.send(quorlin::ActionPlan::pasteShortcut());
+    EXPECT_EQ(recorded, commandV);
+    EXPECT_EQ(recorded.front().flags, 0x100000u);
+
+    // A user's own command-V is Super+V.
+    poster.posted.clear();
+    live.send(quorlin::Shortcut("v", { quorlin::Modifier::command }));
+    ASSERT_EQ(poster.posted.size(), 2u);
+    EXPECT_EQ(poster.posted.front().flags, 0x100000u);
+}
+
+TEST(KeySenderLive, PiecesOfATextAreRefusedTogetherBeforeAnyIsTyped)
+{
+    const LinuxKeyboardLayouts layouts(fixed(names("us")));
+    WritingPoster poster(layouts);
+    KeySender sender(layouts, &poster);
+
+    const auto refused = sender.typingRefusal({ "Hello, ", "world ", "👍" });
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(*refused, KeySender::Result::unknownKey("👍"));
+    EXPECT_TRUE(poster.posted.empty()) << "nothing typed of the pieces before it";
+
+    const auto tooLong = sender.typingRefusal({ "fine", std::string(21, 'a') });
+    ASSERT_TRUE(tooLong.has_value());
+    EXPECT_EQ(tooLong->kind, KeySender::Result::Kind::unknownKey);
+
+    EXPECT_FALSE(sender.typingRefusal({ "Hello, ", "world!" }).has_value());
+    EXPECT_EQ(sender.type("Hello, "), KeySender::Result::sent("Hello, "));
+    EXPECT_EQ(sender.type("👍"), KeySender::Result::unknownKey("👍"));
+    EXPECT_EQ(poster.posted.size(), 2u) << "one press carrying the text, down and up";
+}
+
+TEST(KeySenderLive, WithoutAPosterNothingIsPermitted)
+{
+    const LinuxKeyboardLayouts layouts(fixed(names("us")));
+    KeySender sender(layouts);
+    EXPECT_EQ(sender.send(quorlin::Shortcut("a")), KeySender::Result::noPermission());
+    EXPECT_EQ(sender.typingRefusal({ "a" }), KeySender::Result::noPermission());
+    EXPECT_TRUE(sender.askedForPermission());
+}
+
+TEST(LivePosting, AForbiddingProcessCannotMakeALivePoster)
+{
+    EXPECT_EXIT(
+        {
+            quorlin::LivePosting::forbid();
+            const LinuxKeyboardLayouts layouts(fixed(names("us")));
+            quorlin::LinuxEventPoster direct(layouts);
+            direct.sessionActive = [] { return true; };
+            direct.prepare();
+            const bool refused = !quorlin::makeLiveEventPoster(layouts) && !direct.mayPost() && !direct.deviceNode()
+                && !direct.post(posted(PostedKey::keyDown, 0, true, 0));
+            std::_Exit(refused ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// --- The layout in use from an X server ---------------------------------------------
+
+// An Xvfb of its own, which says its display number when it is ready.
+class PrivateXServer {
+public:
+    PrivateXServer()
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(ready[0]);
+            const std::string fd = std::to_string(ready[1]);
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, 2);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", nullptr);
+            ::_exit(127);
+        }
+        ::close(ready[1]);
+        std::string number;
+        char c = 0;
+        while (::read(ready[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(ready[0]);
+        if (!number.empty())
+            display_ = ":" + number;
+    }
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+    ~PrivateXServer()
+    {
+        if (child_ > 0) {
+            ::kill(child_, SIGTERM);
+            ::waitpid(child_, nullptr, 0);
+        }
+    }
+
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t child_ = -1;
+    std::string display_;
+};
+
+// Runs a program to its end; its exit status, or -1.
+int runToEnd(const std::vector<std::string>& arguments)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(KeyboardLayouts, TheLayoutInUseComesFromTheXServer)
+{
+    const PrivateXServer server;
+    if (server.display().empty())
+        GTEST_SKIP() << "Xvfb is not available";
+    const char* const saved = std::getenv("DISPLAY");
+    const std::optional<std::string> before = saved ? std::optional<std::string>(saved) : std::nullopt;
+    ::setenv("DISPLAY", server.display().c_str(), 1);
+
+    LinuxKeyboardLayouts::Sources sources;
+    sources.defaultsPath.clear();
+    const LinuxKeyboardLayouts layouts(sources);
+    const auto inUse = layouts.inUse();
+    const auto current = layouts.currentLayout();
+    const auto plan = layouts.planTyping("A");
+    // The user picks another layout while the program runs.
+    const int switched = runToEnd({ "setxkbmap", "-display", server.display(), "-layout", "de" });
+    const auto german = layouts.currentLayout();
+    const auto at = layouts.planTyping("@");
+
+    if (before)
+        ::setenv("DISPLAY", before->c_str(), 1);
+    else
+        ::unsetenv("DISPLAY");
+
+    ASSERT_TRUE(inUse.has_value());
+    // Xvfb's keyboard is the US layout.
+    EXPECT_EQ(inUse->names.layout, "us");
+    EXPECT_EQ(current.id, "com.apple.keylayout.US");
+    EXPECT_EQ(current.map.at("q"), 12);
+    EXPECT_EQ(plan, (TypingPlan { { { KEY_LEFTSHIFT }, KEY_A } }));
+    if (switched != 0)
+        GTEST_SKIP() << "setxkbmap is not available";
+    EXPECT_EQ(german.id, "com.apple.keylayout.German");
+    EXPECT_EQ(german.map.at("ö"), 41);
+    EXPECT_EQ(at, (TypingPlan { { { KEY_RIGHTALT }, KEY_Q } }));
+}
+
+TEST_F(Posting, NeedsTheUinputDeviceOpenForWritingAndTheActiveSession)
+{
+    put("writable", "");
+    EXPECT_TRUE(quorlin::Permissions::canPostKeys(at("writable")));
+    EXPECT_FALSE(quorlin::Permissions::canPostKeys(at("missing")));
+
+    const LinuxKeyboardLayouts layouts(fixed(names("us")));
+    quorlin::LinuxEventPoster poster(layouts, at("missing"));
+    poster.sessionActive = [] { return true; };
+    EXPECT_FALSE(poster.mayPost());
+    poster.prepare();
+    EXPECT_FALSE(poster.deviceNode().has_value());
+    EXPECT_NE(poster.problem().find("input group"), std::string::npos) << poster.problem();
+    EXPECT_FALSE(poster.post(posted(PostedKey::keyDown, 0, true, 0)));
+
+    // Another user's session in front: nothing may be posted, whatever the device.
+    quorlin::LinuxEventPoster elsewhere(layouts, at("writable"));
+    elsewhere.sessionActive = [] { return false; };
+    EXPECT_FALSE(elsewhere.mayPost());
+    KeySender sender(layouts, &elsewhere);
+    EXPECT_EQ(sender.send(quorlin::Shortcut("a")), KeySender::Result::noPermission());
+}
+
+// --- A real virtual keyboard -------------------------------------------------------
+
+TEST(VirtualKeyboard, CtrlVReadsBackFromTheDevice)
+{
+    if (!quorlin::Permissions::canPostKeys())
+        GTEST_SKIP() << "/dev/uinput is not writable here";
+    const LinuxKeyboardLayouts layouts(fixed(names("us")));
+    quorlin::LinuxEventPoster poster(layouts);
+    poster.sessionActive = [] { return true; };
+    poster.prepare();
+    const std::optional<std::string> node = poster.deviceNode();
+    ASSERT_TRUE(node.has_value()) << poster.problem();
+
+    const quorlin::FileDescriptor reader(::open(node->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (reader.get() < 0)
+        GTEST_SKIP() << *node << " cannot be read here: " << quorlin::errorText(errno);
+    libevdev* device = nullptr;
+    ASSERT_EQ(libevdev_new_from_fd(reader.get(), &device), 0);
+    EXPECT_STREQ(libevdev_get_name(device), quorlin::LinuxEventPoster::deviceName);
+
+    ASSERT_TRUE(poster.post(posted(PostedKey::keyDown, 9, true, 0x40000)));
+    ASSERT_TRUE(poster.post(posted(PostedKey::keyUp, 9, false, 0x40000)));
+
+    std::vector<std::pair<int, int>> seen;
+    input_event event {};
+    int status = 0;
+    while ((status = libevdev_next_event(device, LIBEVDEV_READ_FLAG_NORMAL, &event)) >= 0) {
+        if (status == LIBEVDEV_READ_STATUS_SUCCESS && event.type == EV_KEY)
+            seen.emplace_back(event.code, event.value);
+    }
+    libevdev_free(device);
+    EXPECT_EQ(seen,
+        (std::vector<std::pair<int, int>> { { KEY_LEFTCTRL, 1 }, { KEY_V, 1 }, { KEY_V, 0 }, { KEY_LEFTCTRL, 0 } }));
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+// Opening through GIO on a desktop of the test's own: files, links and
+// applications reach a recording tool as argument lists, never through a
+// shell, and what opens is what the rules judged.
+#include <gtest/gtest.h>
+
+#include "tests/DesktopSupport.hpp"
+#include "tests/GuiSupport.hpp"
+#include "tests/Support.hpp"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "quorlin/engine/Opener.hpp"
+#include "quorlin/platform/AppLauncher.hpp"
+#include "quorlin/platform/LinuxFileSystem.hpp"
+#include "quorlin/platform/QtPasteboard.hpp"
+#include "quorlin/platform/SafeMode.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quorlin::OpenRefusal;
+using quorlin::OpenRequest;
+using quorlin::OpenResult;
+using quorlin::testing::TestDesktop;
+
+class OpenerTest : public quorlin::testing::FolderTest {
+protected:
+    OpenerTest()
+        : FolderTest("opener")
+    {
+    }
+
+    void SetUp() override
+    {
+        FolderTest::SetUp();
+        folder_ = fs::canonical(folder_);
+        fs::remove(desktop.record());
+    }
+
+    // The arguments the recording tool was started with; none when it was
+    // not started. The wait only guards against a hang: the tool is started
+    // before open() returns and ends at once.
+    std::optional<std::vector<std::string>> recorded() const
+    {
+        for (int i = 0; i < 6000 && !fs::exists(desktop.record()); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!fs::exists(desktop.record()))
+            return std::nullopt;
+        const std::string bytes = quorlin::testing::readBytes(desktop.record());
+        std::vector<std::string> arguments;
+        std::size_t start = 0;
+        for (std::size_t zero; (zero = bytes.find('\0', start)) != std::string::npos; start = zero + 1)
+            arguments.push_back(bytes.substr(start, zero - start));
+        return arguments;
+    }
+
+    const TestDesktop& desktop = TestDesktop::get();
+    quorlin::GioAppLauncher launcher;
+    quorlin::LinuxFileSystem files;
+    quorlin::Opener opener { launcher, files, "/nonexistent-home" };
+};
+
+TEST_F(OpenerTest, AFileNameThatReadsAsAShellCommandArrivesAsOneArgumentAndNothingRuns)
+{
+    const std::string name = "a b $(touch x).txt";
+    put(name, "plain words\n");
+
+    EXPECT_EQ(opener.open(OpenRequest::file(at(name))), OpenResult::opened(name));
+    EXPECT_EQ(recorded(), std::vector<std::string> { at(name) });
+    EXPECT_FALSE(fs::exists(desktop.work() / "x"));
+    EXPECT_FALSE(fs::exists(folder_ / "x"));
+}
+
+TEST_F(OpenerTest, ALinkArrivesUnchanged)
+{
+    const std::string link = "https://example.com/a%20b/c?q=1&r=%24(touch%20x)#part";
+    EXPECT_EQ(opener.open(OpenRequest::link(link)), OpenResult::opened("example.com"));
+    EXPECT_EQ(recorded(), std::vector<std::string> { link });
+}
+
+TEST_F(OpenerTest, EightLinksAreFollowedAndTheFileTheyLeadToOpensButNotNine)
+{
+    put("target.txt", "words\n");
+    std::string previous = "target.txt";
+    for (int i = 1; i <= 9; ++i) {
+        const std::string link = "link" + std::to_string(i) + ".txt";
+        fs::create_symlink(previous, folder_ / link);
+        previous = link;
+    }
+    EXPECT_EQ(opener.open(OpenRequest::file(at("link8.txt"))), OpenResult::opened("target.txt"));
+    EXPECT_EQ(recorded(), std::vector<std::string> { at("target.txt") }) << "the judged file, not the link";
+
+    fs::remove(desktop.record());
+    EXPECT_EQ(opener.open(OpenRequest::file(at("link9.txt"))), OpenResult::refused(OpenRefusal::fileMissing));
+    EXPECT_EQ(opener.refusal(OpenRequest::file(at("link9.txt"))), OpenRefusal::fileMissing);
+    fs::create_symlink("gone.txt", folder_ / "dangling.txt");
+    fs::create_symlink("loop-b", folder_ / "loop-a");
+    fs::create_symlink("loop-a", folder_ / "loop-b");
+    EXPECT_EQ(opener.open(OpenRequest::file(at("dangling.txt"))), OpenResult::refused(OpenRefusal::fileMissing));
+    EXPECT_EQ(opener.open(OpenRequest::file(at("loop-a"))), OpenResult::refused(OpenRefusal::fileMissing));
+    EXPECT_FALSE(fs::exists(desktop.record())) << "nothing was started for a refused file";
+}
+
+TEST_F(OpenerTest, ApplicationsOpenByTheirId)
+{
+    EXPECT_EQ(opener.refusal(OpenRequest::app(TestDesktop::filesApp)), std::nullopt);
+    EXPECT_EQ(opener.open(OpenRequest::app(TestDesktop::filesApp)), OpenResult::opened("Quorlin Test Files"));
+    EXPECT_EQ(recorded(), std::vector<std::string> {});
+
+    EXPECT_EQ(opener.open(OpenRequest::app("quorlin-test-none")), OpenResult::refused(OpenRefusal::appMissing));
+    EXPECT_EQ(opener.open(OpenRequest::app("../" + std::string(TestDesktop::filesApp))),
+        OpenResult::refused(OpenRefusal::appMissing));
+}
+
+// An application that is installed but whose start fails (GIO answers with
+// an error) must not be reported as opened.
+TEST_F(OpenerTest, AStartThatFailsAtOnceIsRefusedAsFailed)
+{
+    quorlin::RecordingAppLauncher failing;
+    failing.apps = { { "org.example.Installed", "Installed" } };
+    failing.folders = "files";
+    failing.startsSucceed = false;
+    quorlin::Opener failingOpener(failing, files, "/nonexistent-home");
+    put("notes.txt", "words\n");
+    struct Case {
+        OpenRequest request;
+        std::string started;
+    };
+    const std::vector<Case> cases {
+        { OpenRequest::app("org.example.Installed"), "app org.example.Installed" },
+        { OpenRequest::link("https://example.com/"), "link https://example.com/" },
+        { OpenRequest::file(at("notes.txt")), "file " + std::string(TestDesktop::filesApp) + " " + at("notes.txt") },
+        { OpenRequest::file(folder_.string()), "file files " + folder_.string() },
+    };
+    for (const Case& c : cases) {
+        failing.started.clear();
+        EXPECT_EQ(failingOpener.open(c.request), OpenResult::refused(OpenRefusal::failed)) << c.request.text;
+        EXPECT_EQ(failing.started, std::vector<std::string> { c.started }) << c.request.text;
+    }
+}
+
+TEST_F(OpenerTest, ShortcutsAreRefusedAndTheProgramsOwnLinksAreHttpsOnly)
+{
+    EXPECT_EQ(opener.open(OpenRequest::shortcut("x")), OpenResult::refused(OpenRefusal::failed));
+    EXPECT_EQ(opener.refusal(OpenRequest::shortcut("x")), std::nullopt);
+
+    opener.openLink("http://example.com/");
+    opener.openLink("example.com");
+    EXPECT_FALSE(fs::exists(desktop.record()));
+    opener.openLink("HTTPS://example.com/help");
+    ASSERT_TRUE(recorded().has_value());
+}
+
+// The switch the self-test throws is for the rest of the process, so a child
+// process throws it: then nothing starts and the clipboard is neither read
+// nor written, whatever is asked.
+TEST_F(OpenerTest, SafeModeStartsNothingAndLeavesTheClipboardAlone)
+{
+    if (!quorlin::testing::ensureGuiApplication())
+        GTEST_SKIP() << "a QCoreApplication without a GUI was made first";
+    quorlin::QtPasteboard pasteboard;
+    const std::string before = pasteboard.plainText().value_or("");
+    put("notes.txt", "words\n");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        quorlin::SafeMode::enable();
+        int failures = 0;
+        failures += launcher.launch(TestDesktop::filesApp) ? 1 : 0;
+        failures += launcher.launch(TestDesktop::filesApp, at("notes.txt")) ? 1 : 0;
+        failures += launcher.openLink("https://example.com/") ? 1 : 0;
+        failures += opener.open(OpenRequest::file(at("notes.txt"))) == OpenResult::refused(OpenRefusal::failed) ? 0 : 1;
+        failures
+            += pasteboard.write({ { { std::string(quorlin::Pasteboard::plainTextType), std::string("x") } } }) ? 1 : 0;
+        failures += pasteboard.items().has_value() ? 1 : 0;
+        ::_exit(failures);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(fs::exists(desktop.record())) << "nothing was started";
+    EXPECT_EQ(pasteboard.plainText().value_or(""), before);
+}
+
+} // namespace
