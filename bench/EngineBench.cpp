@@ -8,11 +8,13 @@
 // deadline instead of waiting for it).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
@@ -25,6 +27,8 @@
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/EngineRig.hpp"
+#include "tests/tools/EvemuRecording.hpp"
+#include "tests/tools/TouchReplay.hpp"
 
 namespace {
 
@@ -152,6 +156,7 @@ void EngineBuiltInCaseFrames(benchmark::State& state)
     const double span = frameTime(events.back()) + 1;
     std::int64_t inContactFrames = 0;
     std::int64_t inContactAllocations = 0;
+    Steady::duration inContactTime {};
     for (auto _ : state) {
         for (auto& event : events) {
             bench.now = frameTime(event);
@@ -159,7 +164,9 @@ void EngineBuiltInCaseFrames(benchmark::State& state)
             const auto& latest = bench.engine->latest();
             const std::optional<quorlin::UUID> latestBefore = latest ? std::optional(latest->id) : std::nullopt;
             const std::int64_t before = allocations.load(std::memory_order_relaxed);
+            const auto started = Steady::now();
             bench.engine->handle(event);
+            const auto took = Steady::now() - started;
             const bool inContact = bench.engine->recognizer().isInContact();
             // A frame that fires a gesture makes its history record; the
             // frames counted are the ones that only follow the fingers.
@@ -167,6 +174,7 @@ void EngineBuiltInCaseFrames(benchmark::State& state)
             if (wasInContact && inContact && latestAfter == latestBefore) {
                 ++inContactFrames;
                 inContactAllocations += allocations.load(std::memory_order_relaxed) - before;
+                inContactTime += took;
             }
             shiftFrame(event, span);
         }
@@ -177,36 +185,87 @@ void EngineBuiltInCaseFrames(benchmark::State& state)
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_contact_frame"]
         = inContactFrames > 0 ? static_cast<double>(inContactAllocations) / static_cast<double>(inContactFrames) : 0;
+    state.counters["ns_per_contact_frame"] = inContactFrames > 0
+        ? std::chrono::duration<double, std::nano>(inContactTime).count() / static_cast<double>(inContactFrames)
+        : 0;
 }
 BENCHMARK(EngineBuiltInCaseFrames);
 
-// The recognizer alone on the same frames, for the allocations that are its own.
-void RecognizerBuiltInCaseAllocations(benchmark::State& state)
+// The evemu recordings of the tests' fixtures, decoded and turned into touch
+// frames by the touch source as the program does, then fed to the engine.
+std::vector<TouchSource::Event> fixtureEvents()
 {
-    auto events = builtInEvents();
+    std::vector<TouchSource::Event> events;
+    std::vector<std::filesystem::path> paths;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(QUORLIN_FIXTURES, error)) {
+        if (entry.path().extension() == ".evemu")
+            paths.push_back(entry.path());
+    }
+    std::sort(paths.begin(), paths.end());
+    double offset = 0;
+    for (const auto& path : paths) {
+        const auto recording = quorlin::EvemuRecording::read(path.string());
+        if (!std::holds_alternative<quorlin::EvemuRecording>(recording))
+            continue;
+        const auto replay = quorlin::TouchReplay::run(std::get<quorlin::EvemuRecording>(recording));
+        if (!std::holds_alternative<quorlin::TouchReplay::Result>(replay))
+            continue;
+        double last = offset;
+        for (TouchSource::Event event : std::get<quorlin::TouchReplay::Result>(replay).events) {
+            if (event.kind != TouchSource::Event::Kind::frame)
+                continue;
+            event.frame.t += offset;
+            last = event.frame.t;
+            events.push_back(std::move(event));
+        }
+        offset = last + 1;
+    }
+    return events;
+}
+
+void EngineEvemuFixtureFrames(benchmark::State& state)
+{
+    BenchEngine bench(everyGestureSendsAKey());
+    auto events = fixtureEvents();
+    if (events.empty()) {
+        state.SkipWithError("no fixture could be read");
+        return;
+    }
     const double span = frameTime(events.back()) + 1;
-    quorlin::GestureRecognizer recognizer {
-        quorlin::Settings(quorlin::Tuning(), everyGestureSendsAKey()).recognizerConfig()
-    };
     std::int64_t inContactFrames = 0;
     std::int64_t inContactAllocations = 0;
+    Steady::duration inContactTime {};
     for (auto _ : state) {
         for (auto& event : events) {
-            auto& frame = event.frame;
-            const bool wasInContact = recognizer.isInContact();
+            bench.now = frameTime(event);
+            const bool wasInContact = bench.engine->recognizer().isInContact();
+            const auto& latest = bench.engine->latest();
+            const std::optional<quorlin::UUID> latestBefore = latest ? std::optional(latest->id) : std::nullopt;
             const std::int64_t before = allocations.load(std::memory_order_relaxed);
-            benchmark::DoNotOptimize(recognizer.feed(frame));
-            if (wasInContact && recognizer.isInContact()) {
+            const auto started = Steady::now();
+            bench.engine->handle(event);
+            const auto took = Steady::now() - started;
+            const std::optional<quorlin::UUID> latestAfter = latest ? std::optional(latest->id) : std::nullopt;
+            if (wasInContact && bench.engine->recognizer().isInContact() && latestAfter == latestBefore) {
                 ++inContactFrames;
                 inContactAllocations += allocations.load(std::memory_order_relaxed) - before;
+                inContactTime += took;
             }
             shiftFrame(event, span);
         }
+        bench.posted.clear();
     }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * events.size()));
+    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(events.size()),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_contact_frame"]
         = inContactFrames > 0 ? static_cast<double>(inContactAllocations) / static_cast<double>(inContactFrames) : 0;
+    state.counters["ns_per_contact_frame"] = inContactFrames > 0
+        ? std::chrono::duration<double, std::nano>(inContactTime).count() / static_cast<double>(inContactFrames)
+        : 0;
 }
-BENCHMARK(RecognizerBuiltInCaseAllocations);
+BENCHMARK(EngineEvemuFixtureFrames);
 
 // The hot path: five fingers that stay down and wander, frame after frame,
 // in one open contact.
