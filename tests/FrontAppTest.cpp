@@ -24,6 +24,8 @@
 
 #include <xcb/xcb.h>
 
+#include "quorlin/engine/Engine.hpp"
+#include "quorlin/engine/EngineRig.hpp"
 #include "quorlin/platform/Workspace.hpp"
 
 namespace {
@@ -230,6 +232,59 @@ TEST_F(FrontAppTest, WithoutAnXServerTheFrontApplicationIsUnknown)
     X11Workspace workspace("/nonexistent/quorlin-no-display:0");
     EXPECT_FALSE(workspace.connected());
     EXPECT_EQ(workspace.frontApp(), Workspace::FrontApp {});
+}
+
+// A gesture fed through the engine resolves the assignment of the
+// application whose window is active on the real X server.
+TEST_F(FrontAppTest, TheEngineRunsTheActiveWindowsApplicationsAssignment)
+{
+    Client client(server_->display());
+    ASSERT_TRUE(client.ok());
+    const xcb_window_t mine = client.window("quorlin-test", TestDesktop::windowClass);
+    const xcb_window_t other = client.window("someprogram", "SomeProgram");
+
+    std::vector<quorlin::KeySender::Posted> posted;
+    quorlin::PretendClock scheduler(100);
+    double now = 100;
+    quorlin::Engine::Parts parts;
+    parts.keys = quorlin::EngineRig::recordingKeys(
+        [&posted](const quorlin::KeySender::Posted& event) { posted.push_back(event); }, [] { return true; });
+    parts.clipboard = quorlin::ClipboardLoan::none();
+    parts.open = quorlin::Engine::standByOpen;
+    parts.approvals = quorlin::EngineRig::memoryApprovals();
+    parts.store
+        = quorlin::EngineRig::pretendStore(std::make_shared<std::optional<std::string>>(), [&now] { return now; });
+    parts.feedback = quorlin::FeedbackOutput::silent();
+    parts.workspace = std::make_unique<X11Workspace>(server_->display());
+    quorlin::Engine engine(std::move(parts), scheduler);
+    engine.clock = [&now] { return now; };
+    const quorlin::Shortcut key("k", { quorlin::Modifier::control });
+    quorlin::Assignment onlyThere = quorlin::EngineRig::sample(quorlin::Gesture::tap(3), key);
+    onlyThere.apps = quorlin::AppScope(quorlin::AppScope::Mode::only, { TestDesktop::windowApp }, {});
+    engine.useSettings(quorlin::EngineRig::settingsWith({ onlyThere }));
+
+    const auto tap = [&] {
+        const std::vector<quorlin::TouchPoint> touches
+            = { { 1, 44, 55, false }, { 2, 62, 55, false }, { 3, 80, 55, false } };
+        for (const auto& frame : { touches, touches, std::vector<quorlin::TouchPoint>() }) {
+            engine.handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { now, frame }));
+            now += 0.02;
+        }
+        engine.tick();
+    };
+
+    client.activate(other);
+    tap();
+    ASSERT_FALSE(engine.recent().empty());
+    EXPECT_EQ(engine.recent().front().outcome, quorlin::Engine::Outcome::noAssignment());
+    EXPECT_EQ(engine.recent().front().appName, "SomeProgram");
+    EXPECT_TRUE(posted.empty());
+
+    client.activate(mine);
+    tap();
+    EXPECT_EQ(engine.recent().front().outcome, quorlin::Engine::Outcome::sent(key));
+    EXPECT_EQ(engine.recent().front().appName, "Quorlin Test Window");
+    EXPECT_EQ(posted, quorlin::EngineRig::expected(key));
 }
 
 } // namespace

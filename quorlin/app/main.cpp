@@ -20,12 +20,13 @@
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/app/CommandLine.hpp"
+#include "quorlin/app/NormalStart.hpp"
 #include "quorlin/app/ShellChecks.hpp"
-#include "quorlin/engine/CarryOverCheck.hpp"
-#include "quorlin/engine/ClipboardCheck.hpp"
+#include "quorlin/engine/ActionRunCheck.hpp"
+#include "quorlin/engine/ClickCheck.hpp"
 #include "quorlin/engine/KeySenderCheck.hpp"
 #include "quorlin/engine/KeyboardLayoutCheck.hpp"
-#include "quorlin/engine/OpenPlaceCheck.hpp"
+#include "quorlin/engine/MacScreenCheck.hpp"
 #include "quorlin/platform/LinuxEventPoster.hpp"
 #include "quorlin/platform/SafeMode.hpp"
 #include "quorlin/settings/SettingsStoreCheck.hpp"
@@ -100,21 +101,14 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     checks.appendGroup("ShellCheck", [] { return ShellCheck::run(); });
     checks.appendGroup("TargetAppCheck", [] { return TargetAppCheck::run(); });
     checks.appendGroup("KeySenderCheck", [] { return KeySenderCheck::run(); });
+    checks.appendGroup("MacScreenCheck", [] { return MacScreenCheck::run(); });
+    checks.appendGroup("ClickCheck", [] { return ClickCheck::run(); });
     checks.appendGroup(
         "SettingsFileCheck", [] { return SettingsFileCheck::run(CommandLine::interfaceLanguageCodes()); });
     checks.appendGroup("SettingsStoreCheck", [] { return SettingsStoreCheck::run(); });
     checks.appendGroup("ActionCheck", [] { return ActionCheck::run(); });
     checks.appendGroup("AppGroupCheck", [] { return AppGroupCheck::run(); });
-    checks.appendGroup(
-        "ApprovalCheck", [] { return ActionRunCheck::carryOverChecks(); }, "すること: ");
-    checks.appendGroup(
-        "GroupCheck", [] { return ActionRunCheck::groupTextChecks(); }, "すること: ");
-    checks.appendGroup(
-        "ClipboardCheck", [] { return ClipboardCheck::run(); }, "すること: ");
-    checks.appendGroup(
-        "OpenPlaceCheck", [] { return ActionRunCheck::openPlaceChecks(); }, "すること: ");
-    checks.appendGroup(
-        "ConfirmationCheck", [] { return ActionRunCheck::confirmationChecks(); }, "すること: ");
+    checks.appendGroup("ActionRunCheck", [] { return ActionRunCheck::run(); });
     checks.appendGroup("NoticeCheck", [] { return NoticeCheck::run(); });
     checks.appendGroup("ContactLinkCheck", [] { return ContactLinkCheck::run(); });
     checks.appendGroup("ContactCheck", [] { return ContactCheck::run(); });
@@ -147,8 +141,5 @@ int main(int argc, char** argv)
             return finished(runSelfTest(arguments, argc > 0 ? argv[0] : const_cast<char*>("quorlin")));
     }
 
-    std::fputs("Quorlin: the menu-bar application is not part of this build yet; "
-               "use --selftest, --check-settings, --settings-guide or --version.\n",
-        stderr);
-    return 1;
+    return runNormalStart(argc, argv);
 }

@@ -26,7 +26,7 @@ ActionRunner::~ActionRunner()
 Shortcut ActionRunner::keyToPost(const Shortcut& shortcut) const
 {
     if (lentWithoutReturn_ && shortcut == ActionPlan::pasteShortcut())
-        return Shortcut("v", { Modifier::control });
+        return pasteKey();
     return shortcut;
 }
 

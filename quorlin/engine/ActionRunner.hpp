@@ -25,6 +25,10 @@ class ActionRunner final {
 public:
     using Cancel = std::function<void()>;
     using Later = std::function<Cancel(double seconds, std::function<void()> block)>;
+    // The desktop's paste shortcut, posted for the paste step of a lent
+    // clipboard.
+    static Shortcut pasteKey() { return Shortcut("v", { Modifier::control }); }
+
     using OpenFunction = std::function<OpenResult(const OpenRequest&)>;
 
     // Why a run that had begun was stopped: a stop reason, or a key or typing

@@ -57,7 +57,7 @@ bool KeySender::canMake(const Posted& event)
     return poster_ && poster_->canMake(event);
 }
 
-bool KeySender::emit(const Posted& event)
+bool KeySender::emitEvent(const Posted& event)
 {
     if (record) {
         record(event);
@@ -75,8 +75,8 @@ KeySender::Result KeySender::sendStroke(const Shortcut& shortcut, const std::opt
         return Result::unknownKey(shortcut.key);
     // A key the poster did not take (the session went to another user, the
     // keyboard broke) was not sent, whatever half of it went out.
-    const bool pressed = emit(down);
-    const bool released = pressed && emit(up);
+    const bool pressed = emitEvent(down);
+    const bool released = pressed && emitEvent(up);
     if (!released)
         return Result::noPermission();
     return Result::sent(shortcut.display());
@@ -110,7 +110,7 @@ KeySender::Result KeySender::type(std::string_view text)
     up.down = false;
     if (!canMake(down) || !canMake(up))
         return Result::unknownKey(std::string(text));
-    if (!emit(down) || !emit(up))
+    if (!emitEvent(down) || !emitEvent(up))
         return Result::noPermission();
     return Result::sent(std::string(text));
 }
@@ -142,7 +142,7 @@ KeySender::Result KeySender::hold(const Shortcut& shortcut)
     const Posted down = event(*stroke, true), spareUp = event(*stroke, false);
     if (!canMake(down) || !canMake(spareUp))
         return Result::unknownKey(shortcut.key);
-    if (!emit(down))
+    if (!emitEvent(down))
         return Result::noPermission();
     held_ = Held { *stroke, spareUp };
     return Result::sent(shortcut.display());
@@ -159,7 +159,7 @@ bool KeySender::release()
         up = held.spareUp;
     // No permission gate: a key pressed must be let go even when posting was
     // withdrawn while it was held.
-    emit(up);
+    emitEvent(up);
     return true;
 }
 

@@ -95,7 +95,8 @@ private:
     std::optional<Stroke> resolve(const Shortcut& shortcut) const;
     static Posted event(const Stroke& stroke, bool down);
     bool canMake(const Posted& event);
-    bool emit(const Posted& event);
+    // Not named emit: Qt defines that word.
+    bool emitEvent(const Posted& event);
     Result sendStroke(const Shortcut& shortcut, const std::optional<Stroke>& stroke);
 
     const KeyboardLayouts& layouts_;

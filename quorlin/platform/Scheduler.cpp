@@ -68,6 +68,11 @@ bool Timer::isScheduled() const
     return scheduler_ != nullptr && scheduler_->isScheduled(id_);
 }
 
+bool Timer::reschedule(double delaySeconds)
+{
+    return scheduler_ != nullptr && scheduler_->reschedule(id_, delaySeconds);
+}
+
 // --- System clock ----------------------------------------------------------
 
 double systemUptime()
@@ -147,6 +152,15 @@ bool QtScheduler::isScheduled(TimerID id) const
     return timers_.count(id) != 0;
 }
 
+bool QtScheduler::reschedule(TimerID id, double delaySeconds)
+{
+    const auto found = timers_.find(id);
+    if (found == timers_.end() || !found->second->isSingleShot())
+        return false;
+    found->second->start(milliseconds(delaySeconds));
+    return true;
+}
+
 double UptimeClock::now() const
 {
     return systemUptime();
@@ -192,6 +206,17 @@ void PretendClock::cancel(TimerID id)
 bool PretendClock::isScheduled(TimerID id) const
 {
     return timers_.count(id) != 0;
+}
+
+bool PretendClock::reschedule(TimerID id, double delaySeconds)
+{
+    const auto found = timers_.find(id);
+    if (found == timers_.end() || found->second.interval != 0)
+        return false;
+    const double delay = std::isfinite(delaySeconds) ? std::max(delaySeconds, 0.0) : 0.0;
+    found->second.due = now_ + delay;
+    found->second.order = nextOrder_++;
+    return true;
 }
 
 std::optional<double> PretendClock::nextDue() const

@@ -45,6 +45,10 @@ public:
     virtual void cancel(TimerID id) = 0;
     // Whether the timer will still run.
     virtual bool isScheduled(TimerID id) const = 0;
+    // Moves a one-shot timer that has not run yet to `delaySeconds` from
+    // now, keeping its action: no new timer is made. False when there is no
+    // such timer (the caller schedules a new one).
+    virtual bool reschedule(TimerID, double) { return false; }
 };
 
 // One scheduled timer owned by its user: cancelled when replaced or destroyed,
@@ -61,6 +65,8 @@ public:
 
     void cancel();
     bool isScheduled() const;
+    // Moves the pending one-shot timer; false when it is not pending.
+    bool reschedule(double delaySeconds);
 
 private:
     Scheduler* scheduler_ = nullptr;
@@ -82,6 +88,7 @@ public:
     TimerID repeating(double intervalSeconds, double toleranceSeconds, Action action) override;
     void cancel(TimerID id) override;
     bool isScheduled(TimerID id) const override;
+    bool reschedule(TimerID id, double delaySeconds) override;
 
 private:
     TimerID add(double seconds, double toleranceSeconds, bool repeats, Action action);
@@ -103,6 +110,7 @@ public:
     TimerID repeating(double intervalSeconds, double toleranceSeconds, Action action) override;
     void cancel(TimerID id) override;
     bool isScheduled(TimerID id) const override;
+    bool reschedule(TimerID id, double delaySeconds) override;
 
     // Moves the clock forward (a negative amount counts as 0) and runs what
     // falls due.

@@ -105,6 +105,10 @@ CheckResults panelChecks()
 CheckResults run()
 {
     CheckList checks;
+    checks.append(tryModeChecks(), "試しモード: ");
+    checks.append(onScreenChecks(), "画面の表示: ");
+    checks.append(wordingChecks(), "画面の表示: ");
+    checks.append(feedbackChecks(), "触覚と音: ");
     checks.append(panelChecks(), "表示のパネル: ");
     return checks.take();
 }

@@ -12,5 +12,9 @@ CheckResults run();
 
 // The panel's cases; needs the program's QApplication.
 CheckResults panelChecks();
+CheckResults tryModeChecks();
+CheckResults onScreenChecks();
+CheckResults wordingChecks();
+CheckResults feedbackChecks();
 
 } // namespace quorlin::NoticeCheck

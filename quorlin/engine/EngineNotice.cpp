@@ -1,4 +1,4 @@
-#include "quorlin/views/notice/pending/EngineNotice.hpp"
+#include "quorlin/engine/EngineNotice.hpp"
 
 #include "quorlin/text/Wording.hpp"
 

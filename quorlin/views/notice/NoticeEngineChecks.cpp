@@ -1,15 +1,15 @@
 // The notice checks that drive the real engine: when a notice shows and what
 // it holds, and when the tap and the sound are given.
-#include "quorlin/views/notice/pending/NoticeCheckRig.hpp"
+#include "quorlin/views/notice/NoticeCheckRig.hpp"
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "QuorlinCore/Foundation/JSONValue.hpp"
 #include "QuorlinCore/Foundation/Unicode.hpp"
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
+#include "quorlin/engine/EngineNotice.hpp"
 #include "quorlin/platform/AppNames.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
-#include "quorlin/views/notice/pending/EngineNotice.hpp"
 
 #include <cctype>
 #include <chrono>

@@ -1,0 +1,613 @@
+#include "quorlin/engine/ActionRunCheck.hpp"
+#include "quorlin/engine/ApprovalRunCheck.hpp"
+#include "quorlin/engine/CarryOverCheck.hpp"
+#include "quorlin/views/settings/ApprovalTextCheck.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "QuorlinCore/Actions/ActionPlan.hpp"
+#include "quorlin/engine/ClipboardCheck.hpp"
+#include "quorlin/engine/Engine.hpp"
+#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/OpenPlaceCheck.hpp"
+#include "quorlin/text/Localization.hpp"
+
+namespace quorlin::ActionRunCheck {
+
+namespace {
+
+using Outcome = Engine::Outcome;
+using Posted = KeySender::Posted;
+using Events = std::vector<Posted>;
+
+// What the engine would have done, shared by the engine's parts and the case.
+class Log {
+public:
+    struct Queued {
+        double at = 0;
+        int id = 0;
+        std::function<void()> block;
+    };
+
+    Events posted;
+    bool allowed = true;
+    std::vector<std::string> lent;
+    int takenBack = 0;
+    bool clipboardHasRoom = true;
+    std::vector<OpenRequest> asked;
+    OpenResult openAnswer = OpenResult::opened("Thing");
+    std::vector<Assignment> questions;
+    EngineRig::FileBox file = std::make_shared<std::optional<std::string>>();
+    double now = 100.0;
+    std::vector<Queued> timers;
+    int nextTimer = 0;
+
+    std::function<void()> later(double seconds, std::function<void()> block)
+    {
+        const int id = ++nextTimer;
+        timers.push_back({ now + seconds, id, std::move(block) });
+        return [this, id] { cancelTimer(id); };
+    }
+
+    void cancelTimer(int id)
+    {
+        std::erase_if(timers, [id](const Queued& queued) { return queued.id == id; });
+    }
+};
+
+class Rig {
+public:
+    Rig(const std::vector<Assignment>& assignments, bool approved, const std::vector<AppGroup>& groups)
+        : log(std::make_shared<Log>())
+        , scheduler(100.0)
+    {
+        std::shared_ptr<Log> shared = log;
+        Engine::Parts parts;
+        parts.keys = EngineRig::recordingKeys(
+            [shared](const Posted& event) { shared->posted.push_back(event); }, [shared] { return shared->allowed; });
+        parts.clipboard = ClipboardLoan {
+            [shared](const std::string& text) {
+                if (!shared->clipboardHasRoom)
+                    return false;
+                shared->lent.push_back(text);
+                return true;
+            },
+            [shared] { ++shared->takenBack; },
+        };
+        parts.open = [shared](const OpenRequest& request) {
+            shared->asked.push_back(request);
+            return shared->openAnswer;
+        };
+        parts.approvals = EngineRig::memoryApprovals();
+        parts.store = EngineRig::pretendStore(log->file, [shared] { return shared->now; });
+        parts.feedback = FeedbackOutput::silent();
+        engine = std::make_unique<Engine>(std::move(parts), scheduler);
+
+        engine->clock = [shared] { return shared->now; };
+        engine->frontApp = [this] { return FrontApp { front, "Editor" }; };
+        engine->ownBundleID = "app.example.own";
+        engine->runner().later = [shared](double seconds, std::function<void()> block) {
+            return shared->later(seconds, std::move(block));
+        };
+        engine->afterThisTouch = [](std::function<void()> block) { block(); };
+        engine->askApproval = [shared](const Assignment& assignment, const std::vector<AppGroup>&) {
+            shared->questions.push_back(assignment);
+        };
+
+        Settings settings = EngineRig::settingsWith(assignments);
+        settings.appGroups = groups;
+        engine->useSettings(settings);
+        if (approved) {
+            for (const Assignment& assignment : assignments)
+                engine->approvals().agree(assignment, groups);
+        }
+    }
+
+    void tap(int fingers)
+    {
+        const double start = log->now;
+        std::vector<TouchPoint> touches;
+        for (int i = 1; i <= fingers; ++i)
+            touches.push_back({ i, 44.0 + 18.0 * (i - 1), 55, false });
+        frame(start, touches);
+        log->now = start + 0.02;
+        frame(start + 0.02, touches);
+        log->now = start + 0.04;
+        frame(start + 0.04, {});
+        log->now = start + 0.06;
+        engine->tick();
+    }
+
+    void advance(double seconds)
+    {
+        const double end = log->now + seconds;
+        for (;;) {
+            auto due = std::min_element(
+                log->timers.begin(), log->timers.end(), [](const Log::Queued& a, const Log::Queued& b) {
+                    return a.at < b.at || (a.at == b.at && a.id < b.id);
+                });
+            if (due == log->timers.end() || due->at > end + 0.000000001)
+                break;
+            Log::Queued queued = std::move(*due);
+            log->cancelTimer(queued.id);
+            log->now = std::max(log->now, queued.at);
+            queued.block();
+        }
+        log->now = end;
+    }
+
+    std::vector<Outcome> outcomes() const
+    {
+        std::vector<Outcome> list;
+        for (auto it = engine->recent().rbegin(); it != engine->recent().rend(); ++it)
+            list.push_back(it->outcome);
+        return list;
+    }
+
+    std::string typed() const
+    {
+        std::string text;
+        for (const Posted& event : log->posted) {
+            if (event.down)
+                text += event.text.value_or("⏎");
+        }
+        return text;
+    }
+
+    std::size_t remaining() const { return engine->runner().remaining.size(); }
+
+    std::shared_ptr<Log> log;
+    PretendClock scheduler;
+    std::unique_ptr<Engine> engine;
+    std::optional<std::string> front = "com.example.editor";
+
+private:
+    void frame(double t, std::vector<TouchPoint> touches)
+    {
+        engine->handle(TouchSource::Event::makeFrame(TouchFrame { t, std::move(touches) }));
+    }
+};
+
+// Collects what did not hold, and says it on standard error at the end.
+class Expect {
+public:
+    explicit Expect(std::string name)
+        : name_(std::move(name))
+    {
+    }
+    void that(bool holds, const std::string& what)
+    {
+        if (!holds)
+            misses_.push_back(what);
+    }
+    bool done() const
+    {
+        if (misses_.empty())
+            return true;
+        std::string why;
+        for (const std::string& miss : misses_)
+            why += (why.empty() ? "" : "; ") + miss;
+        return EngineRig::failed(name_, why);
+    }
+
+private:
+    std::string name_;
+    std::vector<std::string> misses_;
+};
+
+std::string describe(const std::vector<Outcome>& outcomes)
+{
+    std::string text = "[";
+    for (const Outcome& outcome : outcomes)
+        text += (text.size() > 1 ? ", " : "") + outcome.debugText();
+    return text + "]";
+}
+
+Events joined(std::initializer_list<Events> lists)
+{
+    Events all;
+    for (const Events& list : lists)
+        all.insert(all.end(), list.begin(), list.end());
+    return all;
+}
+
+Shortcut command(std::string_view key)
+{
+    return Shortcut(key, { Modifier::command });
+}
+
+struct Samples {
+    Assignment paste = EngineRig::sample(Gesture::tap(3), TextAction { "Hello\nworld", TextAction::Method::paste });
+    Assignment typing = EngineRig::sample(Gesture::tap(3), TextAction { "ab\ncd", TextAction::Method::type });
+    Assignment key = EngineRig::sample(Gesture::tap(4), command("w"));
+    Assignment sequence = EngineRig::sample(Gesture::tap(3),
+        KeySequence { { KeySequence::Step::press(command("c")), KeySequence::Step::press(command("tab")),
+            KeySequence::Step::wait(400), KeySequence::Step::press(command("v")) } });
+    Assignment broken = EngineRig::sample(Gesture::tap(3),
+        KeySequence { { KeySequence::Step::press(command("c")), KeySequence::Step::wait(100),
+            KeySequence::Step::press(Shortcut("☃", {}, 200)) } });
+    Assignment app = EngineRig::sample(Gesture::tap(3), AppTarget { "com.apple.Notes" });
+    Assignment link = EngineRig::sample(Gesture::tap(4), LinkTarget { "https://www.example.com/x" });
+    Assignment file = EngineRig::sample(Gesture::tap(5), FileTarget { "~/Documents/a.pdf" });
+    Assignment pinchShortcut
+        = EngineRig::sample(Gesture::pinch(3, PinchDirection::open), ShortcutRun { "Start Focus" });
+    Assignment shortcut = EngineRig::sample(Gesture::tap(3), ShortcutRun { "Start Focus" });
+};
+
+std::string text(TextKey key)
+{
+    return InterfaceLanguage::shared().text(key);
+}
+
+} // namespace
+
+CheckResults runnerChecks()
+{
+    const Samples s;
+    // The paste key is the one the runner posts; the events are what a fresh
+    // sender makes of it, so no case depends on the layout's codes.
+    const Events paste = EngineRig::expected(ActionRunner::pasteKey());
+    CheckList checks;
+
+    {
+        const std::string name = "アプリ: テキストを貼る割り当ては、クリップボードにテキストを入れ、⌘V を 1 "
+                                 "回送り、少しあとに前の中身を戻す";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig({ s.paste }, true, {});
+            rig.tap(3);
+            expect.that(rig.log->lent == std::vector<std::string> { "Hello\nworld" }, "lent after the tap");
+            expect.that(rig.log->posted.empty(), "posted before the wait: " + EngineRig::describe(rig.log->posted));
+            expect.that(rig.log->takenBack == 0, "taken back at once");
+            rig.advance(0.03);
+            expect.that(rig.log->posted == paste, "after 0.03 s posted " + EngineRig::describe(rig.log->posted));
+            expect.that(rig.log->takenBack == 0, "taken back after 0.03 s");
+            expect.that(rig.remaining() == 0, "steps remain");
+            rig.advance(0.5);
+            expect.that(rig.log->takenBack == 0, "taken back after 0.53 s");
+            rig.advance(0.2);
+            expect.that(rig.log->takenBack == 1, "taken back " + std::to_string(rig.log->takenBack) + " times");
+            expect.that(rig.log->posted == paste, "posted at the end " + EngineRig::describe(rig.log->posted));
+            expect.that(rig.outcomes() == std::vector { Outcome::did(s.paste.action) }, describe(rig.outcomes()));
+            return expect.done();
+        });
+    }
+    {
+        const std::string name = "履歴には、送ったテキストの中身を出さない";
+        checks.add(name, [&] {
+            const std::string words = text(TextKey::resultSentText);
+            return (!words.empty() && words.find("Hello") == std::string::npos)
+                || EngineRig::failed(name, "\"" + words + "\"");
+        });
+    }
+    {
+        const std::string name
+            = "アプリ: ⌘V を送れないとき（許可が無い）は、クリップボードをすぐ元に戻し、履歴にそう出す";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig({ s.paste }, true, {});
+            rig.tap(3);
+            rig.log->allowed = false;
+            rig.advance(0.03);
+            expect.that(rig.log->posted.empty(), "posted " + EngineRig::describe(rig.log->posted));
+            expect.that(rig.log->takenBack == 1, "not taken back at once");
+            rig.advance(2);
+            expect.that(rig.log->takenBack == 1, "taken back " + std::to_string(rig.log->takenBack) + " times");
+            expect.that(rig.outcomes() == std::vector { Outcome::noPermission() }, describe(rig.outcomes()));
+            return expect.done();
+        });
+    }
+    {
+        const std::string name
+            = "アプリ: "
+              "クリップボードの中身が大きすぎて覚えられないときは、貼らない（何も送らず、クリップボード"
+              "にも触らない）";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig({ s.paste }, true, {});
+            rig.log->clipboardHasRoom = false;
+            rig.tap(3);
+            rig.advance(2);
+            expect.that(rig.log->lent.empty(), "lent");
+            expect.that(rig.log->posted.empty(), "posted " + EngineRig::describe(rig.log->posted));
+            expect.that(rig.log->takenBack == 0, "taken back");
+            expect.that(rig.outcomes() == std::vector { Outcome::clipboardFull() }, describe(rig.outcomes()));
+            expect.that(rig.remaining() == 0, "steps remain");
+            return expect.done();
+        });
+    }
+    {
+        const std::string name
+            = "アプリ: 続けて 2 回貼っても、クリップボードを戻すのは最後の 1 回（1 回目の戻しは取り消す）";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig({ s.paste }, true, {});
+            rig.tap(3);
+            rig.advance(0.13);
+            rig.tap(3);
+            rig.advance(0.03);
+            expect.that(rig.log->lent.size() == 2, "lent " + std::to_string(rig.log->lent.size()) + " texts");
+            expect.that(rig.log->posted.size() == 2 * paste.size(), "posted " + EngineRig::describe(rig.log->posted));
+            expect.that(rig.log->takenBack == 0, "taken back early");
+            rig.advance(0.7);
+            expect.that(rig.log->takenBack == 1, "taken back " + std::to_string(rig.log->takenBack) + " times");
+            return expect.done();
+        });
+    }
+    {
+        const std::string name
+            = "アプリ: 貼ったあと、戻す前に終了するときは、その場でクリップボードを戻す（あとからもう一度は戻さない）";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig({ s.paste }, true, {});
+            rig.tap(3);
+            rig.advance(0.03);
+            rig.engine->stop();
+            expect.that(rig.log->takenBack == 1, "not taken back at the stop");
+            rig.advance(5);
+            expect.that(rig.log->takenBack == 1, "taken back " + std::to_string(rig.log->takenBack) + " times");
+            return expect.done();
+        });
+    }
+    {
+        const std::string name = "アプリ: 貼る前（⌘V の前）に一時停止したら、⌘V を送らず、クリップボードをすぐ戻す";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig({ s.paste }, true, {});
+            rig.tap(3);
+            rig.engine->setPaused(true);
+            rig.advance(2);
+            expect.that(rig.log->posted.empty(), "posted " + EngineRig::describe(rig.log->posted));
+            expect.that(rig.log->lent.size() == 1, "lent " + std::to_string(rig.log->lent.size()));
+            expect.that(rig.log->takenBack == 1, "taken back " + std::to_string(rig.log->takenBack) + " times");
+            expect.that(rig.outcomes() == std::vector { Outcome::stopped(HoldEnd::paused) }, describe(rig.outcomes()));
+            return expect.done();
+        });
+    }
+    {
+        const std::string name = "アプリ: テキストを打つ割り当ては、1 文字ずつ間を空けて送る（改行は Return "
+                                 "キー）。貼る道具（クリップボード）は使わない";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig({ s.typing }, true, {});
+            rig.tap(3);
+            expect.that(rig.typed() == "a", "typed at once \"" + rig.typed() + "\"");
+            rig.advance(1);
+            expect.that(rig.typed() == "ab⏎cd", "typed \"" + rig.typed() + "\"");
+            expect.that(rig.log->lent.empty() && rig.log->takenBack == 0, "the clipboard was used");
+            std::vector<int> textless;
+            for (const Posted& event : rig.log->posted) {
+                if (!event.text)
+                    textless.push_back(event.code);
+            }
+            const std::vector<int> returnKey = { EngineRig::expected(Shortcut("return")).front().code,
+                EngineRig::expected(Shortcut("return")).back().code };
+            expect.that(textless == returnKey, "events without text " + EngineRig::describe(rig.log->posted));
+            expect.that(rig.log->posted.size() == 10, "posted " + std::to_string(rig.log->posted.size()) + " events");
+            expect.that(rig.remaining() == 0, "steps remain");
+            expect.that(rig.outcomes() == std::vector { Outcome::did(s.typing.action) }, describe(rig.outcomes()));
+            return expect.done();
+        });
+    }
+    {
+        const std::string name
+            = "アプリ: 打っている途中で前面のアプリが替わったら、残りを送らない（履歴に「途中で止めた」）";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig({ s.typing }, true, {});
+            rig.tap(3);
+            rig.front = "com.example.other";
+            rig.advance(1);
+            expect.that(rig.typed() == "a", "typed \"" + rig.typed() + "\"");
+            expect.that(rig.remaining() == 0, "steps remain");
+            expect.that(
+                rig.outcomes() == std::vector { Outcome::stopped(HoldEnd::appChanged) }, describe(rig.outcomes()));
+            const std::string app = text(TextKey::holdEndApp);
+            const std::string stopped = InterfaceLanguage::shared().text(TextKey::resultStopped, { app });
+            expect.that(stopped.find(app) != std::string::npos, "\"" + stopped + "\"");
+            return expect.done();
+        });
+    }
+    {
+        const std::string name
+            = "アプリ: "
+              "打っている途中に別のジェスチャーをしても、何も割り込ませない（「前の操作の途中」）。一時"
+              "停止で残りをやめ、再開後は今までどおり";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig({ s.typing, s.key }, true, {});
+            rig.tap(3);
+            rig.tap(4);
+            const std::string typed = rig.typed();
+            const std::optional<Outcome> newest
+                = rig.engine->recent().empty() ? std::nullopt : std::optional(rig.engine->recent().front().outcome);
+            rig.engine->setPaused(true);
+            rig.advance(1);
+            rig.engine->setPaused(false);
+            rig.tap(4);
+            expect.that(typed == "a", "typed while busy \"" + typed + "\"");
+            expect.that(newest == Outcome::busy(), "newest " + (newest ? newest->debugText() : "none"));
+            const std::string now = rig.typed();
+            expect.that(now.starts_with("a") && now.find('b') == std::string::npos, "typed \"" + now + "\"");
+            const std::vector<Outcome> wanted
+                = { Outcome::stopped(HoldEnd::paused), Outcome::busy(), Outcome::sent(*s.key.action.get<Shortcut>()) };
+            expect.that(rig.outcomes() == wanted, describe(rig.outcomes()));
+            const Events w = EngineRig::expected(command("w"));
+            const Events& posted = rig.log->posted;
+            expect.that(posted.size() >= 2 && w.size() == 2 && posted[posted.size() - 2].flags == w[0].flags
+                    && posted.back().flags == w[1].flags,
+                "last events " + EngineRig::describe(posted));
+            return expect.done();
+        });
+    }
+    {
+        const std::string name = "アプリ: 途中で割り当てが消えたら、残りを送らない";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig({ s.typing }, true, {});
+            rig.tap(3);
+            rig.engine->useSettings(EngineRig::settingsWith({}));
+            rig.advance(1);
+            expect.that(rig.typed() == "a", "typed \"" + rig.typed() + "\"");
+            expect.that(rig.outcomes() == std::vector { Outcome::stopped(HoldEnd::assignmentChanged) },
+                describe(rig.outcomes()));
+            return expect.done();
+        });
+    }
+    {
+        const std::string name = "アプリ: 途中でスリープやロックに入ったら、残りを送らない";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig({ s.typing }, true, {});
+            rig.tap(3);
+            rig.engine->handle(TouchSource::Event::makePower("will sleep"));
+            rig.advance(1);
+            expect.that(rig.typed() == "a", "typed \"" + rig.typed() + "\"");
+            expect.that(
+                rig.outcomes() == std::vector { Outcome::stopped(HoldEnd::touchesUnknown) }, describe(rig.outcomes()));
+            return expect.done();
+        });
+    }
+    {
+        const std::string name
+            = "アプリ: キーの連続は、順に送り、書いた待ちのぶん待つ。途中で前面のアプリが替わっても続ける";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig({ s.sequence }, true, {});
+            rig.tap(3);
+            const Events p0 = rig.log->posted;
+            rig.advance(0.03);
+            const Events p1 = rig.log->posted;
+            rig.front = "com.example.other";
+            rig.advance(0.3);
+            const Events p2 = rig.log->posted;
+            const std::size_t left = rig.remaining();
+            rig.advance(0.2);
+            const Events c = EngineRig::expected(command("c"));
+            expect.that(p0 == c, "first " + EngineRig::describe(p0));
+            expect.that(p1 == joined({ c, EngineRig::expected(command("tab")) }), "then " + EngineRig::describe(p1));
+            expect.that(p2 == p1, "during the wait " + EngineRig::describe(p2));
+            expect.that(left > 0, "no steps left during the wait");
+            expect.that(rig.log->posted == joined({ p1, EngineRig::expected(command("v")) }),
+                "at the end " + EngineRig::describe(rig.log->posted));
+            expect.that(rig.remaining() == 0, "steps remain");
+            expect.that(rig.outcomes() == std::vector { Outcome::did(s.sequence.action) }, describe(rig.outcomes()));
+            return expect.done();
+        });
+    }
+    {
+        const std::string name = "アプリ: キーの連続の途中で Quorlin のウィンドウが前に来たら、残りを送らない";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig({ s.sequence }, true, {});
+            rig.tap(3);
+            rig.advance(0.03);
+            rig.front = "app.example.own";
+            rig.advance(1);
+            expect.that(
+                rig.log->posted == joined({ EngineRig::expected(command("c")), EngineRig::expected(command("tab")) }),
+                "posted " + EngineRig::describe(rig.log->posted));
+            expect.that(
+                rig.outcomes() == std::vector { Outcome::stopped(HoldEnd::appChanged) }, describe(rig.outcomes()));
+            return expect.done();
+        });
+    }
+    {
+        const std::string name = "アプリ: キーの連続の途中に送れないキーがあれば、そこでやめて履歴に出す";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig({ s.broken }, true, {});
+            rig.tap(3);
+            rig.advance(1);
+            expect.that(
+                rig.log->posted == EngineRig::expected(command("c")), "posted " + EngineRig::describe(rig.log->posted));
+            expect.that(rig.remaining() == 0, "steps remain");
+            expect.that(rig.outcomes() == std::vector { Outcome::unknownKey("☃") }, describe(rig.outcomes()));
+            return expect.done();
+        });
+    }
+    {
+        const std::string name
+            = "アプリ: "
+              "開く割り当ては、頼むことを 1 回だけ「開く」所に渡し、キーは送らない。開かなかったときは"
+              "理由を履歴に出す";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig({ s.app, s.link, s.file, s.pinchShortcut }, true, {});
+            rig.tap(3);
+            rig.tap(4);
+            rig.tap(5);
+            rig.log->openAnswer = OpenResult::refused(OpenRefusal::fileKind);
+            rig.tap(5);
+            const std::vector<OpenRequest> wanted
+                = { OpenRequest::app("com.apple.Notes"), OpenRequest::link(s.link.action.get<LinkTarget>()->url),
+                      OpenRequest::file("~/Documents/a.pdf"), OpenRequest::file("~/Documents/a.pdf") };
+            expect.that(rig.log->asked == wanted, std::to_string(rig.log->asked.size()) + " requests");
+            expect.that(rig.log->posted.empty(), "posted " + EngineRig::describe(rig.log->posted));
+            expect.that(rig.log->lent.empty(), "lent");
+            const std::vector<Outcome> outcomes = { Outcome::opened("Thing"), Outcome::opened("Thing"),
+                Outcome::opened("Thing"), Outcome::notOpened(OpenRefusal::fileKind) };
+            expect.that(rig.outcomes() == outcomes, describe(rig.outcomes()));
+            const std::string why = text(TextKey::whyFileKind);
+            const std::string notOpened = InterfaceLanguage::shared().text(TextKey::resultNotOpened, { why });
+            expect.that(notOpened.find(why) != std::string::npos, "\"" + notOpened + "\"");
+            return expect.done();
+        });
+    }
+    {
+        const std::string name = "アプリ: ショートカットを実行する割り当ては、名前を渡して「実行した」と履歴に出す";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig({ s.shortcut }, true, {});
+            rig.log->openAnswer = OpenResult::opened("Start Focus");
+            rig.tap(3);
+            expect.that(rig.log->asked == std::vector { OpenRequest::shortcut("Start Focus") },
+                std::to_string(rig.log->asked.size()) + " requests");
+            expect.that(rig.outcomes() == std::vector { Outcome::ran("Start Focus") }, describe(rig.outcomes()));
+            return expect.done();
+        });
+    }
+    {
+        const std::string name = "アプリ: Quorlin のウィンドウが前のとき・一時停止中は、キー以外の割り当ても何もしない";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig({ s.app }, true, {});
+            rig.front = "app.example.own";
+            rig.tap(3);
+            rig.front = "com.example.editor";
+            rig.engine->setPaused(true);
+            rig.tap(3);
+            expect.that(rig.log->asked.empty(), std::to_string(rig.log->asked.size()) + " requests");
+            expect.that(
+                rig.outcomes() == std::vector { Outcome::ownWindow(), Outcome::paused() }, describe(rig.outcomes()));
+            return expect.done();
+        });
+    }
+    return checks.take();
+}
+
+CheckResults run()
+{
+    CheckList checks;
+    checks.append(runnerChecks());
+    checks.append(approvalRigChecks());
+    checks.append(carryOverChecks());
+    checks.append(groupRigChecks());
+    checks.append(groupTextChecks());
+    checks.append(ClipboardCheck::run());
+    checks.append(openPlaceChecks());
+    checks.append(confirmationChecks());
+    CheckResults results = checks.take();
+    for (CheckResult& result : results)
+        result.name = "すること: " + result.name;
+    return results;
+}
+
+} // namespace quorlin::ActionRunCheck

@@ -1,0 +1,17 @@
+// Self-checks that drive a real engine through whole gestures and watch what
+// it would have done: keys posted, texts lent to the clipboard and given
+// back, things asked to be opened, approval questions and the outcomes in the
+// history. Every outside effect goes into a recording double and time is a
+// pretend clock moved by hand. Every name carries "すること: ".
+#pragma once
+
+#include "QuorlinCore/SelfTest/CheckResult.hpp"
+
+namespace quorlin::ActionRunCheck {
+
+// The family's groups in their fixed order, each name prefixed.
+CheckResults run();
+// Paste, type, key-sequence and open cases.
+CheckResults runnerChecks();
+
+} // namespace quorlin::ActionRunCheck

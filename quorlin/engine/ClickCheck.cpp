@@ -1,0 +1,187 @@
+#include "quorlin/engine/ClickCheck.hpp"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include "quorlin/engine/Engine.hpp"
+#include "quorlin/engine/EngineRig.hpp"
+
+namespace quorlin::ClickCheck {
+
+namespace {
+
+using Posted = KeySender::Posted;
+
+class Rig {
+public:
+    explicit Rig(std::vector<Assignment> assignments)
+        : posted(std::make_shared<std::vector<Posted>>())
+        , now(std::make_shared<double>(100.0))
+        , file(std::make_shared<std::optional<std::string>>())
+    {
+        auto recorded = posted;
+        auto clockNow = now;
+        Engine::Parts parts;
+        parts.keys = EngineRig::recordingKeys(
+            [recorded](const Posted& event) { recorded->push_back(event); }, [] { return true; });
+        parts.clipboard = ClipboardLoan::none();
+        parts.open = Engine::standByOpen;
+        parts.approvals = EngineRig::memoryApprovals();
+        // The ordinary store on a pretend disk: no check reaches the user's
+        // folder, whatever a case makes the store do.
+        parts.store = EngineRig::pretendStore(file, [clockNow] { return *clockNow; });
+        parts.feedback = FeedbackOutput::silent();
+        engine = std::make_unique<Engine>(std::move(parts), scheduler);
+        engine->canHold = [] { return true; };
+        engine->clock = [this] { return realClock ? systemUptime() : *now; };
+        engine->frontApp = [] { return FrontApp { "com.example.browser", "Browser" }; };
+        engine->ownBundleID = "app.example.own";
+        engine->macScreenShowing = [] { return false; };
+        engine->useSettings(EngineRig::settingsWith(std::move(assignments)));
+    }
+
+    void feed(std::vector<TouchPoint> touches, double offset)
+    {
+        *now = start + offset;
+        engine->handle(TouchSource::Event::makeFrame(TouchFrame { start + offset, std::move(touches) }));
+    }
+    void press(int stage, double offset)
+    {
+        *now = start + offset;
+        engine->handle(TouchSource::Event::makePressure(stage, start + offset));
+    }
+    void tick(double offset)
+    {
+        *now = start + offset;
+        engine->tick();
+    }
+    int keyDowns() const
+    {
+        int count = 0;
+        for (const Posted& event : *posted)
+            count += event.type == 10 && event.down ? 1 : 0;
+        return count;
+    }
+
+    // The engine's deadline timer runs on the real event loop.
+    QtScheduler scheduler;
+    std::shared_ptr<std::vector<Posted>> posted;
+    std::shared_ptr<double> now;
+    double start = 100.0;
+    bool realClock = false;
+    EngineRig::FileBox file;
+    std::unique_ptr<Engine> engine;
+};
+
+Assignment tipTapSample()
+{
+    return EngineRig::sample(Gesture::tipTap(TipSide::left), Shortcut("tab", { Modifier::control, Modifier::shift }));
+}
+
+void runLoopFor(double seconds)
+{
+    QEventLoop loop;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until)
+        loop.processEvents(QEventLoop::AllEvents, 5);
+}
+
+} // namespace
+
+CheckResults run()
+{
+    CheckList checks;
+    {
+        const std::string name = "置いたままのタップ: たたいた指が離れたときにはキーを送らず、0.03 秒後に 1 回だけ送る";
+        checks.add(name, [&] {
+            Rig rig({ tipTapSample() });
+            rig.feed({ { 1, 90, 70, false } }, 0);
+            rig.feed({ { 1, 90, 70, false }, { 2, 60, 68, false } }, 1);
+            rig.feed({ { 1, 90, 70, false } }, 1.08);
+            const int a = rig.keyDowns();
+            rig.tick(1.09);
+            const int b = rig.keyDowns();
+            rig.tick(1.11);
+            const int c = rig.keyDowns();
+            rig.tick(1.5);
+            rig.feed({}, 2);
+            rig.tick(3);
+            const int last = rig.keyDowns();
+            return (a == 0 && b == 0 && c == 1 && last == 1)
+                || EngineRig::failed(name,
+                    "key-downs " + std::to_string(a) + ", " + std::to_string(b) + ", " + std::to_string(c) + ", "
+                        + std::to_string(last));
+        });
+    }
+    {
+        const std::string name = "2 本指のクリック: 押し込みの間に隠れた指が、離すと戻って先に離れても、キーを送らない";
+        checks.add(name, [&] {
+            Rig rig({ tipTapSample() });
+            rig.feed({ { 1, 85, 75, false }, { 2, 57, 70, false } }, 0);
+            rig.press(1, 0.3);
+            rig.feed({ { 1, 85, 75, false } }, 0.301);
+            rig.press(0, 0.45);
+            rig.feed({ { 1, 85, 75, false }, { 3, 57, 70, false } }, 0.451);
+            rig.feed({ { 1, 85, 75, false } }, 0.465);
+            rig.tick(0.5);
+            rig.feed({}, 0.52);
+            rig.tick(1.5);
+            return rig.posted->empty() || EngineRig::failed(name, "posted " + EngineRig::describe(*rig.posted));
+        });
+    }
+    {
+        const std::string name
+            = "2 本指のクリック: 隠れた指が消えた知らせが、押し込みの知らせより先に届いても、キーを送らない";
+        checks.add(name, [&] {
+            Rig rig({ tipTapSample() });
+            rig.feed({ { 1, 90, 70, false } }, 0);
+            rig.feed({ { 1, 90, 70, false }, { 2, 60, 68, false } }, 1);
+            rig.feed({ { 1, 90, 70, false } }, 1.079);
+            rig.press(1, 1.08);
+            rig.tick(1.11);
+            rig.press(0, 1.2);
+            rig.feed({ { 1, 90, 70, false }, { 3, 60, 68, false } }, 1.201);
+            rig.feed({ { 1, 90, 70, false } }, 1.215);
+            rig.tick(1.25);
+            rig.feed({}, 1.6);
+            rig.tick(2.5);
+            return rig.posted->empty() || EngineRig::failed(name, "posted " + EngineRig::describe(*rig.posted));
+        });
+    }
+    {
+        const std::string name = "置いたままのタップ: 本物のタイマーで、置いた指が何も知らせなくても、15 ms より後・1 "
+                                 "秒以内に 1 回だけ送る";
+        checks.add(name, [&] {
+            Rig rig({ tipTapSample() });
+            rig.realClock = true;
+            rig.start = systemUptime();
+            const auto feedAt = [&rig](std::vector<TouchPoint> touches, double t) {
+                *rig.now = t;
+                rig.engine->handle(TouchSource::Event::makeFrame(TouchFrame { t, std::move(touches) }));
+            };
+            feedAt({ { 1, 90, 70, false } }, rig.start - 1);
+            feedAt({ { 1, 90, 70, false }, { 2, 60, 68, false } }, rig.start - 0.08);
+            rig.feed({ { 1, 90, 70, false } }, 0);
+            const int a = rig.keyDowns();
+            const double t0 = systemUptime();
+            while (rig.keyDowns() == 0 && systemUptime() - t0 < 5)
+                runLoopFor(0.005);
+            const double t1 = systemUptime();
+            runLoopFor(0.1);
+            const int last = rig.keyDowns();
+            const double waited = t1 - t0;
+            return (a == 0 && last == 1 && waited >= 0.015 && waited < 1)
+                || EngineRig::failed(name,
+                    "key-downs " + std::to_string(a) + " then " + std::to_string(last) + " after "
+                        + std::to_string(waited) + " s");
+        });
+    }
+    return checks.take();
+}
+
+} // namespace quorlin::ClickCheck

@@ -1,0 +1,387 @@
+// The engine's frame: construction, start and stop, pause and try mode, the
+// status line and the two-second housekeeping.
+#include "quorlin/engine/Engine.hpp"
+
+#include <utility>
+
+#include "QuorlinCore/Foundation/Overloaded.hpp"
+#include "quorlin/engine/MacScreen.hpp"
+#include "quorlin/platform/LinuxKeyboardLayouts.hpp"
+#include "quorlin/platform/MachineID.hpp"
+#include "quorlin/text/Localization.hpp"
+
+namespace quorlin {
+
+Engine::Engine(Parts parts, Scheduler& scheduler, QObject* parent)
+    : QObject(parent)
+    , scheduler_(scheduler)
+    , input_(parts.input ? std::move(parts.input) : std::make_unique<PretendTouchInput>())
+    , power_(parts.power ? std::move(parts.power) : std::make_unique<PretendPowerEvents>())
+    , posting_(parts.posting ? std::move(parts.posting) : std::make_unique<PretendPostingAccess>())
+    , workspace_(parts.workspace ? std::move(parts.workspace) : std::make_unique<PretendWorkspace>())
+    , source_(std::make_unique<TouchSource>(*input_, *power_, *posting_, scheduler))
+    , store_(std::move(parts.store))
+    , probe_(std::make_unique<ProbeModel>(*source_))
+    , layouts_(std::move(parts.layouts))
+    , poster_(std::move(parts.poster))
+    , keys_(std::move(parts.keys))
+    , feedback_(std::move(parts.feedback))
+    , approvals_(std::move(parts.approvals))
+    , runner_(std::make_unique<ActionRunner>(
+          *keys_, std::move(parts.clipboard), parts.open ? std::move(parts.open) : standByOpen, scheduler))
+{
+    // The runner's callbacks reach the engine through a guarded pointer: a
+    // wait that fires after the engine is gone does nothing.
+    QPointer<Engine> self(this);
+    runner_->stopReason = [self]() -> std::optional<HoldEnd> { return self ? self->runStopReason() : std::nullopt; };
+    runner_->onStopped = [self](const ActionRunner::Stop& stop) {
+        if (self)
+            self->runStopped(stop);
+    };
+    runner_->onFinished = [self] {
+        if (self)
+            self->runFinished();
+    };
+    clock = [&scheduler] { return scheduler.now(); };
+    frontApp = [self]() -> FrontApp { return self ? self->workspace_->frontApp() : FrontApp {}; };
+    macScreenShowing = [] { return false; };
+    // Deferred work runs after the current event's handling has returned.
+    afterThisTouch = [self](std::function<void()> block) {
+        if (self)
+            QMetaObject::invokeMethod(self.data(), std::move(block), Qt::QueuedConnection);
+    };
+    canHold = [self] {
+        if (!self)
+            return false;
+        const PermissionState& permissions = self->source_->permissions();
+        return permissions.accessibility && permissions.postEvents && self->source_->tapKind().has_value();
+    };
+    watchClicks = [self](bool on) { return self ? self->source_->watchClicks(on) : false; };
+}
+
+Engine::~Engine()
+{
+    // Timers and the runner's pending work must not outlive what they call.
+    slowTimer_.cancel();
+    tapTimer_.cancel();
+    holdTimer_.cancel();
+    runner_.reset();
+}
+
+OpenResult Engine::standByOpen(const OpenRequest&)
+{
+    return OpenResult::refused(OpenRefusal::failed);
+}
+
+std::unique_ptr<Engine> Engine::live(LiveParts live, Scheduler& scheduler, std::vector<std::string>& problems)
+{
+    const MachineMarkReading mark = machineMark(LinuxMachineID());
+    if (!mark.mark)
+        problems.push_back(mark.notice);
+    auto approvals = std::make_unique<ApprovalStore>(
+        mark.mark, [] { return ApprovalStore::readFile(); },
+        [](const std::string& bytes) { ApprovalStore::writeFile(bytes); });
+
+    Parts parts;
+    parts.layouts = std::move(live.layouts);
+    parts.poster = std::move(live.poster);
+    parts.keys = std::move(live.keys);
+    parts.clipboard = std::move(live.clipboard);
+    parts.open = std::move(live.open);
+    parts.approvals = std::move(approvals);
+    parts.store = std::make_unique<SettingsStore>();
+    parts.feedback = std::move(live.feedback);
+    parts.input = std::move(live.input);
+    parts.power = std::move(live.power);
+    parts.posting = std::move(live.posting);
+    parts.workspace = std::move(live.workspace);
+
+    auto engine = std::make_unique<Engine>(std::move(parts), scheduler);
+    engine->ownBundleID = engine->workspace().ownBundleID();
+    engine->macScreenShowing = [] { return MacScreen::isShowing(); };
+    return engine;
+}
+
+std::unique_ptr<Engine> Engine::preview(Scheduler& scheduler)
+{
+    Parts parts;
+    parts.layouts = std::make_unique<LinuxKeyboardLayouts>();
+    parts.keys = std::make_unique<KeySender>(*parts.layouts);
+    parts.clipboard = ClipboardLoan::none();
+    parts.open = standByOpen;
+    parts.approvals
+        = std::make_unique<ApprovalStore>(std::nullopt, std::optional<std::string>(), [](const std::string&) {});
+    parts.store = std::make_unique<SettingsStore>();
+    parts.feedback = FeedbackOutput::silent();
+    auto engine = std::make_unique<Engine>(std::move(parts), scheduler);
+    engine->ownBundleID = engine->workspace().ownBundleID();
+    return engine;
+}
+
+// ---------------------------------------------------------------------------
+// Start and stop
+
+void Engine::start()
+{
+    store_->start();
+    applySettings();
+
+    QPointer<Engine> self(this);
+    source_->onEvent = [self](const TouchSource::Event& event) {
+        if (self)
+            self->handle(event);
+    };
+    // The touchpads are read beside the desktop, which gets every scroll
+    // event as it is: the source asks no scroll decision.
+    source_->dropPressure = [self](int stage) { return self ? self->shouldDropPressure(stage) : false; };
+    source_->start();
+    // The system has no prompt to show for the input rights: the status line
+    // names what is missing and the remedy.
+    readSystemPreferences();
+    workspace_->onActivation = [self] {
+        if (self)
+            self->frontAppChanged();
+    };
+    observingFront_ = true;
+    slowTimer_ = Timer(scheduler_, scheduler_.repeating(housekeepingSeconds, housekeepingTolerance, [self] {
+        if (self)
+            self->housekeeping();
+    }));
+    refreshStatus();
+}
+
+void Engine::stop()
+{
+    performHoldSteps(hold_.end(HoldEnd::quitting, clock()));
+    clickFilter_.reset();
+    dropClickWatching();
+    runner_->stopAndReturn();
+}
+
+void Engine::dropClickWatching()
+{
+    if (watchingClicks_) {
+        watchingClicks_ = false;
+        watchClicks(false);
+    }
+}
+
+void Engine::stopRunnerFor(HoldEnd reason)
+{
+    if (runner_->remaining.empty())
+        return;
+    runner_->stop();
+    runStopped({ reason });
+}
+
+void Engine::setPausedFlag(bool on)
+{
+    if (paused_ == on)
+        return;
+    paused_ = on;
+    emit changed();
+}
+
+void Engine::setTryingFlag(bool on)
+{
+    if (trying_ == on)
+        return;
+    trying_ = on;
+    emit changed();
+}
+
+void Engine::setPaused(bool on)
+{
+    setPausedFlag(on);
+    if (on) {
+        setTryingFlag(false);
+        pausedBeforeTrying_ = false;
+        performHoldSteps(hold_.end(HoldEnd::paused, clock()));
+        stopRunnerFor(HoldEnd::paused);
+    }
+    recognizer_.reset();
+    armTapTimer();
+    refreshStatus();
+}
+
+void Engine::setTrying(bool on)
+{
+    if (on == trying_)
+        return;
+    setTryingFlag(on);
+    if (on) {
+        pausedBeforeTrying_ = paused_;
+        setPausedFlag(false);
+        performHoldSteps(hold_.end(HoldEnd::tryMode, clock()));
+        stopRunnerFor(HoldEnd::tryMode);
+    } else if (pausedBeforeTrying_) {
+        pausedBeforeTrying_ = false;
+        setPausedFlag(true);
+    }
+    recognizer_.reset();
+    armTapTimer();
+    refreshStatus();
+}
+
+// ---------------------------------------------------------------------------
+// Status
+
+std::string Engine::statusText() const
+{
+    const auto key = [this] {
+        if (!source_->permissions().accessibility)
+            return TextKey::menuNeedsPermission;
+        if (!source_->tapKind())
+            return TextKey::menuCannotRead;
+        if (paused_)
+            return TextKey::menuPaused;
+        if (store_->saveError())
+            return TextKey::menuSaveFailed;
+        if (store_->fileIsBroken())
+            return TextKey::menuSettingsBroken;
+        if (trying_)
+            return TextKey::menuTrying;
+        return TextKey::menuRunning;
+    }();
+    return InterfaceLanguage::shared().text(key);
+}
+
+bool Engine::needsAttention() const
+{
+    return !source_->permissions().accessibility || !source_->tapKind() || store_->fileIsBroken()
+        || store_->saveError().has_value();
+}
+
+void Engine::refreshStatus()
+{
+    const auto word = [](bool value) { return value ? "true" : "false"; };
+    std::string status = statusText();
+    status += '|';
+    status += word(needsAttention());
+    status += '|';
+    status += word(paused_);
+    status += '|';
+    status += word(trying_);
+    if (status == lastStatus_)
+        return;
+    lastStatus_ = std::move(status);
+    emit statusChanged();
+    if (onStatusChange)
+        onStatusChange();
+}
+
+// ---------------------------------------------------------------------------
+// Settings entry points
+
+void Engine::useSettings(const Settings& settings)
+{
+    store_->setSettings(settings);
+    InterfaceLanguage::shared().choose(settings.language);
+    applySettings();
+}
+
+void Engine::saveFromWindow(const Settings& edited, const std::optional<Settings>& before)
+{
+    store_->save(edited);
+    if (before)
+        approvals_->windowChanged(*before, edited, store_->settings());
+    applySettings();
+    refreshStatus();
+}
+
+void Engine::reloadSettings()
+{
+    store_->reload();
+    applySettings();
+    refreshStatus();
+}
+
+// ---------------------------------------------------------------------------
+// Decisions the touch source asks for
+
+bool Engine::shouldDropScroll(const ScrollEvent& event)
+{
+    if (paused_)
+        return false;
+    return scrollFilter_.shouldDrop(
+        event.phase, event.momentum, event.continuous, static_cast<int>(activeFingers_), scrollBlockFingers_);
+}
+
+bool Engine::shouldDropPressure(int stage)
+{
+    return clickFilter_.pressure(stage);
+}
+
+// ---------------------------------------------------------------------------
+// Housekeeping
+
+void Engine::housekeeping()
+{
+    source_->checkTap();
+    checkHoldState();
+    clickFilter_.expire(clock());
+    updateClickWatching();
+    if (store_->poll() || source_->padSizeMM() != appliedPadSize_)
+        applySettings();
+    readSystemPreferences();
+    refreshStatus();
+}
+
+// ---------------------------------------------------------------------------
+// The runner's callbacks
+
+std::optional<HoldEnd> Engine::runStopReason()
+{
+    if (paused_)
+        return HoldEnd::paused;
+    if (trying_)
+        return HoldEnd::tryMode;
+    if (!running_)
+        return std::nullopt;
+    const FrontApp front = frontApp();
+    if (front.bundleID && ownBundleID && *front.bundleID == *ownBundleID)
+        return HoldEnd::appChanged;
+    if (ActionPlan::staysInApp(running_->assignment.action) && front.bundleID != running_->front)
+        return HoldEnd::appChanged;
+    return std::nullopt;
+}
+
+void Engine::runStopped(const ActionRunner::Stop& stop)
+{
+    const std::optional<UUID> entry = running_ ? running_->entry : std::nullopt;
+    running_.reset();
+    if (!entry)
+        return;
+    std::optional<Outcome> outcome;
+    std::optional<HoldEnd> reason;
+    if (const HoldEnd* why = std::get_if<HoldEnd>(&stop.value)) {
+        outcome = Outcome::stopped(*why);
+        reason = *why;
+    } else if (const KeySender::Result* result = std::get_if<KeySender::Result>(&stop.value)) {
+        if (result->kind == KeySender::Result::Kind::unknownKey)
+            outcome = Outcome::unknownKey(result->text);
+        else if (result->kind == KeySender::Result::Kind::noPermission)
+            outcome = Outcome::noPermission();
+    }
+    if (!outcome)
+        return;
+    rewrite(*entry, *outcome);
+    showNoticeAgain(*entry, reason);
+}
+
+void Engine::runFinished()
+{
+    running_.reset();
+}
+
+// The parts of the system that the program cannot follow on Linux (the
+// system's own trackpad gesture settings) stay empty.
+void Engine::readSystemPreferences() { }
+
+void Engine::writeProbeLine(const std::string& line)
+{
+    if (probe_->isActive())
+        probe_->writeLog(line);
+}
+
+} // namespace quorlin

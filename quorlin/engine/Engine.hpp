@@ -1,0 +1,393 @@
+// The hub of the running program: takes the touchpad's events from the touch
+// source, feeds them to the recognizer, resolves each recognised gesture for
+// the front application, runs or stops it under the user's approvals, and
+// ends every gesture in an outcome kept in a short history. Views observe it
+// through its signals; every outside effect is a replaceable part, so the
+// checks drive a real engine with recording doubles and a pretend clock.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+
+#include "QuorlinCore/Actions/KeyHold.hpp"
+#include "QuorlinCore/Gestures/ClickFilter.hpp"
+#include "QuorlinCore/Gestures/GestureRecognizer.hpp"
+#include "QuorlinCore/Gestures/ScrollFilter.hpp"
+#include "QuorlinCore/Settings/Settings.hpp"
+#include "QuorlinCore/Settings/SettingsKeyHold.hpp"
+#include "quorlin/engine/ActionRunner.hpp"
+#include "quorlin/engine/ApprovalStore.hpp"
+#include "quorlin/engine/Clipboard.hpp"
+#include "quorlin/engine/EngineSeams.hpp"
+#include "quorlin/engine/KeySender.hpp"
+#include "quorlin/engine/TouchSource.hpp"
+#include "quorlin/platform/EventPoster.hpp"
+#include "quorlin/platform/KeyboardLayouts.hpp"
+#include "quorlin/platform/PostingAccess.hpp"
+#include "quorlin/platform/PowerEvents.hpp"
+#include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/TouchInput.hpp"
+#include "quorlin/platform/Workspace.hpp"
+#include "quorlin/settings/SettingsStore.hpp"
+
+namespace quorlin {
+
+using FrontApp = Workspace::FrontApp;
+using OpenOperation = ActionRunner::OpenFunction;
+
+class Engine final : public QObject {
+    Q_OBJECT
+
+public:
+    // How one gesture ended.
+    struct Outcome {
+        struct Sent {
+            Shortcut shortcut;
+            friend bool operator==(const Sent&, const Sent&) = default;
+        };
+        struct Holding {
+            Shortcut shortcut;
+            friend bool operator==(const Holding&, const Holding&) = default;
+        };
+        struct Held {
+            Shortcut shortcut;
+            double seconds = 0;
+            HoldEnd why = HoldEnd::lifted;
+            friend bool operator==(const Held&, const Held&) = default;
+        };
+        struct UnknownKey {
+            std::string name;
+            friend bool operator==(const UnknownKey&, const UnknownKey&) = default;
+        };
+        struct UnknownShape {
+            std::optional<std::string> closest;
+            double score = 0;
+            friend bool operator==(const UnknownShape&, const UnknownShape&) = default;
+        };
+        struct Did {
+            AssignmentAction action;
+            friend bool operator==(const Did&, const Did&) = default;
+        };
+        struct Opened {
+            std::string name;
+            friend bool operator==(const Opened&, const Opened&) = default;
+        };
+        struct Ran {
+            std::string name;
+            friend bool operator==(const Ran&, const Ran&) = default;
+        };
+        struct NotOpened {
+            OpenRefusal refusal = OpenRefusal::failed;
+            friend bool operator==(const NotOpened&, const NotOpened&) = default;
+        };
+        struct Stopped {
+            HoldEnd why = HoldEnd::lifted;
+            friend bool operator==(const Stopped&, const Stopped&) = default;
+        };
+        struct Tried {
+            AssignmentAction action;
+            friend bool operator==(const Tried&, const Tried&) = default;
+        };
+        // The cases without payload.
+        enum class Plain { paused, ownWindow, macScreen, noPermission, noAssignment, clipboardFull, busy, needsOK };
+
+        std::variant<Sent, Holding, Held, UnknownKey, UnknownShape, Did, Opened, Ran, NotOpened, Stopped, Tried, Plain>
+            value;
+
+        static Outcome sent(Shortcut shortcut) { return { Sent { std::move(shortcut) } }; }
+        static Outcome holding(Shortcut shortcut) { return { Holding { std::move(shortcut) } }; }
+        static Outcome held(Shortcut shortcut, double seconds, HoldEnd why)
+        {
+            return { Held { std::move(shortcut), seconds, why } };
+        }
+        static Outcome unknownKey(std::string name) { return { UnknownKey { std::move(name) } }; }
+        static Outcome unknownShape(std::optional<std::string> closest, double score)
+        {
+            return { UnknownShape { std::move(closest), score } };
+        }
+        static Outcome did(AssignmentAction action) { return { Did { std::move(action) } }; }
+        static Outcome opened(std::string name) { return { Opened { std::move(name) } }; }
+        static Outcome ran(std::string name) { return { Ran { std::move(name) } }; }
+        static Outcome notOpened(OpenRefusal refusal) { return { NotOpened { refusal } }; }
+        static Outcome stopped(HoldEnd why) { return { Stopped { why } }; }
+        static Outcome tried(AssignmentAction action) { return { Tried { std::move(action) } }; }
+        static Outcome paused() { return { Plain::paused }; }
+        static Outcome ownWindow() { return { Plain::ownWindow }; }
+        static Outcome macScreen() { return { Plain::macScreen }; }
+        static Outcome noPermission() { return { Plain::noPermission }; }
+        static Outcome noAssignment() { return { Plain::noAssignment }; }
+        static Outcome clipboardFull() { return { Plain::clipboardFull }; }
+        static Outcome busy() { return { Plain::busy }; }
+        static Outcome needsOK() { return { Plain::needsOK }; }
+
+        template <class Case> const Case* as() const { return std::get_if<Case>(&value); }
+        bool is(Plain plain) const
+        {
+            const Plain* own = std::get_if<Plain>(&value);
+            return own && *own == plain;
+        }
+
+        // The outcome in words, in the interface language, on one line.
+        std::string text() const;
+        // A short English form for check failures and logs.
+        std::string debugText() const;
+
+        friend bool operator==(const Outcome&, const Outcome&) = default;
+    };
+
+    // One history record; only the outcome changes after it is made.
+    struct Fired {
+        UUID id;
+        std::chrono::system_clock::time_point date;
+        Gesture gesture;
+        std::string appName;
+        Outcome outcome;
+    };
+
+    // The last gesture fired within the current contact.
+    struct FiredInContact {
+        std::int64_t contact = 0;
+        Gesture gesture;
+        friend bool operator==(const FiredInContact&, const FiredInContact&) = default;
+    };
+
+    // The action run in progress, the front application it started in, and
+    // its history record.
+    struct Running {
+        Assignment assignment;
+        std::optional<std::string> front;
+        std::optional<UUID> entry;
+    };
+
+    static constexpr std::size_t historyLength = 20;
+    static constexpr std::size_t macScreenContacts = 32;
+    static constexpr double housekeepingSeconds = 2.0;
+    static constexpr double housekeepingTolerance = 0.5;
+    static constexpr double holdCheckSeconds = 0.5;
+    static constexpr double holdCheckTolerance = 0.1;
+    // Where the deadline timer waits while the recognizer has no deadline.
+    static constexpr double parkedSeconds = 600;
+
+    // The engine's parts; the engine owns them all but the scheduler. The
+    // key sender works on the layouts and the poster given with it.
+    struct Parts {
+        std::unique_ptr<KeyboardLayouts> layouts;
+        std::unique_ptr<EventPoster> poster;
+        std::unique_ptr<KeySender> keys;
+        ClipboardLoan clipboard;
+        OpenOperation open;
+        std::unique_ptr<ApprovalStore> approvals;
+        std::unique_ptr<SettingsStore> store;
+        FeedbackOutput feedback;
+        // The touch source's devices; none gives pretend ones with no pad.
+        std::unique_ptr<TouchInput> input;
+        std::unique_ptr<PowerEvents> power;
+        std::unique_ptr<PostingAccess> posting;
+        std::unique_ptr<Workspace> workspace;
+    };
+
+    Engine(Parts parts, Scheduler& scheduler, QObject* parent = nullptr);
+    ~Engine() override;
+
+    // The open operation for engines that must open nothing: refuses all.
+    static OpenResult standByOpen(const OpenRequest& request);
+
+    // The running program's engine: the touchpads, a virtual keyboard, the
+    // clipboard, the opener and approved.json. `problems` receives one plain
+    // line per thing that cannot be used.
+    struct LiveParts {
+        std::unique_ptr<TouchInput> input;
+        std::unique_ptr<PowerEvents> power;
+        std::unique_ptr<PostingAccess> posting;
+        std::unique_ptr<KeyboardLayouts> layouts;
+        std::unique_ptr<EventPoster> poster;
+        std::unique_ptr<KeySender> keys;
+        ClipboardLoan clipboard;
+        OpenOperation open;
+        std::unique_ptr<Workspace> workspace;
+        FeedbackOutput feedback;
+    };
+    static std::unique_ptr<Engine> live(LiveParts parts, Scheduler& scheduler, std::vector<std::string>& problems);
+    // The engine the window snapshots show: like the live one, but its
+    // approvals have no mark and are neither read nor written, and no
+    // device is opened. Never started.
+    static std::unique_ptr<Engine> preview(Scheduler& scheduler);
+
+    // Lifecycle.
+    void start();
+    void stop();
+    void setPaused(bool on);
+    void setTrying(bool on);
+
+    // Status line.
+    std::string statusText() const;
+    bool needsAttention() const;
+    void refreshStatus();
+
+    // Settings.
+    void useSettings(const Settings& settings);
+    void saveFromWindow(const Settings& edited, const std::optional<Settings>& before);
+    void reloadSettings();
+    void applySettings();
+
+    // The road of an event.
+    void handle(const TouchSource::Event& event);
+    void tick();
+    void handleGestures(const std::vector<RecognizedGesture>& gestures);
+    void armTapTimer();
+    void approvalAnswered(const Assignment& assignment, const std::vector<AppGroup>& groups, bool use);
+    bool shouldDropScroll(const ScrollEvent& event);
+    bool shouldDropPressure(int stage);
+    void housekeeping();
+
+    // Capture and drawings.
+    void startCapturing(std::function<void(const Gesture&)> handler);
+    void stopCapturing();
+    void startCapturingDrawing(std::function<void(const Stroke&)> handler);
+    void stopCapturingDrawing();
+    void handleDrawing(const Stroke& points, GestureRecognizer::StrokeOrigin origin, double duration, double at);
+    void meterShown();
+    void meterGone();
+
+    // History and feedback.
+    void record(const Fired& fired, bool inHistory);
+    void giveFeedback(const Fired& fired, const std::string& note, bool hasAssignment);
+    void recordRelease(const KeyHold::Released& released);
+    void showNoticeAgain(const UUID& entry, std::optional<HoldEnd> reason);
+
+    // Key holds.
+    KeySender::Result beginHold(const Assignment& assignment);
+    std::optional<KeySender::Result> performHoldSteps(const KeyHold::Steps& steps);
+    void checkHold();
+    void checkHoldState();
+    void endHoldIfLifted();
+    void endClickHoldBack();
+    void updateClickWatching();
+    void readSystemPreferences();
+    void frontAppChanged();
+
+    // The runner's callbacks.
+    std::optional<HoldEnd> runStopReason();
+    void runStopped(const ActionRunner::Stop& stop);
+    void runFinished();
+
+    // Observed state.
+    bool paused() const { return paused_; }
+    bool trying() const { return trying_; }
+    const std::vector<Fired>& recent() const { return recent_; }
+    const std::optional<Fired>& latest() const { return latest_; }
+    const std::optional<FiredInContact>& lastFired() const { return lastFired_; }
+    const MotionReading& reading() const { return reading_; }
+    bool isCapturing() const { return isCapturing_; }
+    bool isCapturingDrawing() const { return isCapturingDrawing_; }
+    const std::map<std::string, int>& systemPreferences() const { return systemPreferences_; }
+
+    // Parts.
+    TouchSource& source() { return *source_; }
+    SettingsStore& store() { return *store_; }
+    ProbeModel& probe() { return *probe_; }
+    KeySender& keys() { return *keys_; }
+    ActionRunner& runner() { return *runner_; }
+    ApprovalStore& approvals() { return *approvals_; }
+    GestureRecognizer& recognizer() { return recognizer_; }
+    const KeyHold& hold() const { return hold_; }
+    const std::optional<Running>& running() const { return running_; }
+    const std::set<std::int64_t>& contactsOnMacScreen() const { return contactsOnMacScreen_; }
+    Workspace& workspace() { return *workspace_; }
+
+    // Replaceable parts (the checks put pretend ones in place).
+    std::function<void()> onStatusChange;
+    std::function<void(const Assignment&, const std::vector<AppGroup>&)> askApproval;
+    std::function<void(std::function<void()>)> afterThisTouch;
+    std::function<double()> clock;
+    std::function<FrontApp()> frontApp;
+    std::optional<std::string> ownBundleID;
+    std::function<bool()> canHold;
+    std::function<bool(bool)> watchClicks;
+    std::function<bool()> macScreenShowing;
+
+signals:
+    void changed();
+    void historyChanged();
+    void statusChanged();
+
+private:
+    void noteContactStart();
+    void tapTimerFired();
+    Outcome run(const Assignment& assignment, bool isHold, const std::optional<std::string>& front);
+    void ask(const Assignment& assignment);
+    void showApproval(const Assignment& assignment, const std::vector<AppGroup>& groups);
+    void rewrite(const UUID& entry, const Outcome& outcome);
+    const Fired* findRecord(const UUID& entry) const;
+    std::string noticeName(const Fired& fired) const;
+    void stopRunnerFor(HoldEnd reason);
+    void dropClickWatching();
+    void setReading(const MotionReading& reading);
+    void setLastFired(const FiredInContact& fired);
+    void setCapturing(bool on);
+    void setCapturingDrawing(bool on);
+    void setTryingFlag(bool on);
+    void setPausedFlag(bool on);
+    void writeProbeLine(const std::string& line);
+
+    Scheduler& scheduler_;
+    std::unique_ptr<TouchInput> input_;
+    std::unique_ptr<PowerEvents> power_;
+    std::unique_ptr<PostingAccess> posting_;
+    std::unique_ptr<Workspace> workspace_;
+    std::unique_ptr<TouchSource> source_;
+    std::unique_ptr<SettingsStore> store_;
+    std::unique_ptr<ProbeModel> probe_;
+    std::unique_ptr<KeyboardLayouts> layouts_;
+    std::unique_ptr<EventPoster> poster_;
+    std::unique_ptr<KeySender> keys_;
+    FeedbackOutput feedback_;
+    std::unique_ptr<ApprovalStore> approvals_;
+    std::unique_ptr<ActionRunner> runner_;
+
+    bool paused_ = false;
+    bool trying_ = false;
+    bool pausedBeforeTrying_ = false;
+    std::vector<Fired> recent_;
+    std::optional<Fired> latest_;
+    std::map<std::string, int> systemPreferences_;
+    MotionReading reading_;
+    std::optional<FiredInContact> lastFired_;
+    int meters_ = 0;
+    bool isCapturing_ = false;
+    std::function<void(const Gesture&)> captureHandler_;
+    bool isCapturingDrawing_ = false;
+    std::function<void(const Stroke&)> drawingHandler_;
+    GestureRecognizer recognizer_;
+    KeyHold hold_;
+    Timer holdTimer_;
+    std::optional<UUID> holdEntry_;
+    ClickFilter clickFilter_;
+    bool watchingClicks_ = false;
+    std::optional<Running> running_;
+    bool observingFront_ = false;
+    std::set<std::int64_t> contactsOnMacScreen_;
+    std::int64_t lookedAtContact_ = 0;
+    Timer slowTimer_;
+    Timer tapTimer_;
+    std::optional<double> scheduledTapDeadline_;
+    std::string lastStatus_;
+    TouchSource::PadSize appliedPadSize_ { 0, 0 };
+    ScrollFilter scrollFilter_;
+    std::int64_t activeFingers_ = 0;
+    std::set<int> scrollBlockFingers_;
+    std::set<UUID> asking_;
+};
+
+} // namespace quorlin

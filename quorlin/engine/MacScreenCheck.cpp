@@ -1,0 +1,563 @@
+#include "quorlin/engine/MacScreenCheck.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QuorlinCore/Gestures/ShapeMatcher.hpp"
+#include "quorlin/engine/Engine.hpp"
+#include "quorlin/engine/EngineRig.hpp"
+
+namespace quorlin::MacScreenCheck {
+
+namespace {
+
+using Outcome = Engine::Outcome;
+using Posted = KeySender::Posted;
+
+struct Step {
+    double dx = 0;
+    double dy = 0;
+};
+
+Step stepOf(SwipeDirection direction)
+{
+    switch (direction) {
+    case SwipeDirection::left:
+        return { -3, 0 };
+    case SwipeDirection::right:
+        return { 3, 0 };
+    case SwipeDirection::up:
+        return { 0, 3 };
+    case SwipeDirection::down:
+        break;
+    }
+    return { 0, -3 };
+}
+
+std::vector<TouchPoint> row(int fingers, double dx = 0, double dy = 0)
+{
+    std::vector<TouchPoint> touches;
+    for (int k = 0; k < fingers; ++k)
+        touches.push_back({ k + 1, 44.0 + 18.0 * k + dx, 60 + dy, false });
+    return touches;
+}
+
+class Rig {
+public:
+    explicit Rig(const Settings& settings)
+        : posted(std::make_shared<std::vector<Posted>>())
+        , file(std::make_shared<std::optional<std::string>>())
+    {
+        auto recorded = posted;
+        Engine::Parts parts;
+        parts.keys = EngineRig::recordingKeys(
+            [recorded](const Posted& event) { recorded->push_back(event); }, [] { return true; });
+        parts.clipboard = ClipboardLoan::none();
+        parts.open = Engine::standByOpen;
+        parts.approvals = EngineRig::memoryApprovals();
+        // A pretend disk in place of the ordinary store's file: no case can
+        // reach the user's folder.
+        parts.store = EngineRig::pretendStore(file, [this] { return now; });
+        parts.feedback = FeedbackOutput::silent();
+        engine = std::make_unique<Engine>(std::move(parts), scheduler);
+        engine->canHold = [] { return true; };
+        engine->clock = [this] { return now; };
+        engine->frontApp = [] { return FrontApp { "com.example.browser", "Browser" }; };
+        engine->ownBundleID = "app.example.own";
+        engine->macScreenShowing = [this] {
+            ++asked;
+            return macScreen;
+        };
+        engine->useSettings(settings);
+    }
+
+    void frame(std::vector<TouchPoint> touches)
+    {
+        engine->handle(TouchSource::Event::makeFrame(TouchFrame { now, std::move(touches) }));
+    }
+    void place(int fingers)
+    {
+        frame(row(fingers));
+        now += 0.01;
+    }
+    void move(int fingers, SwipeDirection direction)
+    {
+        const Step step = stepOf(direction);
+        for (int i = 1; i <= 10; ++i) {
+            frame(row(fingers, step.dx * i, step.dy * i));
+            now += 0.01;
+        }
+    }
+    void lift()
+    {
+        frame({});
+        now += 0.01;
+    }
+    void swipe(int fingers, SwipeDirection direction)
+    {
+        place(fingers);
+        move(fingers, direction);
+        lift();
+    }
+    void tap(int fingers)
+    {
+        for (int i = 0; i < 6; ++i) {
+            frame(row(fingers));
+            now += 0.01;
+        }
+        lift();
+    }
+    void rest(int fingers, double seconds)
+    {
+        const double end = now + seconds - 0.000000001;
+        while (now < end) {
+            frame(row(fingers));
+            now += 0.01;
+        }
+        lift();
+    }
+    void wait(double seconds)
+    {
+        now += seconds;
+        engine->tick();
+    }
+    // Five frames of one finger moving right, without a lift.
+    void stroke()
+    {
+        for (int x = 80; x <= 84; ++x) {
+            frame({ { 9, static_cast<double>(x), 50, false } });
+            now += 0.01;
+        }
+    }
+    int keyDowns() const
+    {
+        int count = 0;
+        for (const Posted& event : *posted)
+            count += event.type == 10 && event.down ? 1 : 0;
+        return count;
+    }
+    std::vector<bool> flagDowns() const
+    {
+        std::vector<bool> downs;
+        for (const Posted& event : *posted) {
+            if (event.type == 12)
+                downs.push_back(event.down);
+        }
+        return downs;
+    }
+    std::optional<Outcome> newest() const
+    {
+        if (engine->recent().empty())
+            return std::nullopt;
+        return engine->recent().front().outcome;
+    }
+    std::string newestText() const
+    {
+        const auto outcome = newest();
+        return outcome ? outcome->debugText() : "none";
+    }
+
+    PretendClock scheduler { 100.0 };
+    std::shared_ptr<std::vector<Posted>> posted;
+    double now = 100.0;
+    bool macScreen = false;
+    int asked = 0;
+    EngineRig::FileBox file;
+    std::unique_ptr<Engine> engine;
+};
+
+class Expect {
+public:
+    explicit Expect(std::string name)
+        : name_(std::move(name))
+    {
+    }
+    void that(bool holds, const std::string& what)
+    {
+        if (!holds)
+            misses_ += (misses_.empty() ? "" : "; ") + what;
+    }
+    bool done() const { return misses_.empty() || EngineRig::failed(name_, misses_); }
+
+private:
+    std::string name_;
+    std::string misses_;
+};
+
+Assignment keyed(Gesture gesture, std::string_view key, std::vector<Modifier> modifiers)
+{
+    return EngineRig::sample(std::move(gesture), Shortcut(key, modifiers));
+}
+
+struct Samples {
+    Assignment downW = keyed(Gesture::swipe(3, SwipeDirection::down), "w", { Modifier::command });
+    Assignment left = keyed(Gesture::swipe(3, SwipeDirection::left), "[", { Modifier::command });
+    Assignment right = keyed(Gesture::swipe(3, SwipeDirection::right), "]", { Modifier::command });
+    Assignment upT = keyed(Gesture::swipe(3, SwipeDirection::up), "t", { Modifier::command });
+    Assignment doubleR = keyed(Gesture::doubleTap(3), "r", { Modifier::shift, Modifier::command });
+    Assignment tapL = keyed(Gesture::tap(3), "l", { Modifier::command });
+    Assignment hold = keyed(Gesture::hold(5), "leftoption", {});
+    Assignment shape = keyed(Gesture::shape("tri"), "t", { Modifier::shift, Modifier::command });
+};
+
+Outcome sent(const Assignment& assignment)
+{
+    return Outcome::sent(*assignment.action.get<Shortcut>());
+}
+
+Stroke trianglePath()
+{
+    const StrokePoint corners[] = { { 60, 40 }, { 100, 40 }, { 80, 75 } };
+    Stroke path;
+    for (int side = 0; side < 3; ++side) {
+        const StrokePoint a = corners[side];
+        const StrokePoint b = corners[(side + 1) % 3];
+        for (int j = 0; j < 20; ++j)
+            path.push_back({ a.x + (b.x - a.x) * j / 20.0, a.y + (b.y - a.y) * j / 20.0 });
+    }
+    return path;
+}
+
+std::string listed(const std::vector<Gesture>& gestures)
+{
+    std::string text;
+    for (const Gesture& gesture : gestures)
+        text += (text.empty() ? "" : ", ") + gesture.code();
+    return "[" + text + "]";
+}
+
+} // namespace
+
+CheckResults run()
+{
+    const Samples s;
+    CheckList checks;
+    using D = SwipeDirection;
+
+    {
+        const std::string name = "Mac の画面: Mission Control などが開いている間に始めた 3 本指の下スワイプは、"
+                                 "キーを送らない（履歴に理由が残る）。閉じた後の同じスワイプは今までどおり ⌘W を送る";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig(EngineRig::settingsWith({ s.downW, s.left, s.right }));
+            rig.macScreen = true;
+            rig.swipe(3, D::down);
+            expect.that(rig.keyDowns() == 0 && rig.posted->empty(), "open: posted " + EngineRig::describe(*rig.posted));
+            expect.that(rig.newest() == Outcome::macScreen(), "open: " + rig.newestText());
+            rig.macScreen = false;
+            rig.swipe(3, D::down);
+            expect.that(rig.keyDowns() == 1, "closed: key-downs " + std::to_string(rig.keyDowns()));
+            expect.that(rig.newest() == sent(s.downW), "closed: " + rig.newestText());
+            return expect.done();
+        });
+    }
+    {
+        const std::string name
+            = "Mac の画面: 指を置いた時点で開いていれば、見分ける前に Mac が閉じ終えていても送らない";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig(EngineRig::settingsWith({ s.downW }));
+            rig.macScreen = true;
+            rig.place(3);
+            rig.macScreen = false;
+            rig.move(3, D::down);
+            rig.lift();
+            expect.that(rig.posted->empty(), "posted " + EngineRig::describe(*rig.posted));
+            expect.that(rig.newest() == Outcome::macScreen(), rig.newestText());
+            return expect.done();
+        });
+    }
+    {
+        const std::string name = "Mac の画面: 開く前に始めたジェスチャーは今までどおり（指を置いた後で Mac "
+                                 "の画面が開いても、そのジェスチャーは送る）";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig(EngineRig::settingsWith({ s.upT }));
+            rig.place(3);
+            rig.macScreen = true;
+            rig.move(3, D::up);
+            rig.lift();
+            expect.that(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
+            expect.that(rig.newest() == sent(s.upT), rig.newestText());
+            return expect.done();
+        });
+    }
+    {
+        const std::string name = "Mac の画面: 開いていなければ、3 本指の左右・下・ダブルタップと 5 "
+                                 "本指の「触れている間」は今までどおり効く";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig(EngineRig::settingsWith({ s.downW, s.left, s.right, s.doubleR, s.hold }));
+            rig.swipe(3, D::left);
+            rig.swipe(3, D::right);
+            rig.swipe(3, D::down);
+            rig.tap(3);
+            rig.tap(3);
+            const int k = rig.keyDowns();
+            rig.rest(5, 0.5);
+            expect.that(k == 4, "key-downs " + std::to_string(k));
+            expect.that(rig.flagDowns() == std::vector<bool> { true, false },
+                "modifier events " + EngineRig::describe(*rig.posted));
+            return expect.done();
+        });
+    }
+    {
+        const std::string name
+            = "Mac の画面: "
+              "開いている間は、ダブルタップも左右のスワイプも送らず、「触れている間」のキーも押さない。"
+              "閉じた後に置き直せば押して離す";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig(EngineRig::settingsWith({ s.doubleR, s.hold, s.left }));
+            rig.macScreen = true;
+            rig.tap(3);
+            rig.tap(3);
+            expect.that(rig.posted->empty() && rig.newest() == Outcome::macScreen(), "double tap: " + rig.newestText());
+            rig.rest(5, 0.5);
+            expect.that(rig.posted->empty() && rig.newest() == Outcome::macScreen(), "hold: " + rig.newestText());
+            rig.swipe(3, D::left);
+            expect.that(rig.posted->empty(), "swipe: posted " + EngineRig::describe(*rig.posted));
+            rig.macScreen = false;
+            rig.rest(5, 0.5);
+            expect.that(rig.flagDowns() == std::vector<bool> { true, false },
+                "after closing: " + EngineRig::describe(*rig.posted));
+            return expect.done();
+        });
+    }
+    {
+        const std::string name = "Mac の画面: 後から報告される 1 回のタップは、そのタップを始めた時点の画面で決める"
+                                 "（次のタッチの時点ではない）";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig(EngineRig::settingsWith({ s.tapL, s.doubleR }));
+            rig.macScreen = true;
+            rig.tap(3);
+            rig.macScreen = false;
+            rig.stroke();
+            rig.wait(0.5);
+            rig.stroke();
+            expect.that(rig.posted->empty() && rig.newest() == Outcome::macScreen(),
+                "tap begun open: " + rig.newestText() + " " + EngineRig::describe(*rig.posted));
+            rig.lift();
+            rig.tap(3);
+            rig.macScreen = true;
+            rig.stroke();
+            rig.wait(0.5);
+            rig.stroke();
+            expect.that(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
+            expect.that(rig.newest() == sent(s.tapL), "tap begun closed: " + rig.newestText());
+            return expect.done();
+        });
+    }
+    {
+        const std::string name
+            = "Mac の画面: "
+              "待っていたタップを次のスワイプが押し出したときも、タップは送らず（開いている間に始めた）"
+              "、スワイプは送る（閉じた後に始めた）";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig(EngineRig::settingsWith({ s.tapL, s.doubleR, s.downW }));
+            rig.macScreen = true;
+            rig.tap(3);
+            rig.macScreen = false;
+            rig.swipe(3, D::down);
+            expect.that(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
+            const auto& recent = rig.engine->recent();
+            expect.that(
+                recent.size() >= 2 && recent[0].outcome == sent(s.downW) && recent[1].outcome == Outcome::macScreen(),
+                "newest " + rig.newestText());
+            return expect.done();
+        });
+    }
+    {
+        const std::string name = "Mac の画面: ダブルタップは、1 回目か 2 "
+                                 "回目のどちらかを開いている間に始めていれば送らない。どちらも閉じた後なら送る";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig(EngineRig::settingsWith({ s.doubleR }));
+            rig.macScreen = true;
+            rig.tap(3);
+            rig.macScreen = false;
+            rig.tap(3);
+            expect.that(rig.posted->empty() && rig.newest() == Outcome::macScreen(), "first open: " + rig.newestText());
+            rig.wait(1);
+            rig.tap(3);
+            rig.macScreen = true;
+            rig.tap(3);
+            expect.that(rig.posted->empty() && rig.engine->recent().size() == 2,
+                "second open: " + std::to_string(rig.engine->recent().size()) + " entries");
+            rig.macScreen = false;
+            rig.wait(1);
+            rig.tap(3);
+            rig.tap(3);
+            expect.that(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
+            expect.that(rig.newest() == sent(s.doubleR), "both closed: " + rig.newestText());
+            return expect.done();
+        });
+    }
+    {
+        const std::string name = "Mac の画面: 描いた形も、描き始めた時点で開いていれば送らない。閉じた後に描けば送る";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Settings settings = EngineRig::settingsWith({ s.shape });
+            settings.drawing.trigger = DrawTrigger { DrawTrigger::Mode::afterGesture, Gesture::tap(4) };
+            Shape triangle { "tri", "Triangle", {} };
+            if (const auto sample = ShapeMatcher::normalize(trianglePath()))
+                triangle.samples.push_back(*sample);
+            settings.drawing.shapes = { triangle };
+            Rig rig(settings);
+            const auto draw = [&rig] {
+                for (const StrokePoint& point : trianglePath()) {
+                    rig.frame({ { 1, point.x, point.y, false } });
+                    rig.now += 0.01;
+                }
+                rig.lift();
+            };
+            rig.tap(4);
+            rig.macScreen = true;
+            draw();
+            expect.that(rig.posted->empty() && rig.newest() == Outcome::macScreen(), "open: " + rig.newestText());
+            rig.macScreen = false;
+            rig.tap(4);
+            draw();
+            expect.that(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
+            expect.that(rig.newest() == sent(s.shape), "closed: " + rig.newestText());
+            return expect.done();
+        });
+    }
+    {
+        const std::string name = "Mac の画面: 見るのはタッチ 1 回につき 1 回だけ（指を置いたとき）";
+        checks.add(name, [&] {
+            Rig rig(EngineRig::settingsWith({ s.downW }));
+            rig.swipe(3, D::down);
+            rig.swipe(3, D::down);
+            rig.tap(3);
+            return rig.asked == 3 || EngineRig::failed(name, "asked " + std::to_string(rig.asked) + " times");
+        });
+    }
+    {
+        const std::string name
+            = "Mac の画面: "
+              "一時停止中は見ない（送らないので）。指を置いたまま再開したら、その時点で見て、開いていれ"
+              "ば送らない";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig(EngineRig::settingsWith({ s.downW }));
+            rig.macScreen = true;
+            rig.engine->setPaused(true);
+            rig.swipe(3, D::down);
+            expect.that(rig.asked == 0, "asked while paused " + std::to_string(rig.asked));
+            expect.that(rig.posted->empty() && rig.newest() == Outcome::paused(), "paused: " + rig.newestText());
+            rig.place(3);
+            rig.engine->setPaused(false);
+            rig.move(3, D::down);
+            rig.lift();
+            expect.that(rig.asked == 1, "asked " + std::to_string(rig.asked));
+            expect.that(rig.posted->empty() && rig.newest() == Outcome::macScreen(), "resumed: " + rig.newestText());
+            return expect.done();
+        });
+    }
+    {
+        const std::string name
+            = "Mac の画面: "
+              "タッチの知らせが途切れた後は、続いているタッチを見直す（その間に開いていれば送らず、閉じ"
+              "ていれば送る）";
+        checks.add(name, [&] {
+            Expect expect(name);
+            Rig rig(EngineRig::settingsWith({ s.downW }));
+            rig.place(3);
+            rig.engine->handle(TouchSource::Event::makeInterrupted());
+            rig.macScreen = true;
+            rig.move(3, D::down);
+            rig.lift();
+            expect.that(rig.posted->empty() && rig.newest() == Outcome::macScreen(), "part 1: " + rig.newestText());
+            rig.place(3);
+            rig.engine->handle(TouchSource::Event::makeInterrupted());
+            rig.macScreen = false;
+            rig.move(3, D::down);
+            rig.lift();
+            rig.engine->handle(TouchSource::Event::makeInterrupted());
+            rig.lift();
+            expect.that(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
+            expect.that(rig.newest() == sent(s.downW), "part 2: " + rig.newestText());
+            expect.that(rig.asked == 4, "asked " + std::to_string(rig.asked));
+            return expect.done();
+        });
+    }
+    {
+        const std::string name = "Mac の画面: 割り当ての無いジェスチャーは、今までどおりの理由を出す";
+        checks.add(name, [&] {
+            Rig rig(EngineRig::settingsWith({ s.left }));
+            rig.macScreen = true;
+            rig.swipe(3, D::down);
+            return (rig.posted->empty() && rig.newest() == Outcome::noAssignment())
+                || EngineRig::failed(name, rig.newestText());
+        });
+    }
+    {
+        const std::string name = "見分け: ジェスチャーは出どころのタッチの番号を持つ（遅れて報告されるタップは"
+                                 "自分のタッチ・ダブルタップは 2 回とも・スワイプは今のタッチ）";
+        checks.add(name, [&] {
+            Expect expect(name);
+            GestureRecognizer recognizer { RecognizerConfig() };
+            double t = 10;
+            std::vector<RecognizedGesture> found;
+            const auto add = [&found](const std::vector<RecognizedGesture>& more) {
+                found.insert(found.end(), more.begin(), more.end());
+            };
+            const auto tapInto = [&](int fingers) {
+                for (int i = 0; i < 6; ++i) {
+                    add(recognizer.feed({ t, row(fingers) }));
+                    t += 0.01;
+                }
+                add(recognizer.feed({ t, {} }));
+                t += 0.01;
+            };
+            const auto gestures = [&found] {
+                std::vector<Gesture> list;
+                for (const RecognizedGesture& recognized : found)
+                    list.push_back(recognized.gesture);
+                return list;
+            };
+
+            tapInto(3);
+            for (int k = 0; k < 80; ++k) {
+                add(recognizer.feed({ t, { { 9, 60 + 0.5 * k, 50, false } } }));
+                t += 0.01;
+            }
+            expect.that(gestures() == std::vector { Gesture::tap(3) }, "part 1 " + listed(gestures()));
+            expect.that(!found.empty() && found.front().contact == 1
+                    && found.front().contacts() == std::vector<std::int64_t> { 1 },
+                "part 1 contacts");
+            expect.that(recognizer.contactCount() == 2, "contact count " + std::to_string(recognizer.contactCount()));
+            add(recognizer.feed({ t, {} }));
+            t += 0.01;
+
+            found.clear();
+            tapInto(3);
+            tapInto(3);
+            expect.that(gestures() == std::vector { Gesture::doubleTap(3) }, "part 2 " + listed(gestures()));
+            expect.that(!found.empty() && found.front().contact == 4
+                    && found.front().contacts() == std::vector<std::int64_t> { 3, 4 },
+                "part 2 contacts");
+
+            found.clear();
+            add(recognizer.feed({ t, row(3) }));
+            t += 0.01;
+            for (int i = 1; i <= 10; ++i) {
+                add(recognizer.feed({ t, row(3, 0, -3.0 * i) }));
+                t += 0.01;
+            }
+            add(recognizer.feed({ t, {} }));
+            expect.that(
+                gestures() == std::vector { Gesture::swipe(3, SwipeDirection::down) }, "part 3 " + listed(gestures()));
+            expect.that(
+                !found.empty() && found.front().contacts() == std::vector<std::int64_t> { 5 }, "part 3 contacts");
+            return expect.done();
+        });
+    }
+    return checks.take();
+}
+
+} // namespace quorlin::MacScreenCheck

@@ -1,0 +1,120 @@
+// The program started without options, as a user's session would start it:
+// it keeps running whatever it cannot use, names each such thing once on
+// standard error, and ends by the quit signal it is sent.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "Support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+class NormalStart : public quorlin::testing::FolderTest {
+protected:
+    NormalStart()
+        : FolderTest("normalstart")
+    {
+    }
+
+    // Starts the program with a home of its own and no assignments; gives
+    // its process id. Standard error goes to a file of the test's folder.
+    pid_t start()
+    {
+        fs::create_directories(folder_ / "home");
+        const fs::path err = folder_ / "stderr";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(fd, 2);
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::setenv("HOME", (folder_ / "home").c_str(), 1);
+            ::setenv("XDG_CONFIG_HOME", (folder_ / "home" / "config").c_str(), 1);
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            ::execl(QUORLIN_PROGRAM, QUORLIN_PROGRAM, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return child;
+    }
+
+    std::string errors() const { return quorlin::testing::readBytes(folder_ / "stderr"); }
+
+    // Waits until the program is running: the engine's start makes the
+    // settings file, after the quit signals are watched. False when the
+    // program ended first.
+    bool waitUntilRunning(pid_t child)
+    {
+        const fs::path settings = folder_ / "home" / "config" / "Quorlin" / "settings.json";
+        for (;;) {
+            int status = 0;
+            if (::waitpid(child, &status, WNOHANG) == child) {
+                ended_ = status;
+                return false;
+            }
+            if (fs::exists(settings))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    int ended_ = 0;
+};
+
+TEST_F(NormalStart, NamesTheMissingDevicesAndKeepsRunning)
+{
+    const bool noInput = !fs::exists("/dev/input");
+    const bool noUinput = !fs::exists("/dev/uinput");
+    if (!noInput && !noUinput)
+        GTEST_SKIP() << "this machine has /dev/input and /dev/uinput";
+    const pid_t child = start();
+    ASSERT_TRUE(waitUntilRunning(child)) << errors();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string text = errors();
+    if (noUinput) {
+        EXPECT_NE(text.find("/dev/uinput"), std::string::npos) << text;
+    }
+    if (noInput) {
+        EXPECT_NE(text.find("touchpad"), std::string::npos) << text;
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the program ended by itself";
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+}
+
+TEST_F(NormalStart, EachQuitSignalEndsItByThatSignal)
+{
+    for (const int signal : { SIGTERM, SIGINT, SIGHUP }) {
+        const pid_t child = start();
+        ASSERT_TRUE(waitUntilRunning(child)) << errors();
+        ::kill(child, signal);
+        const auto sent = Clock::now();
+        int status = 0;
+        pid_t done = 0;
+        while ((done = ::waitpid(child, &status, WNOHANG)) == 0 && Clock::now() - sent < std::chrono::seconds(3))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (done == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            ADD_FAILURE() << "still running 3 s after signal " << signal;
+            continue;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << signal << " exit " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), signal);
+    }
+}
+
+} // namespace
