@@ -32,6 +32,9 @@
 #include "quorlin/text/TranslationCheck.hpp"
 #include "quorlin/text/WordingCheck.hpp"
 #include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/settings/ActionEditorCheck.hpp"
+#include "quorlin/views/settings/LayoutCheck.hpp"
+#include "quorlin/views/settings/SettingsWindowCheck.hpp"
 
 namespace {
 
@@ -91,6 +94,7 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     checks.appendGroup("TranslationCheck", translationChecks);
     checks.appendGroup("InterfaceLanguageCheck", [] { return InterfaceLanguageCheck::run(); });
     checks.appendGroup("WordingCheck", [] { return WordingCheck::run(); });
+    checks.appendGroup("LayoutCheck", [] { return LayoutCheck::run(); });
     checks.appendGroup("KeyboardLayoutCheck", [] { return KeyboardLayoutCheck::run(); });
     checks.appendGroup("TargetAppCheck", [] { return TargetAppCheck::run(); });
     checks.appendGroup("KeySenderCheck", [] { return KeySenderCheck::run(); });
@@ -103,6 +107,8 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
         "ClipboardCheck", [] { return ClipboardCheck::run(); }, "すること: ");
     checks.appendGroup(
         "OpenPlaceCheck", [] { return ActionRunCheck::openPlaceChecks(); }, "すること: ");
+    checks.appendGroup("ActionEditorCheck", [] { return ActionEditorCheck::run(); });
+    checks.appendGroup("SettingsWindowCheck", [] { return SettingsWindowCheck::run(); });
     checks.appendGroup("ContactLinkCheck", [] { return ContactLinkCheck::run(); });
     return SelfTest::run(CommandLine::plainArguments(arguments), checks.results(), [](const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stdout);

@@ -1,0 +1,206 @@
+#include "quorlin/views/settings/SettingsWindowCheck.hpp"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "quorlin/views/settings/ActionFields.hpp"
+#include "quorlin/views/settings/MapLayout.hpp"
+
+namespace quorlin::SettingsWindowCheck {
+
+namespace {
+
+using Kind = AssignmentAction::Kind;
+
+bool sameRect(const MapRect& a, const MapRect& b)
+{
+    return std::abs(a.x - b.x) < 0.01 && std::abs(a.y - b.y) < 0.01 && std::abs(a.width - b.width) < 0.01
+        && std::abs(a.height - b.height) < 0.01;
+}
+
+std::string describe(const MapRect& r)
+{
+    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + ", "
+        + std::to_string(r.height) + ")";
+}
+
+bool expectRect(std::string_view what, const MapRect& expected, const MapRect& got)
+{
+    return expect(
+        sameRect(expected, got), std::string(what) + ": expected " + describe(expected) + ", got " + describe(got));
+}
+
+Assignment assignmentOf(
+    Gesture gesture, AssignmentAction action = AssignmentAction(Shortcut("a", { Modifier::command })))
+{
+    return Assignment(UUID::random(), true, std::move(gesture), std::move(action), AppScope(), "", false, false);
+}
+
+std::vector<std::string> codes(const std::vector<MapLayout::Spot>& spots)
+{
+    std::vector<std::string> list;
+    for (const MapLayout::Spot& spot : spots)
+        list.push_back(spot.gesture.code());
+    return list;
+}
+
+void mapCases(CheckList& list)
+{
+    list.add("地図の並び: 1 本指は端から 4 つ、角のタップ 4 つだけで、段はない", [] {
+        const auto spots = MapLayout::spots(1);
+        return expectEqual("codes",
+                   std::vector<std::string> { "edge1-left", "edge1-right", "edge1-top", "edge1-bottom",
+                       "corner-topLeft", "corner-topRight", "corner-bottomLeft", "corner-bottomRight" },
+                   codes(spots))
+            && expectEqual("rows", 0, MapLayout::rowCount(spots));
+    });
+    list.add("地図の並び: 2 本指は 16 で、指先のタップは 4 段目、端から 4 つで終わり、長押しはない", [] {
+        const auto spots = MapLayout::spots(2);
+        bool tipRow = true;
+        for (const auto& spot : spots)
+            if (spot.gesture.kind() == Gesture::Kind::tipTap)
+                tipRow = tipRow && std::get_if<MapLayout::Grid>(&spot.place)
+                    && std::get<MapLayout::Grid>(spot.place).row == 3;
+        return expectEqual("count", std::size_t { 16 }, spots.size()) && expect(tipRow, "a tip tap is not in row 3")
+            && expectEqual("last", std::string("edge2-bottom"), spots.back().gesture.code())
+            && expectEqual("rows", 4, MapLayout::rowCount(spots));
+    });
+    list.add("地図の並び: 5 本指は 11 で最後が長押し、0 本と 6 本は 10 で 3 段", [] {
+        const auto five = MapLayout::spots(5);
+        return expectEqual("five", std::size_t { 11 }, five.size())
+            && expect(
+                five.back().gesture == Gesture::hold(5) && five.back().place == MapLayout::Place(MapLayout::Wide { 3 }),
+                "the last spot of five fingers is not the hold in the wide row 3")
+            && expectEqual("zero", std::size_t { 10 }, MapLayout::spots(0).size())
+            && expectEqual("six", std::size_t { 10 }, MapLayout::spots(6).size())
+            && expectEqual("rows of six", 3, MapLayout::rowCount(MapLayout::spots(6)));
+    });
+    list.add("地図の板: 633×560 の平らな板は (12, 40.5, 609, 435)、傾けると 0.96 倍、小さすぎる所では 300 幅", [] {
+        const MapRect tilted = MapLayout::padRect({ 633, 560 }, { 20, 0 });
+        const MapRect tiny = MapLayout::padRect({ 100, 100 }, MapAngle::flat());
+        return expectRect("flat", { 12, 40.5, 609, 435 }, MapLayout::padRect({ 633, 560 }, MapAngle::flat()))
+            && expect(std::abs(tilted.width - 584.64) < 0.001 && std::abs(tilted.height - 417.6) < 0.001,
+                "the tilted pad is not 584.64 × 417.6")
+            && expect(std::abs(tiny.width - 300) < 0.001 && std::abs(tiny.height - 300 / 1.4) < 0.001
+                    && std::abs(tiny.midX() - 50) < 0.001 && std::abs(tiny.midY() - 28) < 0.001,
+                "a tiny area does not get a centred 300-wide pad");
+    });
+    list.add("地図の枠: 2 本指の上の端は左上の角に、1 本指では上の真ん中、4 段は中心から ±111", [] {
+        const MapRect pad { 12, 40.5, 609, 435 };
+        const MapRect firstRow = MapLayout::frame(MapLayout::Grid { 0, 0 }, 4, 3, pad);
+        const MapRect lastRow = MapLayout::frame(MapLayout::Wide { 3 }, 4, 3, pad);
+        return expectRect("edge top, two fingers",
+                   MapLayout::frame(MapLayout::Corner { PadCorner::topLeft }, 4, 2, pad),
+                   MapLayout::frame(MapLayout::Edge { PadEdge::top }, 4, 2, pad))
+            && expectRect("edge top, one finger", { pad.midX() - 75, pad.minY() + 12, 150, 50 },
+                MapLayout::frame(MapLayout::Edge { PadEdge::top }, 4, 1, pad))
+            && expect(std::abs(firstRow.minY() - (pad.midY() - 111)) < 0.001, "row 0 does not start at midY − 111")
+            && expect(std::abs(lastRow.maxY() - (pad.midY() + 111)) < 0.001, "row 3 does not end at midY + 111")
+            && expectRect("right column", { pad.midX() + 5, firstRow.y, 140, 48 },
+                MapLayout::frame(MapLayout::Grid { 0, 7 }, 4, 3, pad));
+    });
+    list.add("地図の最初: 割り当てが無ければ左へのスワイプ、あればマップの順で最初のもの", [] {
+        const auto first
+            = [](std::vector<Assignment> assignments) { return MapLayout::firstGesture(3, assignments).code(); };
+        return expectEqual("none", std::string("swipe3-left"), first({}))
+            && expectEqual("rotate", std::string("rotate3-right"),
+                first({ assignmentOf(Gesture::rotate(3, RotateDirection::right)) }))
+            && expectEqual("spot order", std::string("swipe3-down"),
+                first({ assignmentOf(Gesture::tap(3)), assignmentOf(Gesture::swipe(3, SwipeDirection::down)) }))
+            && expectEqual("one finger", std::string("edge1-left"), MapLayout::firstGesture(1, {}).code());
+    });
+}
+
+// The editor over an assignment in a box, the writes counted.
+struct Boxed {
+    std::shared_ptr<Assignment> box;
+    std::shared_ptr<int> writes = std::make_shared<int>(0);
+    ActionFields fields;
+
+    explicit Boxed(Assignment start)
+        : box(std::make_shared<Assignment>(std::move(start)))
+        , fields(Binding<Assignment> { [b = box] { return *b; },
+              [b = box, w = writes](Assignment next) {
+                  *b = std::move(next);
+                  ++*w;
+              } })
+    {
+    }
+};
+
+void editorCases(CheckList& list)
+{
+    struct Row {
+        std::string name;
+        Kind from;
+        bool needsKey;
+        bool enabled;
+        // The kind chosen, or none for a recorded key.
+        std::optional<Kind> to;
+        bool needsKeyAfter;
+        bool enabledAfter;
+    };
+    const std::vector<Row> rows {
+        { "key from another kind", Kind::text, false, true, Kind::key, true, false },
+        { "another kind while waiting for a key", Kind::key, true, false, Kind::text, false, true },
+        { "another kind, not waiting", Kind::text, false, false, Kind::openURL, false, false },
+        { "a key recorded while waiting", Kind::key, true, false, std::nullopt, false, true },
+        { "a key recorded, not waiting", Kind::key, false, false, std::nullopt, false, false },
+        { "the same kind again", Kind::key, true, false, Kind::key, true, false },
+    };
+    list.add("動きの編集: 種類とキーの記録で「キー待ち」と「オン」が表のとおりに変わる", [&] {
+        bool passed = true;
+        for (const Row& row : eachRow(rows)) {
+            Assignment start = assignmentOf(Gesture::tap(3), AssignmentAction::empty(row.from));
+            start.needsKey = row.needsKey;
+            start.enabled = row.enabled;
+            const Boxed boxed(start);
+            if (row.to)
+                boxed.fields.setKind(*row.to);
+            else
+                boxed.fields.keyRecorded();
+            passed = expectEqual("needsKey", row.needsKeyAfter, boxed.box->needsKey)
+                && expectEqual("enabled", row.enabledAfter, boxed.box->enabled) && passed;
+            if (row.to && *row.to != row.from)
+                passed = expect(boxed.box->action == AssignmentAction::empty(*row.to), "the new kind is not empty")
+                    && passed;
+        }
+        return passed;
+    });
+    list.add("動きの編集: 選び直した種類は値を持ち越さず、今の種類なら何も書かない", [] {
+        const Boxed boxed(assignmentOf(Gesture::tap(3), TextAction { "hello", TextAction::Method::type }));
+        boxed.fields.setKind(Kind::text);
+        const int unchanged = *boxed.writes;
+        boxed.fields.setKind(Kind::openURL);
+        boxed.fields.setKind(Kind::text);
+        return expectEqual("writes for the same kind", 0, unchanged)
+            && expect(boxed.box->action == AssignmentAction(TextAction { "", TextAction::Method::paste }),
+                "the text came back after switching kinds");
+    });
+    list.add("動きの編集: 見える文字の判定（空・空白・結合文字だけは見えない）", [] {
+        return expect(!hasVisibleText(""), "empty") && expect(!hasVisibleText(" \t "), "blanks")
+            && expect(!hasVisibleText("\u0301"), "a lone combining accent") && expect(hasVisibleText("a"), "a letter")
+            && expect(hasVisibleText("\u200B"), "a zero-width space");
+    });
+    list.add("動きの編集: ファイルの道筋は ~ で縮め、長すぎるものや制御文字を含むものは取らない", [] {
+        const std::string home = "/home/ann";
+        return expectEqual("home", std::optional<std::string>("~/notes.txt"), keptFilePath("/home/ann/notes.txt", home))
+            && expectEqual("other", std::optional<std::string>("/home/annex/x"), keptFilePath("/home/annex/x", home))
+            && expect(!keptFilePath("/tmp/" + std::string(1020, 'a'), home), "a 1025-unit path was taken")
+            && expect(!keptFilePath("/tmp/a\nb", home), "a path with a line feed was taken");
+    });
+}
+
+} // namespace
+
+CheckResults run()
+{
+    CheckList list;
+    mapCases(list);
+    editorCases(list);
+    return list.take();
+}
+
+} // namespace quorlin::SettingsWindowCheck
