@@ -5,8 +5,14 @@
 #include <string>
 #include <vector>
 
+#include <linux/input-event-codes.h>
+
+#include "QuorlinCore/Actions/KeyCodes.hpp"
+#include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/views/settings/ActionFields.hpp"
 #include "quorlin/views/settings/MapLayout.hpp"
+#include "quorlin/views/settings/RecorderLogic.hpp"
+#include "quorlin/views/settings/WindowModel.hpp"
 
 namespace quorlin::SettingsWindowCheck {
 
@@ -193,6 +199,163 @@ void editorCases(CheckList& list)
     });
 }
 
+// A store that counts its saves; its revision moves only when a case says.
+struct PretendStore {
+    Settings settings;
+    std::int64_t revision = 1;
+    std::vector<std::pair<Settings, Settings>> saves; // edited, before
+
+    WindowStore link()
+    {
+        return { [this]() -> const Settings& { return settings; }, [this] { return revision; },
+            [this](const Settings& edited, const Settings& before) {
+                saves.emplace_back(edited, before);
+                settings = edited;
+            } };
+    }
+};
+
+void draftCases(CheckList& list)
+{
+    list.add("設定の窓の下書き: 続けた書き換えは、まとめて 1 度だけ、窓が前に見せていた設定から数えて保存する", [] {
+        PretendStore store;
+        PretendClock clock(100);
+        WindowModel model(store.link(), clock);
+        const Settings before = store.settings;
+        const Binding<std::vector<Assignment>> assignments = model.assignmentsBinding();
+        std::vector<Assignment> list = assignments.get();
+        list.push_back(assignmentOf(Gesture::tap(3)));
+        assignments.set(list);
+        list.back().note = "two";
+        assignments.set(list);
+        const std::size_t savedBeforeRun = store.saves.size();
+        clock.advance(0.01);
+        return expectEqual("saves before the queue runs", std::size_t { 0 }, savedBeforeRun)
+            && expectEqual("saves", std::size_t { 1 }, store.saves.size())
+            && expect(store.saves.front().first == model.draft(), "the save is not the newest draft")
+            && expect(store.saves.front().second == before, "the save is not counted from what the window showed")
+            && expect(model.sync().shown == model.draft(), "the window does not remember what it saved");
+    });
+    list.add("設定の窓の下書き: 店の中身に戻した書き換えは保存しない", [] {
+        PretendStore store;
+        PretendClock clock(100);
+        WindowModel model(store.link(), clock);
+        Settings edited = model.draft();
+        edited.assignments.push_back(assignmentOf(Gesture::tap(4)));
+        model.edit(edited);
+        model.edit(store.settings);
+        clock.advance(0.01);
+        return expectEqual("saves", std::size_t { 0 }, store.saves.size());
+    });
+    list.add(
+        "設定の窓の下書き: ファイルが外で変わっていたら書き換えを捨てて店の中身を見せ、その次の書き換えは保存する", [] {
+            PretendStore store;
+            PretendClock clock(100);
+            WindowModel model(store.link(), clock);
+            store.settings.assignments.push_back(assignmentOf(Gesture::swipe(3, SwipeDirection::up)));
+            store.revision = 2;
+            Settings edited = model.draft();
+            edited.assignments.push_back(assignmentOf(Gesture::tap(4)));
+            model.edit(edited);
+            clock.advance(0.01);
+            const bool showsStore = model.draft() == store.settings && model.sync().revision == 2;
+            const std::size_t dropped = store.saves.size();
+            Settings next = model.draft();
+            next.assignments.push_back(assignmentOf(Gesture::tap(5)));
+            model.edit(next);
+            clock.advance(0.01);
+            return expect(showsStore, "the window does not show the store's settings")
+                && expectEqual("saves of the dropped edit", std::size_t { 0 }, dropped)
+                && expectEqual("saves after", std::size_t { 1 }, store.saves.size());
+        });
+    list.add("設定の窓の下書き: 1 秒あとに認識した動きも、それから 1.2 秒光る", [] {
+        PretendStore store;
+        PretendClock clock(100);
+        WindowModel model(store.link(), clock);
+        model.recognised(Gesture::tap(3));
+        clock.advance(1.0);
+        model.recognised(Gesture::tap(4));
+        clock.advance(1.0);
+        const bool stillLit = model.flash() == std::optional<Gesture>(Gesture::tap(4));
+        clock.advance(0.3);
+        return expect(stillLit, "the second highlight was cut short") && expect(!model.flash(), "the highlight stays");
+    });
+    list.add("設定の窓の下書き: 指の数を変えても、その地図にある動きなら選んだまま", [] {
+        PretendStore store;
+        store.settings.assignments.push_back(assignmentOf(Gesture::rotate(4, RotateDirection::right)));
+        PretendClock clock(100);
+        WindowModel model(store.link(), clock);
+        model.setSelected(Gesture::swipe(3, SwipeDirection::up));
+        model.setFingers(4);
+        const Gesture afterFour = model.selected();
+        model.captured(Gesture::cornerTap(PadCorner::topRight));
+        return expectEqual("after four", std::string("rotate4-right"), afterFour.code())
+            && expectEqual("fingers after a corner tap", 1, model.fingers())
+            && expectEqual(
+                "selected after a corner tap", Gesture::cornerTap(PadCorner::topRight).code(), model.selected().code());
+    });
+}
+
+void recorderCases(CheckList& list)
+{
+    const RecorderLogic::KeyNamer namer
+        = [](int code, const std::optional<std::string>& characters) -> std::optional<std::string> {
+        for (const auto& [name, namedCode] : KeyCodes::named())
+            if (namedCode == code)
+                return name;
+        if (characters && Shortcut::isValidKey(Shortcut(*characters).key))
+            return Shortcut(*characters).key;
+        return std::nullopt;
+    };
+    using Event = RecorderLogic::KeyEvent;
+    using Kind = RecorderLogic::Outcome::Kind;
+    struct Row {
+        std::string name;
+        std::vector<Event> events;
+        Kind kind;
+        std::optional<Shortcut> shortcut;
+    };
+    const std::vector<Row> rows {
+        { "right Shift alone", { { true, KEY_RIGHTSHIFT, {} }, { false, KEY_RIGHTSHIFT, {} } }, Kind::recorded,
+            Shortcut("rightshift") },
+        { "Shift-A", { { true, KEY_LEFTSHIFT, {} }, { true, KEY_A, "a" } }, Kind::recorded,
+            Shortcut("a", { Modifier::shift }, 0) },
+        { "Ctrl-Shift-K", { { true, KEY_LEFTCTRL, {} }, { true, KEY_LEFTSHIFT, {} }, { true, KEY_K, "k" } },
+            Kind::recorded, Shortcut("k", { Modifier::control, Modifier::shift }, 40) },
+        { "Super-C", { { true, KEY_LEFTMETA, {} }, { true, KEY_C, "c" } }, Kind::recorded,
+            Shortcut("c", { Modifier::command }, 8) },
+        { "Esc", { { true, KEY_ESC, {} } }, Kind::cancelled, std::nullopt },
+        { "Shift-Esc", { { true, KEY_LEFTSHIFT, {} }, { true, KEY_ESC, {} } }, Kind::recorded,
+            Shortcut("escape", { Modifier::shift }, 53) },
+    };
+    list.add("キーの記録: 1 つだけ押した修飾キー、組み合わせ、Esc（取り消し）と Shift-Esc", [&] {
+        bool passed = true;
+        for (const Row& row : eachRow(rows)) {
+            RecorderLogic logic(namer);
+            RecorderLogic::Outcome outcome;
+            for (const Event& event : row.events) {
+                outcome = logic.handle(event);
+                if (outcome.kind != Kind::goOn)
+                    break;
+            }
+            passed = expect(outcome.kind == row.kind, "the recording did not end as expected")
+                && expect(outcome.shortcut == row.shortcut,
+                    "recorded " + (outcome.shortcut ? outcome.shortcut->key : std::string("nothing")))
+                && passed;
+        }
+        return passed;
+    });
+    list.add("キーの記録: Shift を押したまま A を打って離しても、Shift だけの記録にはならない", [&] {
+        RecorderLogic logic(namer);
+        logic.handle({ true, KEY_LEFTSHIFT, {} });
+        logic.handle({ true, KEY_F24 + 1, {} });
+        const RecorderLogic::Outcome typed = logic.handle({ true, KEY_A, "a" });
+        const RecorderLogic::Outcome released = logic.handle({ false, KEY_LEFTSHIFT, {} });
+        return expect(typed.kind == Kind::recorded, "Shift-A was not recorded")
+            && expect(released.kind == Kind::goOn, "releasing Shift after A counted as a lone Shift");
+    });
+}
+
 } // namespace
 
 CheckResults run()
@@ -200,6 +363,8 @@ CheckResults run()
     CheckList list;
     mapCases(list);
     editorCases(list);
+    draftCases(list);
+    recorderCases(list);
     return list.take();
 }
 
