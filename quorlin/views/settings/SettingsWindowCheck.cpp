@@ -10,6 +10,7 @@
 #include "QuorlinCore/Actions/KeyCodes.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/views/settings/ActionFields.hpp"
+#include "quorlin/views/settings/KeyListFields.hpp"
 #include "quorlin/views/settings/MapLayout.hpp"
 #include "quorlin/views/settings/RecorderLogic.hpp"
 #include "quorlin/views/settings/WindowModel.hpp"
@@ -356,6 +357,54 @@ void recorderCases(CheckList& list)
     });
 }
 
+void keyListCases(CheckList& list)
+{
+    struct Row {
+        std::string name;
+        std::vector<int> otherWaits;
+        double typed;
+        int expected;
+    };
+    const std::vector<Row> rows {
+        { "6 s", {}, 6, 5000 },
+        { "6 s beside 7 s of waits", { 5000, 2000 }, 6, 3000 },
+        { "0 s", {}, 0, 1 },
+        { "negative", {}, -3, 1 },
+        { "0.0005 s", {}, 0.0005, 1 },
+        { "1.2345 s", {}, 1.2345, 1235 },
+        { "no room left", { 5000, 5000 }, 2, 1 },
+        { "too large for an integer", {}, 1e300, 5000 },
+    };
+    list.add("キーの連続: 打った待ち時間は 1 ms から 5000 ms、ほかの待ちと合わせて 10000 ms まで", [&] {
+        bool passed = true;
+        for (const Row& row : eachRow(rows)) {
+            auto box = std::make_shared<KeySequence>();
+            for (const int wait : row.otherWaits)
+                box->steps.push_back(KeySequence::Step::wait(wait));
+            box->steps.push_back(KeySequence::Step::wait(300));
+            const KeyListFields fields({ [box] { return *box; }, [box](KeySequence next) { *box = std::move(next); } });
+            fields.setWait(box->steps.size() - 1, row.typed);
+            passed = expectEqual("wait", std::optional<int>(row.expected), box->steps.back().waitMS()) && passed;
+        }
+        return passed;
+    });
+    list.add("キーの連続: 20 段では足せず、待ちは 300 ms の余地があるときだけ足せる", [] {
+        auto box = std::make_shared<KeySequence>();
+        const KeyListFields fields({ [box] { return *box; }, [box](KeySequence next) { *box = std::move(next); } });
+        box->steps.assign(19, KeySequence::Step::press(Shortcut("a")));
+        const bool nineteen = fields.offersKey() && fields.offersWait();
+        fields.append(KeySequence::Step::press(Shortcut("b")));
+        fields.addWait();
+        const bool twenty = !fields.offersKey() && !fields.offersWait() && box->steps.size() == 20;
+        box->steps = { KeySequence::Step::wait(5000), KeySequence::Step::wait(4800) };
+        const bool nineEight = !fields.offersWait();
+        box->steps = { KeySequence::Step::wait(5000), KeySequence::Step::wait(4700) };
+        return expect(nineteen, "19 steps offer no additions") && expect(twenty, "20 steps still take additions")
+            && expect(nineEight, "9800 ms of waits offer a wait")
+            && expect(fields.offersWait(), "9700 ms offer no wait");
+    });
+}
+
 } // namespace
 
 CheckResults run()
@@ -365,6 +414,7 @@ CheckResults run()
     editorCases(list);
     draftCases(list);
     recorderCases(list);
+    keyListCases(list);
     return list.take();
 }
 
