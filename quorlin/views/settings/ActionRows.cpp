@@ -16,6 +16,10 @@
 #include "quorlin/views/common/SettingsRow.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/ActionTextArea.hpp"
+#include "quorlin/views/settings/KeyListFields.hpp"
+#include "quorlin/views/settings/ShortcutRecorder.hpp"
+#include <QDoubleSpinBox>
+#include <QLocale>
 
 namespace quorlin {
 
@@ -125,10 +129,89 @@ void ActionRows::rebuild()
     }
 
     switch (kind) {
-    case Kind::key:
-    case Kind::keys:
-        // The recorder and the key list are added by their own rows.
+    case Kind::key: {
+        Binding<Shortcut> key { [fields] {
+                                   const Assignment current = fields.item().get();
+                                   return current.action.shortcut().value_or(Shortcut("a", { Modifier::command }));
+                               },
+            [fields](Shortcut next) { fields.setKey(next); } };
+        auto* recorder
+            = new ShortcutRecorder(key, assignment.needsKey, std::nullopt, [fields] { fields.keyRecorded(); });
+        recorder->setObjectName(QStringLiteral("keyRecorder"));
+        layout_->addWidget(new SettingsRow(
+            { "command", q(quorlin::tr(K::assignKey)), std::nullopt, q(quorlin::tr(K::helpTipKeys)), true }, recorder));
         break;
+    }
+    case Kind::keys: {
+        layout_->addWidget(new SettingsRow(
+            { "keyboard", q(quorlin::tr(K::doesKeys)), std::nullopt, q(quorlin::tr(K::helpTipKeyList)), false },
+            nullptr));
+        const KeySequence drawn = fields.keySequence({});
+        const Binding<KeySequence> sequence { [fields, drawn] { return fields.keySequence(drawn); },
+            [fields](KeySequence next) { fields.setKeySequence(next); } };
+        const KeyListFields list(sequence, [] { ShortcutRecorder::stopRecording(); });
+        for (std::size_t index = 0; index < drawn.steps.size(); ++index) {
+            auto* row = new QWidget;
+            auto* line = new QHBoxLayout(row);
+            line->setContentsMargins(SettingsRow::sidePadding, 4, SettingsRow::sidePadding, 4);
+            line->setSpacing(8);
+            auto* number = new QLabel(QString::number(index + 1));
+            number->setFixedWidth(22);
+            number->setAlignment(Qt::AlignCenter);
+            line->addWidget(number);
+            if (const std::optional<int> wait = drawn.steps[index].waitMS()) {
+                line->addWidget(new QLabel(q(quorlin::tr(K::doesWait))));
+                auto* seconds = new QDoubleSpinBox;
+                seconds->setLocale(QLocale());
+                seconds->setDecimals(3);
+                seconds->setRange(0, 1e9);
+                seconds->setFixedWidth(78);
+                seconds->setValue(KeyListFields::waitSeconds(*wait));
+                seconds->setAccessibleName(q(quorlin::tr(K::doesWait)));
+                connect(seconds, &QDoubleSpinBox::editingFinished, seconds,
+                    [list, seconds, index] { list.setWait(index, seconds->value()); });
+                line->addWidget(seconds);
+                line->addWidget(new QLabel(q(quorlin::tr(K::unitSecondsLabel))));
+            } else {
+                const Shortcut* press = drawn.steps[index].shortcut();
+                Binding<Shortcut> step { [shown = *press] { return shown; },
+                    [list, index](Shortcut next) { list.setPress(index, next); } };
+                line->addWidget(new ShortcutRecorder(step, false, std::nullopt, {}));
+            }
+            line->addStretch(1);
+            auto* remove = new QToolButton;
+            remove->setIcon(Theme::symbolIcon("minus.circle"));
+            remove->setAutoRaise(true);
+            remove->setToolTip(q(quorlin::tr(K::doesRemoveStep)));
+            remove->setAccessibleName(remove->toolTip());
+            connect(remove, &QToolButton::clicked, remove, [list, index] { list.remove(index); });
+            line->addWidget(remove);
+            layout_->addWidget(row);
+        }
+        auto* addRow = new QWidget;
+        auto* add = new QHBoxLayout(addRow);
+        add->setContentsMargins(SettingsRow::sidePadding, 4, SettingsRow::sidePadding, SettingsRow::endPadding);
+        add->setSpacing(8);
+        if (list.offersKey()) {
+            Binding<Shortcut> fresh { [] { return Shortcut("a"); },
+                [list](Shortcut next) { list.append(KeySequence::Step::press(next)); } };
+            add->addWidget(new ShortcutRecorder(fresh, true, q(quorlin::tr(K::doesAddKey)), {}));
+        }
+        if (list.offersWait()) {
+            auto* wait = new QPushButton(q(quorlin::tr(K::doesAddWait)));
+            connect(wait, &QPushButton::clicked, wait, [list] { list.addWait(); });
+            add->addWidget(wait);
+        }
+        add->addStretch(1);
+        layout_->addWidget(addRow);
+        // A new or removed step draws the list anew.
+        updaters_.push_back([this, fields, count = drawn.steps.size()] {
+            if (fields.keySequence({}).steps.size() != count || !(fields.keySequence({}) == fields.keySequence({})))
+                QMetaObject::invokeMethod(
+                    this, [this] { rebuild(); }, Qt::QueuedConnection);
+        });
+        break;
+    }
     case Kind::text: {
         auto* counter = new QLabel;
         QFont counterFont = Theme::calloutFont();
