@@ -16,6 +16,7 @@
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/ActionFields.hpp"
+#include "quorlin/views/settings/GestureGlyph.hpp"
 
 namespace quorlin {
 
@@ -220,8 +221,14 @@ void PadMap::paintEvent(QPaintEvent*)
         QFont callout = Theme::calloutFont();
         painter.setFont(callout);
         painter.setPen(primary);
-        painter.drawText(QRectF(area.left(), area.top(), area.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
-            painter.fontMetrics().elidedText(q(mapLabel(spot.gesture)), Qt::ElideRight, int(area.width())));
+        painter.save();
+        painter.translate(area.left() + (22 - 2.4 * 12) / 2, area.top() + 3);
+        GestureGlyph::draw(
+            painter, spot.gesture, 12, Theme::accentText.in(*this), Theme::textColour(*this, Theme::secondaryOpacity));
+        painter.restore();
+        painter.setPen(primary);
+        painter.drawText(QRectF(area.left() + 27, area.top(), area.width() - 27, 18), Qt::AlignLeft | Qt::AlignVCenter,
+            painter.fontMetrics().elidedText(q(mapLabel(spot.gesture)), Qt::ElideRight, int(area.width() - 27)));
         QString second;
         QColor secondColour = Theme::textColour(*this, Theme::secondaryOpacity);
         if (!content.item) {

@@ -21,6 +21,7 @@
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/common/WindowDragArea.hpp"
 #include "quorlin/views/settings/ActionRows.hpp"
+#include "quorlin/views/settings/GestureGlyph.hpp"
 #include "quorlin/views/settings/PadMap.hpp"
 
 namespace quorlin {
@@ -551,6 +552,7 @@ QWidget* SettingsWindow::assignmentsPage()
         auto* headerRow = new QHBoxLayout(headerBox);
         headerRow->setContentsMargins(14, 14, 14, 14);
         headerRow->setSpacing(12);
+        headerRow->addWidget(new GestureGlyph(gesture, 26));
         auto* name = label(q(label(gesture, model_.draft().drawing.shapes)), sized(15, QFont::DemiBold));
         name->setWordWrap(true);
         headerRow->addWidget(name, 1);
