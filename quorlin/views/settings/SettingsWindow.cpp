@@ -23,6 +23,7 @@
 #include "quorlin/views/settings/ActionRows.hpp"
 #include "quorlin/views/settings/GestureGlyph.hpp"
 #include "quorlin/views/settings/PadMap.hpp"
+#include "quorlin/views/settings/ShortcutRecorder.hpp"
 
 namespace quorlin {
 
@@ -289,6 +290,7 @@ SettingsWindow::SettingsWindow(WindowStore store, WindowEngine engine, Scheduler
             },
             Qt::QueuedConnection);
     };
+    model_.stopRecording = [] { ShortcutRecorder::stopRecording(); };
     model_.stopCapturing = [this] {
         if (engine_.isCapturing && engine_.isCapturing())
             engine_.stopCapturing();
@@ -299,6 +301,7 @@ SettingsWindow::SettingsWindow(WindowStore store, WindowEngine engine, Scheduler
 SettingsWindow::~SettingsWindow()
 {
     model_.onChange = nullptr;
+    ShortcutRecorder::stopRecording();
     if (engine_.isCapturing && engine_.isCapturing() && engine_.stopCapturing)
         engine_.stopCapturing();
 }
