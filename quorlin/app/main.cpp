@@ -36,7 +36,9 @@
 #include "quorlin/text/WordingCheck.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/notice/NoticeCheck.hpp"
-#include "quorlin/views/settings/ApprovalTextCheck.hpp"
+#include "quorlin/views/settings/ActionEditorCheck.hpp"
+#include "quorlin/views/settings/LayoutCheck.hpp"
+#include "quorlin/views/settings/SettingsWindowCheck.hpp"
 
 namespace {
 
@@ -96,6 +98,7 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     checks.appendGroup("TranslationCheck", translationChecks);
     checks.appendGroup("InterfaceLanguageCheck", [] { return InterfaceLanguageCheck::run(); });
     checks.appendGroup("WordingCheck", [] { return WordingCheck::run(); });
+    checks.appendGroup("LayoutCheck", [] { return LayoutCheck::run(); });
     checks.appendGroup("KeyboardLayoutCheck", [] { return KeyboardLayoutCheck::run(); });
     checks.appendGroup("UpdatesCheck", [] { return UpdatesCheck::run(); });
     checks.appendGroup("ShellCheck", [] { return ShellCheck::run(); });
@@ -109,6 +112,8 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     checks.appendGroup("ActionCheck", [] { return ActionCheck::run(); });
     checks.appendGroup("AppGroupCheck", [] { return AppGroupCheck::run(); });
     checks.appendGroup("ActionRunCheck", [] { return ActionRunCheck::run(); });
+    checks.appendGroup("ActionEditorCheck", [] { return ActionEditorCheck::run(); });
+    checks.appendGroup("SettingsWindowCheck", [] { return SettingsWindowCheck::run(); });
     checks.appendGroup("NoticeCheck", [] { return NoticeCheck::run(); });
     checks.appendGroup("ContactLinkCheck", [] { return ContactLinkCheck::run(); });
     checks.appendGroup("ContactCheck", [] { return ContactCheck::run(); });

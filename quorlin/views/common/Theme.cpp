@@ -110,9 +110,9 @@ void useIconTheme()
         QIcon::setThemeName(fallback);
 }
 
-const SymbolName (&symbolNames())[27]
+const SymbolName (&symbolNames())[51]
 {
-    static const SymbolName names[27] {
+    static const SymbolName names[51] {
         { "questionmark.circle", "dialog-question" },
         { "xmark.square", "window-close" },
         { "arrow.uturn.backward.square", "document-revert" },
@@ -140,6 +140,30 @@ const SymbolName (&symbolNames())[27]
         { "camera.viewfinder", "applets-screenshooter" },
         { "return", "go-jump" },
         { "lock", "changes-prevent" },
+        { "hand.tap", "input-touchpad" },
+        { "scribble", "format-text-bold" },
+        { "clock.arrow.circlepath", "document-open-recent" },
+        { "gearshape", "preferences-system" },
+        { "checkmark", "emblem-default" },
+        { "square.stack.3d.up", "format-justify-fill" },
+        { "command", "input-keyboard" },
+        { "keyboard", "input-keyboard" },
+        { "character.cursor.ibeam", "insert-text" },
+        { "arrow.down.doc", "document-save" },
+        { "macwindow", "window-new" },
+        { "doc", "text-x-generic" },
+        { "square.2.layers.3d", "system-run" },
+        { "minus.circle", "list-remove" },
+        { "plus", "list-add" },
+        { "trash", "user-trash" },
+        { "externaldrive.badge.exclamationmark", "drive-harddisk" },
+        { "pause.circle.fill", "media-playback-pause" },
+        { "eye.fill", "edit-find" },
+        { "exclamationmark.circle.fill", "dialog-error" },
+        { "exclamationmark.triangle.fill", "dialog-warning" },
+        { "lock.fill", "changes-prevent" },
+        { "doc.badge.exclamationmark", "document-properties" },
+        { "hourglass", "appointment-soon" },
     };
     return names;
 }

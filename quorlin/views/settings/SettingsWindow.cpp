@@ -1,0 +1,609 @@
+#include "quorlin/views/settings/SettingsWindow.hpp"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
+#include "quorlin/text/Localization.hpp"
+#include "quorlin/text/Wording.hpp"
+#include "quorlin/views/common/Card.hpp"
+#include "quorlin/views/common/GestureGlyph.hpp"
+#include "quorlin/views/common/HelpMark.hpp"
+#include "quorlin/views/common/RowDivider.hpp"
+#include "quorlin/views/common/SectionLabel.hpp"
+#include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/common/WindowDragArea.hpp"
+#include "quorlin/views/settings/ActionRows.hpp"
+#include "quorlin/views/settings/PadMap.hpp"
+#include "quorlin/views/settings/ShortcutRecorder.hpp"
+
+namespace quorlin {
+
+namespace {
+
+using K = TextKey;
+using Section = WindowModel::Section;
+
+QString q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QString text(TextKey key)
+{
+    return q(quorlin::tr(key));
+}
+
+struct SectionItem {
+    Section section;
+    const char* symbol;
+    TextKey title;
+    int spaceAbove;
+};
+constexpr SectionItem sectionItems[] = {
+    { Section::assignments, "hand.tap", K::navAssignments, 0 },
+    { Section::shapes, "scribble", K::navShapes, 0 },
+    { Section::history, "clock.arrow.circlepath", K::navHistory, 0 },
+    { Section::general, "gearshape", K::navGeneral, 16 },
+    { Section::help, "questionmark.circle", K::navHelp, 0 },
+};
+
+void clearLayout(QLayout* layout)
+{
+    while (QLayoutItem* child = layout->takeAt(0)) {
+        if (QWidget* widget = child->widget())
+            widget->deleteLater();
+        if (QLayout* inner = child->layout())
+            clearLayout(inner);
+        delete child;
+    }
+}
+
+// A rounded box that paints its fill and, when asked, a one-point border.
+class Capsule : public QWidget {
+public:
+    Capsule(std::function<QColor()> fill, std::function<std::optional<QColor>()> border, double radius)
+        : fill_(std::move(fill))
+        , border_(std::move(border))
+        , radius_(radius)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const std::optional<QColor> border = border_ ? border_() : std::nullopt;
+        painter.setPen(border ? QPen(*border, 1) : Qt::NoPen);
+        painter.setBrush(fill_());
+        painter.drawRoundedRect(box, radius_, radius_);
+    }
+
+private:
+    std::function<QColor()> fill_;
+    std::function<std::optional<QColor>()> border_;
+    double radius_;
+};
+
+QLabel* label(const QString& words, const QFont& font, QColor colour = {})
+{
+    auto* view = new QLabel(words);
+    view->setFont(font);
+    if (colour.isValid()) {
+        QPalette palette = view->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        view->setPalette(palette);
+    }
+    return view;
+}
+
+QFont sized(int pixels, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = Theme::bodyFont();
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+// The cards of one gesture's assignments and the add button.
+QWidget* assignmentCards(WindowModel& model, const Gesture& gesture, const ActionEditorServices& services)
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    const Binding<std::vector<Assignment>> all = model.assignmentsBinding();
+    std::vector<UUID> ids;
+    for (const Assignment& assignment : model.draft().assignments)
+        if (assignment.gesture == gesture)
+            ids.push_back(assignment.id);
+
+    for (const UUID& id : ids) {
+        // Reads and writes the card's assignment by id; a removed one reads
+        // as a placeholder that is never stored.
+        Binding<Assignment> item { [all, id, gesture] {
+                                      for (const Assignment& assignment : all.get())
+                                          if (assignment.id == id)
+                                              return assignment;
+                                      return Assignment(UUID::random(), true, gesture, AssignmentAction(Shortcut("a")),
+                                          AppScope(), "", false, false);
+                                  },
+            [all, id](Assignment next) {
+                std::vector<Assignment> list = all.get();
+                for (Assignment& assignment : list)
+                    if (assignment.id == id) {
+                        assignment = std::move(next);
+                        all.set(std::move(list));
+                        return;
+                    }
+            } };
+        auto* card = new Card;
+        auto* rows = new ActionRows(item, services);
+        card->add(rows);
+        card->add(new RowDivider);
+        auto* footer = new QWidget;
+        auto* footerRow = new QHBoxLayout(footer);
+        footerRow->setContentsMargins(14, 8, 14, 10);
+        auto* note = new QLineEdit(q(item.get().note));
+        note->setPlaceholderText(text(K::assignMemoPlaceholder));
+        QObject::connect(note, &QLineEdit::textEdited, note, [item](const QString& words) {
+            Assignment assignment = item.get();
+            assignment.note = words.toStdString();
+            item.set(assignment);
+        });
+        footerRow->addWidget(note, 1);
+        auto* enabled = new QCheckBox(text(K::assignEnabled));
+        enabled->setChecked(item.get().enabled);
+        QObject::connect(enabled, &QCheckBox::toggled, enabled, [item](bool on) {
+            Assignment assignment = item.get();
+            if (assignment.enabled == on)
+                return;
+            assignment.enabled = on;
+            item.set(assignment);
+        });
+        footerRow->addWidget(enabled);
+        auto* remove = new QToolButton;
+        remove->setIcon(Theme::symbolIcon("trash"));
+        remove->setAutoRaise(true);
+        QObject::connect(remove, &QToolButton::clicked, remove, [all, id] {
+            std::vector<Assignment> list = all.get();
+            std::erase_if(list, [&](const Assignment& assignment) { return assignment.id == id; });
+            all.set(std::move(list));
+        });
+        footerRow->addWidget(remove);
+        card->add(footer);
+        column->addWidget(card);
+    }
+
+    auto* add = new QPushButton(text(ids.empty() ? K::inspectorAssign : K::inspectorAddAnother));
+    add->setObjectName(QStringLiteral("addAssignment"));
+    add->setIcon(Theme::symbolIcon("plus"));
+    QObject::connect(add, &QPushButton::clicked, add, [all, gesture] {
+        std::vector<Assignment> list = all.get();
+        // Switched off and waiting for its key until one is chosen.
+        Assignment fresh(UUID::random(), false, gesture, AssignmentAction(Shortcut("a", { Modifier::command })),
+            AppScope(), "", true, false);
+        auto last = list.end();
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (it->gesture == gesture)
+                last = it + 1;
+        list.insert(last, std::move(fresh));
+        all.set(std::move(list));
+    });
+    column->addWidget(add, 0, Qt::AlignLeft);
+    return box;
+}
+
+} // namespace
+
+SettingsWindow::SettingsWindow(WindowStore store, WindowEngine engine, Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent)
+    , engine_(std::move(engine))
+    , model_(std::move(store), scheduler)
+{
+    setFixedSize(contentWidth, contentHeight);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    sidebar_ = new WindowDragArea(Theme::sidebarBackground);
+    sidebar_->setFixedWidth(210);
+    buildSidebar(sidebar_);
+    row->addWidget(sidebar_);
+    auto* line = new Capsule([this] { return Theme::divider.in(*this); }, {}, 0);
+    line->setFixedWidth(1);
+    row->addWidget(line);
+    auto* right = new WindowDragArea(Theme::windowBackground);
+    auto* column = new QVBoxLayout(right);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    banners_ = new QWidget;
+    new QVBoxLayout(banners_);
+    banners_->layout()->setContentsMargins(0, 0, 0, 0);
+    banners_->layout()->setSpacing(0);
+    column->addWidget(banners_);
+    pageHolder_ = new QWidget;
+    new QVBoxLayout(pageHolder_);
+    pageHolder_->layout()->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(pageHolder_, 1);
+    row->addWidget(right, 1);
+
+    refreshBanners_ = [this] {
+        clearLayout(banners_->layout());
+        struct Shown {
+            const char* symbol;
+            QColor tone;
+            QString words;
+            std::optional<QString> button;
+            std::function<void()> action;
+        };
+        std::vector<Shown> shown;
+        if (engine_.saveError && engine_.saveError())
+            shown.push_back(
+                { "externaldrive.badge.exclamationmark", QColor(255, 149, 0), text(K::bannerSaveFailed), {}, {} });
+        if (engine_.paused && engine_.paused())
+            shown.push_back({ "pause.circle.fill", Theme::textColour(*this, Theme::secondaryOpacity),
+                text(K::bannerPaused), text(K::bannerResume), [this] { engine_.setPaused(false); } });
+        if (engine_.trying && engine_.trying())
+            shown.push_back({ "eye.fill", QColor(10, 132, 255), text(K::bannerTrying), text(K::bannerEndTry),
+                [this] { engine_.setTrying(false); } });
+        for (const Shown& banner : shown) {
+            QColor back = banner.tone;
+            back.setAlphaF(0.1);
+            auto* strip = new Capsule([back] { return back; }, {}, 0);
+            auto* stripRow = new QHBoxLayout(strip);
+            stripRow->setContentsMargins(14, 7, 14, 7);
+            stripRow->setSpacing(10);
+            auto* symbol = new QLabel;
+            symbol->setPixmap(Theme::symbolPixmap(banner.symbol, 15, banner.tone, devicePixelRatioF()));
+            stripRow->addWidget(symbol);
+            stripRow->addWidget(label(banner.words, Theme::calloutFont()));
+            stripRow->addStretch(1);
+            if (banner.button) {
+                auto* button = new QPushButton(*banner.button);
+                QObject::connect(button, &QPushButton::clicked, button, banner.action);
+                stripRow->addWidget(button);
+            }
+            banners_->layout()->addWidget(strip);
+        }
+    };
+
+    model_.onChange = [this] {
+        // Redraws once after a burst of changes, from the newest state.
+        if (refreshQueued_)
+            return;
+        refreshQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                refreshQueued_ = false;
+                refresh();
+            },
+            Qt::QueuedConnection);
+    };
+    model_.stopRecording = [] { ShortcutRecorder::stopRecording(); };
+    model_.stopCapturing = [this] {
+        if (engine_.isCapturing && engine_.isCapturing())
+            engine_.stopCapturing();
+    };
+    refresh();
+}
+
+SettingsWindow::~SettingsWindow()
+{
+    model_.onChange = nullptr;
+    ShortcutRecorder::stopRecording();
+    if (engine_.isCapturing && engine_.isCapturing() && engine_.stopCapturing)
+        engine_.stopCapturing();
+}
+
+void SettingsWindow::buildSidebar(QWidget* sidebar)
+{
+    auto* column = new QVBoxLayout(sidebar);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(3);
+    column->addSpacing(46);
+    auto* brand = new QWidget;
+    auto* brandRow = new QHBoxLayout(brand);
+    brandRow->setContentsMargins(4, 0, 4, 22);
+    brandRow->setSpacing(12);
+    auto* icon = new QLabel;
+    icon->setPixmap(Theme::symbolPixmap("hand.tap", 60, Theme::accentText.in(*this), devicePixelRatioF()));
+    icon->setFixedSize(60, 60);
+    brandRow->addWidget(icon);
+    auto* names = new QVBoxLayout;
+    names->setSpacing(2);
+    names->addWidget(label(QStringLiteral("Quorlin"), sized(21, QFont::Bold)));
+    names->addWidget(label(
+        q(std::string(QuorlinInfo::version)), Theme::calloutFont(), Theme::textColour(*this, Theme::secondaryOpacity)));
+    brandRow->addLayout(names, 1);
+    column->addWidget(brand);
+
+    auto* items = new QWidget;
+    auto* itemColumn = new QVBoxLayout(items);
+    itemColumn->setContentsMargins(0, 0, 0, 0);
+    itemColumn->setSpacing(3);
+    column->addWidget(items);
+    column->addStretch(1);
+    auto* statusHolder = new QWidget;
+    auto* statusColumn = new QVBoxLayout(statusHolder);
+    statusColumn->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(statusHolder);
+
+    refreshSidebar_ = [this, itemColumn, statusColumn] {
+        clearLayout(itemColumn);
+        const std::map<int, int> counts = model_.assignmentCounts();
+        for (const SectionItem& entry : sectionItems) {
+            if (entry.spaceAbove > 0)
+                itemColumn->addSpacing(entry.spaceAbove);
+            const bool on = model_.section() == entry.section;
+            auto* item = new Capsule(
+                [this, on] { return on ? Theme::selectionFill.in(*this) : QColor(Qt::transparent); }, {}, 8);
+            item->setCursor(Qt::PointingHandCursor);
+            auto* itemRow = new QHBoxLayout(item);
+            itemRow->setContentsMargins(10, 7, 10, 7);
+            itemRow->setSpacing(10);
+            auto* symbol = new QLabel;
+            symbol->setFixedWidth(20);
+            symbol->setPixmap(Theme::symbolPixmap(
+                entry.symbol, 14, on ? Theme::accentText.in(*this) : Theme::textColour(*this), devicePixelRatioF()));
+            itemRow->addWidget(symbol);
+            itemRow->addWidget(label(text(entry.title), Theme::bodyFont()), 1);
+            const auto count = counts.find(0);
+            if (entry.section == Section::shapes && count != counts.end() && count->second >= 1)
+                itemRow->addWidget(label(QString::number(count->second), sized(11, QFont::DemiBold),
+                    Theme::textColour(*this, Theme::secondaryOpacity)));
+            auto* button = new QPushButton(item);
+            button->setFlat(true);
+            button->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+            button->setAccessibleName(text(entry.title));
+            button->setCheckable(true);
+            button->setChecked(on);
+            const Section section = entry.section;
+            QObject::connect(button, &QPushButton::clicked, this, [this, section] { model_.setSection(section); });
+            item->installEventFilter(item);
+            QObject::connect(item, &QObject::destroyed, button, [] {});
+            button->setGeometry(0, 0, 190, 34);
+            button->raise();
+            itemColumn->addWidget(item);
+        }
+
+        clearLayout(statusColumn);
+        const bool attention = engine_.needsAttention && engine_.needsAttention();
+        const QColor dot = attention               ? QColor(255, 149, 0)
+            : (engine_.trying && engine_.trying()) ? QColor(10, 132, 255)
+            : (engine_.paused && engine_.paused()) ? Theme::textColour(*this, Theme::secondaryOpacity)
+                                                   : QColor(52, 199, 89);
+        auto* box = new Capsule([this] { return Theme::cardFill.in(*this); },
+            [this]() -> std::optional<QColor> { return Theme::cardBorder.in(*this); }, 10);
+        box->setToolTip(text(K::statusHistoryHelp));
+        auto* boxColumn = new QVBoxLayout(box);
+        boxColumn->setContentsMargins(11, 11, 11, 11);
+        boxColumn->setSpacing(5);
+        auto* titleRow = new QHBoxLayout;
+        titleRow->setSpacing(7);
+        auto* dotView = new Capsule([dot] { return dot; }, {}, 4);
+        dotView->setFixedSize(8, 8);
+        titleRow->addWidget(dotView);
+        auto* title = label(q(engine_.statusText ? engine_.statusText() : std::string()), sized(12, QFont::Medium));
+        title->setWordWrap(true);
+        titleRow->addWidget(title, 1);
+        boxColumn->addLayout(titleRow);
+        const std::string last = engine_.lastLine ? engine_.lastLine() : std::string();
+        auto* detail = label(q(last.empty() ? quorlin::tr(K::statusNoneYet) : last), sized(11),
+            Theme::textColour(*this, Theme::secondaryOpacity));
+        detail->setWordWrap(true);
+        boxColumn->addWidget(detail);
+        auto* open = new QPushButton(box);
+        open->setFlat(true);
+        open->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+        open->setGeometry(0, 0, 190, 120);
+        QObject::connect(open, &QPushButton::clicked, this, [this] { model_.setSection(Section::history); });
+        statusColumn->addWidget(box);
+    };
+}
+
+void SettingsWindow::refresh()
+{
+    refreshSidebar_();
+    refreshBanners_();
+    showPage();
+}
+
+void SettingsWindow::showPage()
+{
+    if (shownSection_ == model_.section() && refreshPage_) {
+        refreshPage_();
+        return;
+    }
+    shownSection_ = model_.section();
+    clearLayout(pageHolder_->layout());
+    padMap_ = nullptr;
+    refreshPage_ = nullptr;
+    QWidget* page = nullptr;
+    if (model_.section() == Section::assignments) {
+        page = assignmentsPage();
+    } else {
+        // The other pages come with their own parts; the frame is here.
+        page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(20, 26, 20, 16);
+        column->setSpacing(14);
+        for (const SectionItem& entry : sectionItems)
+            if (entry.section == model_.section())
+                column->addWidget(label(text(entry.title), sized(17, QFont::DemiBold)));
+        column->addStretch(1);
+    }
+    pageHolder_->layout()->addWidget(page);
+}
+
+QWidget* SettingsWindow::assignmentsPage()
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(20, 26, 20, 16);
+    column->setSpacing(12);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(10);
+    header->addWidget(label(text(K::navAssignments), sized(17, QFont::DemiBold)));
+    header->addWidget(new HelpMark(text(K::helpTipAssign)));
+    header->addStretch(1);
+    auto* waiting = label(text(K::mapWaiting), Theme::bodyFont(), Theme::accentText.in(*this));
+    header->addWidget(waiting);
+    auto* find = new QPushButton;
+    find->setToolTip(text(K::mapTryToFindHelp));
+    connect(find, &QPushButton::clicked, this, [this] {
+        if (engine_.isCapturing && engine_.isCapturing()) {
+            engine_.stopCapturing();
+        } else if (engine_.startCapturing) {
+            engine_.startCapturing([this](const Gesture& gesture) { model_.captured(gesture); });
+        }
+        refresh();
+    });
+    header->addWidget(find);
+    column->addLayout(header);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(8);
+    grid->addWidget(
+        label(text(K::assignFingers), Theme::bodyFont(), Theme::textColour(*this, Theme::secondaryOpacity)), 0, 0);
+    auto* picker = new QWidget;
+    auto* pickerRow = new QHBoxLayout(picker);
+    pickerRow->setContentsMargins(0, 0, 0, 0);
+    pickerRow->setSpacing(6);
+    std::vector<QPushButton*> pills;
+    for (int n = 1; n <= 5; ++n) {
+        auto* pill = new QPushButton;
+        pill->setCheckable(true);
+        connect(pill, &QPushButton::clicked, this, [this, n] { model_.setFingers(n); });
+        pills.push_back(pill);
+        pickerRow->addWidget(pill);
+    }
+    pickerRow->addStretch(1);
+    grid->addWidget(picker, 0, 1);
+    auto* appsTitle = new QHBoxLayout;
+    appsTitle->setSpacing(5);
+    appsTitle->addWidget(label(text(K::mapApps), Theme::bodyFont(), Theme::textColour(*this, Theme::secondaryOpacity)));
+    appsTitle->addWidget(new HelpMark(text(K::helpTipTarget)));
+    grid->addLayout(appsTitle, 1, 0);
+    // The target strip's place.
+    grid->addWidget(new QWidget, 1, 1);
+    grid->setColumnStretch(1, 1);
+    column->addLayout(grid);
+
+    auto* mapRow = new QHBoxLayout;
+    mapRow->setSpacing(16);
+    PadMap::Inputs inputs;
+    inputs.fingers = [this] { return model_.fingers(); };
+    inputs.assignments = [this]() -> const std::vector<Assignment>& { return model_.draft().assignments; };
+    inputs.selected = [this] { return model_.selected(); };
+    inputs.flash = [this] { return model_.flash(); };
+    inputs.overlaps = [this](const Gesture& gesture) {
+        return SystemGestures::overlaps(
+            gesture, engine_.systemPreferences ? engine_.systemPreferences() : SystemGestures::Preferences {});
+    };
+    inputs.select = [this](const Gesture& gesture) { model_.setSelected(gesture); };
+    padMap_ = new PadMap(std::move(inputs));
+    mapRow->addWidget(padMap_, 1, Qt::AlignTop);
+    auto* scroll = new QScrollArea;
+    scroll->setFixedWidth(320);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    mapRow->addWidget(scroll);
+    column->addLayout(mapRow, 1);
+    padMap_->setMinimumHeight(560);
+
+    refreshPage_ = [this, find, waiting, pills, scroll] {
+        const bool capturing = engine_.isCapturing && engine_.isCapturing();
+        waiting->setVisible(capturing);
+        find->setText(text(capturing ? K::mapCancel : K::mapTryToFind));
+        const std::map<int, int> counts = model_.assignmentCounts();
+        for (int n = 1; n <= 5; ++n) {
+            QPushButton* pill = pills[n - 1];
+            const auto found = counts.find(n);
+            const int c = found == counts.end() ? 0 : found->second;
+            QString words = QString(n, QChar(0x2022)) + QStringLiteral("  ") + q(trCount(K::fingersShort, n));
+            if (c >= 1)
+                words += QStringLiteral("  %1").arg(c);
+            pill->setText(words);
+            pill->setChecked(n == model_.fingers());
+            pill->setToolTip(q(quorlin::tr(K::mapAssignedCount, c)));
+            pill->setAccessibleName(q(trCount(K::fingersShort, n)) + QStringLiteral(" ") + pill->toolTip());
+        }
+        padMap_->update();
+
+        // The inspector is made anew for every drawing of the selection.
+        auto* inspector = new QWidget;
+        auto* pieces = new QVBoxLayout(inspector);
+        pieces->setContentsMargins(0, 0, 0, 8);
+        pieces->setSpacing(10);
+        const Gesture gesture = model_.selected();
+        auto* headerCard = new Card;
+        auto* headerBox = new QWidget;
+        auto* headerRow = new QHBoxLayout(headerBox);
+        headerRow->setContentsMargins(14, 14, 14, 14);
+        headerRow->setSpacing(12);
+        headerRow->addWidget(new GestureGlyph(gesture, 26));
+        auto* name = label(q(label(gesture, model_.draft().drawing.shapes)), sized(15, QFont::DemiBold));
+        name->setWordWrap(true);
+        headerRow->addWidget(name, 1);
+        if (gesture.kind() == Gesture::Kind::hold)
+            headerRow->addWidget(new HelpMark(text(K::helpTipHold)));
+        headerCard->add(headerBox);
+        pieces->addWidget(headerCard);
+
+        const SystemGestures::Preferences preferences
+            = engine_.systemPreferences ? engine_.systemPreferences() : SystemGestures::Preferences {};
+        const std::vector<SystemGestures::Overlap> overlaps = SystemGestures::overlaps(gesture, preferences);
+        if (!overlaps.empty()) {
+            pieces->addWidget(new SectionLabel(text(K::overlapSection), text(K::helpTipOverlap)));
+            auto* card = new Card;
+            bool first = true;
+            for (const SystemGestures::Overlap overlap : overlaps) {
+                if (!first)
+                    card->add(new RowDivider);
+                first = false;
+                auto* row = new QWidget;
+                auto* rowColumn = new QVBoxLayout(row);
+                rowColumn->setContentsMargins(14, 10, 14, 10);
+                rowColumn->setSpacing(3);
+                rowColumn->addWidget(label(q(label(overlap)), sized(13, QFont::Medium)));
+                auto* choice = label(q(choiceLabel(overlap)), Theme::calloutFont());
+                choice->setWordWrap(true);
+                rowColumn->addWidget(choice);
+                card->add(row);
+            }
+            pieces->addWidget(card);
+            for (const std::string& note :
+                overlapHelpLines(overlaps, SystemGestures::fourFingerAlternative(gesture, preferences))) {
+                auto* line = label(q(note), sized(11), Theme::textColour(*this, Theme::secondaryOpacity));
+                line->setWordWrap(true);
+                pieces->addWidget(line);
+            }
+        }
+        ActionEditorServices services;
+        services.appName = [](std::string_view id) { return std::string(id); };
+        pieces->addWidget(assignmentCards(model_, gesture, services));
+        pieces->addStretch(1);
+        QWidget* old = scroll->takeWidget();
+        if (old)
+            old->deleteLater();
+        scroll->setWidget(inspector);
+    };
+    refreshPage_();
+    return page;
+}
+
+} // namespace quorlin

@@ -1,0 +1,74 @@
+// The settings window's content: the sidebar, a line, and the banners above
+// the page of the selected section. It owns the window's model; the pages
+// edit the draft through it and only the model saves.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "QuorlinCore/Approvals/SystemGestures.hpp"
+#include "quorlin/views/settings/WindowModel.hpp"
+
+class QStackedLayout;
+
+namespace quorlin {
+
+class PadMap;
+
+// What the window reads of the engine and asks of it.
+struct WindowEngine {
+    std::function<std::string()> statusText;
+    std::function<bool()> needsAttention;
+    std::function<bool()> paused;
+    std::function<bool()> trying;
+    std::function<void(bool)> setPaused;
+    std::function<void(bool)> setTrying;
+    // The second line of the status box: the last gesture and what it did.
+    std::function<std::string()> lastLine;
+    std::function<bool()> isCapturing;
+    std::function<void(std::function<void(const Gesture&)>)> startCapturing;
+    std::function<void()> stopCapturing;
+    std::function<SystemGestures::Preferences()> systemPreferences;
+    std::function<std::optional<std::string>()> saveError;
+};
+
+class SettingsWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int contentWidth = 1220;
+    static constexpr int contentHeight = 760;
+
+    SettingsWindow(WindowStore store, WindowEngine engine, Scheduler& scheduler, QWidget* parent = nullptr);
+    ~SettingsWindow() override;
+
+    WindowModel& model() { return model_; }
+    // Draws the window again from the model and the engine.
+    void refresh();
+    PadMap* padMap() const { return padMap_; }
+
+private:
+    void buildSidebar(QWidget* sidebar);
+    void showPage();
+    QWidget* assignmentsPage();
+
+    WindowEngine engine_;
+    WindowModel model_;
+    QWidget* sidebar_ = nullptr;
+    QWidget* banners_ = nullptr;
+    QWidget* page_ = nullptr;
+    QWidget* pageHolder_ = nullptr;
+    PadMap* padMap_ = nullptr;
+    std::function<void()> refreshSidebar_;
+    std::function<void()> refreshBanners_;
+    std::function<void()> refreshPage_;
+    std::optional<WindowModel::Section> shownSection_;
+    bool refreshQueued_ = false;
+};
+
+} // namespace quorlin

@@ -1,0 +1,56 @@
+// The control that sets a shortcut: at rest a menu button titled with the
+// shortcut, whose menu starts a recording or picks a modifier key by side;
+// while recording, the next key combination typed into the window, or a
+// modifier key pressed and released alone, becomes the shortcut. At most one
+// recording runs in the process.
+#pragma once
+
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "QuorlinCore/Actions/Shortcut.hpp"
+#include "quorlin/views/settings/Binding.hpp"
+#include "quorlin/views/settings/RecorderLogic.hpp"
+
+namespace quorlin {
+
+class ShortcutRecorder : public QToolButton {
+    Q_OBJECT
+
+public:
+    ShortcutRecorder(Binding<Shortcut> shortcut, bool placeholder, std::optional<QString> placeholderTitle,
+        std::function<void()> onRecorded, QWidget* parent = nullptr);
+    ~ShortcutRecorder() override;
+
+    // Ends the active recording, if any; its finish runs once.
+    static void stopRecording();
+    // The recording in progress belongs to some recorder.
+    static bool isRecordingAnywhere();
+
+    void startRecording();
+    void choose(ModifierKey key);
+    bool isRecording() const { return recording_; }
+    // Hands a key event of the recording window to the recording, as the
+    // application's event filter does; true when it is swallowed.
+    bool handleKey(const RecorderLogic::KeyEvent& event);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void showLook();
+    void finishRecording();
+
+    Binding<Shortcut> shortcut_;
+    bool placeholder_;
+    std::optional<QString> placeholderTitle_;
+    std::function<void()> onRecorded_;
+    bool recording_ = false;
+    std::unique_ptr<RecorderLogic> logic_;
+};
+
+} // namespace quorlin

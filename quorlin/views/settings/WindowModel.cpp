@@ -1,0 +1,152 @@
+#include "quorlin/views/settings/WindowModel.hpp"
+
+#include <algorithm>
+
+#include "quorlin/views/settings/MapLayout.hpp"
+
+namespace quorlin {
+
+WindowModel::WindowModel(WindowStore store, Scheduler& scheduler)
+    : store_(std::move(store))
+    , scheduler_(scheduler)
+    , draft_(store_.settings())
+    , sync_ { store_.settings(), store_.revision() }
+    , selected_(MapLayout::firstGesture(3, draft_.assignments))
+{
+}
+
+void WindowModel::changed()
+{
+    if (onChange)
+        onChange();
+}
+
+void WindowModel::edit(Settings edited)
+{
+    draft_ = std::move(edited);
+    if (!decisionQueued_) {
+        decisionQueued_ = true;
+        decisionTimer_ = Timer(scheduler_, scheduler_.once(0, 0, [this] {
+            decisionQueued_ = false;
+            decide();
+        }));
+    }
+    changed();
+}
+
+Binding<Settings> WindowModel::draftBinding()
+{
+    return { [this] { return draft_; }, [this](Settings next) { edit(std::move(next)); } };
+}
+
+Binding<std::vector<Assignment>> WindowModel::assignmentsBinding()
+{
+    return draftBinding().part<std::vector<Assignment>>([](const Settings& s) { return s.assignments; },
+        [](Settings& s, std::vector<Assignment> next) { s.assignments = std::move(next); });
+}
+
+void WindowModel::decide()
+{
+    const WindowDraft::Step step = sync_.step(draft_, draft_, store_.settings(), store_.revision());
+    switch (step.kind) {
+    case WindowDraft::Step::Kind::nothing:
+        return;
+    case WindowDraft::Step::Kind::showStore:
+        showStore();
+        return;
+    case WindowDraft::Step::Kind::save: {
+        const Settings edited = draft_;
+        store_.saveFromWindow(edited, step.from);
+        sync_.markShown(edited);
+        return;
+    }
+    }
+}
+
+void WindowModel::showStore()
+{
+    sync_ = WindowDraft { store_.settings(), store_.revision() };
+    draft_ = store_.settings();
+    changed();
+}
+
+void WindowModel::storeRevisionChanged()
+{
+    showStore();
+}
+
+void WindowModel::setSection(Section section)
+{
+    if (section == section_)
+        return;
+    section_ = section;
+    if (stopCapturing)
+        stopCapturing();
+    if (stopRecording)
+        stopRecording();
+    changed();
+}
+
+void WindowModel::setFingers(int fingers)
+{
+    fingers = std::clamp(fingers, 1, 5);
+    if (fingers == fingers_)
+        return;
+    fingers_ = fingers;
+    if (stopRecording)
+        stopRecording();
+    const std::vector<MapLayout::Spot> spots = MapLayout::spots(fingers);
+    const bool kept = std::any_of(
+        spots.begin(), spots.end(), [&](const MapLayout::Spot& spot) { return spot.gesture == selected_; });
+    if (!kept)
+        selected_ = MapLayout::firstGesture(fingers, draft_.assignments);
+    changed();
+}
+
+void WindowModel::setSelected(const Gesture& gesture)
+{
+    if (gesture == selected_)
+        return;
+    selected_ = gesture;
+    if (stopRecording)
+        stopRecording();
+    changed();
+}
+
+void WindowModel::recognised(const Gesture& gesture)
+{
+    flash_ = gesture;
+    const std::uint64_t count = ++flashCount_;
+    // Only the newest highlight clears it: an older timer never cuts a newer one short.
+    flashTimer_ = Timer(scheduler_, scheduler_.once(flashSeconds, 0.05, [this, count] {
+        if (flashCount_ == count) {
+            flash_.reset();
+            changed();
+        }
+    }));
+    changed();
+}
+
+void WindowModel::captured(const Gesture& gesture)
+{
+    if (gesture.kind() == Gesture::Kind::shape) {
+        setSection(Section::shapes);
+        return;
+    }
+    setSection(Section::assignments);
+    setFingers(gesture.fingers());
+    setSelected(gesture);
+}
+
+std::map<int, int> WindowModel::assignmentCounts() const
+{
+    std::map<int, int> counts;
+    for (const Assignment& assignment : draft_.assignments) {
+        if (!assignment.isActive())
+            continue;
+        ++counts[assignment.gesture.kind() == Gesture::Kind::shape ? 0 : assignment.gesture.fingers()];
+    }
+    return counts;
+}
+
+} // namespace quorlin
