@@ -32,6 +32,7 @@
 #include "quorlin/text/TranslationCheck.hpp"
 #include "quorlin/text/WordingCheck.hpp"
 #include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/probe/ProbeCheck.hpp"
 
 namespace {
 
@@ -104,6 +105,7 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     checks.appendGroup(
         "OpenPlaceCheck", [] { return ActionRunCheck::openPlaceChecks(); }, "すること: ");
     checks.appendGroup("ContactLinkCheck", [] { return ContactLinkCheck::run(); });
+    checks.appendGroup("ProbeCheck", [] { return ProbeCheck::run(); });
     return SelfTest::run(CommandLine::plainArguments(arguments), checks.results(), [](const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
