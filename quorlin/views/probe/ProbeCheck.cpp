@@ -15,6 +15,10 @@
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/platform/TouchInput.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/views/probe/ProbeView.hpp"
+
+#include <QLabel>
+#include <QToolButton>
 
 namespace quorlin::ProbeCheck {
 
@@ -336,6 +340,38 @@ bool closingKeepsCountsEmptiesBuffers()
                 [](const std::string& l) { return l.starts_with("--- touch check opened: "); })));
 }
 
+// The window over the sample state: five of the seven newest gestures, the
+// rows that depend on their figures, and the status text's order.
+QString text(TextKey key)
+{
+    return QString::fromStdString(tr(key));
+}
+
+bool windowShowsTheModel()
+{
+    Rig rig;
+    rig.model.setActive(true);
+    rig.model.fillPreviewState();
+    std::vector<RecognizedGesture> more;
+    for (int i = 0; i < 4; ++i)
+        more.push_back(RecognizedGesture(Gesture::tap(2), 0, 1));
+    rig.model.noteGesture(more);
+    ProbeView view(rig.model, nullptr);
+    view.detailsButton()->setChecked(true);
+    if (const char* png = std::getenv("QUORLIN_PROBE_PNG"))
+        view.grab().save(png);
+    const bool shown = expectEqual("size", QSize(900, 600), view.size())
+        && expectEqual("double taps", QString("10"), view.detailValue(text(TextKey::probeDoubleTaps)))
+        && expectEqual("no re-enabled row", QString(), view.detailValue(text(TextKey::probeReenabled)))
+        && expect(view.detailRows()->isVisibleTo(&view), "details open");
+    rig.model.resetCounts();
+    rig.model.saveRecording();
+    return shown && expectEqual("after reset", QString("0"), view.detailValue(text(TextKey::probeDoubleTaps)))
+        && expectEqual("no last contact", QString(), view.detailValue(text(TextKey::probeLastContact)))
+        && expectEqual("status", QString::fromStdString(tr(TextKey::probeSaveEmpty)), view.statusLabel()->text())
+        && expectEqual("reset line", std::string("counts reset"), rig.lines().empty() ? "" : rig.lines().back());
+}
+
 } // namespace
 
 CheckResults run()
@@ -354,6 +390,7 @@ CheckResults run()
     checks.add("parked touches are shown resting and logged once per parking", restingTouches);
     checks.add("21 gestures in one step keep the newest 20", manyGesturesInOneStep);
     checks.add("closing keeps the counts and empties the buffers", closingKeepsCountsEmptiesBuffers);
+    checks.add("the touch-check window shows the model", windowShowsTheModel);
     return checks.take();
 }
 
