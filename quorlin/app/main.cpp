@@ -32,6 +32,7 @@
 #include "quorlin/text/TranslationCheck.hpp"
 #include "quorlin/text/WordingCheck.hpp"
 #include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/guide/GuideCheck.hpp"
 #include "quorlin/views/probe/ProbeCheck.hpp"
 
 namespace {
@@ -106,6 +107,9 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
         "OpenPlaceCheck", [] { return ActionRunCheck::openPlaceChecks(); }, "すること: ");
     checks.appendGroup("ContactLinkCheck", [] { return ContactLinkCheck::run(); });
     checks.appendGroup("ProbeCheck", [] { return ProbeCheck::run(); });
+    checks.appendGroup("GuideCheck", [] { return GuideCheck::run(); });
+    // Joins the window-layout group as its twelfth case.
+    checks.appendGroup("LayoutCheck", [] { return CheckResults { GuideCheck::demosStayOnThePad() }; });
     return SelfTest::run(CommandLine::plainArguments(arguments), checks.results(), [](const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
