@@ -4,7 +4,17 @@
 #include <set>
 #include <string>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include "quorlin/engine/TouchSource.hpp"
+#include "quorlin/platform/PostingAccess.hpp"
+#include "quorlin/platform/PowerEvents.hpp"
+#include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/TouchInput.hpp"
 #include "quorlin/views/guide/GuideMotion.hpp"
+#include "quorlin/views/guide/OnboardingView.hpp"
 
 namespace quorlin::GuideCheck {
 
@@ -107,6 +117,47 @@ bool menuBarSteps()
     return true;
 }
 
+// Return walks the guide to its last step and then finishes it, asking for
+// the settings window; Skip finishes without. Neither changes the step.
+bool guideWalk()
+{
+    PretendTouchInput input;
+    PretendPowerEvents power;
+    PretendPostingAccess posting;
+    PretendClock clock;
+    TouchSource source(input, power, posting, clock);
+    std::vector<bool> finished;
+    OnboardingView view(
+        source, clock, [&](bool open) { finished.push_back(open); }, 0.6);
+    const auto pressReturn = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &press);
+    };
+    const char* folder = std::getenv("QUORLIN_GUIDE_PNG");
+    const auto picture = [&] {
+        if (folder)
+            view.grab().save(QString(folder) + "/guide-" + QString::number(static_cast<int>(view.step())) + ".png");
+    };
+    const bool first = expect(
+        !view.backButton()->isVisibleTo(&view) && view.skipButton()->isVisibleTo(&view), "welcome shows Skip, no Back");
+    picture();
+    for (int i = 0; i < 6; ++i) {
+        pressReturn();
+        picture();
+    }
+    const bool last = expect(view.step() == OnboardingStep::done, "Return six times reaches the last step")
+        && expect(
+            view.backButton()->isVisibleTo(&view) && !view.skipButton()->isVisibleTo(&view), "done shows Back, no Skip")
+        && expect(finished.empty(), "not finished yet");
+    pressReturn();
+    view.move(-4);
+    const bool dots = expectEqual("dots", QString("3 / 7"), view.dotsText());
+    view.skipButton()->click();
+    return first && last && dots && expectEqual("finished", std::vector<bool> { true, false }, finished)
+        && expect(view.step() == OnboardingStep::gestures, "skip keeps the step")
+        && expect(!view.stage()->animating(), "a frozen stage never animates");
+}
+
 } // namespace
 
 CheckResult demosStayOnThePad()
@@ -145,6 +196,7 @@ CheckResults run()
     checks.add("demonstration frames at their telling phases", demoFrames);
     checks.add("step pictures at their telling times", stepPictures);
     checks.add("the menu-bar picture moves on every 1.6 s", menuBarSteps);
+    checks.add("Return walks the guide to its end and finishes it; Skip finishes without", guideWalk);
     return checks.take();
 }
 
