@@ -133,18 +133,11 @@ bool guideWalk()
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(&view, &press);
     };
-    const char* folder = std::getenv("QUORLIN_GUIDE_PNG");
-    const auto picture = [&] {
-        if (folder)
-            view.grab().save(QString(folder) + "/guide-" + QString::number(static_cast<int>(view.step())) + ".png");
-    };
     const bool first = expect(
         !view.backButton()->isVisibleTo(&view) && view.skipButton()->isVisibleTo(&view), "welcome shows Skip, no Back");
-    picture();
     for (int i = 0; i < 6; ++i) {
         pressReturn();
-        picture();
-    }
+        }
     const bool last = expect(view.step() == OnboardingStep::done, "Return six times reaches the last step")
         && expect(
             view.backButton()->isVisibleTo(&view) && !view.skipButton()->isVisibleTo(&view), "done shows Back, no Skip")

@@ -358,8 +358,6 @@ bool windowShowsTheModel()
     rig.model.noteGesture(more);
     ProbeView view(rig.model, nullptr);
     view.detailsButton()->setChecked(true);
-    if (const char* png = std::getenv("QUORLIN_PROBE_PNG"))
-        view.grab().save(png);
     const bool shown = expectEqual("size", QSize(900, 600), view.size())
         && expectEqual("double taps", QString("10"), view.detailValue(text(TextKey::probeDoubleTaps)))
         && expectEqual("no re-enabled row", QString(), view.detailValue(text(TextKey::probeReenabled)))
