@@ -135,9 +135,8 @@ bool guideWalk()
     };
     const bool first = expect(
         !view.backButton()->isVisibleTo(&view) && view.skipButton()->isVisibleTo(&view), "welcome shows Skip, no Back");
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 6; ++i)
         pressReturn();
-        }
     const bool last = expect(view.step() == OnboardingStep::done, "Return six times reaches the last step")
         && expect(
             view.backButton()->isVisibleTo(&view) && !view.skipButton()->isVisibleTo(&view), "done shows Back, no Skip")
