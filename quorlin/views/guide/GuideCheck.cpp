@@ -150,6 +150,35 @@ bool guideWalk()
         && expect(!view.stage()->animating(), "a frozen stage never animates");
 }
 
+// Granting on the permission step moves on 0.9 s later; leaving the step by
+// hand meanwhile leaves the wait with nothing to do.
+bool grantMovesOn()
+{
+    PretendTouchInput input;
+    PretendPowerEvents power;
+    PretendPostingAccess posting;
+    PretendClock clock;
+    posting.answer = false;
+    TouchSource source(input, power, posting, clock);
+    source.refreshPermissions(false);
+    OnboardingView view(source, clock, nullptr, 0.6, OnboardingStep::permission);
+    posting.answer = true;
+    source.refreshPermissions(false);
+    clock.advance(0.8);
+    const bool waits = expect(view.step() == OnboardingStep::permission, "still waiting at 0.8 s");
+    clock.advance(0.2);
+    const bool moved = expect(view.step() == OnboardingStep::gestures, "moved on at 0.9 s");
+
+    posting.answer = false;
+    source.refreshPermissions(false);
+    view.move(-1);
+    posting.answer = true;
+    source.refreshPermissions(false);
+    view.move(-1);
+    clock.advance(1);
+    return waits && moved && expect(view.step() == OnboardingStep::welcome, "a step left by hand stays left");
+}
+
 } // namespace
 
 CheckResult demosStayOnThePad()
@@ -188,6 +217,7 @@ CheckResults run()
     checks.add("demonstration frames at their telling phases", demoFrames);
     checks.add("step pictures at their telling times", stepPictures);
     checks.add("the menu-bar picture moves on every 1.6 s", menuBarSteps);
+    checks.add("granting the permission moves on after 0.9 s", grantMovesOn);
     checks.add("Return walks the guide to its end and finishes it; Skip finishes without", guideWalk);
     return checks.take();
 }
