@@ -1158,6 +1158,46 @@ std::size_t JSONValue::writtenSize(int depth) const
     return 0;
 }
 
+void JSONValue::writeCompact(std::string& out) const
+{
+    switch (kind()) {
+    case Kind::array: {
+        out.push_back('[');
+        for (std::size_t i = 0; i < array_.size(); ++i) {
+            if (i > 0)
+                out.push_back(',');
+            array_[i].writeCompact(out);
+        }
+        out.push_back(']');
+        return;
+    }
+    case Kind::object: {
+        out.push_back('{');
+        bool first = true;
+        for (const auto& [name, value] : object_) {
+            if (!first)
+                out.push_back(',');
+            first = false;
+            writeString(out, name);
+            out.push_back(':');
+            value.writeCompact(out);
+        }
+        out.push_back('}');
+        return;
+    }
+    default:
+        write(out, 0);
+        return;
+    }
+}
+
+std::string JSONValue::compactSerialized() const
+{
+    std::string out;
+    writeCompact(out);
+    return out;
+}
+
 std::string JSONValue::serialized() const
 {
     // Sizing the text first costs a walk over the tree, but spares the

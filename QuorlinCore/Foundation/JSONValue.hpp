@@ -172,6 +172,9 @@ public:
     // The canonical form: two-space indent, names sorted, arrays of plain
     // values on one line, a final line feed; UTF-8, never a byte-order mark.
     std::string serialized() const;
+    // The same without any whitespace or final line feed: names sorted, for
+    // files that are read by programs only (touch recordings).
+    std::string compactSerialized() const;
 
     // Structural equality: numbers compare as texts (1 and 1.0 differ), texts
     // and names under canonical equivalence, objects in any order.
@@ -181,6 +184,7 @@ private:
     friend class JSONReader;
 
     void write(std::string& out, int depth) const;
+    void writeCompact(std::string& out) const;
     // The byte count that write() gives at this depth.
     std::size_t writtenSize(int depth) const;
     // Ends the life of the payload; the value is null afterwards.

@@ -35,7 +35,9 @@
 #include "quorlin/text/TranslationCheck.hpp"
 #include "quorlin/text/WordingCheck.hpp"
 #include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/guide/GuideCheck.hpp"
 #include "quorlin/views/notice/NoticeCheck.hpp"
+#include "quorlin/views/probe/ProbeCheck.hpp"
 #include "quorlin/views/settings/ActionEditorCheck.hpp"
 #include "quorlin/views/settings/LayoutCheck.hpp"
 #include "quorlin/views/settings/SettingsWindowCheck.hpp"
@@ -116,6 +118,8 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     checks.appendGroup("SettingsWindowCheck", [] { return SettingsWindowCheck::run(); });
     checks.appendGroup("NoticeCheck", [] { return NoticeCheck::run(); });
     checks.appendGroup("ContactLinkCheck", [] { return ContactLinkCheck::run(); });
+    checks.appendGroup("ProbeCheck", [] { return ProbeCheck::run(); });
+    checks.appendGroup("GuideCheck", [] { return GuideCheck::run(); });
     checks.appendGroup("ContactCheck", [] { return ContactCheck::run(); });
     return SelfTest::run(CommandLine::plainArguments(arguments), checks.results(), [](const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stdout);

@@ -76,11 +76,8 @@ void Engine::handle(const TouchSource::Event& event)
         break;
     case Kind::emptyTouches:
         hold_.heard(clock());
-        if (probe_->isActive()) {
-            ++probe_->liveEvents;
-            if (probe_->activeCount > 0)
-                ++probe_->contactEmptyEvents;
-        }
+        if (probe_->isActive())
+            probe_->noteEmptyTouches();
         break;
     case Kind::interrupted:
         performHoldSteps(hold_.end(HoldEnd::touchesUnknown, clock()));

@@ -25,6 +25,7 @@
 #include "quorlin/platform/Scheduler.hpp"
 
 #include "quorlin/engine/Notice.hpp"
+#include "quorlin/engine/ProbeModel.hpp"
 
 namespace quorlin {
 
@@ -48,26 +49,6 @@ struct ScrollEvent {
 
 // The touch check's model; the engine passes it events only while the touch
 // check is open, which it never is before the touch-check window exists.
-class ProbeModel {
-public:
-    explicit ProbeModel(TouchSource& source)
-        : source(source)
-    {
-    }
-    TouchSource& source;
-    bool isActive() const { return false; }
-    void noteFrame(const TouchFrame&, const std::set<std::int64_t>&) { }
-    void noteContact(const ContactSummary&) { }
-    void noteGesture(const std::vector<RecognizedGesture>&) { }
-    void noteScroll(bool) { }
-    void noteSystemGesture(const std::string&) { }
-    void notePressure(int, double) { }
-    void notePower(const std::string&) { }
-    void writeLog(const std::string&) { }
-    std::int64_t liveEvents = 0;
-    std::int64_t activeCount = 0;
-    std::int64_t contactEmptyEvents = 0;
-};
 
 } // namespace quorlin
 

@@ -1,4 +1,5 @@
 #include "quorlin/views/settings/LayoutCheck.hpp"
+#include "quorlin/views/guide/GuideCheck.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -209,7 +210,9 @@ CheckResults run()
             failures.empty(), failures.empty() ? "" : "spots of one page overlap");
     }
 
-    return list.take();
+    CheckResults results = list.take();
+    results.push_back(GuideCheck::demosStayOnThePad());
+    return results;
 }
 
 } // namespace quorlin::LayoutCheck

@@ -1,0 +1,225 @@
+#include "quorlin/views/guide/GuideCheck.hpp"
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include "quorlin/engine/TouchSource.hpp"
+#include "quorlin/platform/PostingAccess.hpp"
+#include "quorlin/platform/PowerEvents.hpp"
+#include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/TouchInput.hpp"
+#include "quorlin/views/guide/GuideMotion.hpp"
+#include "quorlin/views/guide/OnboardingView.hpp"
+
+namespace quorlin::GuideCheck {
+
+namespace {
+
+using namespace GuideMotion;
+
+bool near(double a, double b, double within = 1e-3)
+{
+    return std::abs(a - b) <= within;
+}
+
+std::string text(double value)
+{
+    return std::to_string(value);
+}
+
+bool showingEdges()
+{
+    struct Row {
+        double t;
+        Demo demo;
+        double phase;
+    };
+    const Row rows[] = {
+        { 0, Demo::swipe, 0 },
+        { 2.6, Demo::tap, 0 },
+        { 11.2, Demo::hold, 0 },
+        { 13.0, Demo::hold, 0.5625 },
+        { 14.4, Demo::swipe, 0 },
+    };
+    for (const Row& row : eachRow(rows)) {
+        const auto [demo, phase] = showing(row.t);
+        if (!expectEqual("demo", std::string(toString(row.demo)), std::string(toString(demo)))
+            || !expect(near(phase, row.phase, 1e-9), "phase " + text(phase) + ", expected " + text(row.phase)))
+            return false;
+    }
+    return expectEqual("not a number", std::string("swipe"), std::string(toString(showing(std::nan("")).first)));
+}
+
+bool demoFrames()
+{
+    const FingerFrame swipe0 = frame(Demo::swipe, 0);
+    const FingerFrame swipeMid = frame(Demo::swipe, 0.38);
+    const FingerFrame tap1 = frame(Demo::tap, 0.1);
+    const FingerFrame tap22 = frame(Demo::tap, 0.22);
+    const FingerFrame between = frame(Demo::doubleTap, 0.33);
+    const FingerFrame draw = frame(Demo::draw, 0.5);
+    const FingerFrame hold = frame(Demo::hold, 0.8);
+    return expect(near(swipe0.points[1].x, 0.66) && swipe0.opacity == 0 && near(swipe0.scale, 0.75), "swipe at 0")
+        && expect(
+            swipe0.trails.size() == 1 && swipe0.trails[0].size() == 25 && swipe0.trailOpacity == 0, "swipe trail at 0")
+        && expect(near(swipeMid.points[1].x, 0.49) && near(swipeMid.points[1].y, 0.45) && near(swipeMid.opacity, 1)
+                && near(swipeMid.scale, 1) && near(swipeMid.trailOpacity, 0.55),
+            "swipe half way")
+        && expect(tap1.opacity == 0 && tap1.scale == 1 && tap1.ripples.empty(), "tap at 0.1")
+        && expect(near(tap22.opacity, 0.875) && near(tap22.scale, 1.031), "tap at 0.22: " + text(tap22.scale))
+        && expect(between.opacity == 0 && between.scale == 1 && !between.ripples.empty()
+                && near(between.ripples[0].progress, 0.906),
+            "double tap between the taps")
+        && expect(draw.trails.size() == 2 && draw.trails[0].size() == 41 && draw.trails[1].size() == 2, "draw at 0.5")
+        && expect(near(hold.opacity, 0.4) && near(hold.scale, 1.072) && hold.trails.size() == 1
+                && near(hold.trails[0][0].x, 0.26) && near(hold.trails[0][1].x, 0.74),
+            "hold at 0.8")
+        && expect(fingers(0, 0.5, 0.5).empty(), "no fingers")
+        && expectEqual("one finger", std::vector<Point> { { 0.3, 0.54 } }, fingers(1, 0.3, 0.5));
+}
+
+bool stepPictures()
+{
+    const Look early = welcomeKey(0.6);
+    const Look full = welcomeKey(0.74);
+    const Done start = donePicture(0);
+    const Done late = donePicture(1.4);
+    return expect(early.opacity == 0 && near(early.scale, 0.6), "welcome key hidden up to 0.6")
+        && expect(near(full.scale, 1) && near(full.opacity, 1), "welcome key at 0.74")
+        && expect(
+            near(welcomeKey(0.99).opacity, 0, 1e-9) && welcomeKey(0.995).opacity == 0, "welcome key gone from 0.99")
+        && expect(near(start.icon.scale, 0.8) && start.icon.opacity == 0 && start.ringSide == 130
+                && near(start.ringOpacity, 0.7),
+            "done at 0")
+        && expect(near(late.ringSide, 250) && near(late.ringOpacity, 0), "done at 1.4")
+        && expect(permissionPulse(true, 0.6) == 1, "no pulse once granted")
+        && expect(
+            near(macUsesHighlight(0), 0.55) && near(macUsesHighlight(0.5), 0.85) && near(macUsesHighlight(1.5), 0.25),
+            "mac uses ring")
+        && expect(assignPicture(0.1).highlight == 0 && near(assignPicture(0.5).highlight, 1)
+                && !assignPicture(0.5).keysOn && assignPicture(0.6).keysOn && !assignPicture(0.95).keysOn,
+            "assign picture");
+}
+
+bool menuBarSteps()
+{
+    // Away from the boundaries, which are not exact in doubles.
+    const std::pair<double, int> rows[] = { { 0, 0 }, { 1.5, 0 }, { 1.7, 1 }, { 3.3, 2 }, { 4.9, 3 }, { 6.5, 0 },
+        { 1e300, 0 }, { std::nan(""), 0 }, { INFINITY, 0 } };
+    for (const auto& row : eachRow(rows))
+        if (!expectEqual("index", row.second, menuBarIndex(row.first)))
+            return false;
+    return true;
+}
+
+// Return walks the guide to its last step and then finishes it, asking for
+// the settings window; Skip finishes without. Neither changes the step.
+bool guideWalk()
+{
+    PretendTouchInput input;
+    PretendPowerEvents power;
+    PretendPostingAccess posting;
+    PretendClock clock;
+    TouchSource source(input, power, posting, clock);
+    std::vector<bool> finished;
+    OnboardingView view(
+        source, clock, [&](bool open) { finished.push_back(open); }, 0.6);
+    const auto pressReturn = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &press);
+    };
+    const bool first = expect(
+        !view.backButton()->isVisibleTo(&view) && view.skipButton()->isVisibleTo(&view), "welcome shows Skip, no Back");
+    for (int i = 0; i < 6; ++i)
+        pressReturn();
+    const bool last = expect(view.step() == OnboardingStep::done, "Return six times reaches the last step")
+        && expect(
+            view.backButton()->isVisibleTo(&view) && !view.skipButton()->isVisibleTo(&view), "done shows Back, no Skip")
+        && expect(finished.empty(), "not finished yet");
+    pressReturn();
+    view.move(-4);
+    const bool dots = expectEqual("dots", QString("3 / 7"), view.dotsText());
+    view.skipButton()->click();
+    return first && last && dots && expectEqual("finished", std::vector<bool> { true, false }, finished)
+        && expect(view.step() == OnboardingStep::gestures, "skip keeps the step")
+        && expect(!view.stage()->animating(), "a frozen stage never animates");
+}
+
+// Granting on the permission step moves on 0.9 s later; leaving the step by
+// hand meanwhile leaves the wait with nothing to do.
+bool grantMovesOn()
+{
+    PretendTouchInput input;
+    PretendPowerEvents power;
+    PretendPostingAccess posting;
+    PretendClock clock;
+    posting.answer = false;
+    TouchSource source(input, power, posting, clock);
+    source.refreshPermissions(false);
+    OnboardingView view(source, clock, nullptr, 0.6, OnboardingStep::permission);
+    posting.answer = true;
+    source.refreshPermissions(false);
+    clock.advance(0.8);
+    const bool waits = expect(view.step() == OnboardingStep::permission, "still waiting at 0.8 s");
+    clock.advance(0.2);
+    const bool moved = expect(view.step() == OnboardingStep::gestures, "moved on at 0.9 s");
+
+    posting.answer = false;
+    source.refreshPermissions(false);
+    view.move(-1);
+    posting.answer = true;
+    source.refreshPermissions(false);
+    view.move(-1);
+    clock.advance(1);
+    return waits && moved && expect(view.step() == OnboardingStep::welcome, "a step left by hand stays left");
+}
+
+} // namespace
+
+CheckResult demosStayOnThePad()
+{
+    std::string failed;
+    for (const Demo demo : allDemos) {
+        for (int k = 0; k < 200; ++k) {
+            const FingerFrame f = frame(demo, k / 200.0);
+            std::vector<Point> points = f.points;
+            for (const auto& trail : f.trails)
+                points.insert(points.end(), trail.begin(), trail.end());
+            for (const Ripple& ripple : f.ripples)
+                points.push_back(ripple.center);
+            const auto off = [](double v) { return !(v >= 0.05 && v <= 0.95); };
+            if (std::any_of(points.begin(), points.end(), [&](const Point& p) { return off(p.x) || off(p.y); })) {
+                failed += (failed.empty() ? "" : ", ") + std::string(toString(demo));
+                break;
+            }
+        }
+    }
+    std::set<Demo> shown;
+    for (int i = 0; i < 200; ++i)
+        shown.insert(showing(14.4 * i / 200).first);
+    const bool passed = failed.empty() && shown.size() == 5;
+    std::string name = "はじめの案内: 指の点と線がいつも板の中にあり、ジェスチャーの段が全部の動きを見せる";
+    if (!failed.empty())
+        name += " " + failed;
+    return { name, passed,
+        passed ? std::string() : "demos shown: " + std::to_string(shown.size()) + ", off the pad: " + failed };
+}
+
+CheckResults run()
+{
+    CheckList checks;
+    checks.add("the demo cycle at its edges", showingEdges);
+    checks.add("demonstration frames at their telling phases", demoFrames);
+    checks.add("step pictures at their telling times", stepPictures);
+    checks.add("the menu-bar picture moves on every 1.6 s", menuBarSteps);
+    checks.add("granting the permission moves on after 0.9 s", grantMovesOn);
+    checks.add("Return walks the guide to its end and finishes it; Skip finishes without", guideWalk);
+    return checks.take();
+}
+
+} // namespace quorlin::GuideCheck

@@ -1,0 +1,703 @@
+#include "quorlin/views/guide/OnboardingView.hpp"
+
+#include <cmath>
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QRadialGradient>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "QuorlinCore/Approvals/SystemGestures.hpp"
+#include "QuorlinCore/Gestures/Gesture.hpp"
+#include "quorlin/engine/TouchSource.hpp"
+#include "quorlin/text/Localization.hpp"
+#include "quorlin/text/Wording.hpp"
+#include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/common/WindowDragArea.hpp"
+#include "quorlin/views/guide/GuideMotion.hpp"
+
+namespace quorlin {
+
+namespace {
+
+using namespace GuideMotion;
+
+const QColor orange(255, 149, 0);
+const QColor green(52, 199, 89);
+const QColor blue(0, 122, 255);
+
+QString text(TextKey key)
+{
+    return QString::fromStdString(quorlin::tr(key));
+}
+
+QColor withOpacity(QColor colour, double opacity)
+{
+    colour.setAlphaF(std::clamp(colour.alphaF() * opacity, 0.0, 1.0));
+    return colour;
+}
+
+struct StepRow {
+    OnboardingStep step;
+    TextKey title;
+    TextKey body;
+    double still;
+};
+
+constexpr StepRow steps[onboardingStepCount] {
+    { OnboardingStep::welcome, TextKey::onbWelcomeTitle, TextKey::onbWelcomeBody, 1.75 },
+    { OnboardingStep::permission, TextKey::onbPermissionTitle, TextKey::onbPermissionBody, 0.6 },
+    { OnboardingStep::gestures, TextKey::onbGesturesTitle, TextKey::onbGesturesBody, 0.95 },
+    { OnboardingStep::assign, TextKey::onbAssignTitle, TextKey::onbAssignBody, 2.2 },
+    { OnboardingStep::macUses, TextKey::onbMacTitle, TextKey::onbMacBody, 0.6 },
+    { OnboardingStep::menuBar, TextKey::onbMenuTitle, TextKey::onbMenuBody, 0.6 },
+    { OnboardingStep::done, TextKey::onbDoneTitle, TextKey::onbDoneBody, 2.0 },
+};
+
+const StepRow& row(OnboardingStep step)
+{
+    return steps[static_cast<int>(step)];
+}
+
+QPointF place(const StagePlace& p)
+{
+    return { p.x, p.y };
+}
+
+// The program's mark, standing in for an application icon: an accent tile
+// with three finger dots.
+void drawAppMark(QPainter& painter, const QRectF& box, const QWidget& widget, double opacity = 1)
+{
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::accent.in(widget));
+    const double r = box.width() * 0.22;
+    painter.drawRoundedRect(box, r, r);
+    painter.setBrush(Theme::onAccent.in(widget));
+    const double d = box.width() * 0.16;
+    for (int i = -1; i <= 1; ++i) {
+        const QPointF centre(
+            box.center().x() + i * box.width() * 0.22, box.center().y() + (i == 0 ? -0.06 : 0.02) * box.height());
+        painter.drawEllipse(centre, d / 2, d / 2);
+    }
+    painter.restore();
+}
+
+// The menu-bar icon in one of its states: the mark grown by a tenth of the
+// width on every side, faint while paused or trying without attention, with
+// an orange dot for attention and a blue one for try mode.
+void drawStatusIcon(
+    QPainter& painter, const QRectF& box, const QWidget& widget, bool paused, bool trying, bool attention)
+{
+    const double grow = box.width() * 0.1;
+    drawAppMark(painter, box.adjusted(grow, grow, -grow, -grow), widget, (paused || trying) && !attention ? 0.4 : 1);
+    if (attention || trying) {
+        const double d = box.width() * 0.42;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(attention ? orange : blue);
+        painter.drawEllipse(QRectF(box.right() - d, box.top(), d, d));
+    }
+}
+
+} // namespace
+
+double stillTime(OnboardingStep step)
+{
+    return row(step).still;
+}
+
+GuideStage::GuideStage(OnboardingStep step, std::optional<double> frozenTime, QWidget* parent)
+    : QWidget(parent)
+    , step_(step)
+    , frozenTime_(frozenTime)
+    , start_(std::chrono::steady_clock::now())
+{
+    setFixedHeight(270);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (!frozenTime_) {
+        // Reduce motion: Qt has no such setting, so the stage always moves.
+        frames_ = new QTimer(this);
+        frames_->setInterval(33);
+        connect(frames_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    }
+}
+
+void GuideStage::setGranted(bool granted)
+{
+    if (granted_ == granted)
+        return;
+    granted_ = granted;
+    update();
+}
+
+double GuideStage::time() const
+{
+    if (frozenTime_)
+        return *frozenTime_;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+bool GuideStage::animating() const
+{
+    return frames_ && frames_->isActive();
+}
+
+void GuideStage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (frames_)
+        frames_->start();
+}
+
+void GuideStage::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (frames_)
+        frames_->stop();
+}
+
+void GuideStage::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double t = time();
+    const double w = width();
+    const double h = height();
+    const Rect pad { w / 2 - 200, 22, 400, 214 };
+    const Projection projection = GuideMotion::projection(pad, 20, 0);
+    const QColor accent = Theme::accent.in(*this);
+    const QColor deep = Theme::accentText.in(*this);
+    const QColor surface = Theme::cardFill.in(*this);
+    const QColor hairline = Theme::cardBorder.in(*this);
+
+    // The glow behind everything, stretched wide about the centre.
+    painter.save();
+    painter.translate(w / 2, h / 2);
+    painter.scale(2.3, 1);
+    QRadialGradient glow(QPointF(0, 0), h / 2, QPointF(0, 0), 10);
+    glow.setColorAt(0, withOpacity(accent, 0.16));
+    glow.setColorAt(1, withOpacity(accent, 0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(glow);
+    painter.drawEllipse(QPointF(0, 0), h / 2, h / 2);
+    painter.restore();
+
+    const auto slab = [&] {
+        // The pad's rounded rectangle carried onto the tilted quad.
+        QPolygonF flat;
+        flat << QPointF(0, 0) << QPointF(pad.width, 0) << QPointF(pad.width, pad.height) << QPointF(0, pad.height);
+        QPolygonF tilted;
+        for (const auto& [x, y] : { std::pair { 0.0, 0.0 }, { 1.0, 0.0 }, { 1.0, 1.0 }, { 0.0, 1.0 } })
+            tilted << place(stagePoint(x, y, pad, projection));
+        QTransform onto;
+        if (!QTransform::quadToQuad(flat, tilted, onto))
+            return;
+        QPainterPath face;
+        face.addRoundedRect(QRectF(0, 0, pad.width, pad.height), 26, 26);
+        const QPainterPath shown = onto.map(face);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::isDark(*this) ? QColor(36, 36, 40) : QColor(196, 196, 204));
+        painter.drawPath(shown.translated(0, 9));
+        painter.setBrush(Theme::isDark(*this) ? QColor(62, 62, 68) : QColor(240, 240, 244));
+        painter.setPen(QPen(hairline, 1));
+        painter.drawPath(shown);
+    };
+
+    const auto fingersOf = [&](const FingerFrame& f) {
+        QPen trailPen(withOpacity(deep, f.trailOpacity), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        for (const auto& trail : f.trails) {
+            QPolygonF line;
+            for (const Point& p : trail)
+                line << place(stagePoint(p.x, p.y, pad, projection));
+            painter.setPen(trailPen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPolyline(line);
+        }
+        for (const Ripple& ripple : f.ripples) {
+            const double d = (0.12 + 0.3 * ripple.progress) * pad.width;
+            const QPointF c = place(stagePoint(ripple.center.x, ripple.center.y, pad, projection));
+            painter.setPen(QPen(withOpacity(deep, (1 - ripple.progress) * 0.8), 2));
+            painter.drawEllipse(c, d * projection.cosYaw / 2 - 1, d * projection.cosPitch / 2 - 1);
+        }
+        for (const Point& p : f.points) {
+            const StagePlace at = stagePoint(p.x, p.y, pad, projection);
+            const double across = 30 * f.scale * at.perspective;
+            const double down = across * projection.cosPitch;
+            painter.save();
+            painter.setOpacity(f.opacity);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0, 0, 0, 56));
+            painter.drawEllipse(QPointF(at.x, at.y + 3), across / 2, down / 2);
+            painter.setBrush(accent);
+            painter.setPen(QPen(withOpacity(deep, 0.55), 1));
+            painter.drawEllipse(QPointF(at.x, at.y), across / 2 - 0.5, down / 2 - 0.5);
+            painter.restore();
+        }
+    };
+
+    const auto capsule = [&](const QPointF& centre, const QString& words) {
+        QFont font = Theme::calloutFont();
+        font.setWeight(QFont::Medium);
+        painter.setFont(font);
+        const QFontMetricsF metrics(font);
+        const QSizeF size(metrics.horizontalAdvance(words) + 24, metrics.height() + 10);
+        const QRectF box(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
+        painter.setPen(QPen(hairline, 1));
+        painter.setBrush(surface);
+        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+        painter.setPen(Theme::textColour(*this));
+        painter.drawText(box, Qt::AlignCenter, words);
+    };
+
+    // A small assignment card laid on the pad at a unit point.
+    const auto card = [&](double x, double y, const Gesture& gesture, std::optional<QString> keys,
+                          std::optional<QString> macUses, double selected, double pop) {
+        const StagePlace at = stagePoint(x, y, pad, projection);
+        painter.save();
+        painter.translate(at.x, at.y);
+        painter.scale(projection.cosYaw * at.perspective, projection.cosPitch * at.perspective);
+        const QRectF box(-59, -23, 118, 46);
+        if (keys) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0, 0, 0, 30));
+            painter.drawRoundedRect(box.translated(0, 1), 9, 9);
+        }
+        painter.setBrush(keys ? surface : Theme::textColour(*this, macUses ? 0.06 : 0.03));
+        QPen outline(Theme::textColour(*this, 0.24), 1);
+        if (!keys)
+            outline.setDashPattern({ 4, 3 });
+        painter.setPen(outline);
+        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+        if (selected > 0) {
+            painter.setPen(QPen(withOpacity(deep, selected), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 9, 9);
+        }
+        QFont font = Theme::calloutFont();
+        painter.setFont(font);
+        painter.setPen(Theme::textColour(*this));
+        painter.drawText(box.adjusted(8, 5, -8, -24), Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(font).elidedText(
+                QString::fromStdString(mapLabel(gesture)), Qt::ElideRight, static_cast<int>(box.width() - 16)));
+        QFont caption = font;
+        caption.setPixelSize(10);
+        painter.setFont(caption);
+        const QRectF lower = box.adjusted(8, 23, -8, -5);
+        if (keys) {
+            caption.setWeight(QFont::DemiBold);
+            painter.setFont(caption);
+            const QFontMetricsF metrics(caption);
+            const QRectF badge(lower.left(), lower.top(), metrics.horizontalAdvance(*keys) + 10, lower.height());
+            painter.save();
+            painter.translate(badge.left(), badge.center().y());
+            painter.scale(pop, pop);
+            painter.translate(-badge.left(), -badge.center().y());
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Theme::textColour(*this, 0.08));
+            painter.drawRoundedRect(badge, 4, 4);
+            painter.setPen(Theme::textColour(*this));
+            painter.drawText(badge, Qt::AlignCenter, *keys);
+            painter.restore();
+        } else {
+            painter.setPen(Theme::textColour(*this, Theme::secondaryOpacity));
+            const QString words = macUses
+                ? QString::fromStdString(quorlin::tr(TextKey::mapMacUses, macUses->toStdString()))
+                : "+ " + text(TextKey::mapFree);
+            painter.drawText(lower, Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetrics(caption).elidedText(words, Qt::ElideRight, static_cast<int>(lower.width())));
+        }
+        painter.restore();
+    };
+
+    const double middleY = pad.y + pad.height / 2;
+    switch (step_) {
+    case OnboardingStep::welcome: {
+        slab();
+        const double p = fraction(t, 2.6);
+        fingersOf(frame(Demo::swipe, p));
+        const Look look = welcomeKey(p);
+        painter.save();
+        painter.translate(pad.x + pad.width + 80, middleY - 6);
+        painter.scale(look.scale, look.scale);
+        painter.setOpacity(look.opacity);
+        QFont keyFont;
+        keyFont.setPixelSize(26);
+        keyFont.setWeight(QFont::DemiBold);
+        const QString keyText = "Alt+Left";
+        const QFontMetricsF metrics(keyFont);
+        const QRectF key(-(metrics.horizontalAdvance(keyText) + 28) / 2, -40, metrics.horizontalAdvance(keyText) + 28,
+            metrics.height() + 16);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 46));
+        painter.drawRoundedRect(key.translated(0, 4), 10, 10);
+        painter.setBrush(surface);
+        painter.setPen(QPen(hairline, 1));
+        painter.drawRoundedRect(key, 10, 10);
+        painter.setFont(keyFont);
+        painter.setPen(Theme::textColour(*this));
+        painter.drawText(key, Qt::AlignCenter, keyText);
+        painter.setFont(Theme::calloutFont());
+        painter.setPen(Theme::textColour(*this, Theme::secondaryOpacity));
+        painter.drawText(QRectF(-90, key.bottom() + 6, 180, 20), Qt::AlignCenter, text(TextKey::defaultNoteBack));
+        painter.restore();
+        break;
+    }
+    case OnboardingStep::permission: {
+        const double pulse = permissionPulse(granted_, t);
+        const QPointF c(w / 2, h / 2);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 30));
+        painter.drawEllipse(c + QPointF(0, 8), 78, 78);
+        painter.setBrush(surface);
+        painter.setPen(QPen(hairline, 1));
+        painter.drawEllipse(c, 77.5, 77.5);
+        painter.save();
+        painter.translate(c);
+        painter.scale(pulse, pulse);
+        QPainterPath shield;
+        shield.moveTo(0, -36);
+        shield.cubicTo(14, -28, 24, -27, 30, -27);
+        shield.cubicTo(30, 6, 22, 26, 0, 38);
+        shield.cubicTo(-22, 26, -30, 6, -30, -27);
+        shield.cubicTo(-24, -27, -14, -28, 0, -36);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(granted_ ? green : orange);
+        painter.drawPath(shield);
+        painter.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        if (granted_) {
+            painter.drawPolyline(QPolygonF({ QPointF(-12, 0), QPointF(-3, 10), QPointF(13, -10) }));
+        } else {
+            painter.drawRoundedRect(QRectF(-11, -4, 22, 18), 3, 3);
+            painter.drawArc(QRectF(-8, -17, 16, 20), 0, 180 * 16);
+        }
+        painter.restore();
+        break;
+    }
+    case OnboardingStep::gestures: {
+        slab();
+        const auto [demo, phase] = showing(t);
+        fingersOf(frame(demo, phase));
+        const Gesture shown = demo == Demo::swipe ? Gesture::swipe(3, SwipeDirection::left)
+            : demo == Demo::tap                   ? Gesture::tap(2)
+            : demo == Demo::doubleTap             ? Gesture::doubleTap(3)
+                                                  : Gesture::hold(5);
+        capsule(QPointF(w / 2, h - 12),
+            demo == Demo::draw ? text(TextKey::onbDrawLabel) : QString::fromStdString(label(shown)));
+        break;
+    }
+    case OnboardingStep::assign: {
+        slab();
+        const Assign a = assignPicture(fraction(t, 3.4));
+        card(0.19, 0.5, Gesture::swipe(3, SwipeDirection::left), QString("Alt+Left"), std::nullopt, 0, 1);
+        card(0.5, 0.5, Gesture::doubleTap(3), a.keysOn ? std::optional<QString>("Ctrl+Shift+R") : std::nullopt,
+            std::nullopt, a.highlight, a.keysOn ? a.badge : 1);
+        card(0.81, 0.5, Gesture::swipe(3, SwipeDirection::right), QString("Alt+Right"), std::nullopt, 0, 1);
+        break;
+    }
+    case OnboardingStep::macUses: {
+        slab();
+        card(0.3, 0.5, Gesture::swipe(3, SwipeDirection::up), std::nullopt,
+            QString::fromStdString(label(SystemGestures::Overlap::missionControlThree)), macUsesHighlight(t), 1);
+        card(0.7, 0.5, Gesture::swipe(3, SwipeDirection::down), QString("Ctrl+W"), std::nullopt, 0, 1);
+        break;
+    }
+    case OnboardingStep::menuBar: {
+        const int lit = menuBarIndex(t);
+        const TextKey words[4] { TextKey::menuRunning, TextKey::menuPaused, TextKey::menuTryMode,
+            TextKey::onbMenuAttention };
+        const double tile = 82;
+        const double spacing = 28;
+        const double left = w / 2 - (4 * tile + 3 * spacing) / 2;
+        for (int i = 0; i < 4; ++i) {
+            const QRectF box(left + i * (tile + spacing), h / 2 - tile / 2 - 14, tile, tile);
+            painter.save();
+            painter.translate(box.center());
+            const double grow = i == lit ? 1.04 : 1;
+            painter.scale(grow, grow);
+            painter.translate(-box.center());
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0, 0, 0, 26));
+            painter.drawRoundedRect(box.translated(0, 4), 14, 14);
+            painter.setBrush(surface);
+            painter.setPen(i == lit ? QPen(deep, 2) : QPen(hairline, 1));
+            painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 14, 14);
+            drawStatusIcon(painter, box.adjusted(14, 14, -14, -14), *this, i == 1, i == 2, i == 3);
+            painter.restore();
+            painter.setFont(Theme::calloutFont());
+            painter.setPen(Theme::textColour(*this, i == lit ? 1 : Theme::secondaryOpacity));
+            painter.drawText(QRectF(box.left() - spacing / 2, box.bottom() + 10, box.width() + spacing, 34),
+                Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text(words[i]));
+        }
+        break;
+    }
+    case OnboardingStep::done: {
+        const Done d = donePicture(t);
+        const QPointF c(w / 2, h / 2);
+        painter.setPen(QPen(withOpacity(accent, d.ringOpacity), 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(c, d.ringSide / 2 - 1.5, d.ringSide / 2 - 1.5);
+        const double side = 150 * d.icon.scale;
+        drawAppMark(painter, QRectF(c.x() - side / 2, c.y() - side / 2, side, side), *this, d.icon.opacity);
+        break;
+    }
+    }
+}
+
+OnboardingView::OnboardingView(TouchSource& source, Scheduler& scheduler, std::function<void(bool)> onFinish,
+    std::optional<double> frozenTime, OnboardingStep step, QWidget* parent)
+    : QWidget(parent)
+    , source_(source)
+    , scheduler_(scheduler)
+    , onFinish_(std::move(onFinish))
+    , frozenTime_(frozenTime)
+    , step_(step)
+    , granted_(source.permissions().accessibility)
+{
+    setFixedSize(760, 560);
+    auto* backdrop = new WindowDragArea(Theme::windowBackground, this);
+    backdrop->setGeometry(rect());
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addSpacing(30);
+    stageHolder_ = new QWidget(this);
+    stageHolder_->setFixedHeight(270);
+    auto* stageLayout = new QVBoxLayout(stageHolder_);
+    stageLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(stageHolder_);
+
+    auto* texts = new QWidget(this);
+    texts->setFixedWidth(580 + 48);
+    auto* textColumn = new QVBoxLayout(texts);
+    textColumn->setContentsMargins(24, 12, 24, 0);
+    textColumn->setSpacing(10);
+    title_ = new QLabel(texts);
+    QFont titleFont = Theme::bodyFont();
+    titleFont.setPixelSize(20);
+    titleFont.setBold(true);
+    title_->setFont(titleFont);
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setWordWrap(true);
+    body_ = new QLabel(texts);
+    body_->setFont(Theme::bodyFont());
+    body_->setAlignment(Qt::AlignCenter);
+    body_->setWordWrap(true);
+    QPalette secondary = body_->palette();
+    secondary.setColor(QPalette::WindowText, Theme::textColour(*this, 0.6));
+    body_->setPalette(secondary);
+    textColumn->addWidget(title_);
+    textColumn->addWidget(body_);
+
+    permissionLine_ = new QWidget(texts);
+    auto* line = new QHBoxLayout(permissionLine_);
+    line->setContentsMargins(14, 8, 14, 8);
+    line->setSpacing(10);
+    permissionMark_ = new QLabel(permissionLine_);
+    permissionText_ = new QLabel(permissionLine_);
+    permissionText_->setFont(Theme::calloutFont());
+    permissionButton_ = new QPushButton(text(TextKey::bannerOpenSettings), permissionLine_);
+    permissionButton_->setFont(Theme::calloutFont());
+    line->addWidget(permissionMark_);
+    line->addWidget(permissionText_);
+    line->addWidget(permissionButton_);
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(permissionLine_);
+    centred->addStretch(1);
+    textColumn->addSpacing(4);
+    textColumn->addLayout(centred);
+    auto* textRow = new QHBoxLayout;
+    textRow->addStretch(1);
+    textRow->addWidget(texts);
+    textRow->addStretch(1);
+    column->addLayout(textRow);
+    column->addStretch(1);
+    column->addSpacing(8);
+
+    auto* buttons = new QWidget(this);
+    auto* row = new QHBoxLayout(buttons);
+    row->setContentsMargins(24, 0, 24, 20);
+    row->setSpacing(10);
+    skip_ = new QPushButton(text(TextKey::onbSkip), buttons);
+    skip_->setFlat(true);
+    back_ = new QPushButton(text(TextKey::onbBack), buttons);
+    primary_ = new QPushButton(buttons);
+    primary_->setDefault(true);
+    primary_->setAutoDefault(true);
+    QPalette accentLook = primary_->palette();
+    accentLook.setColor(QPalette::Button, Theme::accent.in(*this));
+    accentLook.setColor(QPalette::ButtonText, Theme::onAccent.in(*this));
+    primary_->setPalette(accentLook);
+    QFont primaryFont = Theme::bodyFont();
+    primaryFont.setWeight(QFont::DemiBold);
+    primary_->setFont(primaryFont);
+    primary_->setStyleSheet(QString("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: "
+                                    "13px; padding: 6px 16px; } QPushButton:pressed { background: %4; }")
+                                .arg(Theme::accent.in(*this).name(), Theme::onAccent.in(*this).name(),
+                                    withOpacity(Theme::accentText.in(*this), 0.35).name(QColor::HexArgb),
+                                    withOpacity(Theme::accent.in(*this), 0.8).name(QColor::HexArgb)));
+    row->addWidget(skip_);
+    row->addStretch(1);
+    row->addWidget(back_);
+    row->addWidget(primary_);
+    column->addWidget(buttons);
+
+    // The step dots sit over the middle of the button row.
+    dots_ = new StepDots(step_, this);
+
+    connect(skip_, &QPushButton::clicked, this, [this] {
+        if (onFinish_)
+            onFinish_(false);
+    });
+    connect(back_, &QPushButton::clicked, this, [this] { move(-1); });
+    connect(primary_, &QPushButton::clicked, this, [this] {
+        if (step_ == OnboardingStep::done) {
+            if (onFinish_)
+                onFinish_(true);
+        } else {
+            move(+1);
+        }
+    });
+    connect(permissionButton_, &QPushButton::clicked, this, [this] {
+        if (openPrivacySettings)
+            openPrivacySettings();
+    });
+    connect(&source_, &TouchSource::changed, this, &OnboardingView::grantedChanged);
+    showStep();
+}
+
+QString OnboardingView::dotsText() const
+{
+    return QString::number(static_cast<int>(step_) + 1) + " / " + QString::number(onboardingStepCount);
+}
+
+void OnboardingView::move(int by)
+{
+    const int next = static_cast<int>(step_) + by;
+    if (next < 0 || next >= onboardingStepCount)
+        return;
+    step_ = static_cast<OnboardingStep>(next);
+    showStep();
+}
+
+void OnboardingView::grantedChanged()
+{
+    const bool granted = source_.permissions().accessibility;
+    if (granted == granted_)
+        return;
+    granted_ = granted;
+    showStep();
+    if (granted && step_ == OnboardingStep::permission) {
+        // The wait belongs to the view: a closed guide moves nowhere.
+        moveOn_ = Timer(scheduler_, scheduler_.once(0.9, 0, [this] {
+            if (step_ == OnboardingStep::permission) {
+                step_ = OnboardingStep::gestures;
+                showStep();
+            }
+        }));
+    }
+}
+
+void OnboardingView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        primary_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void OnboardingView::showStep()
+{
+    const bool replaced = !stage_ || property("shownStep").toInt() != static_cast<int>(step_);
+    if (replaced) {
+        delete stage_;
+        stage_ = new GuideStage(step_, frozenTime_, stageHolder_);
+        stageHolder_->layout()->addWidget(stage_);
+        setProperty("shownStep", static_cast<int>(step_));
+        if (!frozenTime_) {
+            // The new step fades in.
+            auto* fade = new QGraphicsOpacityEffect(stage_);
+            stage_->setGraphicsEffect(fade);
+            auto* animation = new QPropertyAnimation(fade, "opacity", stage_);
+            animation->setDuration(250);
+            animation->setStartValue(0.0);
+            animation->setEndValue(1.0);
+            animation->setEasingCurve(QEasingCurve::InOutCubic);
+            animation->start(QAbstractAnimation::DeleteWhenStopped);
+        }
+    }
+    stage_->setGranted(granted_);
+    title_->setText(text(row(step_).title));
+    body_->setText(text(row(step_).body));
+
+    permissionLine_->setVisible(step_ == OnboardingStep::permission);
+    permissionText_->setText(text(granted_ ? TextKey::generalAccessibilityOn : TextKey::generalAccessibilityOff));
+    permissionMark_->setText(granted_ ? QString::fromUtf8("\u2714") : QString::fromUtf8("!"));
+    QPalette markColour = permissionMark_->palette();
+    markColour.setColor(QPalette::WindowText, granted_ ? green : orange);
+    permissionMark_->setPalette(markColour);
+    permissionButton_->setVisible(!granted_ && static_cast<bool>(openPrivacySettings));
+    permissionLine_->setStyleSheet(
+        QString("background: %1; border-radius: 14px;").arg(Theme::cardFill.in(*this).name()));
+
+    skip_->setVisible(step_ != OnboardingStep::done);
+    back_->setVisible(step_ != OnboardingStep::welcome);
+    primary_->setText(text(step_ == OnboardingStep::done ? TextKey::onbOpenSettings : TextKey::onbNext));
+    primary_->setDefault(true);
+    dots_->setAccessibleName(dotsText());
+
+    dots_->update();
+    placeDots();
+}
+
+void OnboardingView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeDots();
+}
+
+void OnboardingView::placeDots()
+{
+    // Over the middle of the button row, whose bottom padding is 20.
+    const QWidget* buttons = primary_->parentWidget();
+    const QRect row = buttons->geometry();
+    dots_->setGeometry(
+        (width() - StepDots::widthPoints) / 2, row.top() + (row.height() - 20) / 2 - 4, StepDots::widthPoints, 7);
+    dots_->raise();
+}
+
+StepDots::StepDots(const OnboardingStep& step, QWidget* parent)
+    : QWidget(parent)
+    , step_(step)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void StepDots::paintEvent(QPaintEvent*)
+{
+    // The current step long and accent-filled, the others short.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    double x = 0;
+    for (int i = 0; i < onboardingStepCount; ++i) {
+        const bool current = i == static_cast<int>(step_);
+        const double w = current ? 18 : 7;
+        painter.setBrush(current ? Theme::accent.in(*this) : Theme::textColour(*this, 0.18));
+        painter.drawRoundedRect(QRectF(x, 0, w, 7), 3.5, 3.5);
+        x += w + 6;
+    }
+}
+
+} // namespace quorlin

@@ -1,0 +1,119 @@
+// The first-run guide: seven steps, each with an animated stage, a title, a
+// body and a row of buttons with step dots. Skip and the last step's button
+// hand over to the host through onFinish; the guide never writes settings.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include <QWidget>
+
+#include "quorlin/platform/Scheduler.hpp"
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace quorlin {
+
+class TouchSource;
+
+enum class OnboardingStep { welcome, permission, gestures, assign, macUses, menuBar, done };
+inline constexpr int onboardingStepCount = 7;
+
+// The stage seconds shown when motion is reduced.
+double stillTime(OnboardingStep step);
+
+// One step's picture. Its clock starts when it is made; a frozen time shows
+// that moment and never animates.
+class GuideStage : public QWidget {
+    Q_OBJECT
+
+public:
+    GuideStage(OnboardingStep step, std::optional<double> frozenTime, QWidget* parent = nullptr);
+    void setGranted(bool granted);
+    // The stage time being drawn.
+    double time() const;
+    bool animating() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    OnboardingStep step_;
+    std::optional<double> frozenTime_;
+    bool granted_ = false;
+    std::chrono::steady_clock::time_point start_;
+    QTimer* frames_ = nullptr;
+};
+
+// One capsule per step; the current one long and in the accent colour.
+class StepDots : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int widthPoints = 6 * 7 + 18 + 6 * 6;
+    StepDots(const OnboardingStep& step, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const OnboardingStep& step_;
+};
+
+class OnboardingView : public QWidget {
+    Q_OBJECT
+
+public:
+    // `openPrivacySettings` may be empty where there is no settings pane to
+    // open: the permission line then shows no button.
+    OnboardingView(TouchSource& source, Scheduler& scheduler, std::function<void(bool openSettings)> onFinish,
+        std::optional<double> frozenTime = std::nullopt, OnboardingStep step = OnboardingStep::welcome,
+        QWidget* parent = nullptr);
+
+    OnboardingStep step() const { return step_; }
+    void move(int by);
+    GuideStage* stage() const { return stage_; }
+    QPushButton* primaryButton() const { return primary_; }
+    QPushButton* backButton() const { return back_; }
+    QPushButton* skipButton() const { return skip_; }
+    QString dotsText() const;
+
+    std::function<void()> openPrivacySettings;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void showStep();
+    void grantedChanged();
+    void placeDots();
+
+    TouchSource& source_;
+    Scheduler& scheduler_;
+    std::function<void(bool)> onFinish_;
+    std::optional<double> frozenTime_;
+    OnboardingStep step_;
+    bool granted_ = false;
+    Timer moveOn_;
+
+    QWidget* stageHolder_ = nullptr;
+    GuideStage* stage_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLabel* body_ = nullptr;
+    QWidget* permissionLine_ = nullptr;
+    QLabel* permissionMark_ = nullptr;
+    QLabel* permissionText_ = nullptr;
+    QPushButton* permissionButton_ = nullptr;
+    StepDots* dots_ = nullptr;
+    QPushButton* skip_ = nullptr;
+    QPushButton* back_ = nullptr;
+    QPushButton* primary_ = nullptr;
+};
+
+} // namespace quorlin

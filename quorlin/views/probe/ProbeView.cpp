@@ -1,0 +1,489 @@
+#include "quorlin/views/probe/ProbeView.hpp"
+
+#include <algorithm>
+#include <ctime>
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "QuorlinCore/Gestures/Gesture.hpp"
+#include "quorlin/engine/ProbeModel.hpp"
+#include "quorlin/engine/TouchSource.hpp"
+#include "quorlin/platform/AppFiles.hpp"
+#include "quorlin/text/Localization.hpp"
+#include "quorlin/text/Wording.hpp"
+#include "quorlin/views/common/Card.hpp"
+#include "quorlin/views/common/RowDivider.hpp"
+#include "quorlin/views/common/SectionLabel.hpp"
+#include "quorlin/views/common/SettingsRow.hpp"
+#include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/common/WindowDragArea.hpp"
+
+namespace quorlin {
+
+namespace {
+
+const QColor orange(255, 149, 0);
+const QColor green(52, 199, 89);
+
+QString text(TextKey key)
+{
+    return QString::fromStdString(tr(key));
+}
+
+QString number(std::int64_t value)
+{
+    return QString::number(value);
+}
+
+// The interface fonts' digits are of one width already; the name keeps the
+// places where figures change in place visible.
+QFont monospacedDigits(QFont font)
+{
+    return font;
+}
+
+// The five finger chips: a count already seen is filled with the accent.
+class FingerChips : public QWidget {
+public:
+    explicit FingerChips(ProbeModel& model, QWidget* parent)
+        : QWidget(parent)
+        , model_(model)
+    {
+        setMinimumHeight(26 + 24);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF inner = QRectF(rect()).adjusted(12, 12, -12, -12);
+        const double gap = 6;
+        const double width = (inner.width() - 4 * gap) / 5;
+        QFont font = Theme::bodyFont();
+        font.setWeight(QFont::DemiBold);
+        painter.setFont(font);
+        for (int n = 1; n <= 5; ++n) {
+            const QRectF chip(inner.left() + (n - 1) * (width + gap), inner.top(), width, inner.height());
+            const bool seen = model_.fingerCountsSeen().contains(n);
+            QColor fill = seen ? Theme::accent.in(*this) : Theme::textColour(*this, 0.06);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fill);
+            painter.drawRoundedRect(chip, 7, 7);
+            painter.setPen(seen ? Theme::onAccent.in(*this) : Theme::textColour(*this, Theme::secondaryOpacity));
+            painter.drawText(chip, Qt::AlignCenter, QString::number(n));
+        }
+    }
+
+private:
+    ProbeModel& model_;
+};
+
+// A check or a cross in a filled circle, for the accessibility row.
+class Mark : public QWidget {
+public:
+    explicit Mark(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedSize(18, 18);
+    }
+    void setGranted(bool granted)
+    {
+        if (granted_ == granted)
+            return;
+        granted_ = granted;
+        update();
+    }
+    bool granted() const { return granted_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(granted_ ? green : orange);
+        painter.drawEllipse(QRectF(1, 1, 16, 16));
+        QPen pen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter.setPen(pen);
+        if (granted_) {
+            painter.drawPolyline(QPolygonF({ QPointF(5, 9.5), QPointF(8, 12.5), QPointF(13, 6) }));
+        } else {
+            painter.drawLine(QPointF(6, 6), QPointF(12, 12));
+            painter.drawLine(QPointF(12, 6), QPointF(6, 12));
+        }
+    }
+
+private:
+    bool granted_ = false;
+};
+
+QLabel* captionLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    QFont font = Theme::calloutFont();
+    font.setPixelSize(11);
+    label->setFont(font);
+    return label;
+}
+
+void setColour(QLabel* label, const QColor& colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+QString clockText(const std::optional<std::chrono::system_clock::time_point>& date)
+{
+    if (!date)
+        return QString::fromUtf8("\u2014");
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(*date);
+    std::tm local {};
+    localtime_r(&seconds, &local);
+    char text[16];
+    const std::size_t length = std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    return QString::fromLatin1(text, static_cast<qsizetype>(length));
+}
+
+PadView::PadView(ProbeModel& model, QWidget* parent)
+    : QWidget(parent)
+    , model_(model)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+QRectF PadView::padRect() const
+{
+    const TouchSource::PadSize pad = model_.source().padSizeMM();
+    const double s = scale();
+    const double a = pad.width * s;
+    const double b = pad.height * s;
+    return QRectF((width() - a) / 2, (height() - b) / 2, a, b);
+}
+
+double PadView::scale() const
+{
+    const TouchSource::PadSize pad = model_.source().padSizeMM();
+    if (pad.width <= 0 || pad.height <= 0)
+        return 1;
+    return std::min(height() / pad.height, width() / pad.width);
+}
+
+void PadView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double s = scale();
+    const QRectF pad = padRect();
+    const double radius = 14 * s;
+
+    // A flat slab: the pad's face over a 7 pt edge below it.
+    const QColor face = Theme::isDark(*this) ? QColor(58, 58, 62) : QColor(236, 236, 240);
+    const QColor edge = Theme::isDark(*this) ? QColor(36, 36, 40) : QColor(200, 200, 206);
+    const QRectF face_ = pad.adjusted(0, 0, 0, -7);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(edge);
+    painter.drawRoundedRect(pad, radius, radius);
+    painter.setBrush(face);
+    painter.setPen(QPen(Theme::cardBorder.in(*this), 1));
+    painter.drawRoundedRect(face_, radius, radius);
+
+    const auto& touches = model_.liveTouches();
+    const auto n = std::count_if(touches.begin(), touches.end(), [](const TouchPoint& t) { return !t.resting; });
+    const QRectF corner = face_.adjusted(14, 14, -14, -14);
+    if (n > 0) {
+        QFont font;
+        font.setPixelSize(72);
+        font.setWeight(QFont::DemiBold);
+        painter.setFont(monospacedDigits(font));
+        painter.setPen(Theme::textColour(*this, 0.22));
+        painter.drawText(corner, Qt::AlignLeft | Qt::AlignTop, QString::number(n));
+    } else {
+        QFont font = Theme::bodyFont();
+        font.setPixelSize(20);
+        painter.setFont(font);
+        painter.setPen(Theme::textColour(*this, 0.35));
+        painter.drawText(corner, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text(TextKey::probePlaceFingers));
+    }
+
+    const double d = std::max(13 * s, 28.0);
+    QFont caption = Theme::calloutFont();
+    caption.setBold(true);
+    painter.setFont(caption);
+    for (const TouchPoint& touch : touches) {
+        // The pad's y axis points up, the screen's down.
+        const QPointF centre(pad.left() + s * touch.x, pad.top() + pad.height() - s * touch.y);
+        const QRectF dot(centre.x() - d / 2, centre.y() - d / 2, d, d);
+        if (touch.resting) {
+            QPen ring(Theme::textColour(*this, Theme::secondaryOpacity), 2);
+            ring.setDashPattern({ 2, 1.5 }); // 4 on, 3 off at width 2
+            painter.setPen(ring);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(dot.adjusted(1, 1, -1, -1));
+        } else {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Theme::accent.in(*this));
+            painter.drawEllipse(dot);
+            painter.setPen(Theme::onAccent.in(*this));
+            painter.drawText(dot, Qt::AlignCenter, QString::number(touch.id));
+        }
+    }
+}
+
+ProbeView::ProbeView(ProbeModel& model, std::function<void(const std::string&)> reveal, QWidget* parent)
+    : QWidget(parent)
+    , model_(model)
+    , reveal_(std::move(reveal))
+{
+    setFixedSize(900, 600);
+    auto* backdrop = new WindowDragArea(Theme::windowBackground, this);
+    backdrop->setGeometry(rect());
+
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(16, 8, 16, 16);
+    stack->setSpacing(12);
+
+    auto* title = new QLabel(text(TextKey::windowTouchCheck), this);
+    QFont headline = Theme::bodyFont();
+    headline.setBold(true);
+    title->setFont(headline);
+    title->setFixedHeight(20);
+    title->setContentsMargins(64, 0, 0, 0);
+    stack->addWidget(title);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(16);
+    pad_ = new PadView(model_, this);
+    row->addWidget(pad_, 1);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFixedWidth(290);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* panel = new QWidget;
+    panel->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 8);
+    column->setSpacing(10);
+
+    column->addWidget(new SectionLabel(text(TextKey::probeFingersSeen), std::nullopt, panel));
+    auto* chipsCard = new Card(panel);
+    chips_ = new FingerChips(model_, chipsCard);
+    chipsCard->add(chips_);
+    column->addWidget(chipsCard);
+
+    column->addWidget(new SectionLabel(text(TextKey::probeStatus), std::nullopt, panel));
+    auto* statusCard = new Card(panel);
+    auto* mark = new Mark(statusCard);
+    mark->setObjectName("accessibilityMark");
+    statusCard->add(new SettingsRow({ "lock", text(TextKey::probeAccessibility), {}, {} }, mark, statusCard));
+    statusCard->add(new RowDivider(statusCard));
+    receiving_ = new QLabel(statusCard);
+    receiving_->setFont(Theme::bodyFont());
+    receiving_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    statusCard->add(
+        new SettingsRow({ "network-wireless", text(TextKey::probeReceiving), {}, {} }, receiving_, statusCard));
+    column->addWidget(statusCard);
+
+    column->addWidget(new SectionLabel(text(TextKey::probeRecent), std::nullopt, panel));
+    auto* recentCard = new Card(panel);
+    auto* recentBox = new QWidget(recentCard);
+    recentColumn_ = new QVBoxLayout(recentBox);
+    recentColumn_->setContentsMargins(0, 0, 0, 0);
+    recentColumn_->setSpacing(0);
+    recentCard->add(recentBox);
+    column->addWidget(recentCard);
+
+    auto* detailsCard = new Card(panel);
+    auto* detailsBox = new QWidget(detailsCard);
+    auto* detailsColumn = new QVBoxLayout(detailsBox);
+    detailsColumn->setContentsMargins(12, 12, 12, 12);
+    detailsColumn->setSpacing(6);
+    details_ = new QToolButton(detailsBox);
+    details_->setText(text(TextKey::probeDetails));
+    details_->setCheckable(true);
+    details_->setChecked(false);
+    details_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    details_->setArrowType(Qt::RightArrow);
+    details_->setAutoRaise(true);
+    detailsColumn->addWidget(details_);
+    detailRows_ = new QWidget(detailsBox);
+    auto* rowsColumn = new QVBoxLayout(detailRows_);
+    rowsColumn->setContentsMargins(0, 6, 0, 0);
+    form_ = new QFormLayout;
+    form_->setVerticalSpacing(6);
+    form_->setLabelAlignment(Qt::AlignLeft);
+    rowsColumn->addLayout(form_);
+    auto* resetRow = new QHBoxLayout;
+    resetRow->addStretch(1);
+    auto* reset = new QPushButton(text(TextKey::probeResetCounts), detailRows_);
+    reset->setFont(Theme::calloutFont());
+    resetRow->addWidget(reset);
+    rowsColumn->addLayout(resetRow);
+    detailRows_->setVisible(false);
+    detailsColumn->addWidget(detailRows_);
+    detailsCard->add(detailsBox);
+    column->addWidget(detailsCard);
+    column->addStretch(1);
+    scroll->setWidget(panel);
+    row->addWidget(scroll);
+    stack->addLayout(row, 1);
+
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(8);
+    status_ = captionLabel(this);
+    bar->addWidget(status_);
+    bar->addStretch(1);
+    save_ = new QPushButton(text(TextKey::probeSave), this);
+    save_->setToolTip(text(TextKey::probeSaveHelp));
+    auto* revealButton = new QPushButton(text(TextKey::probeReveal), this);
+    revealButton->setToolTip(text(TextKey::probeRevealHelp));
+    for (QPushButton* button : { save_, revealButton })
+        button->setFont(Theme::calloutFont());
+    bar->addWidget(save_);
+    bar->addWidget(revealButton);
+    stack->addLayout(bar);
+
+    connect(details_, &QToolButton::toggled, this, [this](bool open) {
+        details_->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+        detailRows_->setVisible(open);
+    });
+    connect(save_, &QPushButton::clicked, this, [this] { model_.saveRecording(); });
+    connect(revealButton, &QPushButton::clicked, this, [this] {
+        if (reveal_)
+            reveal_(AppFiles::probeLogURL());
+    });
+    connect(reset, &QPushButton::clicked, this, [this] { model_.resetCounts(); });
+    model_.emptySaveText = [] { return quorlin::tr(TextKey::probeSaveEmpty); };
+    connect(&model_, &ProbeModel::changed, this, &ProbeView::refresh);
+    connect(&model_.source(), &TouchSource::changed, this, &ProbeView::refresh);
+    refresh();
+}
+
+QString ProbeView::detailValue(const QString& label) const
+{
+    for (int i = 0; i < form_->rowCount(); ++i) {
+        auto* name = qobject_cast<QLabel*>(form_->itemAt(i, QFormLayout::LabelRole)->widget());
+        auto* value = qobject_cast<QLabel*>(form_->itemAt(i, QFormLayout::FieldRole)->widget());
+        if (name && value && name->text() == label)
+            return value->text();
+    }
+    return {};
+}
+
+void ProbeView::refresh()
+{
+    const TouchSource& source = model_.source();
+    static_cast<Mark*>(findChild<QWidget*>("accessibilityMark"))->setGranted(source.permissions().accessibility);
+    const auto& tap = source.tapKind();
+    receiving_->setText(!tap                    ? text(TextKey::probeTapNone)
+            : *tap == TouchTap::Kind::filtering ? text(TextKey::probeTapFiltering)
+                                                : text(TextKey::probeTapListen));
+    setColour(receiving_, tap ? Theme::textColour(*receiving_, Theme::secondaryOpacity) : orange);
+
+    // The newest five gestures, a line above every row but the first.
+    while (QLayoutItem* item = recentColumn_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const auto& recent = model_.recent();
+    if (recent.empty()) {
+        auto* none = new QLabel(text(TextKey::probeNone));
+        none->setContentsMargins(14, 14, 14, 14);
+        none->setFont(Theme::bodyFont());
+        setColour(none, Theme::textColour(*this, Theme::secondaryOpacity));
+        recentColumn_->addWidget(none);
+    }
+    for (std::size_t i = 0; i < std::min<std::size_t>(recent.size(), 5); ++i) {
+        if (i > 0) {
+            auto* line = new QWidget;
+            line->setFixedHeight(1);
+            line->setStyleSheet("margin-left: 14px; background: " + Theme::divider.in(*this).name(QColor::HexArgb));
+            recentColumn_->addWidget(line);
+        }
+        auto* entry = new QWidget;
+        auto* layout = new QHBoxLayout(entry);
+        layout->setContentsMargins(14, 9, 14, 9);
+        layout->setSpacing(6);
+        auto* name = new QLabel(QString::fromStdString(quorlin::label(recent[i].gesture)));
+        name->setFont(Theme::bodyFont());
+        auto* when = new QLabel(clockText(recent[i].date));
+        when->setFont(monospacedDigits(Theme::bodyFont()));
+        setColour(when, Theme::textColour(*this, Theme::secondaryOpacity));
+        layout->addWidget(name);
+        layout->addStretch(1);
+        layout->addWidget(when);
+        recentColumn_->addWidget(entry);
+    }
+
+    while (form_->rowCount() > 0)
+        form_->removeRow(0);
+    const auto addRow = [this](TextKey label, const QString& value, bool monospaced = true,
+                            std::optional<QColor> colour = std::nullopt) {
+        auto* name = new QLabel(text(label));
+        name->setFont(Theme::calloutFont());
+        auto* shown = new QLabel(value);
+        shown->setFont(monospaced ? monospacedDigits(Theme::calloutFont()) : Theme::calloutFont());
+        shown->setWordWrap(true);
+        if (colour)
+            setColour(shown, *colour);
+        form_->addRow(name, shown);
+    };
+    addRow(TextKey::probeDoubleTaps, number(model_.gestureCount(Gesture::doubleTap(3))));
+    addRow(TextKey::probeSingleTaps, number(model_.gestureCount(Gesture::tap(3))));
+    if (const auto& contact = model_.lastContact())
+        addRow(TextKey::probeLastContact, QString::fromStdString(quorlin::line(*contact)));
+    addRow(TextKey::probeLastWake, clockText(model_.lastWakeAt()));
+    addRow(TextKey::probeTouchAfterWake,
+        !model_.lastWakeAt()               ? QString::fromUtf8("\u2014")
+            : model_.firstTouchAfterWake() ? text(TextKey::probeArrived)
+                                           : text(TextKey::probeNotYet),
+        false);
+    addRow(TextKey::probeScrollLeak, number(model_.scrollsWhileThreePlus()));
+    addRow(TextKey::probeTwoFinger, number(model_.twoFingerContacts()));
+    addRow(TextKey::probePinchChange, QString::fromStdString(quorlin::tr(TextKey::unitMM, model_.maxSpreadChangeMM())));
+    addRow(TextKey::probeRotateChange,
+        QString::fromStdString(quorlin::tr(TextKey::unitDegrees, model_.maxAngleChangeDeg())));
+    const auto counted = [this](const char* name) {
+        const auto& counts = model_.systemEventCounts();
+        const auto found = counts.find(name);
+        return found == counts.end() ? std::int64_t(0) : found->second;
+    };
+    addRow(TextKey::probeMacPinch, number(counted("magnify")));
+    addRow(TextKey::probeMacRotate, number(counted("rotate")));
+    addRow(TextKey::probeEvents, number(model_.eventsReceived()));
+    addRow(TextKey::probeBuiltAt, clockText(model_.buildDate()));
+    if (source.tapReenabledCount() >= 1)
+        addRow(TextKey::probeReenabled, number(source.tapReenabledCount()), false, orange);
+
+    if (const auto& failure = model_.logFailure()) {
+        status_->setText(QString::fromStdString(quorlin::tr(TextKey::probeLogFailed, *failure)));
+        setColour(status_, orange);
+    } else if (const auto& error = model_.saveError()) {
+        status_->setText(QString::fromStdString(*error));
+        setColour(status_, orange);
+    } else if (const auto& saved = model_.lastSavedRecording()) {
+        const std::string name = saved->substr(saved->find_last_of('/') + 1);
+        status_->setText(QString::fromStdString(quorlin::tr(TextKey::probeSaved, name)));
+        setColour(status_, Theme::textColour(*this, Theme::secondaryOpacity));
+    } else {
+        status_->clear();
+    }
+    pad_->update();
+    chips_->update();
+}
+
+} // namespace quorlin

@@ -1,0 +1,77 @@
+// The touch-check window's content: the fingers on a drawing of the pad, the
+// finger counts seen, the permissions and the tap in use, the newest
+// gestures, the diagnostic counters, and buttons that save a recording,
+// reveal the probe log and reset the gesture counts. It only reads the
+// touch-check model, apart from those three buttons.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QWidget>
+
+class QFormLayout;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace quorlin {
+
+class ProbeModel;
+
+// "HH:mm:ss" of the local time, or "—" for no date.
+QString clockText(const std::optional<std::chrono::system_clock::time_point>& date);
+
+class PadView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PadView(ProbeModel& model, QWidget* parent = nullptr);
+    // The pad's rectangle inside the widget, and points per millimetre.
+    QRectF padRect() const;
+    double scale() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ProbeModel& model_;
+};
+
+class ProbeView : public QWidget {
+    Q_OBJECT
+
+public:
+    // `reveal` shows a file selected in the desktop's file manager; the
+    // window itself never calls the platform layer.
+    ProbeView(ProbeModel& model, std::function<void(const std::string&)> reveal, QWidget* parent = nullptr);
+
+    PadView* padView() const { return pad_; }
+    QToolButton* detailsButton() const { return details_; }
+    QWidget* detailRows() const { return detailRows_; }
+    QPushButton* saveButton() const { return save_; }
+    QLabel* statusLabel() const { return status_; }
+    // The text a diagnostic row shows, by its label; empty when it is hidden.
+    QString detailValue(const QString& label) const;
+
+private:
+    void refresh();
+
+    ProbeModel& model_;
+    std::function<void(const std::string&)> reveal_;
+    PadView* pad_ = nullptr;
+    QWidget* chips_ = nullptr;
+    QLabel* accessibility_ = nullptr;
+    QLabel* receiving_ = nullptr;
+    QVBoxLayout* recentColumn_ = nullptr;
+    QToolButton* details_ = nullptr;
+    QWidget* detailRows_ = nullptr;
+    QFormLayout* form_ = nullptr;
+    QLabel* status_ = nullptr;
+    QPushButton* save_ = nullptr;
+};
+
+} // namespace quorlin
