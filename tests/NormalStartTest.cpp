@@ -117,4 +117,31 @@ TEST_F(NormalStart, EachQuitSignalEndsItByThatSignal)
     }
 }
 
+// Answers kept before this computer had a mark are settled once, at the first
+// start, before the engine reads them; nothing of the answers file changes.
+TEST_F(NormalStart, SettlesTheCarryOverOnceAndLeavesTheAnswersFileAlone)
+{
+    const fs::path folder = folder_ / "home" / "config" / "Quorlin";
+    fs::create_directories(folder);
+    const std::string answers = R"({"version": 1, "approved": []})";
+    quorlin::testing::writeBytes(folder / "approved.json", answers);
+
+    const auto runOnce = [&] {
+        const pid_t child = start();
+        ASSERT_TRUE(waitUntilRunning(child)) << errors();
+        ::kill(child, SIGTERM);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    };
+    runOnce();
+    const std::string defaults = quorlin::testing::readBytes(folder / "defaults.json");
+    EXPECT_NE(defaults.find("\"ApprovalsCarriedOver\": true"), std::string::npos) << defaults;
+    EXPECT_EQ(fs::status(folder / "defaults.json").permissions() & fs::perms::all,
+        fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(quorlin::testing::readBytes(folder / "approved.json"), answers);
+
+    runOnce();
+    EXPECT_EQ(quorlin::testing::readBytes(folder / "defaults.json"), defaults) << "a second start wrote again";
+}
+
 } // namespace

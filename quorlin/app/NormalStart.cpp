@@ -12,6 +12,7 @@
 #include <QApplication>
 
 #include "quorlin/app/QuitSignals.hpp"
+#include "quorlin/engine/ApprovalsCarryOver.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/Opener.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
@@ -87,6 +88,10 @@ int runNormalStart(int argc, char** argv)
     // Without an X server it says so itself, once.
     parts.workspace = std::make_unique<X11Workspace>();
     parts.feedback = FeedbackOutput::live();
+
+    // Answers given before this computer had a mark carry over once, before
+    // the engine reads them.
+    ApprovalsCarryOver::runAtLaunch();
 
     std::vector<std::string> problems = touchProblems(*parts.input);
     const std::string posting = postingProblem();
