@@ -147,12 +147,11 @@ std::vector<quorlin::Assignment> everyGestureSendsAKey()
     return assignments;
 }
 
-// All frames of the built-in cases through the engine. Allocations are
+// Feeds the events to the engine again and again. Allocations and time are
 // counted only for frames in the middle of a contact that fire nothing.
-void EngineBuiltInCaseFrames(benchmark::State& state)
+void feedEngine(benchmark::State& state, std::vector<TouchSource::Event> events)
 {
     BenchEngine bench(everyGestureSendsAKey());
-    auto events = builtInEvents();
     const double span = frameTime(events.back()) + 1;
     std::int64_t inContactFrames = 0;
     std::int64_t inContactAllocations = 0;
@@ -167,11 +166,10 @@ void EngineBuiltInCaseFrames(benchmark::State& state)
             const auto started = Steady::now();
             bench.engine->handle(event);
             const auto took = Steady::now() - started;
-            const bool inContact = bench.engine->recognizer().isInContact();
             // A frame that fires a gesture makes its history record; the
             // frames counted are the ones that only follow the fingers.
             const std::optional<quorlin::UUID> latestAfter = latest ? std::optional(latest->id) : std::nullopt;
-            if (wasInContact && inContact && latestAfter == latestBefore) {
+            if (wasInContact && bench.engine->recognizer().isInContact() && latestAfter == latestBefore) {
                 ++inContactFrames;
                 inContactAllocations += allocations.load(std::memory_order_relaxed) - before;
                 inContactTime += took;
@@ -188,6 +186,12 @@ void EngineBuiltInCaseFrames(benchmark::State& state)
     state.counters["ns_per_contact_frame"] = inContactFrames > 0
         ? std::chrono::duration<double, std::nano>(inContactTime).count() / static_cast<double>(inContactFrames)
         : 0;
+}
+
+// All frames of the built-in cases through the engine.
+void EngineBuiltInCaseFrames(benchmark::State& state)
+{
+    feedEngine(state, builtInEvents());
 }
 BENCHMARK(EngineBuiltInCaseFrames);
 
@@ -226,44 +230,12 @@ std::vector<TouchSource::Event> fixtureEvents()
 
 void EngineEvemuFixtureFrames(benchmark::State& state)
 {
-    BenchEngine bench(everyGestureSendsAKey());
     auto events = fixtureEvents();
     if (events.empty()) {
         state.SkipWithError("no fixture could be read");
         return;
     }
-    const double span = frameTime(events.back()) + 1;
-    std::int64_t inContactFrames = 0;
-    std::int64_t inContactAllocations = 0;
-    Steady::duration inContactTime {};
-    for (auto _ : state) {
-        for (auto& event : events) {
-            bench.now = frameTime(event);
-            const bool wasInContact = bench.engine->recognizer().isInContact();
-            const auto& latest = bench.engine->latest();
-            const std::optional<quorlin::UUID> latestBefore = latest ? std::optional(latest->id) : std::nullopt;
-            const std::int64_t before = allocations.load(std::memory_order_relaxed);
-            const auto started = Steady::now();
-            bench.engine->handle(event);
-            const auto took = Steady::now() - started;
-            const std::optional<quorlin::UUID> latestAfter = latest ? std::optional(latest->id) : std::nullopt;
-            if (wasInContact && bench.engine->recognizer().isInContact() && latestAfter == latestBefore) {
-                ++inContactFrames;
-                inContactAllocations += allocations.load(std::memory_order_relaxed) - before;
-                inContactTime += took;
-            }
-            shiftFrame(event, span);
-        }
-        bench.posted.clear();
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * events.size()));
-    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(events.size()),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_contact_frame"]
-        = inContactFrames > 0 ? static_cast<double>(inContactAllocations) / static_cast<double>(inContactFrames) : 0;
-    state.counters["ns_per_contact_frame"] = inContactFrames > 0
-        ? std::chrono::duration<double, std::nano>(inContactTime).count() / static_cast<double>(inContactFrames)
-        : 0;
+    feedEngine(state, std::move(events));
 }
 BENCHMARK(EngineEvemuFixtureFrames);
 
