@@ -176,31 +176,7 @@ private:
 };
 
 // Collects what did not hold, and says it on standard error at the end.
-class Expect {
-public:
-    explicit Expect(std::string name)
-        : name_(std::move(name))
-    {
-    }
-    void that(bool holds, const std::string& what)
-    {
-        if (!holds)
-            misses_.push_back(what);
-    }
-    bool done() const
-    {
-        if (misses_.empty())
-            return true;
-        std::string why;
-        for (const std::string& miss : misses_)
-            why += (why.empty() ? "" : "; ") + miss;
-        return EngineRig::failed(name_, why);
-    }
-
-private:
-    std::string name_;
-    std::vector<std::string> misses_;
-};
+using EngineRig::Expect;
 
 std::string describe(const std::vector<Outcome>& outcomes)
 {

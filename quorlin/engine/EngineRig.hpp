@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QuorlinCore/Settings/Settings.hpp"
@@ -38,6 +39,26 @@ Assignment sample(Gesture gesture, AssignmentAction action);
 Settings settingsWith(std::vector<Assignment> assignments);
 // Notes why the running case failed (the self-test prints it), and gives false.
 bool failed(const std::string& name, const std::string& why);
+
+// Gathers what a case expected and did not see; done() is the case's result,
+// and a miss writes every reason through failed().
+class Expect {
+public:
+    explicit Expect(std::string name)
+        : name_(std::move(name))
+    {
+    }
+    void that(bool holds, const std::string& what)
+    {
+        if (!holds)
+            misses_ += (misses_.empty() ? "" : "; ") + what;
+    }
+    bool done() const { return misses_.empty() || failed(name_, misses_); }
+
+private:
+    std::string name_;
+    std::string misses_;
+};
 std::string describe(const std::vector<KeySender::Posted>& events);
 
 } // namespace quorlin::EngineRig

@@ -167,23 +167,7 @@ public:
     std::unique_ptr<Engine> engine;
 };
 
-class Expect {
-public:
-    explicit Expect(std::string name)
-        : name_(std::move(name))
-    {
-    }
-    void that(bool holds, const std::string& what)
-    {
-        if (!holds)
-            misses_ += (misses_.empty() ? "" : "; ") + what;
-    }
-    bool done() const { return misses_.empty() || EngineRig::failed(name_, misses_); }
-
-private:
-    std::string name_;
-    std::string misses_;
-};
+using EngineRig::Expect;
 
 Assignment keyed(Gesture gesture, std::string_view key, std::vector<Modifier> modifiers)
 {
