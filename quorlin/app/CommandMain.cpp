@@ -34,10 +34,14 @@ int finished(int status)
 // touch of each costs a fault, which on a virtual machine outweighs the
 // reading itself. So the heap takes everything, the file's bytes too, grows
 // in one step that leaves room for such a file, and asks for large pages
-// where the system gives them on request; nothing is touched in advance.
-void prepareHeap()
+// where the system gives them on request. Only the stretch below the first
+// large-page boundary cannot have them; where a file is read, its bytes go
+// there first, so that stretch is filled in one call instead of a fault per
+// page.
+void prepareHeap(bool readsFile)
 {
-    constexpr std::size_t largePage = 2u << 20;
+    constexpr std::uintptr_t page = 4096;
+    constexpr std::uintptr_t largePage = 2u << 20;
     constexpr int room = 32 << 20;
     ::mallopt(M_MMAP_THRESHOLD, room);
     ::mallopt(M_TRIM_THRESHOLD, 2 * room);
@@ -50,8 +54,12 @@ void prepareHeap()
     const auto end = reinterpret_cast<std::uintptr_t>(::sbrk(0));
     const std::uintptr_t first = (start + largePage - 1) & ~(largePage - 1);
     const std::uintptr_t last = end & ~(largePage - 1);
-    if (last > first)
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    if (last <= first)
+        return;
+    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    const std::uintptr_t below = (start + page - 1) & ~(page - 1);
+    if (readsFile && first > below)
+        ::madvise(reinterpret_cast<void*>(below), first - below, MADV_POPULATE_WRITE);
 }
 
 // The Qt program lies beside the command in the build tree, and in
@@ -88,7 +96,7 @@ int main(int argc, char** argv)
         const std::vector<std::string> arguments(argv + 1, argv + argc);
         const std::string& option = arguments.front();
         if (const CommandLine::Mode* mode = CommandLine::findMode(option); mode && mode->runWithoutQt) {
-            prepareHeap();
+            prepareHeap(option == "--check-settings");
             return finished(mode->runWithoutQt(arguments));
         }
         if (CommandLine::isUnknownOption(option)) {
