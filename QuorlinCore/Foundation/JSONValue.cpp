@@ -1,6 +1,7 @@
 #include "QuorlinCore/Foundation/JSONValue.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -402,24 +403,9 @@ private:
         const unsigned char* at = data_ + position_;
         const unsigned char* const end = data_ + size_;
         for (;;) {
-            // Eight bytes at a time while none of them is special: most of
-            // a settings file's text is plain ASCII.
-            while (end - at >= 8) {
-                std::uint64_t word;
-                std::memcpy(&word, at, 8);
-                if (mayEndPlainASCII(word))
-                    break;
-                at += 8;
-            }
-            if (at == end)
+            at = nextNotPlainASCII(at, end);
+            if (at == end || *at < 0x80)
                 break;
-            const unsigned char byte = *at;
-            if (byte < 0x80) {
-                if (plainRun.ends[byte])
-                    break;
-                ++at;
-                continue;
-            }
             raw.nonASCII = true;
             const std::size_t length = utf8SequenceLength(at, end);
             if (length == 0) {
@@ -432,15 +418,36 @@ private:
         position_ = static_cast<std::size_t>(at - data_);
     }
 
-    // Whether any of the eight bytes is above 0x7F, below 0x20, a quote or a
-    // backslash (exact for "none": a true answer is looked at byte by byte).
-    static bool mayEndPlainASCII(std::uint64_t word)
+    // The first byte from `at` that is above 0x7F, below 0x20, a quote or a
+    // backslash; `end` when there is none. Eight bytes at a time: most of a
+    // settings file's text is plain ASCII.
+    static const unsigned char* nextNotPlainASCII(const unsigned char* at, const unsigned char* const end)
+    {
+        while (end - at >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, at, 8);
+            if constexpr (std::endian::native == std::endian::big)
+                word = __builtin_bswap64(word); // the first byte in memory is the lowest
+            if (const std::uint64_t found = notPlainASCII(word); found != 0)
+                return at + std::countr_zero(found) / 8;
+            at += 8;
+        }
+        while (at != end && *at < 0x80 && !plainRun.ends[*at])
+            ++at;
+        return at;
+    }
+
+    // The high bit of each of the eight bytes that is above 0x7F, below 0x20,
+    // a quote or a backslash, the first byte lowest. A byte may be marked
+    // wrongly only above one marked rightly, as a borrow runs upwards; so the
+    // lowest marked byte is always right.
+    static std::uint64_t notPlainASCII(std::uint64_t word)
     {
         constexpr std::uint64_t ones = 0x0101010101010101ULL;
         constexpr std::uint64_t highs = 0x8080808080808080ULL;
         const auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
         const std::uint64_t below20 = (word - ones * 0x20) & ~word & highs;
-        return ((word & highs) | below20 | hasZero(word ^ (ones * '"')) | hasZero(word ^ (ones * '\\'))) != 0;
+        return (word & highs) | below20 | hasZero(word ^ (ones * '"')) | hasZero(word ^ (ones * '\\'));
     }
 
     // The length of the well-formed UTF-8 sequence at a byte above 0x7F

@@ -1,13 +1,17 @@
 // The `quorlin` command: runs the modes that only read and print in this
 // process, which links no Qt, and hands every other start to the Qt program.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "quorlin/app/CommandLine.hpp"
@@ -23,6 +27,39 @@ int finished(int status)
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         return status != 0 ? status : 1;
     return status;
+}
+
+// A read-and-print mode lives for milliseconds, and checking a settings file
+// of 2 MB builds some megabytes of small allocations. Page by page, the first
+// touch of each costs a fault, which on a virtual machine outweighs the
+// reading itself. So the heap takes everything, the file's bytes too, grows
+// in one step that leaves room for such a file, and asks for large pages
+// where the system gives them on request. Only the stretch below the first
+// large-page boundary cannot have them; where a file is read, its bytes go
+// there first, so that stretch is filled in one call instead of a fault per
+// page.
+void prepareHeap(bool readsFile)
+{
+    constexpr std::uintptr_t page = 4096;
+    constexpr std::uintptr_t largePage = 2u << 20;
+    constexpr int room = 32 << 20;
+    ::mallopt(M_MMAP_THRESHOLD, room);
+    ::mallopt(M_TRIM_THRESHOLD, 2 * room);
+    ::mallopt(M_TOP_PAD, room);
+    const auto start = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+    // Larger than any room left at the top, so the heap grows now (kept in a
+    // volatile, or the compiler would drop the pair of calls).
+    void* volatile block = std::malloc(256u << 10);
+    std::free(block);
+    const auto end = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+    const std::uintptr_t first = (start + largePage - 1) & ~(largePage - 1);
+    const std::uintptr_t last = end & ~(largePage - 1);
+    if (last <= first)
+        return;
+    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    const std::uintptr_t below = (start + page - 1) & ~(page - 1);
+    if (readsFile && first > below)
+        ::madvise(reinterpret_cast<void*>(below), first - below, MADV_POPULATE_WRITE);
 }
 
 // The Qt program lies beside the command in the build tree, and in
@@ -58,8 +95,10 @@ int main(int argc, char** argv)
     if (argc > 1) {
         const std::vector<std::string> arguments(argv + 1, argv + argc);
         const std::string& option = arguments.front();
-        if (const CommandLine::Mode* mode = CommandLine::findMode(option); mode && mode->runWithoutQt)
+        if (const CommandLine::Mode* mode = CommandLine::findMode(option); mode && mode->runWithoutQt) {
+            prepareHeap(option == "--check-settings");
             return finished(mode->runWithoutQt(arguments));
+        }
         if (CommandLine::isUnknownOption(option)) {
             const std::string message = CommandLine::unknownOptionMessage(option);
             std::fwrite(message.data(), 1, message.size(), stderr);
