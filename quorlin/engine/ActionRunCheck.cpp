@@ -569,14 +569,28 @@ CheckResults runnerChecks()
     return checks.take();
 }
 
+CheckResults approvalChecks()
+{
+    CheckList checks;
+    checks.append(approvalRigChecks());
+    checks.append(carryOverChecks());
+    return checks.take();
+}
+
+CheckResults groupChecks()
+{
+    CheckList checks;
+    checks.append(groupRigChecks());
+    checks.append(groupTextChecks());
+    return checks.take();
+}
+
 CheckResults run()
 {
     CheckList checks;
     checks.append(runnerChecks());
-    checks.append(approvalRigChecks());
-    checks.append(carryOverChecks());
-    checks.append(groupRigChecks());
-    checks.append(groupTextChecks());
+    checks.append(approvalChecks());
+    checks.append(groupChecks());
     checks.append(ClipboardCheck::run());
     checks.append(openPlaceChecks());
     checks.append(confirmationChecks());
