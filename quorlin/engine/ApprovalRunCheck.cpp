@@ -26,144 +26,13 @@ namespace {
 using Outcome = Engine::Outcome;
 using Posted = KeySender::Posted;
 
-// What the engine would have done, shared by its parts and the case.
-struct Log {
-    struct Queued {
-        double at = 0;
-        int id = 0;
-        std::function<void()> block;
-    };
-
-    std::vector<Posted> posted;
-    std::vector<Assignment> questions;
-    std::vector<OpenRequest> opened;
-    std::vector<std::string> lent;
-    EngineRig::FileBox file = std::make_shared<std::optional<std::string>>();
-    double now = 100.0;
-    std::vector<Queued> timers;
-    int nextTimer = 0;
-
-    std::function<void()> later(double seconds, std::function<void()> block)
-    {
-        const int id = ++nextTimer;
-        timers.push_back({ now + seconds, id, std::move(block) });
-        return [this, id] { std::erase_if(timers, [id](const Queued& queued) { return queued.id == id; }); };
-    }
-};
-
-// A real engine whose outside world is the log: keys are recorded, nothing is
-// opened or lent, answers stay in memory, the settings file is the log's box.
-class Rig {
+// The action-run rig: the engine rig with the settings' groups, every
+// assignment agreed to when the case says so.
+class Rig : public EngineRig::Rig {
 public:
     Rig(const std::vector<Assignment>& assignments, bool approved = false, const std::vector<AppGroup>& groups = {})
-        : log(std::make_shared<Log>())
-        , scheduler(100.0)
+        : EngineRig::Rig(EngineRig::settingsWith(assignments, groups), approved)
     {
-        std::shared_ptr<Log> shared = log;
-        Engine::Parts parts;
-        parts.keys = EngineRig::recordingKeys(
-            [shared](const Posted& event) { shared->posted.push_back(event); }, [] { return true; });
-        parts.clipboard = ClipboardLoan { [](const std::string&) { return true; }, [] {} };
-        parts.open = [shared](const OpenRequest& request) {
-            shared->opened.push_back(request);
-            return OpenResult::opened("Thing");
-        };
-        parts.approvals = EngineRig::memoryApprovals();
-        parts.store = EngineRig::pretendStore(log->file, [shared] { return shared->now; });
-        parts.feedback = FeedbackOutput::silent();
-        engine = std::make_unique<Engine>(std::move(parts), scheduler);
-        engine->clock = [shared] { return shared->now; };
-        engine->frontApp = [this] { return FrontApp { front, "Editor" }; };
-        engine->ownBundleID = "app.example.own";
-        engine->runner().later = [shared](double seconds, std::function<void()> block) {
-            return shared->later(seconds, std::move(block));
-        };
-        engine->afterThisTouch = [](std::function<void()> block) { block(); };
-        engine->askApproval = [shared](const Assignment& assignment, const std::vector<AppGroup>&) {
-            shared->questions.push_back(assignment);
-        };
-        Settings settings = EngineRig::settingsWith(assignments);
-        settings.appGroups = groups;
-        engine->useSettings(settings);
-        if (approved) {
-            for (const Assignment& assignment : assignments)
-                engine->approvals().agree(assignment, groups);
-        }
-    }
-
-    void tap(int fingers)
-    {
-        const double start = log->now;
-        std::vector<TouchPoint> touches;
-        for (int i = 1; i <= fingers; ++i)
-            touches.push_back({ i, 44.0 + 18.0 * (i - 1), 55, false });
-        frame(start, touches);
-        log->now = start + 0.02;
-        frame(start + 0.02, touches);
-        log->now = start + 0.04;
-        frame(start + 0.04, {});
-        log->now = start + 0.06;
-        engine->tick();
-    }
-
-    void advance(double seconds)
-    {
-        const double end = log->now + seconds;
-        for (;;) {
-            auto due = std::min_element(
-                log->timers.begin(), log->timers.end(), [](const Log::Queued& a, const Log::Queued& b) {
-                    return a.at < b.at || (a.at == b.at && a.id < b.id);
-                });
-            if (due == log->timers.end() || due->at > end + 0.000000001)
-                break;
-            Log::Queued queued = std::move(*due);
-            log->timers.erase(due);
-            log->now = std::max(log->now, queued.at);
-            queued.block();
-        }
-        log->now = end;
-    }
-
-    std::vector<Outcome> outcomes() const
-    {
-        std::vector<Outcome> list;
-        for (auto it = engine->recent().rbegin(); it != engine->recent().rend(); ++it)
-            list.push_back(it->outcome);
-        return list;
-    }
-
-    std::string typed() const
-    {
-        std::string text;
-        for (const Posted& event : log->posted) {
-            if (event.down)
-                text += event.text.value_or("⏎");
-        }
-        return text;
-    }
-
-    // The groups changed in the file and read again.
-    void changeGroups(std::vector<AppGroup> groups)
-    {
-        Settings settings = engine->store().settings();
-        settings.appGroups = std::move(groups);
-        engine->useSettings(settings);
-    }
-
-    bool covers(const Assignment& assignment, const std::vector<AppGroup>& groups = {})
-    {
-        return engine->approvals().covers(assignment, groups);
-    }
-
-    std::shared_ptr<Log> log;
-    PretendClock scheduler;
-    std::unique_ptr<Engine> engine;
-    std::optional<std::string> front = "com.example.editor";
-
-private:
-    void frame(double t, std::vector<TouchPoint> touches)
-    {
-        engine->handle(TouchSource::Event::makeFrame(TouchFrame { t, std::move(touches) }));
     }
 };
 
@@ -657,7 +526,7 @@ CheckResults approvalRigChecks()
             rig.advance(1);
             rig.tap(5);
             return expectEqual("typed", std::string("ok"), rig.typed())
-                && expect(rig.log->opened.empty(), "the link was opened")
+                && expect(rig.log->asked.empty(), "the link was opened")
                 && expectEqual("questions", ids({ link }), ids(rig.log->questions))
                 && expect(rig.log->file->has_value(), "the save wrote no file");
         });
@@ -915,7 +784,7 @@ CheckResults groupRigChecks()
         }
     };
     const auto keepGroups = [](Rig& rig, std::shared_ptr<std::vector<AppGroup>> box, bool questions) {
-        std::shared_ptr<Log> log = rig.log;
+        std::shared_ptr<EngineRig::Log> log = rig.log;
         rig.engine->askApproval
             = [box, log, questions](const Assignment& assignment, const std::vector<AppGroup>& groups) {
                   if (questions)
