@@ -326,13 +326,15 @@ bool isSafe(const Found& found, const Assignment& outside)
 // window's own decisions, never passing an outside change off as its own.
 void windowSaveCases(CheckList& checks)
 {
-    const Assignment own = ApprovalCheckSamples::outside(Gesture::tap(3), TextAction { "hi", TextAction::Method::type });
+    const Assignment own
+        = ApprovalCheckSamples::outside(Gesture::tap(3), TextAction { "hi", TextAction::Method::type });
     const Assignment outside = ApprovalCheckSamples::outside(
         Gesture::tap(4), TextAction { ApprovalCheckSamples::outsideText, TextAction::Method::type });
 
-    checks.add("確かめ: ファイルが外で変わったのと同じ間に、ウィンドウで何かを変えても、ファイルが持ってきた割り当ては"
-               "使ってよいことにならず（初めて使うときに何も送らずにたずねる）、外の変更も消えない。ウィンドウへの 2 "
-               "つの知らせがどちらの順で届いても同じ（その間の 1 つの変更は捨てて、ウィンドウは使われている中身を見せる）",
+    checks.add(
+        "確かめ: ファイルが外で変わったのと同じ間に、ウィンドウで何かを変えても、ファイルが持ってきた割り当ては"
+        "使ってよいことにならず（初めて使うときに何も送らずにたずねる）、外の変更も消えない。ウィンドウへの 2 "
+        "つの知らせがどちらの順で届いても同じ（その間の 1 つの変更は捨てて、ウィンドウは使われている中身を見せる）",
         [&] {
             const Found storeFirst = outsideChangeWhileEditing(true, false, own, outside);
             const Found draftFirst = outsideChangeWhileEditing(false, false, own, outside);
@@ -340,8 +342,9 @@ void windowSaveCases(CheckList& checks)
                 && expect(isSafe(draftFirst, outside), "the draft's notice first: " + describe(draftFirst));
         });
 
-    checks.add("確かめ（対照）: 下書きの変更を、いつも「前の値からの変更」として保存する作りだと、同じ間の順番しだいで、"
-               "ファイルが持ってきた割り当てがウィンドウで作ったことになってたずねずに使われるか、外の変更が消える",
+    checks.add(
+        "確かめ（対照）: 下書きの変更を、いつも「前の値からの変更」として保存する作りだと、同じ間の順番しだいで、"
+        "ファイルが持ってきた割り当てがウィンドウで作ったことになってたずねずに使われるか、外の変更が消える",
         [&] {
             const Found g1 = outsideChangeWhileEditing(true, true, own, outside);
             const Found g0 = outsideChangeWhileEditing(false, true, own, outside);
@@ -353,9 +356,10 @@ void windowSaveCases(CheckList& checks)
                 && expect(!g0.inUse && !g0.inFile, "the outside change survived: " + describe(g0));
         });
 
-    checks.add("ウィンドウの保存: 変えた下書きは「前に見せていた中身からの変更」として保存する。使われている中身と同じなら"
-               "何もしない。知らせが古い下書きについてのもの（もう置き換わった）なら何もしない。置き場が先に進んでいたら、"
-               "保存せずに使われている中身を見せる。保存したら、それが次の「前に見せていた中身」になる",
+    checks.add(
+        "ウィンドウの保存: 変えた下書きは「前に見せていた中身からの変更」として保存する。使われている中身と同じなら"
+        "何もしない。知らせが古い下書きについてのもの（もう置き換わった）なら何もしない。置き場が先に進んでいたら、"
+        "保存せずに使われている中身を見せる。保存したら、それが次の「前に見せていた中身」になる",
         [] {
             using Step = WindowDraft::Step;
             const Settings s0 = with({ ApprovalCheckSamples::typesOutsideText() });
@@ -374,11 +378,13 @@ void windowSaveCases(CheckList& checks)
                 || !expect(d.step(sc, sc, sb, 3) == Step::save(sb), "the next change is not saved from the saved one"))
                 return false;
             d.markShown(sc, 4);
-            return expect(d.shown == sc, "the shown settings") && expectEqual("revision", std::int64_t { 4 }, d.revision);
+            return expect(d.shown == sc, "the shown settings")
+                && expectEqual("revision", std::int64_t { 4 }, d.revision);
         });
 
-    checks.add("ウィンドウの保存: ふだんどおり 1 つずつ変えたものは、そのたびに保存され、ウィンドウで足した割り当てはたずね"
-               "ずに使える",
+    checks.add(
+        "ウィンドウの保存: ふだんどおり 1 つずつ変えたものは、そのたびに保存され、ウィンドウで足した割り当てはたずね"
+        "ずに使える",
         [] {
             Rig rig({});
             Window window(*rig.engine);

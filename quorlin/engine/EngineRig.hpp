@@ -15,9 +15,9 @@
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/engine/ApprovalStore.hpp"
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/Notice.hpp"
 #include "quorlin/engine/EngineSeams.hpp"
 #include "quorlin/engine/KeySender.hpp"
+#include "quorlin/engine/Notice.hpp"
 #include "quorlin/platform/KeyboardLayouts.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 

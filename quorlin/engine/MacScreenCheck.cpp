@@ -197,7 +197,8 @@ CheckResults run()
             Rig rig(EngineRig::settingsWith({ s.downW, s.left, s.right }));
             rig.log->macScreen = true;
             rig.swipe(3, D::down);
-            expect.that(rig.keyDowns() == 0 && rig.log->posted.empty(), "open: posted " + EngineRig::describe(rig.log->posted));
+            expect.that(
+                rig.keyDowns() == 0 && rig.log->posted.empty(), "open: posted " + EngineRig::describe(rig.log->posted));
             expect.that(rig.newest() == Outcome::macScreen(), "open: " + rig.newestText());
             rig.log->macScreen = false;
             rig.swipe(3, D::down);
@@ -267,7 +268,8 @@ CheckResults run()
             rig.log->macScreen = true;
             rig.tap(3);
             rig.tap(3);
-            expect.that(rig.log->posted.empty() && rig.newest() == Outcome::macScreen(), "double tap: " + rig.newestText());
+            expect.that(
+                rig.log->posted.empty() && rig.newest() == Outcome::macScreen(), "double tap: " + rig.newestText());
             rig.rest(5, 0.5);
             expect.that(rig.log->posted.empty() && rig.newest() == Outcome::macScreen(), "hold: " + rig.newestText());
             rig.swipe(3, D::left);
@@ -334,7 +336,8 @@ CheckResults run()
             rig.tap(3);
             rig.log->macScreen = false;
             rig.tap(3);
-            expect.that(rig.log->posted.empty() && rig.newest() == Outcome::macScreen(), "first open: " + rig.newestText());
+            expect.that(
+                rig.log->posted.empty() && rig.newest() == Outcome::macScreen(), "first open: " + rig.newestText());
             rig.wait(1);
             rig.tap(3);
             rig.log->macScreen = true;
@@ -387,7 +390,8 @@ CheckResults run()
             rig.swipe(3, D::down);
             rig.swipe(3, D::down);
             rig.tap(3);
-            return rig.log->macScreenLooks == 3 || EngineRig::failed(name, "asked " + std::to_string(rig.log->macScreenLooks) + " times");
+            return rig.log->macScreenLooks == 3
+                || EngineRig::failed(name, "asked " + std::to_string(rig.log->macScreenLooks) + " times");
         });
     }
     {
@@ -408,7 +412,8 @@ CheckResults run()
             rig.move(3, D::down);
             rig.lift();
             expect.that(rig.log->macScreenLooks == 1, "asked " + std::to_string(rig.log->macScreenLooks));
-            expect.that(rig.log->posted.empty() && rig.newest() == Outcome::macScreen(), "resumed: " + rig.newestText());
+            expect.that(
+                rig.log->posted.empty() && rig.newest() == Outcome::macScreen(), "resumed: " + rig.newestText());
             return expect.done();
         });
     }

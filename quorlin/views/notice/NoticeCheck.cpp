@@ -105,7 +105,8 @@ CheckResults panelChecks()
         });
 
     {
-        const std::string name = "とても長い文でも、決まった幅に収まり、題は 2 行まで（短い文では、文の幅と 1 行の高さ）";
+        const std::string name
+            = "とても長い文でも、決まった幅に収まり、題は 2 行まで（短い文では、文の幅と 1 行の高さ）";
         const QSize proposal(NoticePanel::proposalWidth, NoticePanel::proposalHeight);
         Notice longNotice;
         longNotice.gesture = Gesture::tap(3);

@@ -487,9 +487,9 @@ CheckResults wordingChecks()
         std::string list;
         for (const std::string& item : wrong)
             list += (list.empty() ? "\"" : ", \"") + item + "\"";
-        const std::string name
-            = "どの結果を画面に出し、どの結果で震わせて鳴らすかの表（震わせて鳴らすのは、送った・押し始めた・開いた・実行"
-              "した・試しで見分けた、だけ）";
+        const std::string name = "どの結果を画面に出し、どの結果で震わせて鳴らすかの表（震わせて鳴らすのは、送った・押"
+                                 "し始めた・開いた・実行"
+                                 "した・試しで見分けた、だけ）";
         checks.record(wrong.empty() ? name : name + " 違う: [" + list + "]", wrong.empty(),
             wrong.empty() ? "" : "rows that disagree with the engine's feedback rule");
     }
