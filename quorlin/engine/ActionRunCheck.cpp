@@ -27,152 +27,16 @@ using Outcome = Engine::Outcome;
 using Posted = KeySender::Posted;
 using Events = std::vector<Posted>;
 
-// What the engine would have done, shared by the engine's parts and the case.
-class Log {
-public:
-    struct Queued {
-        double at = 0;
-        int id = 0;
-        std::function<void()> block;
-    };
-
-    Events posted;
-    bool allowed = true;
-    std::vector<std::string> lent;
-    int takenBack = 0;
-    bool clipboardHasRoom = true;
-    std::vector<OpenRequest> asked;
-    OpenResult openAnswer = OpenResult::opened("Thing");
-    std::vector<Assignment> questions;
-    EngineRig::FileBox file = std::make_shared<std::optional<std::string>>();
-    double now = 100.0;
-    std::vector<Queued> timers;
-    int nextTimer = 0;
-
-    std::function<void()> later(double seconds, std::function<void()> block)
-    {
-        const int id = ++nextTimer;
-        timers.push_back({ now + seconds, id, std::move(block) });
-        return [this, id] { cancelTimer(id); };
-    }
-
-    void cancelTimer(int id)
-    {
-        std::erase_if(timers, [id](const Queued& queued) { return queued.id == id; });
-    }
-};
-
-class Rig {
+// The action-run rig: the engine rig with the settings' groups, every
+// assignment agreed to when the case says so.
+class Rig : public EngineRig::Rig {
 public:
     Rig(const std::vector<Assignment>& assignments, bool approved, const std::vector<AppGroup>& groups)
-        : log(std::make_shared<Log>())
-        , scheduler(100.0)
+        : EngineRig::Rig(EngineRig::settingsWith(assignments, groups), approved)
     {
-        std::shared_ptr<Log> shared = log;
-        Engine::Parts parts;
-        parts.keys = EngineRig::recordingKeys(
-            [shared](const Posted& event) { shared->posted.push_back(event); }, [shared] { return shared->allowed; });
-        parts.clipboard = ClipboardLoan {
-            [shared](const std::string& text) {
-                if (!shared->clipboardHasRoom)
-                    return false;
-                shared->lent.push_back(text);
-                return true;
-            },
-            [shared] { ++shared->takenBack; },
-        };
-        parts.open = [shared](const OpenRequest& request) {
-            shared->asked.push_back(request);
-            return shared->openAnswer;
-        };
-        parts.approvals = EngineRig::memoryApprovals();
-        parts.store = EngineRig::pretendStore(log->file, [shared] { return shared->now; });
-        parts.feedback = FeedbackOutput::silent();
-        engine = std::make_unique<Engine>(std::move(parts), scheduler);
-
-        engine->clock = [shared] { return shared->now; };
-        engine->frontApp = [this] { return FrontApp { front, "Editor" }; };
-        engine->ownBundleID = "app.example.own";
-        engine->runner().later = [shared](double seconds, std::function<void()> block) {
-            return shared->later(seconds, std::move(block));
-        };
-        engine->afterThisTouch = [](std::function<void()> block) { block(); };
-        engine->askApproval = [shared](const Assignment& assignment, const std::vector<AppGroup>&) {
-            shared->questions.push_back(assignment);
-        };
-
-        Settings settings = EngineRig::settingsWith(assignments);
-        settings.appGroups = groups;
-        engine->useSettings(settings);
-        if (approved) {
-            for (const Assignment& assignment : assignments)
-                engine->approvals().agree(assignment, groups);
-        }
-    }
-
-    void tap(int fingers)
-    {
-        const double start = log->now;
-        std::vector<TouchPoint> touches;
-        for (int i = 1; i <= fingers; ++i)
-            touches.push_back({ i, 44.0 + 18.0 * (i - 1), 55, false });
-        frame(start, touches);
-        log->now = start + 0.02;
-        frame(start + 0.02, touches);
-        log->now = start + 0.04;
-        frame(start + 0.04, {});
-        log->now = start + 0.06;
-        engine->tick();
-    }
-
-    void advance(double seconds)
-    {
-        const double end = log->now + seconds;
-        for (;;) {
-            auto due = std::min_element(
-                log->timers.begin(), log->timers.end(), [](const Log::Queued& a, const Log::Queued& b) {
-                    return a.at < b.at || (a.at == b.at && a.id < b.id);
-                });
-            if (due == log->timers.end() || due->at > end + 0.000000001)
-                break;
-            Log::Queued queued = std::move(*due);
-            log->cancelTimer(queued.id);
-            log->now = std::max(log->now, queued.at);
-            queued.block();
-        }
-        log->now = end;
-    }
-
-    std::vector<Outcome> outcomes() const
-    {
-        std::vector<Outcome> list;
-        for (auto it = engine->recent().rbegin(); it != engine->recent().rend(); ++it)
-            list.push_back(it->outcome);
-        return list;
-    }
-
-    std::string typed() const
-    {
-        std::string text;
-        for (const Posted& event : log->posted) {
-            if (event.down)
-                text += event.text.value_or("⏎");
-        }
-        return text;
     }
 
     std::size_t remaining() const { return engine->runner().remaining.size(); }
-
-    std::shared_ptr<Log> log;
-    PretendClock scheduler;
-    std::unique_ptr<Engine> engine;
-    std::optional<std::string> front = "com.example.editor";
-
-private:
-    void frame(double t, std::vector<TouchPoint> touches)
-    {
-        engine->handle(TouchSource::Event::makeFrame(TouchFrame { t, std::move(touches) }));
-    }
 };
 
 // Collects what did not hold, and says it on standard error at the end.
@@ -569,14 +433,28 @@ CheckResults runnerChecks()
     return checks.take();
 }
 
+CheckResults approvalChecks()
+{
+    CheckList checks;
+    checks.append(approvalRigChecks());
+    checks.append(carryOverChecks());
+    return checks.take();
+}
+
+CheckResults groupChecks()
+{
+    CheckList checks;
+    checks.append(groupRigChecks());
+    checks.append(groupTextChecks());
+    return checks.take();
+}
+
 CheckResults run()
 {
     CheckList checks;
     checks.append(runnerChecks());
-    checks.append(approvalRigChecks());
-    checks.append(carryOverChecks());
-    checks.append(groupRigChecks());
-    checks.append(groupTextChecks());
+    checks.append(approvalChecks());
+    checks.append(groupChecks());
     checks.append(ClipboardCheck::run());
     checks.append(openPlaceChecks());
     checks.append(confirmationChecks());

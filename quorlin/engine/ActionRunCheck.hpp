@@ -13,5 +13,10 @@ namespace quorlin::ActionRunCheck {
 CheckResults run();
 // Paste, type, key-sequence and open cases.
 CheckResults runnerChecks();
+// Outside assignments, the window's saves, the answers file and the
+// carry-over of answers at start, as one group.
+CheckResults approvalChecks();
+// Application groups: the cases on a rig, then their texts.
+CheckResults groupChecks();
 
 } // namespace quorlin::ActionRunCheck

@@ -16,6 +16,8 @@
 #include "quorlin/engine/ApprovalStore.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/settings/SettingsDraft.hpp"
+#include "quorlin/views/settings/WindowModel.hpp"
 
 namespace quorlin::ActionRunCheck {
 
@@ -24,144 +26,13 @@ namespace {
 using Outcome = Engine::Outcome;
 using Posted = KeySender::Posted;
 
-// What the engine would have done, shared by its parts and the case.
-struct Log {
-    struct Queued {
-        double at = 0;
-        int id = 0;
-        std::function<void()> block;
-    };
-
-    std::vector<Posted> posted;
-    std::vector<Assignment> questions;
-    std::vector<OpenRequest> opened;
-    std::vector<std::string> lent;
-    EngineRig::FileBox file = std::make_shared<std::optional<std::string>>();
-    double now = 100.0;
-    std::vector<Queued> timers;
-    int nextTimer = 0;
-
-    std::function<void()> later(double seconds, std::function<void()> block)
-    {
-        const int id = ++nextTimer;
-        timers.push_back({ now + seconds, id, std::move(block) });
-        return [this, id] { std::erase_if(timers, [id](const Queued& queued) { return queued.id == id; }); };
-    }
-};
-
-// A real engine whose outside world is the log: keys are recorded, nothing is
-// opened or lent, answers stay in memory, the settings file is the log's box.
-class Rig {
+// The action-run rig: the engine rig with the settings' groups, every
+// assignment agreed to when the case says so.
+class Rig : public EngineRig::Rig {
 public:
     Rig(const std::vector<Assignment>& assignments, bool approved = false, const std::vector<AppGroup>& groups = {})
-        : log(std::make_shared<Log>())
-        , scheduler(100.0)
+        : EngineRig::Rig(EngineRig::settingsWith(assignments, groups), approved)
     {
-        std::shared_ptr<Log> shared = log;
-        Engine::Parts parts;
-        parts.keys = EngineRig::recordingKeys(
-            [shared](const Posted& event) { shared->posted.push_back(event); }, [] { return true; });
-        parts.clipboard = ClipboardLoan { [](const std::string&) { return true; }, [] {} };
-        parts.open = [shared](const OpenRequest& request) {
-            shared->opened.push_back(request);
-            return OpenResult::opened("Thing");
-        };
-        parts.approvals = EngineRig::memoryApprovals();
-        parts.store = EngineRig::pretendStore(log->file, [shared] { return shared->now; });
-        parts.feedback = FeedbackOutput::silent();
-        engine = std::make_unique<Engine>(std::move(parts), scheduler);
-        engine->clock = [shared] { return shared->now; };
-        engine->frontApp = [this] { return FrontApp { front, "Editor" }; };
-        engine->ownBundleID = "app.example.own";
-        engine->runner().later = [shared](double seconds, std::function<void()> block) {
-            return shared->later(seconds, std::move(block));
-        };
-        engine->afterThisTouch = [](std::function<void()> block) { block(); };
-        engine->askApproval = [shared](const Assignment& assignment, const std::vector<AppGroup>&) {
-            shared->questions.push_back(assignment);
-        };
-        Settings settings = EngineRig::settingsWith(assignments);
-        settings.appGroups = groups;
-        engine->useSettings(settings);
-        if (approved) {
-            for (const Assignment& assignment : assignments)
-                engine->approvals().agree(assignment, groups);
-        }
-    }
-
-    void tap(int fingers)
-    {
-        const double start = log->now;
-        std::vector<TouchPoint> touches;
-        for (int i = 1; i <= fingers; ++i)
-            touches.push_back({ i, 44.0 + 18.0 * (i - 1), 55, false });
-        frame(start, touches);
-        log->now = start + 0.02;
-        frame(start + 0.02, touches);
-        log->now = start + 0.04;
-        frame(start + 0.04, {});
-        log->now = start + 0.06;
-        engine->tick();
-    }
-
-    void advance(double seconds)
-    {
-        const double end = log->now + seconds;
-        for (;;) {
-            auto due = std::min_element(
-                log->timers.begin(), log->timers.end(), [](const Log::Queued& a, const Log::Queued& b) {
-                    return a.at < b.at || (a.at == b.at && a.id < b.id);
-                });
-            if (due == log->timers.end() || due->at > end + 0.000000001)
-                break;
-            Log::Queued queued = std::move(*due);
-            log->timers.erase(due);
-            log->now = std::max(log->now, queued.at);
-            queued.block();
-        }
-        log->now = end;
-    }
-
-    std::vector<Outcome> outcomes() const
-    {
-        std::vector<Outcome> list;
-        for (auto it = engine->recent().rbegin(); it != engine->recent().rend(); ++it)
-            list.push_back(it->outcome);
-        return list;
-    }
-
-    std::string typed() const
-    {
-        std::string text;
-        for (const Posted& event : log->posted) {
-            if (event.down)
-                text += event.text.value_or("⏎");
-        }
-        return text;
-    }
-
-    // The groups changed in the file and read again.
-    void changeGroups(std::vector<AppGroup> groups)
-    {
-        Settings settings = engine->store().settings();
-        settings.appGroups = std::move(groups);
-        engine->useSettings(settings);
-    }
-
-    bool covers(const Assignment& assignment, const std::vector<AppGroup>& groups = {})
-    {
-        return engine->approvals().covers(assignment, groups);
-    }
-
-    std::shared_ptr<Log> log;
-    PretendClock scheduler;
-    std::unique_ptr<Engine> engine;
-    std::optional<std::string> front = "com.example.editor";
-
-private:
-    void frame(double t, std::vector<TouchPoint> touches)
-    {
-        engine->handle(TouchSource::Event::makeFrame(TouchFrame { t, std::move(touches) }));
     }
 };
 
@@ -312,6 +183,229 @@ std::unique_ptr<ApprovalStore> boxStore(const std::optional<Approvals::MachineMa
     });
 }
 
+// The settings window over the rig's engine: its real draft model, whose
+// change notices wait on a clock of their own until the case delivers them.
+class Window {
+public:
+    explicit Window(Engine& engine)
+        : model_(linked(engine), clock_)
+    {
+    }
+
+    const Settings& draft() const { return model_.draft(); }
+    const WindowDraft& sync() const { return model_.sync(); }
+
+    // Makes `settings` the draft; its notice is delivered at once unless held.
+    void show(Settings settings, bool deliverNow = true)
+    {
+        model_.edit(std::move(settings));
+        if (deliverNow)
+            deliver();
+    }
+    void edit(const std::function<void(Settings&)>& change)
+    {
+        Settings settings = model_.draft();
+        change(settings);
+        show(std::move(settings));
+    }
+    void setText(const std::string& text)
+    {
+        edit([&text](Settings& s) { s.assignments.at(0).action = TextAction { text, TextAction::Method::type }; });
+    }
+    // The notices of the changes so far reach the window.
+    void deliver() { clock_.advance(0); }
+    // The store's notice: it read the file again.
+    void showStore() { model_.storeRevisionChanged(); }
+
+private:
+    static WindowStore linked(Engine& engine)
+    {
+        return { [&engine]() -> const Settings& { return engine.store().settings(); },
+            [&engine] { return engine.store().revision(); },
+            [&engine](const Settings& edited, const Settings& before) { engine.saveFromWindow(edited, before); } };
+    }
+
+    PretendClock clock_ { 100.0 };
+    WindowModel model_;
+};
+
+// What one run of the outside-change scenario found.
+struct Found {
+    bool covered = false;
+    bool inUse = false;
+    bool inFile = false;
+    bool draftIsInUse = false;
+    std::string ownText;
+    std::vector<Assignment> asked;
+    std::string typed;
+};
+
+std::string describe(const Found& found)
+{
+    const auto flag = [](bool on) { return on ? "yes" : "no"; };
+    return std::string("covered ") + flag(found.covered) + ", in use " + flag(found.inUse) + ", in the file "
+        + flag(found.inFile) + ", the draft in use " + flag(found.draftIsInUse) + ", own text \"" + found.ownText
+        + "\", " + std::to_string(found.asked.size()) + " questions, typed \"" + found.typed + "\"";
+}
+
+const Assignment* findAssignment(const std::vector<Assignment>& list, const UUID& id)
+{
+    const auto it = std::find_if(list.begin(), list.end(), [&id](const Assignment& a) { return a.id == id; });
+    return it == list.end() ? nullptr : &*it;
+}
+
+// An outside change of the file arrives while the window holds an unsaved
+// edit; `order` says which of the window's two notices comes first, and a
+// naive window saves every draft change from the value before it.
+Found outsideChangeWhileEditing(bool order, bool naive, const Assignment& own, const Assignment& outside)
+{
+    Rig rig({ own }, true);
+    Engine& engine = *rig.engine;
+    Window window(engine);
+    window.edit([](Settings& s) { s.assignments.at(0).note = "greeting"; });
+    const Settings d1 = window.draft();
+
+    Settings changed = engine.store().settings();
+    changed.assignments.push_back(outside);
+    try {
+        *rig.log->file = SettingsFile(changed).tree().serialized();
+    } catch (const std::exception&) {
+        *rig.log->file = std::nullopt;
+    }
+
+    Settings pending = window.draft();
+    pending.assignments.at(0).action = TextAction { "hi!", TextAction::Method::type };
+    window.show(pending, false);
+
+    engine.store().poll();
+    const Settings s2 = engine.store().settings();
+
+    if (!naive) {
+        if (order) {
+            window.showStore();
+            window.deliver();
+        } else {
+            window.deliver();
+            window.showStore();
+        }
+        window.show(window.draft());
+        window.edit([](Settings& s) { s.assignments.at(0).note = "hello"; });
+    } else {
+        engine.saveFromWindow(pending, d1);
+        if (order)
+            engine.saveFromWindow(s2, pending);
+        window.showStore();
+    }
+
+    Found found;
+    const Settings& inUse = engine.store().settings();
+    const Assignment* used = findAssignment(inUse.assignments, outside.id);
+    found.inUse = used != nullptr;
+    found.covered = used && engine.approvals().covers(*used, {});
+    const std::optional<Settings> inFile = settingsInFile(*rig.log->file);
+    found.inFile = inFile && findAssignment(inFile->assignments, outside.id);
+    found.draftIsInUse = window.draft() == inUse;
+    if (const Assignment* mine = findAssignment(inUse.assignments, own.id)) {
+        if (const TextAction* text = mine->action.get<TextAction>())
+            found.ownText = text->text;
+    }
+    rig.tap(4);
+    rig.advance(1);
+    found.asked = rig.log->questions;
+    found.typed = rig.typed();
+    return found;
+}
+
+bool isSafe(const Found& found, const Assignment& outside)
+{
+    return !found.covered && found.inUse && found.inFile && found.draftIsInUse && found.ownText == "hi"
+        && ids(found.asked) == std::vector<UUID> { outside.id } && found.typed.empty();
+}
+
+// The settings window's save rule: its draft meets the store through the
+// window's own decisions, never passing an outside change off as its own.
+void windowSaveCases(CheckList& checks)
+{
+    const Assignment own
+        = ApprovalCheckSamples::outside(Gesture::tap(3), TextAction { "hi", TextAction::Method::type });
+    const Assignment outside = ApprovalCheckSamples::outside(
+        Gesture::tap(4), TextAction { ApprovalCheckSamples::outsideText, TextAction::Method::type });
+
+    checks.add(
+        "確かめ: ファイルが外で変わったのと同じ間に、ウィンドウで何かを変えても、ファイルが持ってきた割り当ては"
+        "使ってよいことにならず（初めて使うときに何も送らずにたずねる）、外の変更も消えない。ウィンドウへの 2 "
+        "つの知らせがどちらの順で届いても同じ（その間の 1 つの変更は捨てて、ウィンドウは使われている中身を見せる）",
+        [&] {
+            const Found storeFirst = outsideChangeWhileEditing(true, false, own, outside);
+            const Found draftFirst = outsideChangeWhileEditing(false, false, own, outside);
+            return expect(isSafe(storeFirst, outside), "the store's notice first: " + describe(storeFirst))
+                && expect(isSafe(draftFirst, outside), "the draft's notice first: " + describe(draftFirst));
+        });
+
+    checks.add(
+        "確かめ（対照）: 下書きの変更を、いつも「前の値からの変更」として保存する作りだと、同じ間の順番しだいで、"
+        "ファイルが持ってきた割り当てがウィンドウで作ったことになってたずねずに使われるか、外の変更が消える",
+        [&] {
+            const Found g1 = outsideChangeWhileEditing(true, true, own, outside);
+            const Found g0 = outsideChangeWhileEditing(false, true, own, outside);
+            const std::string firstWord
+                = ApprovalCheckSamples::outsideText.substr(0, ApprovalCheckSamples::outsideText.find(' '));
+            return expect(g1.covered && g1.inUse, "the store's content saved as the window's: " + describe(g1))
+                && expect(g1.typed.find(firstWord) != std::string::npos, "the outside text was not typed: " + g1.typed)
+                && expect(g1.asked.empty(), "the naive window asked")
+                && expect(!g0.inUse && !g0.inFile, "the outside change survived: " + describe(g0));
+        });
+
+    checks.add(
+        "ウィンドウの保存: 変えた下書きは「前に見せていた中身からの変更」として保存する。使われている中身と同じなら"
+        "何もしない。知らせが古い下書きについてのもの（もう置き換わった）なら何もしない。置き場が先に進んでいたら、"
+        "保存せずに使われている中身を見せる。保存したら、それが次の「前に見せていた中身」になる",
+        [] {
+            using Step = WindowDraft::Step;
+            const Settings s0 = with({ ApprovalCheckSamples::typesOutsideText() });
+            Settings sb = s0;
+            sb.assignments[0].note = "b";
+            Settings sc = s0;
+            sc.assignments[0].note = "c";
+            WindowDraft d { s0, 3 };
+            if (!expect(d.step(sb, sb, s0, 3) == Step::save(s0), "a change is not saved from what was shown")
+                || !expect(d.step(s0, s0, s0, 3) == Step::nothing(), "a change to what is in use does something")
+                || !expect(d.step(sb, sc, s0, 3) == Step::nothing(), "a notice about a replaced draft does something")
+                || !expect(d.step(sb, sb, sc, 4) == Step::showStore(), "a store that moved ahead is not shown"))
+                return false;
+            d.markShown(sb);
+            if (!expectEqual("revision after a save", std::int64_t { 3 }, d.revision)
+                || !expect(d.step(sc, sc, sb, 3) == Step::save(sb), "the next change is not saved from the saved one"))
+                return false;
+            d.markShown(sc, 4);
+            return expect(d.shown == sc, "the shown settings")
+                && expectEqual("revision", std::int64_t { 4 }, d.revision);
+        });
+
+    checks.add(
+        "ウィンドウの保存: ふだんどおり 1 つずつ変えたものは、そのたびに保存され、ウィンドウで足した割り当てはたずね"
+        "ずに使える",
+        [] {
+            Rig rig({});
+            Window window(*rig.engine);
+            window.edit([](Settings& s) { s.assignments = { Draft::keySlot() }; });
+            window.edit([](Settings& s) {
+                Assignment& first = s.assignments.at(0);
+                first.action = AssignmentAction::empty(AssignmentAction::Kind::text);
+                first.needsKey = false;
+                first.enabled = true;
+            });
+            window.setText("o");
+            window.setText("ok");
+            rig.tap(3);
+            rig.advance(1);
+            return expectEqual("typed", std::string("ok"), rig.typed())
+                && expect(rig.log->questions.empty(), "it asked")
+                && expect(window.draft() == rig.engine->store().settings(), "the draft is not what is in use")
+                && expect(window.sync().shown == window.draft(), "the window does not remember what it saved");
+        });
+}
+
 } // namespace
 
 CheckResults approvalRigChecks()
@@ -438,7 +532,7 @@ CheckResults approvalRigChecks()
             rig.advance(1);
             rig.tap(5);
             return expectEqual("typed", std::string("ok"), rig.typed())
-                && expect(rig.log->opened.empty(), "the link was opened")
+                && expect(rig.log->asked.empty(), "the link was opened")
                 && expectEqual("questions", ids({ link }), ids(rig.log->questions))
                 && expect(rig.log->file->has_value(), "the save wrote no file");
         });
@@ -559,6 +653,8 @@ CheckResults approvalRigChecks()
                 && expect(rig.log->questions.empty(), "it asked")
                 && outcomesAre(rig, { Outcome::did(TextAction { "hi", TextAction::Method::type }) });
         });
+
+    windowSaveCases(checks);
 
     checks.add("確かめ: たずねる相手がいないときも、送らない", [&] {
         Rig rig({ a });
@@ -694,7 +790,7 @@ CheckResults groupRigChecks()
         }
     };
     const auto keepGroups = [](Rig& rig, std::shared_ptr<std::vector<AppGroup>> box, bool questions) {
-        std::shared_ptr<Log> log = rig.log;
+        std::shared_ptr<EngineRig::Log> log = rig.log;
         rig.engine->askApproval
             = [box, log, questions](const Assignment& assignment, const std::vector<AppGroup>& groups) {
                   if (questions)

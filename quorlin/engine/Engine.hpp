@@ -138,6 +138,13 @@ public:
             return own && *own == plain;
         }
 
+        // Whether something was carried out (or, in try mode, recognised):
+        // only these outcomes tap and sound.
+        bool tapsAndSounds() const;
+        // Whether a notice may show for it at all: never while paused or
+        // while an approval question takes its place.
+        bool mayShow() const;
+
         // The outcome in words, in the interface language, on one line.
         std::string text() const;
         // A short English form for check failures and logs.

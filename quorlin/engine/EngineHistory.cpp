@@ -12,13 +12,6 @@ namespace quorlin {
 
 namespace {
 
-bool didSomething(const Engine::Outcome& outcome)
-{
-    return outcome.as<Engine::Outcome::Sent>() || outcome.as<Engine::Outcome::Holding>()
-        || outcome.as<Engine::Outcome::Did>() || outcome.as<Engine::Outcome::Opened>()
-        || outcome.as<Engine::Outcome::Ran>() || outcome.as<Engine::Outcome::Tried>();
-}
-
 bool isTwoFingerSwipe(const Gesture& gesture)
 {
     const auto* swipe = gesture.as<Gesture::Swipe>();
@@ -26,6 +19,16 @@ bool isTwoFingerSwipe(const Gesture& gesture)
 }
 
 } // namespace
+
+bool Engine::Outcome::tapsAndSounds() const
+{
+    return as<Sent>() || as<Holding>() || as<Did>() || as<Opened>() || as<Ran>() || as<Tried>();
+}
+
+bool Engine::Outcome::mayShow() const
+{
+    return !is(Plain::paused) && !is(Plain::needsOK);
+}
 
 void Engine::record(const Fired& fired, bool inHistory)
 {
@@ -41,13 +44,13 @@ void Engine::record(const Fired& fired, bool inHistory)
 void Engine::giveFeedback(const Fired& fired, const std::string& note, bool hasAssignment)
 {
     const Feedback& switches = store_->settings().feedback;
-    if (didSomething(fired.outcome)) {
+    if (fired.outcome.tapsAndSounds()) {
         if (switches.haptic && feedback_.tap)
             feedback_.tap();
         if (switches.sound && feedback_.sound)
             feedback_.sound();
     }
-    if (fired.outcome.is(Outcome::Plain::paused) || fired.outcome.is(Outcome::Plain::needsOK))
+    if (!fired.outcome.mayShow())
         return;
     if (!trying_) {
         if (!switches.onScreen)

@@ -2,6 +2,7 @@
 
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "quorlin/platform/LinuxKeyboardLayouts.hpp"
@@ -105,10 +106,177 @@ Settings settingsWith(std::vector<Assignment> assignments)
     return Settings(Tuning(), std::move(assignments));
 }
 
+Settings settingsWith(std::vector<Assignment> assignments, std::vector<AppGroup> groups)
+{
+    Settings settings(Tuning(), std::move(assignments));
+    settings.appGroups = std::move(groups);
+    return settings;
+}
+
 bool failed(const std::string&, const std::string& why)
 {
     CheckNotes::mismatch(why);
     return false;
+}
+
+std::function<void()> Log::later(double seconds, std::function<void()> block)
+{
+    const int id = ++nextTimer;
+    timers.push_back({ now + seconds, id, std::move(block) });
+    return [this, id] { cancelTimer(id); };
+}
+
+void Log::cancelTimer(int id)
+{
+    std::erase_if(timers, [id](const Queued& queued) { return queued.id == id; });
+}
+
+bool Log::nothingDone() const
+{
+    return posted.empty() && lent.empty() && asked.empty() && questions.empty() && takenBack == 0;
+}
+
+Rig::Rig(const Settings& settings, bool approveAll, FrontApp frontApp)
+    : log(std::make_shared<Log>())
+    , front(std::move(frontApp.bundleID))
+    , frontName(std::move(frontApp.name))
+{
+    std::shared_ptr<Log> shared = log;
+    Engine::Parts parts;
+    parts.keys = recordingKeys([shared](const KeySender::Posted& event) { shared->posted.push_back(event); },
+        [shared] { return shared->allowed; });
+    parts.clipboard = ClipboardLoan {
+        [shared](const std::string& text) {
+            if (!shared->clipboardHasRoom)
+                return false;
+            shared->lent.push_back(text);
+            return true;
+        },
+        [shared] { ++shared->takenBack; },
+    };
+    parts.open = [shared](const OpenRequest& request) {
+        shared->asked.push_back(request);
+        return shared->openAnswer;
+    };
+    parts.approvals = memoryApprovals();
+    parts.store = pretendStore(log->file, [shared] { return shared->now; });
+    parts.feedback = FeedbackOutput {
+        [shared](const Notice& notice) { shared->notices.push_back(notice); },
+        [shared] { ++shared->taps; },
+        [shared] { ++shared->sounds; },
+    };
+    engine = std::make_unique<Engine>(std::move(parts), scheduler);
+
+    engine->clock = [shared] { return shared->now; };
+    engine->canHold = [] { return true; };
+    engine->frontApp = [this] { return FrontApp { front, frontName }; };
+    engine->ownBundleID = "app.example.own";
+    engine->macScreenShowing = [shared] {
+        ++shared->macScreenLooks;
+        return shared->macScreen;
+    };
+    engine->runner().later
+        = [shared](double seconds, std::function<void()> block) { return shared->later(seconds, std::move(block)); };
+    engine->afterThisTouch = [](std::function<void()> block) { block(); };
+    engine->askApproval = [shared](const Assignment& assignment, const std::vector<AppGroup>&) {
+        shared->questions.push_back(assignment);
+    };
+
+    engine->useSettings(settings);
+    if (approveAll) {
+        for (const Assignment& assignment : settings.assignments)
+            engine->approvals().agree(assignment, settings.appGroups);
+    }
+}
+
+Rig::~Rig() = default;
+
+void Rig::frame(std::vector<TouchPoint> touches)
+{
+    engine->handle(TouchSource::Event::makeFrame(TouchFrame { log->now, std::move(touches) }));
+}
+
+std::vector<TouchPoint> Rig::fingersOnLine(int fingers, double shiftMM)
+{
+    std::vector<TouchPoint> points;
+    for (int k = 0; k < fingers; ++k)
+        points.push_back({ k + 1, 44.0 + 18.0 * k + shiftMM, 55, false });
+    return points;
+}
+
+void Rig::tap(int fingers)
+{
+    const double start = log->now;
+    frame(fingersOnLine(fingers));
+    log->now = start + 0.02;
+    frame(fingersOnLine(fingers));
+    log->now = start + 0.04;
+    frame({});
+    log->now = start + 0.06;
+    engine->tick();
+}
+
+void Rig::runTimers(double until)
+{
+    for (;;) {
+        auto due = std::min_element(log->timers.begin(), log->timers.end(),
+            [](const Log::Queued& a, const Log::Queued& b) { return a.at < b.at || (a.at == b.at && a.id < b.id); });
+        if (due == log->timers.end() || due->at > until + 0.000000001)
+            break;
+        Log::Queued queued = std::move(*due);
+        log->cancelTimer(queued.id);
+        log->now = std::max(log->now, queued.at);
+        queued.block();
+    }
+    log->now = std::max(log->now, until);
+}
+
+void Rig::advance(double seconds)
+{
+    const double end = log->now + seconds;
+    runTimers(end);
+    log->now = end;
+}
+
+std::vector<Engine::Outcome> Rig::outcomes() const
+{
+    std::vector<Engine::Outcome> list;
+    for (auto it = engine->recent().rbegin(); it != engine->recent().rend(); ++it)
+        list.push_back(it->outcome);
+    return list;
+}
+
+std::string Rig::typed() const
+{
+    std::string text;
+    for (const KeySender::Posted& event : log->posted) {
+        if (event.down)
+            text += event.text.value_or("⏎");
+    }
+    return text;
+}
+
+int Rig::keyDowns() const
+{
+    return static_cast<int>(std::count_if(
+        log->posted.begin(), log->posted.end(), [](const KeySender::Posted& event) { return event.down; }));
+}
+
+int Rig::keyUps() const
+{
+    return static_cast<int>(log->posted.size()) - keyDowns();
+}
+
+void Rig::changeGroups(std::vector<AppGroup> groups)
+{
+    Settings settings = engine->store().settings();
+    settings.appGroups = std::move(groups);
+    engine->useSettings(settings);
+}
+
+bool Rig::covers(const Assignment& assignment, const std::vector<AppGroup>& groups) const
+{
+    return engine->approvals().covers(assignment, groups);
 }
 
 std::string describe(const std::vector<KeySender::Posted>& events)

@@ -1,6 +1,8 @@
 // Pieces the engine's check rigs share: a settings store on a disk held in
 // memory, an approval store that writes nowhere, a key sender that records,
-// sample assignments, and the line a failing case writes on standard error.
+// sample assignments, the line a failing case writes on standard error, and
+// the rig itself: a real engine whose every outside effect goes into a log,
+// with a pretend clock and timer queue that only the case moves.
 #pragma once
 
 #include <functional>
@@ -12,8 +14,10 @@
 
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/engine/ApprovalStore.hpp"
+#include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/EngineSeams.hpp"
 #include "quorlin/engine/KeySender.hpp"
+#include "quorlin/engine/Notice.hpp"
 #include "quorlin/platform/KeyboardLayouts.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 
@@ -37,6 +41,8 @@ std::vector<KeySender::Posted> expected(const Shortcut& shortcut);
 Assignment sample(Gesture gesture, AssignmentAction action);
 // The default tuning with these assignments.
 Settings settingsWith(std::vector<Assignment> assignments);
+// The same with these application groups.
+Settings settingsWith(std::vector<Assignment> assignments, std::vector<AppGroup> groups);
 // Notes why the running case failed (the self-test prints it), and gives false.
 bool failed(const std::string& name, const std::string& why);
 
@@ -60,5 +66,93 @@ private:
     std::string misses_;
 };
 std::string describe(const std::vector<KeySender::Posted>& events);
+
+// What a rig's engine would have done, shared by the engine's parts and the
+// case: nothing is posted, pasted, opened, asked, shown or sounded.
+class Log {
+public:
+    struct Queued {
+        double at = 0;
+        int id = 0;
+        std::function<void()> block;
+    };
+
+    std::vector<KeySender::Posted> posted;
+    // The key sender's answer when it asks whether it may post.
+    bool allowed = true;
+    std::vector<std::string> lent;
+    int takenBack = 0;
+    // False stands for a clipboard too full to keep: lending fails.
+    bool clipboardHasRoom = true;
+    std::vector<OpenRequest> asked;
+    OpenResult openAnswer = OpenResult::opened("Thing");
+    // The assignments the engine asked the user to approve.
+    std::vector<Assignment> questions;
+    // The settings file; none while empty.
+    FileBox file = std::make_shared<std::optional<std::string>>();
+    std::vector<Notice> notices;
+    int taps = 0;
+    int sounds = 0;
+    // Whether a full-screen view of the system is up, and how often the
+    // engine looked.
+    bool macScreen = false;
+    int macScreenLooks = 0;
+    // The pretend clock, and the timers the action runner queued on it.
+    double now = 100.0;
+    std::vector<Queued> timers;
+    int nextTimer = 0;
+
+    // Queues the block `seconds` from now; the answer cancels it.
+    std::function<void()> later(double seconds, std::function<void()> block);
+    // Removes the timer; one that already ran or was cancelled is no more.
+    void cancelTimer(int id);
+    // Nothing posted, lent, given back, opened or asked.
+    bool nothingDone() const;
+};
+
+// A real engine built from recording parts and wired to a log. It is never
+// started: no device, timer of its own or observer runs, and time moves only
+// through the rig's operations.
+class Rig {
+public:
+    // Puts the settings in as a read of the file would; `approveAll` agrees
+    // to every assignment, in order, with the settings' groups.
+    explicit Rig(
+        const Settings& settings, bool approveAll = false, FrontApp frontApp = { "com.example.editor", "Editor" });
+    Rig(const Rig&) = delete;
+    Rig& operator=(const Rig&) = delete;
+    virtual ~Rig();
+
+    // One frame of these touches at the log's clock.
+    void frame(std::vector<TouchPoint> touches);
+    // The fingers of a tap: on one line 18 mm apart from x = 44 mm (moved
+    // by `shiftMM`), at y = 55 mm, not resting.
+    static std::vector<TouchPoint> fingersOnLine(int fingers, double shiftMM = 0);
+    // Two frames of the fingers and an empty one, 0.02 s apart, the clock
+    // 0.06 s on at the end; then the engine's tick.
+    void tap(int fingers);
+    // Runs the queued timers due by `until`, earliest first and in queue
+    // order when tied; the clock never goes back.
+    void runTimers(double until);
+    // Moves the clock by exactly `seconds`, running what falls due.
+    void advance(double seconds);
+
+    // The history's outcomes, oldest first.
+    std::vector<Engine::Outcome> outcomes() const;
+    // The text the recorded key-downs spell, "⏎" for one without text.
+    std::string typed() const;
+    int keyDowns() const;
+    int keyUps() const;
+    // The groups changed in the file and read again.
+    void changeGroups(std::vector<AppGroup> groups);
+    bool covers(const Assignment& assignment, const std::vector<AppGroup>& groups = {}) const;
+
+    std::shared_ptr<Log> log;
+    PretendClock scheduler { 100.0 };
+    std::unique_ptr<Engine> engine;
+    // The pretend front application, read afresh at every ask.
+    std::optional<std::string> front;
+    std::optional<std::string> frontName;
+};
 
 } // namespace quorlin::EngineRig

@@ -43,56 +43,32 @@ std::vector<TouchPoint> row(int fingers, double dx = 0, double dy = 0)
     return touches;
 }
 
-class Rig {
+// The engine rig with a browser in front and this group's gestures: its
+// fingers stand 5 mm lower and its frames come every 0.01 s.
+class Rig : public EngineRig::Rig {
 public:
     explicit Rig(const Settings& settings)
-        : posted(std::make_shared<std::vector<Posted>>())
-        , file(std::make_shared<std::optional<std::string>>())
+        : EngineRig::Rig(settings, false, { "com.example.browser", "Browser" })
     {
-        auto recorded = posted;
-        Engine::Parts parts;
-        parts.keys = EngineRig::recordingKeys(
-            [recorded](const Posted& event) { recorded->push_back(event); }, [] { return true; });
-        parts.clipboard = ClipboardLoan::none();
-        parts.open = Engine::standByOpen;
-        parts.approvals = EngineRig::memoryApprovals();
-        // A pretend disk in place of the ordinary store's file: no case can
-        // reach the user's folder.
-        parts.store = EngineRig::pretendStore(file, [this] { return now; });
-        parts.feedback = FeedbackOutput::silent();
-        engine = std::make_unique<Engine>(std::move(parts), scheduler);
-        engine->canHold = [] { return true; };
-        engine->clock = [this] { return now; };
-        engine->frontApp = [] { return FrontApp { "com.example.browser", "Browser" }; };
-        engine->ownBundleID = "app.example.own";
-        engine->macScreenShowing = [this] {
-            ++asked;
-            return macScreen;
-        };
-        engine->useSettings(settings);
     }
 
-    void frame(std::vector<TouchPoint> touches)
-    {
-        engine->handle(TouchSource::Event::makeFrame(TouchFrame { now, std::move(touches) }));
-    }
     void place(int fingers)
     {
         frame(row(fingers));
-        now += 0.01;
+        log->now += 0.01;
     }
     void move(int fingers, SwipeDirection direction)
     {
         const Step step = stepOf(direction);
         for (int i = 1; i <= 10; ++i) {
             frame(row(fingers, step.dx * i, step.dy * i));
-            now += 0.01;
+            log->now += 0.01;
         }
     }
     void lift()
     {
         frame({});
-        now += 0.01;
+        log->now += 0.01;
     }
     void swipe(int fingers, SwipeDirection direction)
     {
@@ -104,22 +80,22 @@ public:
     {
         for (int i = 0; i < 6; ++i) {
             frame(row(fingers));
-            now += 0.01;
+            log->now += 0.01;
         }
         lift();
     }
     void rest(int fingers, double seconds)
     {
-        const double end = now + seconds - 0.000000001;
-        while (now < end) {
+        const double end = log->now + seconds - 0.000000001;
+        while (log->now < end) {
             frame(row(fingers));
-            now += 0.01;
+            log->now += 0.01;
         }
         lift();
     }
     void wait(double seconds)
     {
-        now += seconds;
+        log->now += seconds;
         engine->tick();
     }
     // Five frames of one finger moving right, without a lift.
@@ -127,20 +103,13 @@ public:
     {
         for (int x = 80; x <= 84; ++x) {
             frame({ { 9, static_cast<double>(x), 50, false } });
-            now += 0.01;
+            log->now += 0.01;
         }
-    }
-    int keyDowns() const
-    {
-        int count = 0;
-        for (const Posted& event : *posted)
-            count += event.type == 10 && event.down ? 1 : 0;
-        return count;
     }
     std::vector<bool> flagDowns() const
     {
         std::vector<bool> downs;
-        for (const Posted& event : *posted) {
+        for (const Posted& event : log->posted) {
             if (event.type == 12)
                 downs.push_back(event.down);
         }
@@ -158,13 +127,14 @@ public:
         return outcome ? outcome->debugText() : "none";
     }
 
-    PretendClock scheduler { 100.0 };
-    std::shared_ptr<std::vector<Posted>> posted;
-    double now = 100.0;
-    bool macScreen = false;
-    int asked = 0;
-    EngineRig::FileBox file;
-    std::unique_ptr<Engine> engine;
+    // Key-downs only: a modifier's strokes are flag changes.
+    int keyDowns() const
+    {
+        int count = 0;
+        for (const Posted& event : log->posted)
+            count += event.type == 10 && event.down ? 1 : 0;
+        return count;
+    }
 };
 
 using EngineRig::Expect;
@@ -225,11 +195,12 @@ CheckResults run()
         checks.add(name, [&] {
             Expect expect(name);
             Rig rig(EngineRig::settingsWith({ s.downW, s.left, s.right }));
-            rig.macScreen = true;
+            rig.log->macScreen = true;
             rig.swipe(3, D::down);
-            expect.that(rig.keyDowns() == 0 && rig.posted->empty(), "open: posted " + EngineRig::describe(*rig.posted));
+            expect.that(
+                rig.keyDowns() == 0 && rig.log->posted.empty(), "open: posted " + EngineRig::describe(rig.log->posted));
             expect.that(rig.newest() == Outcome::macScreen(), "open: " + rig.newestText());
-            rig.macScreen = false;
+            rig.log->macScreen = false;
             rig.swipe(3, D::down);
             expect.that(rig.keyDowns() == 1, "closed: key-downs " + std::to_string(rig.keyDowns()));
             expect.that(rig.newest() == sent(s.downW), "closed: " + rig.newestText());
@@ -242,12 +213,12 @@ CheckResults run()
         checks.add(name, [&] {
             Expect expect(name);
             Rig rig(EngineRig::settingsWith({ s.downW }));
-            rig.macScreen = true;
+            rig.log->macScreen = true;
             rig.place(3);
-            rig.macScreen = false;
+            rig.log->macScreen = false;
             rig.move(3, D::down);
             rig.lift();
-            expect.that(rig.posted->empty(), "posted " + EngineRig::describe(*rig.posted));
+            expect.that(rig.log->posted.empty(), "posted " + EngineRig::describe(rig.log->posted));
             expect.that(rig.newest() == Outcome::macScreen(), rig.newestText());
             return expect.done();
         });
@@ -259,7 +230,7 @@ CheckResults run()
             Expect expect(name);
             Rig rig(EngineRig::settingsWith({ s.upT }));
             rig.place(3);
-            rig.macScreen = true;
+            rig.log->macScreen = true;
             rig.move(3, D::up);
             rig.lift();
             expect.that(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
@@ -282,7 +253,7 @@ CheckResults run()
             rig.rest(5, 0.5);
             expect.that(k == 4, "key-downs " + std::to_string(k));
             expect.that(rig.flagDowns() == std::vector<bool> { true, false },
-                "modifier events " + EngineRig::describe(*rig.posted));
+                "modifier events " + EngineRig::describe(rig.log->posted));
             return expect.done();
         });
     }
@@ -294,18 +265,19 @@ CheckResults run()
         checks.add(name, [&] {
             Expect expect(name);
             Rig rig(EngineRig::settingsWith({ s.doubleR, s.hold, s.left }));
-            rig.macScreen = true;
+            rig.log->macScreen = true;
             rig.tap(3);
             rig.tap(3);
-            expect.that(rig.posted->empty() && rig.newest() == Outcome::macScreen(), "double tap: " + rig.newestText());
+            expect.that(
+                rig.log->posted.empty() && rig.newest() == Outcome::macScreen(), "double tap: " + rig.newestText());
             rig.rest(5, 0.5);
-            expect.that(rig.posted->empty() && rig.newest() == Outcome::macScreen(), "hold: " + rig.newestText());
+            expect.that(rig.log->posted.empty() && rig.newest() == Outcome::macScreen(), "hold: " + rig.newestText());
             rig.swipe(3, D::left);
-            expect.that(rig.posted->empty(), "swipe: posted " + EngineRig::describe(*rig.posted));
-            rig.macScreen = false;
+            expect.that(rig.log->posted.empty(), "swipe: posted " + EngineRig::describe(rig.log->posted));
+            rig.log->macScreen = false;
             rig.rest(5, 0.5);
             expect.that(rig.flagDowns() == std::vector<bool> { true, false },
-                "after closing: " + EngineRig::describe(*rig.posted));
+                "after closing: " + EngineRig::describe(rig.log->posted));
             return expect.done();
         });
     }
@@ -315,17 +287,17 @@ CheckResults run()
         checks.add(name, [&] {
             Expect expect(name);
             Rig rig(EngineRig::settingsWith({ s.tapL, s.doubleR }));
-            rig.macScreen = true;
+            rig.log->macScreen = true;
             rig.tap(3);
-            rig.macScreen = false;
+            rig.log->macScreen = false;
             rig.stroke();
             rig.wait(0.5);
             rig.stroke();
-            expect.that(rig.posted->empty() && rig.newest() == Outcome::macScreen(),
-                "tap begun open: " + rig.newestText() + " " + EngineRig::describe(*rig.posted));
+            expect.that(rig.log->posted.empty() && rig.newest() == Outcome::macScreen(),
+                "tap begun open: " + rig.newestText() + " " + EngineRig::describe(rig.log->posted));
             rig.lift();
             rig.tap(3);
-            rig.macScreen = true;
+            rig.log->macScreen = true;
             rig.stroke();
             rig.wait(0.5);
             rig.stroke();
@@ -342,9 +314,9 @@ CheckResults run()
         checks.add(name, [&] {
             Expect expect(name);
             Rig rig(EngineRig::settingsWith({ s.tapL, s.doubleR, s.downW }));
-            rig.macScreen = true;
+            rig.log->macScreen = true;
             rig.tap(3);
-            rig.macScreen = false;
+            rig.log->macScreen = false;
             rig.swipe(3, D::down);
             expect.that(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
             const auto& recent = rig.engine->recent();
@@ -360,18 +332,19 @@ CheckResults run()
         checks.add(name, [&] {
             Expect expect(name);
             Rig rig(EngineRig::settingsWith({ s.doubleR }));
-            rig.macScreen = true;
+            rig.log->macScreen = true;
             rig.tap(3);
-            rig.macScreen = false;
+            rig.log->macScreen = false;
             rig.tap(3);
-            expect.that(rig.posted->empty() && rig.newest() == Outcome::macScreen(), "first open: " + rig.newestText());
+            expect.that(
+                rig.log->posted.empty() && rig.newest() == Outcome::macScreen(), "first open: " + rig.newestText());
             rig.wait(1);
             rig.tap(3);
-            rig.macScreen = true;
+            rig.log->macScreen = true;
             rig.tap(3);
-            expect.that(rig.posted->empty() && rig.engine->recent().size() == 2,
+            expect.that(rig.log->posted.empty() && rig.engine->recent().size() == 2,
                 "second open: " + std::to_string(rig.engine->recent().size()) + " entries");
-            rig.macScreen = false;
+            rig.log->macScreen = false;
             rig.wait(1);
             rig.tap(3);
             rig.tap(3);
@@ -394,15 +367,15 @@ CheckResults run()
             const auto draw = [&rig] {
                 for (const StrokePoint& point : trianglePath()) {
                     rig.frame({ { 1, point.x, point.y, false } });
-                    rig.now += 0.01;
+                    rig.log->now += 0.01;
                 }
                 rig.lift();
             };
             rig.tap(4);
-            rig.macScreen = true;
+            rig.log->macScreen = true;
             draw();
-            expect.that(rig.posted->empty() && rig.newest() == Outcome::macScreen(), "open: " + rig.newestText());
-            rig.macScreen = false;
+            expect.that(rig.log->posted.empty() && rig.newest() == Outcome::macScreen(), "open: " + rig.newestText());
+            rig.log->macScreen = false;
             rig.tap(4);
             draw();
             expect.that(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
@@ -417,7 +390,8 @@ CheckResults run()
             rig.swipe(3, D::down);
             rig.swipe(3, D::down);
             rig.tap(3);
-            return rig.asked == 3 || EngineRig::failed(name, "asked " + std::to_string(rig.asked) + " times");
+            return rig.log->macScreenLooks == 3
+                || EngineRig::failed(name, "asked " + std::to_string(rig.log->macScreenLooks) + " times");
         });
     }
     {
@@ -428,17 +402,18 @@ CheckResults run()
         checks.add(name, [&] {
             Expect expect(name);
             Rig rig(EngineRig::settingsWith({ s.downW }));
-            rig.macScreen = true;
+            rig.log->macScreen = true;
             rig.engine->setPaused(true);
             rig.swipe(3, D::down);
-            expect.that(rig.asked == 0, "asked while paused " + std::to_string(rig.asked));
-            expect.that(rig.posted->empty() && rig.newest() == Outcome::paused(), "paused: " + rig.newestText());
+            expect.that(rig.log->macScreenLooks == 0, "asked while paused " + std::to_string(rig.log->macScreenLooks));
+            expect.that(rig.log->posted.empty() && rig.newest() == Outcome::paused(), "paused: " + rig.newestText());
             rig.place(3);
             rig.engine->setPaused(false);
             rig.move(3, D::down);
             rig.lift();
-            expect.that(rig.asked == 1, "asked " + std::to_string(rig.asked));
-            expect.that(rig.posted->empty() && rig.newest() == Outcome::macScreen(), "resumed: " + rig.newestText());
+            expect.that(rig.log->macScreenLooks == 1, "asked " + std::to_string(rig.log->macScreenLooks));
+            expect.that(
+                rig.log->posted.empty() && rig.newest() == Outcome::macScreen(), "resumed: " + rig.newestText());
             return expect.done();
         });
     }
@@ -452,20 +427,20 @@ CheckResults run()
             Rig rig(EngineRig::settingsWith({ s.downW }));
             rig.place(3);
             rig.engine->handle(TouchSource::Event::makeInterrupted());
-            rig.macScreen = true;
+            rig.log->macScreen = true;
             rig.move(3, D::down);
             rig.lift();
-            expect.that(rig.posted->empty() && rig.newest() == Outcome::macScreen(), "part 1: " + rig.newestText());
+            expect.that(rig.log->posted.empty() && rig.newest() == Outcome::macScreen(), "part 1: " + rig.newestText());
             rig.place(3);
             rig.engine->handle(TouchSource::Event::makeInterrupted());
-            rig.macScreen = false;
+            rig.log->macScreen = false;
             rig.move(3, D::down);
             rig.lift();
             rig.engine->handle(TouchSource::Event::makeInterrupted());
             rig.lift();
             expect.that(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
             expect.that(rig.newest() == sent(s.downW), "part 2: " + rig.newestText());
-            expect.that(rig.asked == 4, "asked " + std::to_string(rig.asked));
+            expect.that(rig.log->macScreenLooks == 4, "asked " + std::to_string(rig.log->macScreenLooks));
             return expect.done();
         });
     }
@@ -473,9 +448,9 @@ CheckResults run()
         const std::string name = "Mac の画面: 割り当ての無いジェスチャーは、今までどおりの理由を出す";
         checks.add(name, [&] {
             Rig rig(EngineRig::settingsWith({ s.left }));
-            rig.macScreen = true;
+            rig.log->macScreen = true;
             rig.swipe(3, D::down);
-            return (rig.posted->empty() && rig.newest() == Outcome::noAssignment())
+            return (rig.log->posted.empty() && rig.newest() == Outcome::noAssignment())
                 || EngineRig::failed(name, rig.newestText());
         });
     }

@@ -3,9 +3,16 @@
 #include "quorlin/views/notice/NoticePanel.hpp"
 #include "quorlin/views/notice/NoticeView.hpp"
 
+#include "quorlin/views/shell/StatusIcon.hpp"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 #include <memory>
+#include <set>
 #include <string>
 
 namespace quorlin::NoticeCheck {
@@ -21,6 +28,25 @@ std::string rectText(QRectF rect)
 {
     return "(" + std::to_string(rect.x()) + ", " + std::to_string(rect.y()) + ", " + std::to_string(rect.width()) + ", "
         + std::to_string(rect.height()) + ")";
+}
+
+// The tray picture of 18 by 18 for these flags, as PNG bytes; empty when it
+// could not be drawn or encoded.
+QByteArray iconBytes(const QIcon& icon, bool paused, bool trying, bool attention)
+{
+    constexpr int side = 18;
+    QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        if (!StatusIcon::draw(painter, icon, QRectF(0, 0, side, side), paused, trying, attention))
+            return {};
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG"))
+        return {};
+    return bytes;
 }
 
 bool within(QRectF frame, double minX, double maxX, double minY)
@@ -78,7 +104,9 @@ CheckResults panelChecks()
                 & expect(within(d, 0, 200, 0), "D " + rectText(d));
         });
 
-    checks.add("とても長い文でも、決まった幅に収まり、題は 2 行まで（短い文では、文の幅と 1 行の高さ）", [] {
+    {
+        const std::string name
+            = "とても長い文でも、決まった幅に収まり、題は 2 行まで（短い文では、文の幅と 1 行の高さ）";
         const QSize proposal(NoticePanel::proposalWidth, NoticePanel::proposalHeight);
         Notice longNotice;
         longNotice.gesture = Gesture::tap(3);
@@ -97,8 +125,36 @@ CheckResults panelChecks()
         const bool holds = shortSize.height() < 110 && longSize.height() > shortSize.height() + 10
             && longSize.height() < shortSize.height() + 30 && shortSize.width() > 100 && shortSize.width() < 400
             && longSize.width() > 580 && longSize.width() <= 621;
-        return expect(holds, "長い文 " + sizeText(longSize) + " 短い文 " + sizeText(shortSize));
-    });
+        const std::string sizes = " 長い文 " + sizeText(longSize) + " 短い文 " + sizeText(shortSize);
+        checks.record(holds ? name : name + sizes, holds, "the notice sizes are off:" + sizes);
+    }
+
+    checks.add(
+        "メニューバーのアイコン: 試しモードの絵は、動作中・一時停止中・注意の絵のどれとも違う（注意と重なっても違う）",
+        [] {
+            struct State {
+                const char* name;
+                bool paused;
+                bool trying;
+                bool attention;
+            };
+            const State states[] = {
+                { "running", false, false, false },
+                { "paused", true, false, false },
+                { "attention", false, false, true },
+                { "trying", false, true, false },
+                { "trying with attention", false, true, true },
+            };
+            const QIcon icon = StatusIcon::programIcon();
+            std::set<QByteArray> distinct;
+            bool drawn = true;
+            for (const State& state : states) {
+                const QByteArray bytes = iconBytes(icon, state.paused, state.trying, state.attention);
+                drawn &= expect(!bytes.isEmpty(), std::string("no picture for ") + state.name);
+                distinct.insert(bytes);
+            }
+            return drawn & expectEqual("different pictures", std::size_t { 5 }, distinct.size());
+        });
     return checks.take();
 }
 

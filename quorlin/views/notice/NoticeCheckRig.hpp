@@ -15,60 +15,20 @@
 
 namespace quorlin::NoticeCheck {
 
-class Log {
-public:
-    struct Queued {
-        double at = 0;
-        int id = 0;
-        std::function<void()> block;
-    };
+using Log = EngineRig::Log;
 
-    std::vector<KeySender::Posted> posted;
-    bool allowed = true;
-    std::vector<std::string> lent;
-    int takenBack = 0;
-    std::vector<OpenRequest> asked;
-    OpenResult openAnswer = OpenResult::opened("Thing");
-    std::vector<Assignment> questions;
-    EngineRig::FileBox file = std::make_shared<std::optional<std::string>>();
-    std::vector<Notice> notices;
-    int taps = 0;
-    int sounds = 0;
-    bool macScreen = false;
-    double now = 100.0;
-    std::vector<Queued> timers;
-    int nextTimer = 0;
-
-    // Queues the block `seconds` from now; the answer cancels it.
-    std::function<void()> later(double seconds, std::function<void()> block);
-    void cancelTimer(int id);
-    bool nothingDone() const;
-};
-
-class Rig {
+// The engine rig with the notice checks' gestures; the settings carry the
+// feedback switches the case needs.
+class Rig : public EngineRig::Rig {
 public:
     Rig(const std::vector<Assignment>& assignments, Feedback feedback, bool approveAll = true);
 
-    void tap(int fingers);
     void swipe(int fingers);
     void rest(int fingers, double seconds);
     void wait(double seconds);
-    void runTimers(double until);
     // An empty frame at now, then 0.02 s on the clock.
     void lift();
-
-    std::vector<Engine::Outcome> outcomes() const;
-    std::string typedText() const;
-    int keyDowns() const;
-    int keyUps() const;
-
-    std::shared_ptr<Log> log;
-    PretendClock scheduler;
-    std::unique_ptr<Engine> engine;
-    std::optional<std::string> front = "com.example.editor";
-
-private:
-    void frame(std::vector<TouchPoint> touches);
+    std::string typedText() const { return typed(); }
 };
 
 // The key "t" with Command, no key code.

@@ -436,6 +436,63 @@ CheckResults wordingChecks()
             && expect(nine.tone == Notice::Tone::tried, "the try-mode tone") && expectEqual("title", reason, ten.title)
             && expect(ten.tone == Notice::Tone::notDone, "the tone");
     });
+
+    {
+        // Each row is held against the engine's rule and against what its
+        // feedback step does with every switch on, for a gesture with an
+        // assignment outside try mode.
+        struct Row {
+            Outcome outcome;
+            bool shown;
+            bool tapsAndSounds;
+        };
+        const Shortcut& key = newTabKey();
+        const KeySequence oneStep { { KeySequence::Step::press(key) } };
+        const Row rows[] = {
+            { Outcome::sent(key), true, true },
+            { Outcome::holding(key), true, true },
+            { Outcome::held(key, 1.0, HoldEnd::timeLimit), true, false },
+            { Outcome::paused(), false, false },
+            { Outcome::ownWindow(), true, false },
+            { Outcome::macScreen(), true, false },
+            { Outcome::noPermission(), true, false },
+            { Outcome::unknownKey("x"), true, false },
+            { Outcome::noAssignment(), true, false },
+            { Outcome::unknownShape(std::nullopt, 0), true, false },
+            { Outcome::did(oneStep), true, true },
+            { Outcome::opened("x"), true, true },
+            { Outcome::ran("x"), true, true },
+            { Outcome::notOpened(OpenRefusal::failed), true, false },
+            { Outcome::clipboardFull(), true, false },
+            { Outcome::busy(), true, false },
+            { Outcome::needsOK(), false, false },
+            { Outcome::stopped(HoldEnd::appChanged), true, false },
+            { Outcome::tried(oneStep), true, true },
+        };
+        std::vector<std::string> wrong;
+        Rig rig({}, Feedback(true, true, true));
+        for (const Row& row : rows) {
+            const std::size_t notices = rig.log->notices.size();
+            const int taps = rig.log->taps;
+            const int sounds = rig.log->sounds;
+            rig.engine->giveFeedback(fired(row.outcome), "", true);
+            const bool shown = rig.log->notices.size() > notices;
+            const bool tapped = rig.log->taps == taps + 1 && rig.log->sounds == sounds + 1;
+            const bool silent = rig.log->taps == taps && rig.log->sounds == sounds;
+            const bool agrees = row.outcome.mayShow() == row.shown && row.outcome.tapsAndSounds() == row.tapsAndSounds
+                && shown == row.shown && (row.tapsAndSounds ? tapped : silent);
+            if (!agrees)
+                wrong.push_back(row.outcome.debugText());
+        }
+        std::string list;
+        for (const std::string& item : wrong)
+            list += (list.empty() ? "\"" : ", \"") + item + "\"";
+        const std::string name = "どの結果を画面に出し、どの結果で震わせて鳴らすかの表（震わせて鳴らすのは、送った・押"
+                                 "し始めた・開いた・実行"
+                                 "した・試しで見分けた、だけ）";
+        checks.record(wrong.empty() ? name : name + " 違う: [" + list + "]", wrong.empty(),
+            wrong.empty() ? "" : "rows that disagree with the engine's feedback rule");
+    }
     return checks.take();
 }
 

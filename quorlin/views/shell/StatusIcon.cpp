@@ -62,6 +62,9 @@ QIcon programIcon()
     const QIcon own = QGuiApplication::windowIcon();
     if (!own.isNull())
         return own;
+    const QIcon shipped(QStringLiteral(":/quorlin/quorlin.png"));
+    if (!shipped.availableSizes().isEmpty())
+        return shipped;
     return QIcon::fromTheme(QStringLiteral("input-touchpad"));
 }
 

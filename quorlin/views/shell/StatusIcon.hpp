@@ -29,8 +29,9 @@ bool draw(QPainter& painter, const QIcon& icon, const QRectF& r, bool paused, bo
 // The icon as a square image of `pixels` on a transparent ground.
 QImage image(const QIcon& icon, int pixels, bool paused, bool trying, bool attention);
 
-// The program's icon: the application's window icon, else the touchpad
-// symbol of the icon theme.
+// The program's icon: the application's window icon, else the one built
+// into the program (the touchpad symbol of the icon theme only if that is
+// missing).
 QIcon programIcon();
 
 } // namespace quorlin::StatusIcon
