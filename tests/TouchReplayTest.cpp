@@ -140,6 +140,17 @@ const std::vector<Row> rows {
             }));
             EXPECT_EQ(result.frames, 26);
         } },
+    // Too long for a tap; a hold only where one is assigned.
+    { "still-fingers.evemu", {},
+        [](const auto& result) {
+            // Every packet is a report, also one with nothing but its
+            // timestamp: the first frame and then one per 7 ms packet, so a
+            // hold hears still fingers for as long as the pad sends.
+            const auto list = frames(result);
+            EXPECT_EQ(std::count_if(
+                          list.begin(), list.end(), [](const TouchFrame& frame) { return frame.touches.size() == 3; }),
+                101);
+        } },
 };
 
 TEST(TouchReplay, RecordingsGiveTheirGestures)

@@ -24,6 +24,7 @@
 #include "quorlin/app/ShellChecks.hpp"
 #include "quorlin/engine/ActionRunCheck.hpp"
 #include "quorlin/engine/ClickCheck.hpp"
+#include "quorlin/engine/HoldCheck.hpp"
 #include "quorlin/engine/KeySenderCheck.hpp"
 #include "quorlin/engine/KeyboardLayoutCheck.hpp"
 #include "quorlin/engine/MacScreenCheck.hpp"
@@ -106,6 +107,7 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     checks.appendGroup("ShellCheck", [] { return ShellCheck::run(); });
     checks.appendGroup("TargetAppCheck", [] { return TargetAppCheck::run(); });
     checks.appendGroup("KeySenderCheck", [] { return KeySenderCheck::run(); });
+    checks.appendGroup("HoldCheck", [] { return HoldCheck::run(); });
     checks.appendGroup("MacScreenCheck", [] { return MacScreenCheck::run(); });
     checks.appendGroup("ClickCheck", [] { return ClickCheck::run(); });
     checks.appendGroup(

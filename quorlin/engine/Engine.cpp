@@ -134,6 +134,13 @@ void Engine::start()
     // The touchpads are read beside the desktop, which gets every scroll
     // event as it is: the source asks no scroll decision.
     source_->dropPressure = [self](int stage) { return self ? self->shouldDropPressure(stage) : false; };
+    source_->dropClick = [self](ClickFilter::Phase phase, std::int64_t button, bool fromTrackpad) {
+        return self ? self->shouldDropClick(phase, button, fromTrackpad) : false;
+    };
+    source_->clicksMissed = [self] {
+        if (self)
+            self->clicksMayHaveBeenMissed();
+    };
     source_->start();
     // The system has no prompt to show for the input rights: the status line
     // names what is missing and the remedy.

@@ -256,6 +256,10 @@ public:
     void approvalAnswered(const Assignment& assignment, const std::vector<AppGroup>& groups, bool use);
     bool shouldDropScroll(const ScrollEvent& event);
     bool shouldDropPressure(int stage);
+    // The touch source's questions about mouse-button events while clicks
+    // may be held back.
+    bool shouldDropClick(ClickFilter::Phase phase, std::int64_t button, bool fromTrackpad);
+    void clicksMayHaveBeenMissed();
     void housekeeping();
 
     // Capture and drawings.
@@ -309,6 +313,10 @@ public:
     ApprovalStore& approvals() { return *approvals_; }
     GestureRecognizer& recognizer() { return recognizer_; }
     const KeyHold& hold() const { return hold_; }
+    // The checks shorten the hold's limits.
+    KeyHold& hold() { return hold_; }
+    ClickFilter& clickFilter() { return clickFilter_; }
+    bool watchingClicks() const { return watchingClicks_; }
     const std::optional<Running>& running() const { return running_; }
     const std::set<std::int64_t>& contactsOnMacScreen() const { return contactsOnMacScreen_; }
     Workspace& workspace() { return *workspace_; }

@@ -1,9 +1,24 @@
 // The engine's side of a key hold: the key goes down when a hold gesture is
 // recognised and comes up when the fingers lift or holding stops being safe.
 // Clicks are held back while the key is down when the assignment asks.
+#include <cstdio>
+
+#include "QuorlinCore/Foundation/EnumNames.hpp"
 #include "quorlin/engine/Engine.hpp"
 
 namespace quorlin {
+
+namespace {
+
+std::string releaseLine(const KeyHold::Released& released)
+{
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, "%.2f s (%s), longest quiet %.3f s", released.seconds,
+        std::string(toString(released.reason)).c_str(), released.longestQuiet);
+    return "hold: " + released.shortcut.display() + " let go after " + numbers;
+}
+
+} // namespace
 
 KeySender::Result Engine::beginHold(const Assignment& assignment)
 {
@@ -22,8 +37,11 @@ std::optional<KeySender::Result> Engine::performHoldSteps(const KeyHold::Steps& 
             holdTimer_.cancel();
             endClickHoldBack();
             recordRelease(*released);
+            // The same contact must not start a hold again after a release
+            // the fingers did not ask for.
             if (released->reason != HoldEnd::lifted && released->reason != HoldEnd::replaced)
                 recognizer_.dropHold();
+            writeProbeLine(releaseLine(*released));
             continue;
         }
         const auto& press = std::get<KeyHold::Press>(step);
@@ -43,6 +61,8 @@ std::optional<KeySender::Result> Engine::performHoldSteps(const KeyHold::Steps& 
             clickFilter_.switchOn();
             if (!watchingClicks_) {
                 watchingClicks_ = watchClicks(true);
+                // Without button events a click's press could be held back
+                // while its release is never seen: hold nothing back at all.
                 if (!watchingClicks_)
                     clickFilter_.reset();
             }
@@ -82,19 +102,57 @@ void Engine::endClickHoldBack()
 {
     if (!clickFilter_.isOn())
         return;
+    if (probe_->isActive()) {
+        const ClickFilter::Counts& counts = clickFilter_.counts();
+        const std::optional<TouchTap::Kind>& tap = source_->tapKind();
+        writeProbeLine("hold: clicks held back " + std::to_string(counts.heldBack) + ", passed on "
+            + std::to_string(counts.passed) + ", pressure reports held back " + std::to_string(counts.pressureHeldBack)
+            + " (gesture tap: " + (tap ? std::string(toString(*tap)) : std::string("none")) + "), button events "
+            + (watchingClicks_ ? "received" : "not received"));
+    }
+    // Buttons still held back keep their treatment until their release, for
+    // the filter's tail time at most.
     clickFilter_.switchOff(clock());
     updateClickWatching();
 }
 
-// Button events are watched only while the click filter needs them.
+// Button events are watched only while the click filter needs them. The stop
+// waits until the current touch has been handled: the release of a click
+// held back in this very event must still be seen.
 void Engine::updateClickWatching()
 {
-    if (watchingClicks_ && !clickFilter_.needsButtonEvents())
-        dropClickWatching();
+    if (clickFilter_.needsButtonEvents()) {
+        if (!watchingClicks_)
+            watchingClicks_ = watchClicks(true);
+        return;
+    }
+    if (!watchingClicks_)
+        return;
+    QPointer<Engine> self(this);
+    afterThisTouch([self] {
+        if (self && self->watchingClicks_ && !self->clickFilter_.needsButtonEvents())
+            self->dropClickWatching();
+    });
+}
+
+bool Engine::shouldDropClick(ClickFilter::Phase phase, std::int64_t button, bool fromTrackpad)
+{
+    const bool drop = clickFilter_.button(phase, button, fromTrackpad);
+    if (phase == ClickFilter::Phase::up)
+        updateClickWatching();
+    return drop;
+}
+
+void Engine::clicksMayHaveBeenMissed()
+{
+    clickFilter_.mayHaveMissed();
+    updateClickWatching();
 }
 
 void Engine::frontAppChanged()
 {
+    if (!hold_.isHolding())
+        return;
     const Settings& settings = store_->settings();
     performHoldSteps(
         hold_.frontAppChanged(frontApp().bundleID, ownBundleID, settings.assignments, settings.appGroups, clock()));

@@ -5,6 +5,7 @@
 // "control" and the logo key "command", each modifier by its side.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <set>
@@ -45,6 +46,12 @@ private:
     std::set<ModifierKey> down_;
     LoneModifier lone_;
 };
+
+// The modifier keys the recorder's menu offers, commands first as people
+// reach for them, each left before right.
+inline constexpr std::array<ModifierKey, 8> menuModifierKeys { ModifierKey::leftCommand, ModifierKey::rightCommand,
+    ModifierKey::leftOption, ModifierKey::rightOption, ModifierKey::leftControl, ModifierKey::rightControl,
+    ModifierKey::leftShift, ModifierKey::rightShift };
 
 // The lone-modifier shortcut of a modifier key: its raw name alone.
 Shortcut loneShortcut(ModifierKey key);

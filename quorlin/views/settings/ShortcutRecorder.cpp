@@ -29,11 +29,6 @@ QString words(TextKey key)
     return QString::fromStdString(quorlin::tr(key));
 }
 
-// The menu's modifier keys, commands first as people reach for them.
-constexpr ModifierKey menuOrder[]
-    = { ModifierKey::leftCommand, ModifierKey::rightCommand, ModifierKey::leftOption, ModifierKey::rightOption,
-          ModifierKey::leftControl, ModifierKey::rightControl, ModifierKey::leftShift, ModifierKey::rightShift };
-
 // X11 numbers keys 8 above the kernel.
 constexpr int x11KeycodeOffset = 8;
 
@@ -117,7 +112,7 @@ ShortcutRecorder::ShortcutRecorder(Binding<Shortcut> shortcut, bool placeholder,
         });
         menu->addSection(words(K::assignModifierMenu));
         const Shortcut current = shortcut_.get();
-        for (const ModifierKey key : menuOrder) {
+        for (const ModifierKey key : menuModifierKeys) {
             QAction* item = menu->addAction(QString::fromStdString(label(loneShortcut(key))));
             if (!placeholder_ && current.key == loneShortcut(key).key)
                 item->setIcon(Theme::symbolIcon("checkmark"));
