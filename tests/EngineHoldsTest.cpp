@@ -2,7 +2,9 @@
 // hold checks do not read: the press, the click hold-back and the release.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -51,15 +53,18 @@ protected:
         return engine;
     }
 
-    void rest(Engine& engine, double seconds)
+    void rest(Engine& engine, double seconds, double every = 0.02, bool repeated = false)
     {
         const double end = now + seconds - 1e-9;
         while (now < end) {
             std::vector<quorlin::TouchPoint> touches;
             for (int k = 0; k < 5; ++k)
                 touches.push_back({ k + 1, 44.0 + 18.0 * k, 55, false });
-            engine.handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { now, touches }));
-            now += 0.02;
+            auto event = quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { now, touches });
+            event.repeated = repeated;
+            engine.handle(event);
+            engine.checkHold();
+            now += every;
         }
     }
     void lift(Engine& engine)
@@ -135,6 +140,28 @@ TEST_F(EngineHoldsTest, ClicksThatCannotBeWatchedAreNotHeldBackAndNotLogged)
     EXPECT_EQ(lines[0], "hold: " + key + " down");
     EXPECT_EQ(lines[1].rfind("hold: " + key + " let go after ", 0), 0u) << lines[1];
     EXPECT_NE(lines[1].find("(silence), longest quiet "), std::string::npos) << lines[1];
+}
+
+// The touch source repeats the last frame while fingers rest still; only
+// what the pad itself reports keeps a hold alive past ten seconds.
+TEST_F(EngineHoldsTest, OnlyThePadsOwnReportsKeepAHoldFromEndingForSilence)
+{
+    const std::string key = quorlin::Shortcut("leftoption").display();
+    for (const bool repeated : { false, true }) {
+        SCOPED_TRACE(repeated ? "repeated frames" : "reported frames");
+        std::filesystem::remove(folder_ / "probe.log");
+        auto engine = makeEngine(blockingHold());
+        rest(*engine, 0.5);
+        rest(*engine, 10.5, 0.1, repeated);
+        const std::vector<std::string> lines = holdLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], "hold: " + key + " down");
+        const bool endedForSilence = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.rfind("hold: " + key + " let go after ", 0) == 0 && line.find("(silence)") != std::string::npos;
+        });
+        EXPECT_EQ(endedForSilence, repeated) << lines.back();
+        lift(*engine);
+    }
 }
 
 TEST_F(EngineHoldsTest, TheStartedEngineAnswersTheTouchSourcesClickQuestions)

@@ -24,7 +24,10 @@ void Engine::handle(const TouchSource::Event& event)
     case Kind::frame: {
         if (source_->padSizeMM() != appliedPadSize_)
             applySettings();
-        hold_.heard(clock());
+        // A pad that has gone quiet must not look alive through the
+        // source's own repeats, or a hold would never end for silence.
+        if (!event.repeated)
+            hold_.heard(clock());
         const std::vector<RecognizedGesture> gestures = recognizer_.feed(event.frame);
         noteContactStart();
         activeFingers_ = recognizer_.countedFingers();

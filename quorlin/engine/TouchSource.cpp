@@ -392,7 +392,9 @@ void TouchSource::repeatFrame()
     TouchFrame frame = *lastFrame_;
     frame.t = scheduler_.now();
     armRepeat();
-    send(Event::makeFrame(std::move(frame)));
+    Event event = Event::makeFrame(std::move(frame));
+    event.repeated = true;
+    send(std::move(event));
 }
 
 } // namespace quorlin

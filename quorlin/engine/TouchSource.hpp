@@ -36,6 +36,9 @@ public:
 
         Kind kind = Kind::note;
         TouchFrame frame; // frame
+        // frame: the source's own copy of the last frame while the fingers
+        // rest still, not a report from the pad.
+        bool repeated = false;
         bool dropped = false; // scroll
         // systemGesture: the event type's name; power: the notification's
         // name; note: the log line.
