@@ -12,8 +12,11 @@ inline QApplication& x11Application()
     static int argc = 1;
     static char name[] = "quorlin_x11_tests";
     static char* argv[] = { name, nullptr };
-    static QApplication application(argc, argv);
-    return application;
+    // Never destroyed: its post routines would run after the icon engines
+    // and theme plugins they clean up were unloaded at exit, and each test
+    // runs in a process of its own anyway.
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
 }
 
 } // namespace quorlin::testing

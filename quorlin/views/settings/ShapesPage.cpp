@@ -144,8 +144,9 @@ public:
         painter->drawText(QRect(textLeft, r.top() + 21, textRight - textLeft, 16), Qt::AlignLeft | Qt::AlignVCenter,
             q(quorlin::tr(K::shapesSampleCount, static_cast<std::int64_t>(shape->samples.size()))));
         if (summary) {
-            const QPixmap mark = Theme::symbolPixmap(summary->good ? "checkmark.circle.fill" : "exclamationmark.triangle.fill",
-                15, summary->good ? green : orange, view_->devicePixelRatioF());
+            const QPixmap mark
+                = Theme::symbolPixmap(summary->good ? "checkmark.circle.fill" : "exclamationmark.triangle.fill", 15,
+                    summary->good ? green : orange, view_->devicePixelRatioF());
             painter->drawPixmap(QPoint(r.right() - 24, r.top() + (r.height() - 15) / 2), mark);
         }
         painter->restore();
@@ -199,9 +200,8 @@ void ShapeThumbnail::draw(QPainter& painter, const std::optional<Stroke>& points
     }
     const double margin = 0.14 * size;
     const double width = size - 2 * margin;
-    const auto place = [&](const StrokePoint& p) {
-        return QPointF(margin + width * (p.x + 0.5), margin + width * (0.5 - p.y));
-    };
+    const auto place
+        = [&](const StrokePoint& p) { return QPointF(margin + width * (p.x + 0.5), margin + width * (0.5 - p.y)); };
     QPainterPath path(place(points->front()));
     for (std::size_t i = 1; i < points->size(); ++i)
         path.lineTo(place((*points)[i]));
@@ -440,7 +440,8 @@ void ShapesPage::refresh()
     refreshList();
     refreshDetail();
     if (model_.removalCandidate() && !asking_)
-        QMetaObject::invokeMethod(this, [this] { askDelete(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { askDelete(); }, Qt::QueuedConnection);
 }
 
 void ShapesPage::refreshList()
@@ -555,8 +556,8 @@ QWidget* ShapesPage::detailOf(const Shape& shape)
         line->setToolTip(q(summary->detail));
         statusColumn->addWidget(line);
     } else {
-        statusColumn->addWidget(symbolLine("info.circle", Theme::textColour(*this, Theme::secondaryOpacity),
-            text(K::shapesReliableNeedsMore), *this));
+        statusColumn->addWidget(symbolLine(
+            "info.circle", Theme::textColour(*this, Theme::secondaryOpacity), text(K::shapesReliableNeedsMore), *this));
     }
     if (model_.notUsableDirect(shape)) {
         QWidget* line = symbolLine("info.circle", orange, text(K::shapesNotUsableDirect), *this);
