@@ -102,10 +102,11 @@ QWidget* bar(QWidget* left, QWidget* right)
 // reliability mark, painted.
 class ShapeRowDelegate : public QStyledItemDelegate {
 public:
-    ShapeRowDelegate(ShapesModel& model, QWidget* view)
+    // `styleFrom` gives the appearance: the list's own palette is see-through.
+    ShapeRowDelegate(ShapesModel& model, QWidget* view, QWidget* styleFrom)
         : QStyledItemDelegate(view)
         , model_(model)
-        , view_(view)
+        , view_(styleFrom)
     {
     }
 
@@ -358,7 +359,7 @@ ShapesPage::ShapesPage(Binding<DrawingSettings> drawing, Binding<std::vector<Ass
     list_->setFrameShape(QFrame::NoFrame);
     list_->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
     list_->viewport()->setAutoFillBackground(false);
-    list_->setItemDelegate(new ShapeRowDelegate(model_, list_));
+    list_->setItemDelegate(new ShapeRowDelegate(model_, list_, this));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
         const QList<QListWidgetItem*> chosen = list_->selectedItems();
