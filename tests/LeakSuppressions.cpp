@@ -9,5 +9,8 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libQt6Gui.so\n"
            "leak:libfreetype.so\n"
            "leak:libharfbuzz.so\n"
-           "leak:libfontconfig.so\n";
+           "leak:libfontconfig.so\n"
+           // The session bus connection of the X11 test program's application,
+           // which is never destroyed (see tests/x11/X11Support.hpp).
+           "leak:libdbus-1.so\n";
 }

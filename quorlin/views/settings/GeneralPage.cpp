@@ -229,10 +229,12 @@ QWidget* clickable(QWidget* content, std::function<void()> action, const QString
     over->setToolTip(tip);
     over->setAccessibleName(tip);
     QObject::connect(over, &QPushButton::clicked, over, [action = std::move(action)] { action(); });
+    // Keeps the button over the whole row as the row is laid out.
     struct Cover : QObject {
         QPushButton* button;
-        explicit Cover(QPushButton* b)
-            : button(b)
+        Cover(QPushButton* b, QObject* parent)
+            : QObject(parent)
+            , button(b)
         {
         }
         bool eventFilter(QObject* watched, QEvent* event) override
@@ -242,7 +244,7 @@ QWidget* clickable(QWidget* content, std::function<void()> action, const QString
             return false;
         }
     };
-    holder->installEventFilter(new Cover(over));
+    holder->installEventFilter(new Cover(over, holder));
     over->raise();
     return holder;
 }
