@@ -466,26 +466,20 @@ void ShapesPage::refreshList()
 void ShapesPage::refreshDetail()
 {
     const std::optional<Shape> shape = model_.selectedShape();
-    if (detail_ && !(shape && detailShape_ == shape->id && nameField_ && nameField_->hasFocus())) {
+    // While the name is typed, the detail stays as it is: drawn again, the
+    // field would lose the keyboard between two keys. Renaming changes
+    // nothing else of it.
+    if (detail_ && shape && detailShape_ == shape->id && nameField_ && nameField_->hasFocus())
+        return;
+    if (detail_) {
         detailHolder_->removeWidget(detail_);
         detail_->hide();
         detail_->deleteLater();
         detail_ = nullptr;
         nameField_ = nullptr;
-    } else if (detail_) {
-        // The name is being typed: everything but the field is drawn again.
-        detailHolder_->removeWidget(detail_);
-        nameField_->setParent(nullptr);
-        detail_->hide();
-        detail_->deleteLater();
-        detail_ = nullptr;
     }
     if (!shape) {
         detailShape_.reset();
-        if (nameField_) {
-            nameField_->deleteLater();
-            nameField_ = nullptr;
-        }
         QLabel* empty = secondary(
             text(drawing_.get().shapes.empty() ? K::shapesEmpty : K::shapesSelect), *this, Theme::bodyFont());
         empty->setAlignment(Qt::AlignCenter);
