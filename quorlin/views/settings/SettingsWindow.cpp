@@ -209,6 +209,7 @@ QWidget* assignmentCards(WindowModel& model, const Gesture& gesture, const Actio
 SettingsWindow::SettingsWindow(WindowStore store, WindowEngine engine, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
     , engine_(std::move(engine))
+    , scheduler_(scheduler)
     , model_(std::move(store), scheduler)
 {
     setFixedSize(contentWidth, contentHeight);
@@ -432,6 +433,7 @@ void SettingsWindow::showPage()
     QWidget* page = nullptr;
     if (model_.section() == Section::assignments) {
         page = assignmentsPage();
+    } else if ((page = ownPage(model_.section()))) {
     } else {
         // The other pages come with their own parts; the frame is here.
         page = new QWidget;
@@ -444,6 +446,52 @@ void SettingsWindow::showPage()
         column->addStretch(1);
     }
     pageHolder_->layout()->addWidget(page);
+}
+
+QWidget* SettingsWindow::ownPage(Section section)
+{
+    PageServices& services = engine_.pages;
+    switch (section) {
+    case Section::general: {
+        auto* page = new GeneralPage(model_.draftBinding(), services.general, scheduler_, false);
+        refreshPage_ = [page] { page->refresh(); };
+        return page;
+    }
+    case Section::history: {
+        auto* page = new HistoryPage(services.history);
+        refreshPage_ = [page] { page->refresh(); };
+        return page;
+    }
+    case Section::help: {
+        HelpServices help = services.help;
+        if (!help.openSection)
+            help.openSection = [this](SettingsSection opened) { model_.setSection(static_cast<Section>(opened)); };
+        return new HelpPage(help);
+    }
+    case Section::shapes: {
+        const Binding<Settings> draft = model_.draftBinding();
+        ShapesServices shapes { services.drawingCapture,
+            [this](const Gesture& gesture) {
+                ActionEditorServices editor;
+                editor.appName = [](std::string_view id) { return std::string(id); };
+                return assignmentCards(model_, gesture, editor);
+            },
+            services.shapeMeter };
+        auto* page = new ShapesPage(draft.part<DrawingSettings>([](const Settings& s) { return s.drawing; },
+                                        [](Settings& s, DrawingSettings d) { s.drawing = std::move(d); }),
+            model_.assignmentsBinding(), std::move(shapes));
+        const DrawingCapture capture = services.drawingCapture;
+        refreshPage_ = [page, capture] {
+            if (!(capture.isCapturing && capture.isCapturing()))
+                page->captureEnded();
+            page->refresh();
+        };
+        return page;
+    }
+    case Section::assignments:
+        break;
+    }
+    return nullptr;
 }
 
 QWidget* SettingsWindow::assignmentsPage()

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "QuorlinCore/Approvals/SystemGestures.hpp"
+#include "quorlin/views/settings/PageServices.hpp"
 #include "quorlin/views/settings/WindowModel.hpp"
 
 class QStackedLayout;
@@ -35,6 +36,8 @@ struct WindowEngine {
     std::function<void()> stopCapturing;
     std::function<SystemGestures::Preferences()> systemPreferences;
     std::function<std::optional<std::string>()> saveError;
+    // The general, history, help and shapes pages' own needs.
+    PageServices pages;
 };
 
 class SettingsWindow : public QWidget {
@@ -56,8 +59,10 @@ private:
     void buildSidebar(QWidget* sidebar);
     void showPage();
     QWidget* assignmentsPage();
+    QWidget* ownPage(WindowModel::Section section);
 
     WindowEngine engine_;
+    Scheduler& scheduler_;
     WindowModel model_;
     QWidget* sidebar_ = nullptr;
     QWidget* banners_ = nullptr;

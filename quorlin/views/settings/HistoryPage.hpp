@@ -1,0 +1,52 @@
+// The history page of the settings window: the engine's most recent gestures,
+// newest first, with their time, gesture, application and outcome. It only
+// reads; the engine keeps the list.
+#pragma once
+
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "QuorlinCore/Gestures/Shape.hpp"
+#include "quorlin/engine/Engine.hpp"
+
+class QTreeWidget;
+
+namespace quorlin {
+
+struct HistoryServices {
+    std::function<std::vector<Engine::Fired>()> recent;
+    // The drawn shapes of the settings in use, to name shape gestures.
+    std::function<std::vector<Shape>()> shapes;
+};
+
+namespace HistoryWords {
+
+// The time of day only, in the system locale's short style with seconds.
+std::string timeText(std::chrono::system_clock::time_point date);
+
+} // namespace HistoryWords
+
+class HistoryPage : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int timeWidth = 80;
+    static constexpr int appWidth = 140;
+
+    explicit HistoryPage(HistoryServices services, QWidget* parent = nullptr);
+
+    void refresh();
+    // The table, or nullptr while the history is empty.
+    QTreeWidget* table() const { return table_; }
+
+private:
+    HistoryServices services_;
+    QWidget* card_ = nullptr;
+    QTreeWidget* table_ = nullptr;
+};
+
+} // namespace quorlin

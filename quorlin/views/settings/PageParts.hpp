@@ -1,0 +1,54 @@
+// Small pieces the general, history, help and shapes pages share: the
+// amber switch of a settings row, a scrolling page column, and text labels.
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+#include "quorlin/text/TextKey.hpp"
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+
+namespace quorlin {
+
+class Card;
+
+// An on/off switch drawn as a capsule with a sliding knob, amber when on.
+class PageSwitch : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit PageSwitch(const QString& accessibleName, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+namespace PageParts {
+
+QString q(const std::string& text);
+QString text(TextKey key);
+QFont sized(int pixels, QFont::Weight weight = QFont::Normal);
+// A label in the given font; a valid colour overrides the text colour.
+QLabel* label(const QString& words, const QFont& font, QColor colour = {});
+// Secondary text that wraps onto as many lines as it needs.
+QLabel* secondary(const QString& words, const QWidget& styleFrom, const QFont& font);
+
+// A page: a scroll area without frame whose content is a column with 10 px
+// between its pieces and 12 px of padding below. The column is returned.
+QScrollArea* scrollingPage(QVBoxLayout*& column);
+// A card holding the widgets with a row divider between every two.
+Card* cardOf(const std::vector<QWidget*>& rows);
+
+} // namespace PageParts
+
+} // namespace quorlin
