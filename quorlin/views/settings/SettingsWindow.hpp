@@ -12,6 +12,7 @@
 #include <string>
 
 #include "QuorlinCore/Approvals/SystemGestures.hpp"
+#include "quorlin/views/settings/Banners.hpp"
 #include "quorlin/views/settings/WindowModel.hpp"
 
 class QStackedLayout;
@@ -35,6 +36,10 @@ struct WindowEngine {
     std::function<void()> stopCapturing;
     std::function<SystemGestures::Preferences()> systemPreferences;
     std::function<std::optional<std::string>()> saveError;
+    // The rest of what the banners read and ask.
+    BannerInputs banners;
+    // Opens one of the program's own links (Opener::openLink).
+    std::function<void(const std::string&)> openLink;
 };
 
 class SettingsWindow : public QWidget {
@@ -69,6 +74,7 @@ private:
     std::function<void()> refreshPage_;
     std::optional<WindowModel::Section> shownSection_;
     bool refreshQueued_ = false;
+    std::unique_ptr<LoadNoticeWatch> loadNotice_;
 };
 
 } // namespace quorlin
