@@ -94,7 +94,9 @@ protected:
 
 void sortByName(std::vector<AppChoice>& apps)
 {
-    QCollator collator { QLocale() };
+    // The interface language's order, with numbers by value even where the
+    // process runs in the C locale, which has no collation of its own.
+    QCollator collator { QLocale(QString::fromStdString(InterfaceLanguage::shared().currentLanguage())) };
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(apps.begin(), apps.end(), [&collator](const AppChoice& a, const AppChoice& b) {

@@ -601,7 +601,10 @@ QWidget* SettingsWindow::assignmentsPage()
                 new MacUsesCard(overlaps, SystemGestures::fourFingerAlternative(gesture, preferences), links));
         }
         ActionEditorServices services;
-        services.appName = [](std::string_view id) { return std::string(id); };
+        services.appName = [](std::string_view id) { return appDisplayName(id); };
+        services.runningApps = [] { return runningApps(); };
+        services.chooseApp = [this] { return chooseApp(this); };
+        services.chooseFile = [this] { return chooseFile(this); };
         pieces->addWidget(assignmentCards(model_, gesture, services));
         pieces->addStretch(1);
         QWidget* old = scroll->takeWidget();
