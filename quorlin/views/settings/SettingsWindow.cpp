@@ -62,8 +62,12 @@ constexpr SectionItem sectionItems[] = {
 void clearLayout(QLayout* layout)
 {
     while (QLayoutItem* child = layout->takeAt(0)) {
-        if (QWidget* widget = child->widget())
+        if (QWidget* widget = child->widget()) {
+            // Out of sight at once: until the event loop deletes it, it would
+            // still draw under its successor.
+            widget->hide();
             widget->deleteLater();
+        }
         if (QLayout* inner = child->layout())
             clearLayout(inner);
         delete child;
