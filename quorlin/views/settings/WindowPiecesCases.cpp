@@ -18,6 +18,7 @@
 #include "quorlin/views/settings/Keycap.hpp"
 #include "quorlin/views/settings/MacUsesCard.hpp"
 #include "quorlin/views/settings/SuggestionList.hpp"
+#include "quorlin/views/settings/TrackpadSlab.hpp"
 
 namespace quorlin::SettingsWindowCheck {
 
@@ -340,6 +341,29 @@ void pictureCases(CheckList& list)
         return expectEqual("width", int(std::ceil(metrics.horizontalAdvance("Ctrl+W"))) + 16, cap.sizeHint().width())
             && expectEqual("height", int(std::ceil(metrics.height())) + 5, cap.sizeHint().height())
             && expect(dim.dimmed() && !cap.dimmed(), "dimmed") && expect(cap.accessibleName().isEmpty(), "a name");
+    });
+    list.add("板: 横の層は真下に厚み分、回すと 1.6·厚み·sin(yaw) 横へ", [] {
+        const MapRect pad { 20, 20, 200, 120 };
+        const QPointF straight = TrackpadSlab::sideOffset({ pad, { 20, 0 }, 26, 9, false });
+        const QPointF turned = TrackpadSlab::sideOffset({ pad, { 20, 30 }, 26, 9, false });
+        return expect(std::abs(straight.x()) < 1e-9 && straight.y() == 9, "side without a turn")
+            && expect(std::abs(turned.x() - 1.6 * 9 * 0.5) < 1e-9 && turned.y() == 9, "side with a turn");
+    });
+    list.add("板: 平らなら面は板の四角そのもの、一点より小さい場所には何も描かず、影は板の下に落ちる", [] {
+        const MapRect pad { 20, 20, 200, 120 };
+        const QRectF face = TrackpadSlab::topPath({ pad, MapAngle::flat(), 10, 9, false }).boundingRect();
+        const QImage none = TrackpadSlab::render({ pad, { 20, 0 }, 26, 9, false }, QSizeF(0.5, 300), 1);
+        const QImage slab = TrackpadSlab::render({ pad, MapAngle::flat(), 26, 9, false }, QSizeF(240, 200), 1);
+        // Below the side layer (which ends at 140 + 9) only the shadows reach.
+        const int shadow = qAlpha(slab.pixel(120, 160));
+        const int faceAlpha = qAlpha(slab.pixel(120, 80));
+        const int beside = qAlpha(slab.pixel(2, 2));
+        return expect(std::abs(face.left() - 20) < 0.01 && std::abs(face.right() - 220) < 0.01
+                       && std::abs(face.top() - 20) < 0.01 && std::abs(face.bottom() - 140) < 0.01,
+                   "the flat face is not the pad")
+            && expect(none.isNull(), "a half-point area drew")
+            && expect(shadow > 0 && shadow < 255, "no soft shadow under the slab: alpha " + std::to_string(shadow))
+            && expectEqual("face", 255, faceAlpha) && expectEqual("far corner", 0, beside);
     });
 }
 
