@@ -29,6 +29,15 @@ std::string safeName(std::string_view name)
     return ActionWords::label(name, mostNameCharacters);
 }
 
+// A drawn shape's name stands inside a gesture's words, in headers and lists
+// as narrow as the inspector: it is kept as short as a group's name.
+constexpr std::size_t mostShapeNameCharacters = 40;
+
+std::string shapeName(std::string_view name)
+{
+    return ActionWords::label(name, mostShapeNameCharacters);
+}
+
 std::string joined(const std::vector<std::string>& parts, std::string_view separator)
 {
     std::string text;
@@ -77,7 +86,7 @@ std::string label(const Gesture& gesture)
             [](const Gesture::TipTap& tap) {
                 return tr(tap.side == TipSide::left ? K::gestureTipTapLeft : K::gestureTipTapRight);
             },
-            [](const Gesture::DrawnShape& shape) { return tr(K::gestureShape, safeName(shape.id)); },
+            [](const Gesture::DrawnShape& shape) { return tr(K::gestureShape, shapeName(shape.id)); },
             [](const Gesture::Hold& hold) { return tr(K::gestureHold, hold.fingers); },
         },
         gesture.payload);
@@ -91,9 +100,9 @@ std::string label(const Gesture& gesture, const std::vector<Shape>& shapes)
     // Byte equality on purpose: an id differing only in case or form is another shape.
     for (const Shape& shape : shapes) {
         if (shape.id == drawn->id)
-            return tr(K::gestureShape, safeName(shape.name));
+            return tr(K::gestureShape, shapeName(shape.name));
     }
-    return tr(K::gestureShape, safeName(drawn->id));
+    return tr(K::gestureShape, shapeName(drawn->id));
 }
 
 std::string mapLabel(const Gesture& gesture)

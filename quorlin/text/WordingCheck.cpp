@@ -467,13 +467,16 @@ void edgeCases(CheckResults& results)
     const std::vector<Shape> hostile { Shape { "evil", "Evil\u202Eeman\nsecond line", {} } };
     const std::string hostileLabel = label(Gesture::shape("evil"), hostile);
     expectTrue(results, "形の名前は目に見える印で一行に",
-        hostileLabel == tr(K::gestureShape, ActionWords::label("Evil\u202Eeman\nsecond line", 100))
+        hostileLabel == tr(K::gestureShape, ActionWords::label("Evil\u202Eeman\nsecond line", 40))
             && hostileLabel.find('\n') == std::string::npos && hostileLabel.find("\u202E") == std::string::npos
             && hostileLabel.find("⟨U+202E⟩") != std::string::npos,
         "gave «" + hostileLabel + "»");
     const std::vector<Shape> longName { Shape { "long", std::string(150, 'w'), {} } };
-    expect(results, "形の長い名前は 100 文字で切る", label(Gesture::shape("long"), longName),
-        tr(K::gestureShape, std::string(100, 'w') + "…"));
+    expect(results, "形の長い名前は 40 文字で切る", label(Gesture::shape("long"), longName),
+        tr(K::gestureShape, std::string(40, 'w') + "…"));
+    const std::vector<Shape> fortyName { Shape { "forty", std::string(40, 'w'), {} } };
+    expect(results, "形のちょうど 40 文字の名前はそのまま", label(Gesture::shape("forty"), fortyName),
+        tr(K::gestureShape, std::string(40, 'w')));
 
     expect(results, "スワイプの left は矢印と言葉", detailLabel(Gesture::Kind::swipe, "left"), "← " + tr(K::dirLeft));
     expect(results, "ピンチの left はそのまま", detailLabel(Gesture::Kind::pinch, "left"), "left");

@@ -110,9 +110,9 @@ void useIconTheme()
         QIcon::setThemeName(fallback);
 }
 
-const SymbolName (&symbolNames())[51]
+const SymbolName (&symbolNames())[54]
 {
-    static const SymbolName names[51] {
+    static const SymbolName names[54] {
         { "questionmark.circle", "dialog-question" },
         { "xmark.square", "window-close" },
         { "arrow.uturn.backward.square", "document-revert" },
@@ -164,6 +164,9 @@ const SymbolName (&symbolNames())[51]
         { "lock.fill", "changes-prevent" },
         { "doc.badge.exclamationmark", "document-properties" },
         { "hourglass", "appointment-soon" },
+        { "accessibility", "preferences-desktop-accessibility" },
+        { "rectangle.and.hand.point.up.left", "input-touchpad" },
+        { "plus.circle.fill", "list-add" },
     };
     return names;
 }

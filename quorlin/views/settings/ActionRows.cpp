@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "QuorlinCore/Foundation/Unicode.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
@@ -267,8 +268,9 @@ void ActionRows::rebuild()
             const Assignment current = fields.item().get();
             const auto* app = current.action.get<AppTarget>();
             const bool empty = app == nullptr || app->bundleID.empty();
-            const std::string name
-                = empty ? std::string() : (services.appName ? services.appName(app->bundleID) : app->bundleID);
+            const std::string name = empty
+                ? std::string()
+                : (services.appName ? services.appName(app->bundleID) : ActionWords::oneLine(app->bundleID));
             menuButton->setText(q(empty ? quorlin::tr(K::doesChoose) : name));
             menuButton->setAccessibleDescription(q(empty ? quorlin::tr(K::mapIncomplete) : name));
         });

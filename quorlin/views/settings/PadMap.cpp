@@ -17,6 +17,7 @@
 #include "quorlin/views/common/GestureGlyph.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/ActionFields.hpp"
+#include "quorlin/views/settings/TrackpadSlab.hpp"
 
 namespace quorlin {
 
@@ -27,24 +28,6 @@ using K = TextKey;
 QString q(const std::string& text)
 {
     return QString::fromStdString(text);
-}
-
-QPainterPath pathOf(const std::vector<MapPoint>& points)
-{
-    QPainterPath path;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (i == 0)
-            path.moveTo(points[i].x, points[i].y);
-        else
-            path.lineTo(points[i].x, points[i].y);
-    }
-    path.closeSubpath();
-    return path;
-}
-
-QColor grey(double level, double alpha = 1)
-{
-    return QColor::fromRgbF(level, level, level, alpha);
 }
 
 // The assignment a spot shows, and how many more the gesture has.
@@ -121,51 +104,7 @@ void PadMap::paintEvent(QPaintEvent*)
     const bool dark = Theme::isDark(*this);
     const MapRect pad = MapLayout::padRect({ double(width()), double(height()) }, angle);
     const MapAngle tilt = effectiveAngle();
-    const QPainterPath top = pathOf(projectedRoundedRect(pad, pad, 26, tilt));
-    const QPainterPath inner = pathOf(projectedRoundedRect(pad, pad.insetBy(3, 3), 23, tilt));
-    const QRectF box = top.boundingRect();
-    const double depth = 9;
-
-    // Shadows under the slab, soft and then a hard lower edge.
-    for (int i = 6; i >= 1; --i) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, int((dark ? 0.55 : 0.18) * 255 / 8)));
-        painter.drawPath(top.translated(0, 16 - 3 * i + 6).translated(0, 0));
-    }
-    // Side.
-    QLinearGradient side(
-        box.left() + box.width() * 0.5, box.top() + box.height() * 0.6, box.left() + box.width() * 0.5, box.bottom());
-    side.setColorAt(0, dark ? grey(0.21) : grey(0.8));
-    side.setColorAt(1, dark ? grey(0.12) : grey(0.66));
-    const QPainterPath sidePath = top.translated(1.6 * depth * std::sin(tilt.yaw * M_PI / 180), depth);
-    painter.setBrush(side);
-    painter.setPen(QPen(QColor(0, 0, 0, int((dark ? 0.55 : 0.1) * 255)), 1));
-    painter.drawPath(sidePath);
-    // Face and sheen.
-    QLinearGradient face(box.topLeft(), box.bottomRight());
-    face.setColorAt(0, dark ? grey(0.31) : grey(0.975));
-    face.setColorAt(1, dark ? grey(0.235) : grey(0.885));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(face);
-    painter.drawPath(top);
-    QLinearGradient sheen(box.topLeft(), box.bottomRight());
-    sheen.setColorAt(0, QColor(255, 255, 255, int((dark ? 0.09 : 0.6) * 255)));
-    sheen.setColorAt(0.5, QColor(255, 255, 255, 0));
-    painter.setBrush(sheen);
-    painter.drawPath(top);
-    // Bevel: only the inner half of a 4-point stroke shows.
-    painter.save();
-    painter.setClipPath(top);
-    QLinearGradient bevel(box.center().x(), box.top(), box.center().x(), box.bottom());
-    bevel.setColorAt(0, QColor(255, 255, 255, int((dark ? 0.3 : 1.0) * 255)));
-    bevel.setColorAt(0.5, QColor(255, 255, 255, int((dark ? 0.05 : 0.3) * 255)));
-    bevel.setColorAt(1, QColor(0, 0, 0, int((dark ? 0.4 : 0.16) * 255)));
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QBrush(bevel), 4));
-    painter.drawPath(top);
-    painter.restore();
-    painter.setPen(QPen(QColor(0, 0, 0, int((dark ? 0.28 : 0.06) * 255)), 0.75));
-    painter.drawPath(inner);
+    TrackpadSlab::paint(painter, { pad, tilt, 26, 9, dark }, size());
 
     // Spots.
     const std::vector<Assignment>& assignments = inputs_.assignments();

@@ -22,8 +22,11 @@
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/common/WindowDragArea.hpp"
 #include "quorlin/views/settings/ActionRows.hpp"
+#include "quorlin/views/settings/AppChoices.hpp"
+#include "quorlin/views/settings/MacUsesCard.hpp"
 #include "quorlin/views/settings/PadMap.hpp"
 #include "quorlin/views/settings/ShortcutRecorder.hpp"
+#include "quorlin/views/settings/SuggestionList.hpp"
 
 namespace quorlin {
 
@@ -59,8 +62,12 @@ constexpr SectionItem sectionItems[] = {
 void clearLayout(QLayout* layout)
 {
     while (QLayoutItem* child = layout->takeAt(0)) {
-        if (QWidget* widget = child->widget())
+        if (QWidget* widget = child->widget()) {
+            // Out of sight at once: until the event loop deletes it, it would
+            // still draw under its successor.
+            widget->hide();
             widget->deleteLater();
+        }
         if (QLayout* inner = child->layout())
             clearLayout(inner);
         delete child;
@@ -185,6 +192,26 @@ QWidget* assignmentCards(WindowModel& model, const Gesture& gesture, const Actio
         column->addWidget(card);
     }
 
+    // Suggestions for the first of these assignments still waiting for its key.
+    for (const Assignment& assignment : model.draft().assignments) {
+        if (!assignment.needsKey || !assignment.action.get<Shortcut>()
+            || std::find(ids.begin(), ids.end(), assignment.id) == ids.end())
+            continue;
+        const UUID id = assignment.id;
+        column->addWidget(
+            new SuggestionList(Suggestions::offers(assignment, model.draft().assignments, model.draft().appGroups),
+                [all, id](Suggestions::Action action) {
+                    std::vector<Assignment> list = all.get();
+                    for (Assignment& item : list)
+                        if (item.id == id) {
+                            item = withSuggestion(std::move(item), action);
+                            all.set(std::move(list));
+                            return;
+                        }
+                }));
+        break;
+    }
+
     auto* add = new QPushButton(text(ids.empty() ? K::inspectorAssign : K::inspectorAddAnother));
     add->setObjectName(QStringLiteral("addAssignment"));
     add->setIcon(Theme::symbolIcon("plus"));
@@ -238,44 +265,48 @@ SettingsWindow::SettingsWindow(WindowStore store, WindowEngine engine, Scheduler
     column->addWidget(pageHolder_, 1);
     row->addWidget(right, 1);
 
+    loadNotice_ = std::make_unique<LoadNoticeWatch>(engine_.banners.noticeShown, engine_.banners.noticeGone);
     refreshBanners_ = [this] {
         clearLayout(banners_->layout());
-        struct Shown {
-            const char* symbol;
-            QColor tone;
-            QString words;
-            std::optional<QString> button;
+        const BannerInputs& inputs = engine_.banners;
+        BannerFacts facts;
+        facts.permissionMissing = inputs.permissionMissing && inputs.permissionMissing();
+        facts.reading = !inputs.reading || inputs.reading();
+        facts.saveError = engine_.saveError ? engine_.saveError() : std::nullopt;
+        facts.load = inputs.loadState ? inputs.loadState() : SettingsLoadState {};
+        facts.paused = engine_.paused && engine_.paused();
+        facts.trying = engine_.trying && engine_.trying();
+        facts.canAskPermission = bool(inputs.askPermission);
+        facts.canReveal = bool(inputs.revealSettingsFile);
+        bool loadShown = false;
+        for (const BannerSpec& spec : bannerList(facts)) {
+            const QColor tone = spec.tone == BannerSpec::Tone::orange ? QColor(255, 149, 0)
+                : spec.tone == BannerSpec::Tone::blue                 ? QColor(10, 132, 255)
+                                                      : Theme::textColour(*this, Theme::secondaryOpacity);
             std::function<void()> action;
-        };
-        std::vector<Shown> shown;
-        if (engine_.saveError && engine_.saveError())
-            shown.push_back(
-                { "externaldrive.badge.exclamationmark", QColor(255, 149, 0), text(K::bannerSaveFailed), {}, {} });
-        if (engine_.paused && engine_.paused())
-            shown.push_back({ "pause.circle.fill", Theme::textColour(*this, Theme::secondaryOpacity),
-                text(K::bannerPaused), text(K::bannerResume), [this] { engine_.setPaused(false); } });
-        if (engine_.trying && engine_.trying())
-            shown.push_back({ "eye.fill", QColor(10, 132, 255), text(K::bannerTrying), text(K::bannerEndTry),
-                [this] { engine_.setTrying(false); } });
-        for (const Shown& banner : shown) {
-            QColor back = banner.tone;
-            back.setAlphaF(0.1);
-            auto* strip = new Capsule([back] { return back; }, {}, 0);
-            auto* stripRow = new QHBoxLayout(strip);
-            stripRow->setContentsMargins(14, 7, 14, 7);
-            stripRow->setSpacing(10);
-            auto* symbol = new QLabel;
-            symbol->setPixmap(Theme::symbolPixmap(banner.symbol, 15, banner.tone, devicePixelRatioF()));
-            stripRow->addWidget(symbol);
-            stripRow->addWidget(label(banner.words, Theme::calloutFont()));
-            stripRow->addStretch(1);
-            if (banner.button) {
-                auto* button = new QPushButton(*banner.button);
-                QObject::connect(button, &QPushButton::clicked, button, banner.action);
-                stripRow->addWidget(button);
+            switch (spec.kind) {
+            case BannerSpec::Kind::permission:
+                action = inputs.askPermission;
+                break;
+            case BannerSpec::Kind::loadProblem:
+                action = inputs.revealSettingsFile;
+                loadShown = true;
+                break;
+            case BannerSpec::Kind::paused:
+                action = [this] { engine_.setPaused(false); };
+                break;
+            case BannerSpec::Kind::trying:
+                action = [this] { engine_.setTrying(false); };
+                break;
+            default:
+                break;
             }
-            banners_->layout()->addWidget(strip);
+            auto* banner = new Banner(spec.symbol, tone, q(spec.text),
+                spec.button ? std::optional(q(*spec.button)) : std::nullopt, std::move(action));
+            banner->setToolTip(q(spec.tooltip));
+            banners_->layout()->addWidget(banner);
         }
+        loadNotice_->update(loadShown, facts.load.unreadableNotices);
     };
 
     model_.onChange = [this] {
@@ -616,33 +647,16 @@ QWidget* SettingsWindow::assignmentsPage()
             = engine_.systemPreferences ? engine_.systemPreferences() : SystemGestures::Preferences {};
         const std::vector<SystemGestures::Overlap> overlaps = SystemGestures::overlaps(gesture, preferences);
         if (!overlaps.empty()) {
-            pieces->addWidget(new SectionLabel(text(K::overlapSection), text(K::helpTipOverlap)));
-            auto* card = new Card;
-            bool first = true;
-            for (const SystemGestures::Overlap overlap : overlaps) {
-                if (!first)
-                    card->add(new RowDivider);
-                first = false;
-                auto* row = new QWidget;
-                auto* rowColumn = new QVBoxLayout(row);
-                rowColumn->setContentsMargins(14, 10, 14, 10);
-                rowColumn->setSpacing(3);
-                rowColumn->addWidget(label(q(label(overlap)), sized(13, QFont::Medium)));
-                auto* choice = label(q(choiceLabel(overlap)), Theme::calloutFont());
-                choice->setWordWrap(true);
-                rowColumn->addWidget(choice);
-                card->add(row);
-            }
-            pieces->addWidget(card);
-            for (const std::string& note :
-                overlapHelpLines(overlaps, SystemGestures::fourFingerAlternative(gesture, preferences))) {
-                auto* line = label(q(note), sized(11), Theme::textColour(*this, Theme::secondaryOpacity));
-                line->setWordWrap(true);
-                pieces->addWidget(line);
-            }
+            LinkOpening links;
+            links.open = engine_.openLink;
+            pieces->addWidget(
+                new MacUsesCard(overlaps, SystemGestures::fourFingerAlternative(gesture, preferences), links));
         }
         ActionEditorServices services;
-        services.appName = [](std::string_view id) { return std::string(id); };
+        services.appName = [](std::string_view id) { return appDisplayName(id); };
+        services.runningApps = [] { return runningApps(); };
+        services.chooseApp = [this] { return chooseApp(this); };
+        services.chooseFile = [this] { return chooseFile(this); };
         pieces->addWidget(assignmentCards(model_, gesture, services));
         pieces->addStretch(1);
         QWidget* old = scroll->takeWidget();

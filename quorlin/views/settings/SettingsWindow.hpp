@@ -13,6 +13,7 @@
 
 #include "QuorlinCore/Approvals/SystemGestures.hpp"
 #include "quorlin/views/settings/PageServices.hpp"
+#include "quorlin/views/settings/Banners.hpp"
 #include "quorlin/views/settings/WindowModel.hpp"
 
 class QStackedLayout;
@@ -38,6 +39,10 @@ struct WindowEngine {
     std::function<std::optional<std::string>()> saveError;
     // The general, history, help and shapes pages' own needs.
     PageServices pages;
+    // The rest of what the banners read and ask.
+    BannerInputs banners;
+    // Opens one of the program's own links (Opener::openLink).
+    std::function<void(const std::string&)> openLink;
 };
 
 class SettingsWindow : public QWidget {
@@ -74,6 +79,7 @@ private:
     std::function<void()> refreshPage_;
     std::optional<WindowModel::Section> shownSection_;
     bool refreshQueued_ = false;
+    std::unique_ptr<LoadNoticeWatch> loadNotice_;
 };
 
 } // namespace quorlin

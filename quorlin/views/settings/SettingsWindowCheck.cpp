@@ -14,6 +14,7 @@
 #include "quorlin/views/settings/MapLayout.hpp"
 #include "quorlin/views/settings/RecorderLogic.hpp"
 #include "quorlin/views/settings/WindowModel.hpp"
+#include "quorlin/views/settings/WindowPiecesCases.hpp"
 
 namespace quorlin::SettingsWindowCheck {
 
@@ -415,6 +416,11 @@ CheckResults run()
     draftCases(list);
     recorderCases(list);
     keyListCases(list);
+    appCases(list);
+    bannerCases(list);
+    macUsesCases(list);
+    suggestionCases(list);
+    pictureCases(list);
     return list.take();
 }
 

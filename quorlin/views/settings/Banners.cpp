@@ -1,0 +1,182 @@
+#include "quorlin/views/settings/Banners.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+#include "quorlin/platform/Gio.hpp"
+#include "quorlin/text/Localization.hpp"
+#include "quorlin/views/common/Theme.hpp"
+
+namespace quorlin {
+
+namespace {
+
+using K = TextKey;
+using Kind = BannerSpec::Kind;
+using Tone = BannerSpec::Tone;
+
+} // namespace
+
+std::string loadProblemTooltip(const SettingsLoadState& load)
+{
+    std::vector<std::string> lines = load.problemTexts;
+    lines.insert(lines.end(), load.details.begin(), load.details.end());
+    if (load.fileIsBroken)
+        lines.push_back(quorlin::tr(K::twoSentences,
+            quorlin::tr(load.hasLoadedFile ? K::storeBrokenNoteKeep : K::storeBrokenNoteDefault),
+            quorlin::tr(K::storeBrokenNoteBackup)));
+    std::string text;
+    for (const std::string& line : lines) {
+        if (line.empty())
+            continue;
+        if (!text.empty())
+            text += '\n';
+        text += line;
+    }
+    return text;
+}
+
+std::vector<BannerSpec> bannerList(const BannerFacts& facts)
+{
+    std::vector<BannerSpec> list;
+    const auto button = [](bool shown, TextKey key) -> std::optional<std::string> {
+        return shown ? std::optional(quorlin::tr(key)) : std::nullopt;
+    };
+    if (facts.permissionMissing)
+        list.push_back({ Kind::permission, "lock.fill", Tone::orange, quorlin::tr(K::bannerNeedsPermission), {},
+            button(facts.canAskPermission, K::bannerOpenSettings) });
+    else if (!facts.reading)
+        list.push_back({ Kind::cannotRead, "exclamationmark.triangle.fill", Tone::orange,
+            quorlin::tr(K::bannerCannotRead), {}, std::nullopt });
+    if (facts.saveError)
+        list.push_back({ Kind::saveFailed, "externaldrive.badge.exclamationmark", Tone::orange,
+            quorlin::tr(K::bannerSaveFailed), *facts.saveError, std::nullopt });
+    if (!facts.load.problemTexts.empty())
+        list.push_back({ Kind::loadProblem, "doc.badge.exclamationmark", Tone::orange,
+            facts.load.fileIsBroken ? quorlin::tr(K::bannerLoadFailed) : facts.load.problemTexts.front(),
+            loadProblemTooltip(facts.load), button(facts.canReveal, K::bannerReveal) });
+    if (facts.paused)
+        list.push_back({ Kind::paused, "pause.circle.fill", Tone::secondary, quorlin::tr(K::bannerPaused), {},
+            quorlin::tr(K::bannerResume) });
+    if (facts.trying)
+        list.push_back(
+            { Kind::trying, "eye.fill", Tone::blue, quorlin::tr(K::bannerTrying), {}, quorlin::tr(K::bannerEndTry) });
+    return list;
+}
+
+LoadNoticeWatch::LoadNoticeWatch(std::function<void()> shown, std::function<void()> gone)
+    : shown_(std::move(shown))
+    , gone_(std::move(gone))
+{
+}
+
+LoadNoticeWatch::~LoadNoticeWatch()
+{
+    // The window closing takes the notice off the screen.
+    update(false, notices_);
+}
+
+void LoadNoticeWatch::update(bool showing, std::int64_t unreadableNotices)
+{
+    if (showing && (!showing_ || unreadableNotices != notices_)) {
+        if (shown_)
+            shown_();
+    } else if (!showing && showing_) {
+        if (gone_)
+            gone_();
+    }
+    showing_ = showing;
+    notices_ = unreadableNotices;
+}
+
+void revealFile(const std::string& path)
+{
+    GFile* file = g_file_new_for_path(path.c_str());
+    char* uri = g_file_get_uri(file);
+    GFile* parent = g_file_get_parent(file);
+    char* folderURI = parent ? g_file_get_uri(parent) : nullptr;
+    g_object_unref(file);
+    if (parent)
+        g_object_unref(parent);
+    // The file manager's D-Bus interface selects the file; without one the
+    // folder opens with the desktop's folder application.
+    const char* uris[] = { uri, nullptr };
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    bool shown = false;
+    if (bus) {
+        GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.FileManager1",
+            "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1", "ShowItems",
+            g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 3000, nullptr, nullptr);
+        shown = reply != nullptr;
+        if (reply)
+            g_variant_unref(reply);
+        g_object_unref(bus);
+    }
+    if (!shown && folderURI)
+        g_app_info_launch_default_for_uri(folderURI, nullptr, nullptr);
+    g_free(uri);
+    g_free(folderURI);
+}
+
+Banner::Banner(const char* symbol, QColor tone, const QString& text, std::optional<QString> button,
+    std::function<void()> action, std::optional<QString> secondButton, std::function<void()> secondAction,
+    QWidget* parent)
+    : QWidget(parent)
+    , tone_(tone)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 7, 14, 7);
+    row->setSpacing(10);
+    auto* icon = new QLabel;
+    icon->setPixmap(Theme::symbolPixmap(symbol, 15, tone, devicePixelRatioF()));
+    row->addWidget(icon);
+    auto* words = new QLabel(text);
+    words->setFont(Theme::calloutFont());
+    words->setTextFormat(Qt::PlainText);
+    row->addWidget(words);
+    row->addStretch(1);
+    const auto addButton = [row](const QString& title, std::function<void()> run) {
+        auto* view = new QPushButton(title);
+        QFont small = Theme::calloutFont();
+        small.setPixelSize(11);
+        view->setFont(small);
+        QObject::connect(view, &QPushButton::clicked, view, [run] {
+            if (run)
+                run();
+        });
+        row->addWidget(view);
+        return view;
+    };
+    if (button)
+        button_ = addButton(*button, std::move(action));
+    if (secondButton)
+        addButton(*secondButton, std::move(secondAction));
+}
+
+void Banner::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QColor back = tone_;
+    back.setAlphaF(0.1);
+    painter.fillRect(rect(), back);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), Theme::divider.in(*this));
+}
+
+ListButton::ListButton(const char* symbol, const QString& help, std::function<void()> action, QWidget* parent)
+    : QToolButton(parent)
+{
+    setAutoRaise(true);
+    setIcon(Theme::symbolIcon(symbol));
+    setIconSize(QSize(16, 16));
+    setFixedSize(24, 20);
+    setToolTip(help);
+    setAccessibleName(help);
+    QObject::connect(this, &QToolButton::clicked, this, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+}
+
+} // namespace quorlin

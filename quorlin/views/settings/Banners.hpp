@@ -1,0 +1,131 @@
+// The strips across the top of the settings window that tell of a problem
+// needing the user: the touchpad cannot be read for want of a right or at
+// all, the settings file could not be saved or read, the program is paused,
+// try mode is on. Each shows while its condition holds. ListButton is the
+// small symbol button beside lists.
+#pragma once
+
+#include <QToolButton>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "quorlin/text/TextKey.hpp"
+
+class QPushButton;
+
+namespace quorlin {
+
+// What the banners read of the settings store's last reading.
+struct SettingsLoadState {
+    // The texts of the reading's problems, first the one the banner names.
+    std::vector<std::string> problemTexts;
+    std::vector<std::string> details;
+    bool fileIsBroken = false;
+    bool hasLoadedFile = false;
+    std::int64_t unreadableNotices = 0;
+};
+
+// What the banners read of the engine, its touch source and its settings
+// store beyond what the window reads already, and what their buttons ask.
+// A missing action means this system cannot do it: its button is not shown.
+struct BannerInputs {
+    std::function<bool()> permissionMissing;
+    // Whether the touch source reads the touchpad now.
+    std::function<bool()> reading;
+    std::function<SettingsLoadState()> loadState;
+    // Asks for the missing right where the system has a place for that.
+    std::function<void()> askPermission;
+    // Shows the settings file in the file manager.
+    std::function<void()> revealSettingsFile;
+    // The store's wait before writing over a file it cannot read starts when
+    // the user could see the notice (SettingsStore::noteNoticeShown) and
+    // starts over when the notice left (SettingsStore::restartNoticeWait).
+    std::function<void()> noticeShown;
+    std::function<void()> noticeGone;
+};
+
+// The facts the list of banners is made from.
+struct BannerFacts {
+    bool permissionMissing = false;
+    bool reading = true;
+    std::optional<std::string> saveError;
+    SettingsLoadState load;
+    bool paused = false;
+    bool trying = false;
+    bool canAskPermission = false;
+    bool canReveal = false;
+};
+
+struct BannerSpec {
+    enum class Kind { permission, cannotRead, saveFailed, loadProblem, paused, trying };
+    enum class Tone { orange, secondary, blue };
+
+    Kind kind;
+    const char* symbol;
+    Tone tone;
+    std::string text;
+    std::string tooltip;
+    // The button's title; none for no button.
+    std::optional<std::string> button;
+};
+
+// The banners to show, in order.
+std::vector<BannerSpec> bannerList(const BannerFacts& facts);
+// The load-problem banner's tooltip: the problems, the details, and for a
+// broken file what happens to it; empty lines left out.
+std::string loadProblemTooltip(const SettingsLoadState& load);
+
+// Tells the store when the load-problem notice came into view, again when
+// another unreadable reading was noted while it stayed, and when it left.
+class LoadNoticeWatch {
+public:
+    LoadNoticeWatch(std::function<void()> shown, std::function<void()> gone);
+    ~LoadNoticeWatch();
+    LoadNoticeWatch(const LoadNoticeWatch&) = delete;
+    LoadNoticeWatch& operator=(const LoadNoticeWatch&) = delete;
+
+    void update(bool showing, std::int64_t unreadableNotices);
+
+private:
+    std::function<void()> shown_;
+    std::function<void()> gone_;
+    bool showing_ = false;
+    std::int64_t notices_ = 0;
+};
+
+// Shows a file selected in the desktop's file manager, else opens its folder.
+void revealFile(const std::string& path);
+
+// One banner strip: symbol, message, up to two buttons.
+class Banner : public QWidget {
+    Q_OBJECT
+
+public:
+    Banner(const char* symbol, QColor tone, const QString& text, std::optional<QString> button,
+        std::function<void()> action, std::optional<QString> secondButton = std::nullopt,
+        std::function<void()> secondAction = {}, QWidget* parent = nullptr);
+
+    QPushButton* button() const { return button_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor tone_;
+    QPushButton* button_ = nullptr;
+};
+
+// A borderless button showing a symbol, with its help as tooltip and name.
+class ListButton : public QToolButton {
+    Q_OBJECT
+
+public:
+    ListButton(const char* symbol, const QString& help, std::function<void()> action, QWidget* parent = nullptr);
+};
+
+} // namespace quorlin
