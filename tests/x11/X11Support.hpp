@@ -5,15 +5,40 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include <gtest/gtest.h>
+
 namespace quorlin::testing {
+
+// Ends the application when the tests end. Qt keeps its font caches in
+// thread storage that is gone by the time a static application would be
+// destroyed at exit, and tearing a window's fonts down then crashes.
+class ApplicationEnding : public ::testing::Environment {
+public:
+    explicit ApplicationEnding(QApplication* application)
+        : application_(application)
+    {
+    }
+    void TearDown() override
+    {
+        delete application_;
+        application_ = nullptr;
+    }
+
+private:
+    QApplication* application_;
+};
 
 inline QApplication& x11Application()
 {
-    static int argc = 1;
-    static char name[] = "quorlin_x11_tests";
-    static char* argv[] = { name, nullptr };
-    static QApplication application(argc, argv);
-    return application;
+    static QApplication* application = [] {
+        static int argc = 1;
+        static char name[] = "quorlin_x11_tests";
+        static char* argv[] = { name, nullptr };
+        auto* made = new QApplication(argc, argv);
+        ::testing::AddGlobalTestEnvironment(new ApplicationEnding(made));
+        return made;
+    }();
+    return *application;
 }
 
 } // namespace quorlin::testing

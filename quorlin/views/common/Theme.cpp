@@ -110,9 +110,9 @@ void useIconTheme()
         QIcon::setThemeName(fallback);
 }
 
-const SymbolName (&symbolNames())[51]
+const SymbolName (&symbolNames())[56]
 {
-    static const SymbolName names[51] {
+    static const SymbolName names[56] {
         { "questionmark.circle", "dialog-question" },
         { "xmark.square", "window-close" },
         { "arrow.uturn.backward.square", "document-revert" },
@@ -164,6 +164,11 @@ const SymbolName (&symbolNames())[51]
         { "lock.fill", "changes-prevent" },
         { "doc.badge.exclamationmark", "document-properties" },
         { "hourglass", "appointment-soon" },
+        { "tag", "bookmark-new" },
+        { "square.grid.2x2", "edit-select-all" },
+        { "cursorarrow.slash", "input-mouse" },
+        { "power", "system-shutdown" },
+        { "checkmark.circle.fill", "emblem-default" },
     };
     return names;
 }

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
+#include "quorlin/platform/AppNames.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Card.hpp"
@@ -21,7 +22,7 @@
 #include "quorlin/views/common/SectionLabel.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/common/WindowDragArea.hpp"
-#include "quorlin/views/settings/ActionRows.hpp"
+#include "quorlin/views/settings/Inspector.hpp"
 #include "quorlin/views/settings/PadMap.hpp"
 #include "quorlin/views/settings/ShortcutRecorder.hpp"
 
@@ -115,92 +116,42 @@ QFont sized(int pixels, QFont::Weight weight = QFont::Normal)
     return font;
 }
 
-// The cards of one gesture's assignments and the add button.
-QWidget* assignmentCards(WindowModel& model, const Gesture& gesture, const ActionEditorServices& services)
+// The card of the system's gestures that the selected one collides with,
+// with its help lines; none when it collides with none.
+QWidget* systemGesturesCard(
+    const QWidget& context, const Gesture& gesture, const SystemGestures::Preferences& preferences)
 {
+    const std::vector<SystemGestures::Overlap> overlaps = SystemGestures::overlaps(gesture, preferences);
+    if (overlaps.empty())
+        return nullptr;
     auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    const Binding<std::vector<Assignment>> all = model.assignmentsBinding();
-    std::vector<UUID> ids;
-    for (const Assignment& assignment : model.draft().assignments)
-        if (assignment.gesture == gesture)
-            ids.push_back(assignment.id);
-
-    for (const UUID& id : ids) {
-        // Reads and writes the card's assignment by id; a removed one reads
-        // as a placeholder that is never stored.
-        Binding<Assignment> item { [all, id, gesture] {
-                                      for (const Assignment& assignment : all.get())
-                                          if (assignment.id == id)
-                                              return assignment;
-                                      return Assignment(UUID::random(), true, gesture, AssignmentAction(Shortcut("a")),
-                                          AppScope(), "", false, false);
-                                  },
-            [all, id](Assignment next) {
-                std::vector<Assignment> list = all.get();
-                for (Assignment& assignment : list)
-                    if (assignment.id == id) {
-                        assignment = std::move(next);
-                        all.set(std::move(list));
-                        return;
-                    }
-            } };
-        auto* card = new Card;
-        auto* rows = new ActionRows(item, services);
-        card->add(rows);
-        card->add(new RowDivider);
-        auto* footer = new QWidget;
-        auto* footerRow = new QHBoxLayout(footer);
-        footerRow->setContentsMargins(14, 8, 14, 10);
-        auto* note = new QLineEdit(q(item.get().note));
-        note->setPlaceholderText(text(K::assignMemoPlaceholder));
-        QObject::connect(note, &QLineEdit::textEdited, note, [item](const QString& words) {
-            Assignment assignment = item.get();
-            assignment.note = words.toStdString();
-            item.set(assignment);
-        });
-        footerRow->addWidget(note, 1);
-        auto* enabled = new QCheckBox(text(K::assignEnabled));
-        enabled->setChecked(item.get().enabled);
-        QObject::connect(enabled, &QCheckBox::toggled, enabled, [item](bool on) {
-            Assignment assignment = item.get();
-            if (assignment.enabled == on)
-                return;
-            assignment.enabled = on;
-            item.set(assignment);
-        });
-        footerRow->addWidget(enabled);
-        auto* remove = new QToolButton;
-        remove->setIcon(Theme::symbolIcon("trash"));
-        remove->setAutoRaise(true);
-        QObject::connect(remove, &QToolButton::clicked, remove, [all, id] {
-            std::vector<Assignment> list = all.get();
-            std::erase_if(list, [&](const Assignment& assignment) { return assignment.id == id; });
-            all.set(std::move(list));
-        });
-        footerRow->addWidget(remove);
-        card->add(footer);
-        column->addWidget(card);
+    auto* pieces = new QVBoxLayout(box);
+    pieces->setContentsMargins(0, 0, 0, 0);
+    pieces->setSpacing(10);
+    pieces->addWidget(new SectionLabel(text(K::overlapSection), text(K::helpTipOverlap)));
+    auto* card = new Card;
+    bool first = true;
+    for (const SystemGestures::Overlap overlap : overlaps) {
+        if (!first)
+            card->add(new RowDivider);
+        first = false;
+        auto* row = new QWidget;
+        auto* rowColumn = new QVBoxLayout(row);
+        rowColumn->setContentsMargins(14, 10, 14, 10);
+        rowColumn->setSpacing(3);
+        rowColumn->addWidget(label(q(quorlin::label(overlap)), sized(13, QFont::Medium)));
+        auto* choice = label(q(choiceLabel(overlap)), Theme::calloutFont());
+        choice->setWordWrap(true);
+        rowColumn->addWidget(choice);
+        card->add(row);
     }
-
-    auto* add = new QPushButton(text(ids.empty() ? K::inspectorAssign : K::inspectorAddAnother));
-    add->setObjectName(QStringLiteral("addAssignment"));
-    add->setIcon(Theme::symbolIcon("plus"));
-    QObject::connect(add, &QPushButton::clicked, add, [all, gesture] {
-        std::vector<Assignment> list = all.get();
-        // Switched off and waiting for its key until one is chosen.
-        Assignment fresh(UUID::random(), false, gesture, AssignmentAction(Shortcut("a", { Modifier::command })),
-            AppScope(), "", true, false);
-        auto last = list.end();
-        for (auto it = list.begin(); it != list.end(); ++it)
-            if (it->gesture == gesture)
-                last = it + 1;
-        list.insert(last, std::move(fresh));
-        all.set(std::move(list));
-    });
-    column->addWidget(add, 0, Qt::AlignLeft);
+    pieces->addWidget(card);
+    for (const std::string& note :
+        overlapHelpLines(overlaps, SystemGestures::fourFingerAlternative(gesture, preferences))) {
+        auto* line = label(q(note), sized(11), Theme::textColour(context, Theme::secondaryOpacity));
+        line->setWordWrap(true);
+        pieces->addWidget(line);
+    }
     return box;
 }
 
@@ -525,7 +476,8 @@ QWidget* SettingsWindow::assignmentsPage()
     column->addLayout(mapRow, 1);
     padMap_->setMinimumHeight(560);
 
-    refreshPage_ = [this, find, waiting, pills, scroll] {
+    auto shownPreferences = std::make_shared<SystemGestures::Preferences>();
+    refreshPage_ = [this, find, waiting, pills, scroll, shownPreferences] {
         const bool capturing = engine_.isCapturing && engine_.isCapturing();
         waiting->setVisible(capturing);
         find->setText(text(capturing ? K::mapCancel : K::mapTryToFind));
@@ -544,63 +496,32 @@ QWidget* SettingsWindow::assignmentsPage()
         }
         padMap_->update();
 
-        // The inspector is made anew for every drawing of the selection.
-        auto* inspector = new QWidget;
-        auto* pieces = new QVBoxLayout(inspector);
-        pieces->setContentsMargins(0, 0, 0, 8);
-        pieces->setSpacing(10);
+        // A new selection, or new system preferences, makes a new inspector;
+        // otherwise the one shown follows the draft in place, so a field
+        // being typed in keeps its focus.
         const Gesture gesture = model_.selected();
-        auto* headerCard = new Card;
-        auto* headerBox = new QWidget;
-        auto* headerRow = new QHBoxLayout(headerBox);
-        headerRow->setContentsMargins(14, 14, 14, 14);
-        headerRow->setSpacing(12);
-        headerRow->addWidget(new GestureGlyph(gesture, 26));
-        auto* name = label(q(label(gesture, model_.draft().drawing.shapes)), sized(15, QFont::DemiBold));
-        name->setWordWrap(true);
-        headerRow->addWidget(name, 1);
-        if (gesture.kind() == Gesture::Kind::hold)
-            headerRow->addWidget(new HelpMark(text(K::helpTipHold)));
-        headerCard->add(headerBox);
-        pieces->addWidget(headerCard);
-
         const SystemGestures::Preferences preferences
             = engine_.systemPreferences ? engine_.systemPreferences() : SystemGestures::Preferences {};
-        const std::vector<SystemGestures::Overlap> overlaps = SystemGestures::overlaps(gesture, preferences);
-        if (!overlaps.empty()) {
-            pieces->addWidget(new SectionLabel(text(K::overlapSection), text(K::helpTipOverlap)));
-            auto* card = new Card;
-            bool first = true;
-            for (const SystemGestures::Overlap overlap : overlaps) {
-                if (!first)
-                    card->add(new RowDivider);
-                first = false;
-                auto* row = new QWidget;
-                auto* rowColumn = new QVBoxLayout(row);
-                rowColumn->setContentsMargins(14, 10, 14, 10);
-                rowColumn->setSpacing(3);
-                rowColumn->addWidget(label(q(label(overlap)), sized(13, QFont::Medium)));
-                auto* choice = label(q(choiceLabel(overlap)), Theme::calloutFont());
-                choice->setWordWrap(true);
-                rowColumn->addWidget(choice);
-                card->add(row);
-            }
-            pieces->addWidget(card);
-            for (const std::string& note :
-                overlapHelpLines(overlaps, SystemGestures::fourFingerAlternative(gesture, preferences))) {
-                auto* line = label(q(note), sized(11), Theme::textColour(*this, Theme::secondaryOpacity));
-                line->setWordWrap(true);
-                pieces->addWidget(line);
-            }
+        if (auto* shown = qobject_cast<Inspector*>(scroll->widget());
+            shown && shown->gesture() == gesture && *shownPreferences == preferences) {
+            shown->refresh();
+            return;
         }
-        ActionEditorServices services;
-        services.appName = [](std::string_view id) { return std::string(id); };
-        pieces->addWidget(assignmentCards(model_, gesture, services));
-        pieces->addStretch(1);
+        *shownPreferences = preferences;
+        Inspector::Inputs inputs;
+        inputs.cards.gesture = gesture;
+        inputs.cards.assignments = model_.assignmentsBinding();
+        inputs.cards.groups = [this] { return model_.draft().appGroups; };
+        inputs.cards.services.appName = [](std::string_view id) { return appDisplayName(id); };
+        inputs.tuning = [this] { return model_.draft().tuning; };
+        inputs.shapes = [this] { return model_.draft().drawing.shapes; };
+        inputs.systemGestures = [this, preferences](const Gesture& gesture) -> QWidget* {
+            return systemGesturesCard(*this, gesture, preferences);
+        };
         QWidget* old = scroll->takeWidget();
         if (old)
             old->deleteLater();
-        scroll->setWidget(inspector);
+        scroll->setWidget(new Inspector(std::move(inputs)));
     };
     refreshPage_();
     return page;
