@@ -137,6 +137,10 @@ void ActionRows::rebuild()
         auto* recorder
             = new ShortcutRecorder(key, assignment.needsKey, std::nullopt, [fields] { fields.keyRecorded(); });
         recorder->setObjectName(QStringLiteral("keyRecorder"));
+        updaters_.push_back([recorder, fields] {
+            recorder->setPlaceholder(fields.item().get().needsKey);
+            recorder->showShortcut();
+        });
         layout_->addWidget(new SettingsRow(
             { "command", q(quorlin::tr(K::assignKey)), std::nullopt, q(quorlin::tr(K::helpTipKeys)), true }, recorder));
         break;
