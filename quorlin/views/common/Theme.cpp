@@ -110,9 +110,9 @@ void useIconTheme()
         QIcon::setThemeName(fallback);
 }
 
-const SymbolName (&symbolNames())[54]
+const SymbolName (&symbolNames())[59]
 {
-    static const SymbolName names[54] {
+    static const SymbolName names[59] {
         { "questionmark.circle", "dialog-question" },
         { "xmark.square", "window-close" },
         { "arrow.uturn.backward.square", "document-revert" },
@@ -167,6 +167,11 @@ const SymbolName (&symbolNames())[54]
         { "accessibility", "preferences-desktop-accessibility" },
         { "rectangle.and.hand.point.up.left", "input-touchpad" },
         { "plus.circle.fill", "list-add" },
+        { "tag", "bookmark-new" },
+        { "square.grid.2x2", "edit-select-all" },
+        { "cursorarrow.slash", "input-mouse" },
+        { "power", "system-shutdown" },
+        { "checkmark.circle.fill", "emblem-default" },
     };
     return names;
 }

@@ -82,7 +82,7 @@ struct SymbolName {
     std::string_view symbol;
     std::string_view iconName;
 };
-const SymbolName (&symbolNames())[54];
+const SymbolName (&symbolNames())[59];
 QString iconName(std::string_view symbol);
 QIcon symbolIcon(std::string_view symbol);
 // The symbol drawn in one colour, as the views show symbols.

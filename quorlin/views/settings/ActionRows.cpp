@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -19,8 +20,6 @@
 #include "quorlin/views/settings/ActionTextArea.hpp"
 #include "quorlin/views/settings/KeyListFields.hpp"
 #include "quorlin/views/settings/ShortcutRecorder.hpp"
-#include <QDoubleSpinBox>
-#include <QLocale>
 
 namespace quorlin {
 
@@ -139,6 +138,10 @@ void ActionRows::rebuild()
         auto* recorder
             = new ShortcutRecorder(key, assignment.needsKey, std::nullopt, [fields] { fields.keyRecorded(); });
         recorder->setObjectName(QStringLiteral("keyRecorder"));
+        updaters_.push_back([recorder, fields] {
+            recorder->setPlaceholder(fields.item().get().needsKey);
+            recorder->showShortcut();
+        });
         layout_->addWidget(new SettingsRow(
             { "command", q(quorlin::tr(K::assignKey)), std::nullopt, q(quorlin::tr(K::helpTipKeys)), true }, recorder));
         break;
@@ -159,20 +162,48 @@ void ActionRows::rebuild()
             auto* number = new QLabel(QString::number(index + 1));
             number->setFixedWidth(22);
             number->setAlignment(Qt::AlignCenter);
+            QFont numberFont = Theme::calloutFont();
+            numberFont.setPixelSize(11);
+            numberFont.setStyleHint(QFont::Monospace);
+            number->setFont(numberFont);
+            QPalette secondary = number->palette();
+            secondary.setColor(QPalette::WindowText, Theme::textColour(*this, Theme::secondaryOpacity));
+            number->setPalette(secondary);
+            number->setAccessibleName(QString());
             line->addWidget(number);
             if (const std::optional<int> wait = drawn.steps[index].waitMS()) {
+                auto* hourglass = new QLabel;
+                hourglass->setPixmap(Theme::symbolPixmap(
+                    "hourglass", 13, Theme::textColour(*this, Theme::secondaryOpacity), devicePixelRatioF()));
+                line->addWidget(hourglass);
                 line->addWidget(new QLabel(q(quorlin::tr(K::doesWait))));
-                auto* seconds = new QDoubleSpinBox;
-                seconds->setLocale(QLocale());
-                seconds->setDecimals(3);
-                seconds->setRange(0, 1e9);
-                seconds->setFixedWidth(78);
-                seconds->setValue(KeyListFields::waitSeconds(*wait));
+                // Seconds in the interface language's way of writing numbers,
+                // with no more fraction digits than the milliseconds need.
+                const QLocale locale(QString::fromStdString(InterfaceLanguage::shared().current().locale.identifier()));
+                auto* seconds = new QLineEdit(locale.toString(KeyListFields::waitSeconds(*wait), 'f', 3));
+                QString shown = seconds->text();
+                if (shown.contains(locale.decimalPoint())) {
+                    while (shown.endsWith(QLatin1Char('0')))
+                        shown.chop(1);
+                    if (shown.endsWith(locale.decimalPoint()))
+                        shown.chop(locale.decimalPoint().size());
+                }
+                seconds->setText(shown);
+                seconds->setAlignment(Qt::AlignRight);
+                seconds->setFixedWidth(58);
                 seconds->setAccessibleName(q(quorlin::tr(K::doesWait)));
-                connect(seconds, &QDoubleSpinBox::editingFinished, seconds,
-                    [list, seconds, index] { list.setWait(index, seconds->value()); });
+                seconds->setObjectName(QStringLiteral("waitField"));
+                connect(seconds, &QLineEdit::editingFinished, seconds, [list, seconds, index, locale] {
+                    bool read = false;
+                    const double typed = locale.toDouble(seconds->text().trimmed(), &read);
+                    // Text that is no number leaves the wait as it was.
+                    if (read)
+                        list.setWait(index, typed);
+                });
                 line->addWidget(seconds);
-                line->addWidget(new QLabel(q(quorlin::tr(K::unitSecondsLabel))));
+                auto* unit = new QLabel(q(quorlin::tr(K::unitSecondsLabel)));
+                unit->setPalette(secondary);
+                line->addWidget(unit);
             } else {
                 const Shortcut* press = drawn.steps[index].shortcut();
                 Binding<Shortcut> step { [shown = *press] { return shown; },

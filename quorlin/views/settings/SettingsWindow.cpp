@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
+#include "quorlin/platform/AppNames.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Card.hpp"
@@ -23,6 +24,7 @@
 #include "quorlin/views/common/WindowDragArea.hpp"
 #include "quorlin/views/settings/ActionRows.hpp"
 #include "quorlin/views/settings/AppChoices.hpp"
+#include "quorlin/views/settings/Inspector.hpp"
 #include "quorlin/views/settings/MacUsesCard.hpp"
 #include "quorlin/views/settings/PadMap.hpp"
 #include "quorlin/views/settings/ShortcutRecorder.hpp"
@@ -120,115 +122,6 @@ QFont sized(int pixels, QFont::Weight weight = QFont::Normal)
     font.setPixelSize(pixels);
     font.setWeight(weight);
     return font;
-}
-
-// The cards of one gesture's assignments and the add button.
-QWidget* assignmentCards(WindowModel& model, const Gesture& gesture, const ActionEditorServices& services)
-{
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    const Binding<std::vector<Assignment>> all = model.assignmentsBinding();
-    std::vector<UUID> ids;
-    for (const Assignment& assignment : model.draft().assignments)
-        if (assignment.gesture == gesture)
-            ids.push_back(assignment.id);
-
-    for (const UUID& id : ids) {
-        // Reads and writes the card's assignment by id; a removed one reads
-        // as a placeholder that is never stored.
-        Binding<Assignment> item { [all, id, gesture] {
-                                      for (const Assignment& assignment : all.get())
-                                          if (assignment.id == id)
-                                              return assignment;
-                                      return Assignment(UUID::random(), true, gesture, AssignmentAction(Shortcut("a")),
-                                          AppScope(), "", false, false);
-                                  },
-            [all, id](Assignment next) {
-                std::vector<Assignment> list = all.get();
-                for (Assignment& assignment : list)
-                    if (assignment.id == id) {
-                        assignment = std::move(next);
-                        all.set(std::move(list));
-                        return;
-                    }
-            } };
-        auto* card = new Card;
-        auto* rows = new ActionRows(item, services);
-        card->add(rows);
-        card->add(new RowDivider);
-        auto* footer = new QWidget;
-        auto* footerRow = new QHBoxLayout(footer);
-        footerRow->setContentsMargins(14, 8, 14, 10);
-        auto* note = new QLineEdit(q(item.get().note));
-        note->setPlaceholderText(text(K::assignMemoPlaceholder));
-        QObject::connect(note, &QLineEdit::textEdited, note, [item](const QString& words) {
-            Assignment assignment = item.get();
-            assignment.note = words.toStdString();
-            item.set(assignment);
-        });
-        footerRow->addWidget(note, 1);
-        auto* enabled = new QCheckBox(text(K::assignEnabled));
-        enabled->setChecked(item.get().enabled);
-        QObject::connect(enabled, &QCheckBox::toggled, enabled, [item](bool on) {
-            Assignment assignment = item.get();
-            if (assignment.enabled == on)
-                return;
-            assignment.enabled = on;
-            item.set(assignment);
-        });
-        footerRow->addWidget(enabled);
-        auto* remove = new QToolButton;
-        remove->setIcon(Theme::symbolIcon("trash"));
-        remove->setAutoRaise(true);
-        QObject::connect(remove, &QToolButton::clicked, remove, [all, id] {
-            std::vector<Assignment> list = all.get();
-            std::erase_if(list, [&](const Assignment& assignment) { return assignment.id == id; });
-            all.set(std::move(list));
-        });
-        footerRow->addWidget(remove);
-        card->add(footer);
-        column->addWidget(card);
-    }
-
-    // Suggestions for the first of these assignments still waiting for its key.
-    for (const Assignment& assignment : model.draft().assignments) {
-        if (!assignment.needsKey || !assignment.action.get<Shortcut>()
-            || std::find(ids.begin(), ids.end(), assignment.id) == ids.end())
-            continue;
-        const UUID id = assignment.id;
-        column->addWidget(
-            new SuggestionList(Suggestions::offers(assignment, model.draft().assignments, model.draft().appGroups),
-                [all, id](Suggestions::Action action) {
-                    std::vector<Assignment> list = all.get();
-                    for (Assignment& item : list)
-                        if (item.id == id) {
-                            item = withSuggestion(std::move(item), action);
-                            all.set(std::move(list));
-                            return;
-                        }
-                }));
-        break;
-    }
-
-    auto* add = new QPushButton(text(ids.empty() ? K::inspectorAssign : K::inspectorAddAnother));
-    add->setObjectName(QStringLiteral("addAssignment"));
-    add->setIcon(Theme::symbolIcon("plus"));
-    QObject::connect(add, &QPushButton::clicked, add, [all, gesture] {
-        std::vector<Assignment> list = all.get();
-        // Switched off and waiting for its key until one is chosen.
-        Assignment fresh(UUID::random(), false, gesture, AssignmentAction(Shortcut("a", { Modifier::command })),
-            AppScope(), "", true, false);
-        auto last = list.end();
-        for (auto it = list.begin(); it != list.end(); ++it)
-            if (it->gesture == gesture)
-                last = it + 1;
-        list.insert(last, std::move(fresh));
-        all.set(std::move(list));
-    });
-    column->addWidget(add, 0, Qt::AlignLeft);
-    return box;
 }
 
 } // namespace
@@ -479,6 +372,24 @@ void SettingsWindow::showPage()
     pageHolder_->layout()->addWidget(page);
 }
 
+AssignmentCards::Inputs SettingsWindow::cardInputs(const Gesture& gesture)
+{
+    AssignmentCards::Inputs inputs;
+    inputs.gesture = gesture;
+    inputs.assignments = model_.assignmentsBinding();
+    inputs.groups = [this] { return model_.draft().appGroups; };
+    inputs.services.appName = [](std::string_view id) { return appDisplayName(id); };
+    inputs.services.runningApps = [] { return runningApps(); };
+    inputs.services.chooseApp = [this] { return chooseApp(this); };
+    inputs.services.chooseFile = [this] { return chooseFile(this); };
+    inputs.suggestions
+        = [](const Assignment& waiting, const std::vector<Assignment>& assignments, const std::vector<AppGroup>& groups,
+              std::function<void(Suggestions::Action)> take) -> QWidget* {
+        return new SuggestionList(Suggestions::offers(waiting, assignments, groups), std::move(take));
+    };
+    return inputs;
+}
+
 QWidget* SettingsWindow::ownPage(Section section)
 {
     PageServices& services = engine_.pages;
@@ -502,11 +413,7 @@ QWidget* SettingsWindow::ownPage(Section section)
     case Section::shapes: {
         const Binding<Settings> draft = model_.draftBinding();
         ShapesServices shapes { services.drawingCapture,
-            [this](const Gesture& gesture) {
-                ActionEditorServices editor;
-                editor.appName = [](std::string_view id) { return std::string(id); };
-                return assignmentCards(model_, gesture, editor);
-            },
+            [this](const Gesture& gesture) -> QWidget* { return new AssignmentCards(cardInputs(gesture)); },
             services.shapeMeter };
         auto* page = new ShapesPage(draft.part<DrawingSettings>([](const Settings& s) { return s.drawing; },
                                         [](Settings& s, DrawingSettings d) { s.drawing = std::move(d); }),
@@ -604,7 +511,8 @@ QWidget* SettingsWindow::assignmentsPage()
     column->addLayout(mapRow, 1);
     padMap_->setMinimumHeight(560);
 
-    refreshPage_ = [this, find, waiting, pills, scroll] {
+    auto shownPreferences = std::make_shared<SystemGestures::Preferences>();
+    refreshPage_ = [this, find, waiting, pills, scroll, shownPreferences] {
         const bool capturing = engine_.isCapturing && engine_.isCapturing();
         waiting->setVisible(capturing);
         find->setText(text(capturing ? K::mapCancel : K::mapTryToFind));
@@ -623,46 +531,34 @@ QWidget* SettingsWindow::assignmentsPage()
         }
         padMap_->update();
 
-        // The inspector is made anew for every drawing of the selection.
-        auto* inspector = new QWidget;
-        auto* pieces = new QVBoxLayout(inspector);
-        pieces->setContentsMargins(0, 0, 0, 8);
-        pieces->setSpacing(10);
+        // A new selection, or new system preferences, makes a new inspector;
+        // otherwise the one shown follows the draft in place, so a field
+        // being typed in keeps its focus.
         const Gesture gesture = model_.selected();
-        auto* headerCard = new Card;
-        auto* headerBox = new QWidget;
-        auto* headerRow = new QHBoxLayout(headerBox);
-        headerRow->setContentsMargins(14, 14, 14, 14);
-        headerRow->setSpacing(12);
-        headerRow->addWidget(new GestureGlyph(gesture, 26));
-        auto* name = label(q(label(gesture, model_.draft().drawing.shapes)), sized(15, QFont::DemiBold));
-        name->setWordWrap(true);
-        headerRow->addWidget(name, 1);
-        if (gesture.kind() == Gesture::Kind::hold)
-            headerRow->addWidget(new HelpMark(text(K::helpTipHold)));
-        headerCard->add(headerBox);
-        pieces->addWidget(headerCard);
-
         const SystemGestures::Preferences preferences
             = engine_.systemPreferences ? engine_.systemPreferences() : SystemGestures::Preferences {};
-        const std::vector<SystemGestures::Overlap> overlaps = SystemGestures::overlaps(gesture, preferences);
-        if (!overlaps.empty()) {
+        if (auto* shown = qobject_cast<Inspector*>(scroll->widget());
+            shown && shown->gesture() == gesture && *shownPreferences == preferences) {
+            shown->refresh();
+            return;
+        }
+        *shownPreferences = preferences;
+        Inspector::Inputs inputs;
+        inputs.cards = cardInputs(gesture);
+        inputs.tuning = [this] { return model_.draft().tuning; };
+        inputs.shapes = [this] { return model_.draft().drawing.shapes; };
+        inputs.systemGestures = [this, preferences](const Gesture& gesture) -> QWidget* {
+            const std::vector<SystemGestures::Overlap> overlaps = SystemGestures::overlaps(gesture, preferences);
+            if (overlaps.empty())
+                return nullptr;
             LinkOpening links;
             links.open = engine_.openLink;
-            pieces->addWidget(
-                new MacUsesCard(overlaps, SystemGestures::fourFingerAlternative(gesture, preferences), links));
-        }
-        ActionEditorServices services;
-        services.appName = [](std::string_view id) { return appDisplayName(id); };
-        services.runningApps = [] { return runningApps(); };
-        services.chooseApp = [this] { return chooseApp(this); };
-        services.chooseFile = [this] { return chooseFile(this); };
-        pieces->addWidget(assignmentCards(model_, gesture, services));
-        pieces->addStretch(1);
+            return new MacUsesCard(overlaps, SystemGestures::fourFingerAlternative(gesture, preferences), links);
+        };
         QWidget* old = scroll->takeWidget();
         if (old)
             old->deleteLater();
-        scroll->setWidget(inspector);
+        scroll->setWidget(new Inspector(std::move(inputs)));
     };
     refreshPage_();
     return page;

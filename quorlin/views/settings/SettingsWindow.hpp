@@ -12,8 +12,9 @@
 #include <string>
 
 #include "QuorlinCore/Approvals/SystemGestures.hpp"
-#include "quorlin/views/settings/PageServices.hpp"
+#include "quorlin/views/settings/AssignmentCards.hpp"
 #include "quorlin/views/settings/Banners.hpp"
+#include "quorlin/views/settings/PageServices.hpp"
 #include "quorlin/views/settings/WindowModel.hpp"
 
 class QStackedLayout;
@@ -64,6 +65,8 @@ private:
     void buildSidebar(QWidget* sidebar);
     void showPage();
     QWidget* assignmentsPage();
+    // What the cards of one gesture read and ask, on every page that shows them.
+    AssignmentCards::Inputs cardInputs(const Gesture& gesture);
     QWidget* ownPage(WindowModel::Section section);
 
     WindowEngine engine_;

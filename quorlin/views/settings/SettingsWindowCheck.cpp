@@ -10,6 +10,7 @@
 #include "QuorlinCore/Actions/KeyCodes.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/views/settings/ActionFields.hpp"
+#include "quorlin/views/settings/AssignmentCardsCheck.hpp"
 #include "quorlin/views/settings/KeyListFields.hpp"
 #include "quorlin/views/settings/MapLayout.hpp"
 #include "quorlin/views/settings/RecorderLogic.hpp"
@@ -421,6 +422,7 @@ CheckResults run()
     macUsesCases(list);
     suggestionCases(list);
     pictureCases(list);
+    AssignmentCardsCheck::addCases(list);
     return list.take();
 }
 

@@ -153,9 +153,23 @@ bool ShortcutRecorder::isRecordingAnywhere()
     return !active().owner.isNull();
 }
 
+void ShortcutRecorder::setPlaceholder(bool placeholder)
+{
+    if (placeholder == placeholder_)
+        return;
+    placeholder_ = placeholder;
+    if (!placeholder)
+        finishRecording();
+    showLook();
+}
+
 void ShortcutRecorder::startRecording()
 {
-    QWindow* window = this->window() ? this->window()->windowHandle() : nullptr;
+    // The keys typed into the window that has the keyboard; with none, the
+    // recorder stays at rest.
+    // (A menu that has just closed is never that window.)
+    QWidget* keyWindow = QApplication::activeWindow();
+    QWindow* window = keyWindow ? keyWindow->windowHandle() : nullptr;
     if (window == nullptr)
         return;
     stopRecording();

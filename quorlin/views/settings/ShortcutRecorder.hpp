@@ -32,6 +32,11 @@ public:
     static bool isRecordingAnywhere();
 
     void startRecording();
+    // The binding holds a real shortcut from now on, or no longer does. A
+    // recording of this recorder ends when it gets one.
+    void setPlaceholder(bool placeholder);
+    // Draws the title again from the binding.
+    void showShortcut() { showLook(); }
     void choose(ModifierKey key);
     bool isRecording() const { return recording_; }
     // Hands a key event of the recording window to the recording, as the

@@ -1,0 +1,237 @@
+// The settings window on a real X server, over a real settings store on
+// disk and a real engine that opens no device: a shortcut recorded from key
+// presses the server delivers reaches settings.json.
+#include <QDir>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+// The key sender names a member after a word Qt defines as a macro.
+#pragma push_macro("emit")
+#undef emit
+#include "quorlin/engine/Engine.hpp"
+#pragma pop_macro("emit")
+#include "QuorlinCore/Settings/SettingsFile.hpp"
+#include "quorlin/platform/LinuxKeyboardLayouts.hpp"
+#include "quorlin/views/settings/EngineWindowParts.hpp"
+#include "quorlin/views/settings/Inspector.hpp"
+#include "quorlin/views/settings/PadMap.hpp"
+#include "quorlin/views/settings/ShortcutRecorder.hpp"
+#include "tests/x11/X11Support.hpp"
+
+using namespace quorlin;
+using quorlin::testing::x11Application;
+
+namespace {
+
+// X11 key codes of the evdev keymap Xvfb starts with (the kernel's + 8).
+constexpr std::uint8_t leftControl = 37;
+constexpr std::uint8_t leftShift = 50;
+constexpr std::uint8_t letterK = 45;
+
+// Presses and releases keys through XTEST, as a keyboard would.
+class FakeKeyboard {
+public:
+    FakeKeyboard()
+        : connection_(xcb_connect(nullptr, nullptr))
+    {
+    }
+    ~FakeKeyboard() { xcb_disconnect(connection_); }
+    bool ready() const { return xcb_connection_has_error(connection_) == 0; }
+    void key(std::uint8_t code, bool press)
+    {
+        xcb_test_fake_input(
+            connection_, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(connection_);
+        QTest::qWait(30);
+    }
+
+private:
+    xcb_connection_t* connection_;
+};
+
+std::unique_ptr<Engine> engineOpeningNoDevice(Scheduler& scheduler)
+{
+    Engine::Parts parts;
+    parts.layouts = std::make_unique<LinuxKeyboardLayouts>();
+    parts.keys = std::make_unique<KeySender>(*parts.layouts);
+    parts.clipboard = ClipboardLoan::none();
+    parts.open = Engine::standByOpen;
+    parts.approvals
+        = std::make_unique<ApprovalStore>(std::nullopt, std::optional<std::string>(), [](const std::string&) {});
+    parts.store = std::make_unique<SettingsStore>();
+    parts.feedback = FeedbackOutput::silent();
+    return std::make_unique<Engine>(std::move(parts), scheduler);
+}
+
+std::string fileText(const QString& path)
+{
+    std::ifstream file(path.toStdString(), std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The centre of a spot as the map draws it now.
+std::optional<QPoint> spotCentre(const PadMap& map, const Gesture& gesture)
+{
+    for (const PadMap::Drawn& spot : map.layout())
+        if (spot.gesture == gesture)
+            return QPoint(static_cast<int>(spot.shown.x + spot.shown.width / 2),
+                static_cast<int>(spot.shown.y + spot.shown.height / 2));
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST(SettingsWindow, ARecordedShortcutForATapReachesTheSettingsFile)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString config = home.filePath(QStringLiteral("config"));
+    ASSERT_TRUE(QDir().mkpath(config));
+    setenv("XDG_CONFIG_HOME", config.toUtf8().constData(), 1);
+    setenv("HOME", home.path().toUtf8().constData(), 1);
+    x11Application();
+
+    QtScheduler scheduler;
+    std::unique_ptr<Engine> engine = engineOpeningNoDevice(scheduler);
+    engine->start();
+    const QString settingsPath = config + QStringLiteral("/Quorlin/settings.json");
+
+    std::unique_ptr<SettingsWindow> window(engineSettingsWindow(*engine, scheduler));
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(window->windowHandle()->size(), QSize(1220, 760));
+
+    // The tap3 spot: the pointer over it turns the picture, so its place is
+    // read again once the turn has settled.
+    PadMap* map = window->padMap();
+    ASSERT_NE(map, nullptr);
+    const Gesture tap3 = Gesture::tap(3);
+    std::optional<QPoint> centre = spotCentre(*map, tap3);
+    ASSERT_TRUE(centre);
+    QTest::mouseMove(map, *centre);
+    QTest::qWait(600);
+    centre = spotCentre(*map, tap3);
+    ASSERT_TRUE(centre);
+    QTest::mouseClick(map, Qt::LeftButton, {}, *centre);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->model().selected() == tap3; }));
+
+    // The inspector of the tap and its add button.
+    QPushButton* add = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (Inspector* inspector : window->findChildren<Inspector*>())
+            if (inspector->gesture() == tap3)
+                add = inspector->findChild<QPushButton*>(QStringLiteral("addAssignment"));
+        return add && add->isVisible();
+    }));
+    const auto before
+        = std::count_if(window->model().draft().assignments.begin(), window->model().draft().assignments.end(),
+            [&](const Assignment& each) { return each.gesture == Gesture::tap(3); });
+    // Scrolled into view, as a user would.
+    for (QWidget* up = add->parentWidget(); up; up = up->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(up))
+            scroll->ensureWidgetVisible(add);
+    QTest::qWait(50);
+    ASSERT_FALSE(add->visibleRegion().isEmpty());
+    QTest::mouseClick(add, Qt::LeftButton);
+
+    // The new card's recorder: its menu's first item starts the recording.
+    ShortcutRecorder* recorder = nullptr;
+    const auto tapAssignments = [&] {
+        const std::vector<Assignment>& all = window->model().draft().assignments;
+        return std::count_if(all.begin(), all.end(), [&](const Assignment& each) { return each.gesture == tap3; });
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QList<ShortcutRecorder*> all = window->findChildren<ShortcutRecorder*>(QStringLiteral("keyRecorder"));
+        recorder = all.isEmpty() ? nullptr : all.back();
+        return recorder && recorder->isVisible() && tapAssignments() == before + 1;
+    })) << "recorders: "
+        << window->findChildren<ShortcutRecorder*>(QStringLiteral("keyRecorder")).size()
+        << ", tap3 assignments: " << tapAssignments();
+    // The suggestions under the new card may push it out of view.
+    for (QWidget* up = recorder->parentWidget(); up; up = up->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(up))
+            scroll->ensureWidgetVisible(recorder);
+    QTest::qWait(50);
+    ASSERT_FALSE(recorder->visibleRegion().isEmpty());
+    // The menu runs a loop of its own until an item is chosen: the first
+    // item is clicked from inside that loop.
+    bool chosen = false;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr || !menu->isVisible() || menu->actions().isEmpty())
+            return;
+        chooser.stop();
+        chosen = true;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().front()).center());
+    });
+    chooser.start(50);
+    QTest::mouseClick(recorder, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chosen; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder->isRecording(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }));
+
+    FakeKeyboard keyboard;
+    ASSERT_TRUE(keyboard.ready());
+    keyboard.key(leftControl, true);
+    keyboard.key(leftShift, true);
+    keyboard.key(letterK, true);
+    keyboard.key(letterK, false);
+    keyboard.key(leftShift, false);
+    keyboard.key(leftControl, false);
+
+    const auto recorded = [&]() -> std::optional<Assignment> {
+        try {
+            const SettingsFile file = SettingsFile::read(fileText(settingsPath));
+            for (const Assignment& each : file.settings().assignments)
+                if (each.gesture == tap3 && each.action.shortcut() && each.action.shortcut()->key == "k")
+                    return each;
+        } catch (const std::exception&) {
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorded().has_value(); }, 20000))
+        << "settings.json holds no tap3 assignment of k:\n"
+        << fileText(settingsPath);
+    const Assignment assignment = *recorded();
+    const Shortcut shortcut = *assignment.action.shortcut();
+    std::vector<Modifier> modifiers = shortcut.modifiers;
+    std::sort(modifiers.begin(), modifiers.end());
+    std::vector<Modifier> expected { Modifier::control, Modifier::shift };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(modifiers, expected);
+    EXPECT_EQ(shortcut.keyCode, std::optional<int>(40));
+    EXPECT_TRUE(assignment.enabled);
+    EXPECT_FALSE(assignment.needsKey);
+
+    struct stat status { };
+    ASSERT_EQ(stat(settingsPath.toUtf8().constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+    window.reset();
+    engine->stop();
+    engine.reset();
+    // Widgets the window let go of go now, while the X connection is there.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
