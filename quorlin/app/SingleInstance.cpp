@@ -4,13 +4,29 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QEventLoop>
 #include <QLocalSocket>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
 
 namespace quorlin {
 
 namespace {
 
-constexpr char reopenMessage[] = "reopen\n";
+const QByteArray reopenMessage = "reopen\n";
+// How long a start waits for a running instance that is busy; it bounds a
+// hang, it times nothing.
+constexpr int patienceMS = 5000;
+
+// Whether the process at the other end of a connected local socket is this
+// user's.
+bool peerIsThisUser(qintptr descriptor)
+{
+    struct ucred peer { };
+    socklen_t length = sizeof peer;
+    return ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
+}
 
 } // namespace
 
@@ -24,32 +40,54 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::defaultSocketPath()
 {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && runtime.startsWith('/'))
-        return QString::fromLocal8Bit(runtime) + QStringLiteral("/quorlin.socket");
-    return QDir::tempPath() + QStringLiteral("/quorlin-") + QString::number(::getuid()) + QStringLiteral(".socket");
+    // Qt checks that $XDG_RUNTIME_DIR belongs to this user and is private,
+    // and makes a private folder of its own when there is none.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath() + QStringLiteral("/quorlin-") + QString::number(::getuid());
+    return QDir(folder).filePath(QStringLiteral("quorlin.socket"));
+}
+
+bool SingleInstance::isListening() const
+{
+    return server_ && server_->isListening();
+}
+
+bool SingleInstance::listen()
+{
+    server_ = std::make_unique<QLocalServer>();
+    // The socket itself is this user's only, whatever folder it is in.
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(server_.get(), &QLocalServer::newConnection, this, &SingleInstance::accept);
+    return server_->listen(path_);
 }
 
 bool SingleInstance::claim()
 {
+    // Asked first: a listening server with socket options takes its path
+    // over without a word, so listening would steal a live instance's path.
     {
         QLocalSocket other;
         other.connectToServer(path_);
-        if (other.waitForConnected(1000)) {
+        if (other.waitForConnected(patienceMS)) {
+            if (!peerIsThisUser(other.socketDescriptor())) {
+                // Someone else's socket under our name: this start runs on,
+                // unreachable by later ones, rather than obey it.
+                other.abort();
+                return true;
+            }
             other.write(reopenMessage);
-            other.waitForBytesWritten(1000);
+            other.waitForBytesWritten(patienceMS);
             other.disconnectFromServer();
             return false;
         }
     }
-    // Nobody answers: whatever is left at the path is stale.
+    // Nobody answers: whatever is left at the path is stale. A server that
+    // cannot listen leaves this start running without the reopen path
+    // rather than not running at all.
     QLocalServer::removeServer(path_);
-    server_ = std::make_unique<QLocalServer>();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_.get(), &QLocalServer::newConnection, this, &SingleInstance::accept);
-    // A server that cannot listen leaves this start running without the
-    // reopen path rather than not running at all.
-    server_->listen(path_);
+    if (!listen())
+        server_.reset();
     return true;
 }
 
@@ -58,19 +96,47 @@ void SingleInstance::accept()
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         // Only this user's own processes may ask.
-        struct ucred peer { };
-        socklen_t length = sizeof peer;
-        if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0
-            || peer.uid != ::getuid()) {
+        if (!peerIsThisUser(socket->socketDescriptor())) {
             socket->abort();
             continue;
         }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->canReadLine() && socket->readLine() == QByteArray(reopenMessage))
+            // Anything but the one short request is dropped.
+            if (socket->bytesAvailable() > 64) {
+                socket->abort();
+                return;
+            }
+            if (!socket->canReadLine())
+                return;
+            if (socket->readLine() == reopenMessage)
                 emit reopenRequested();
             socket->disconnectFromServer();
         });
     }
+}
+
+bool SingleInstance::selfCheck()
+{
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return false;
+    const QString path = folder.filePath(QStringLiteral("reopen.socket"));
+    SingleInstance first(path);
+    if (!first.claim() || !first.isListening())
+        return false;
+    bool reopened = false;
+    QEventLoop loop;
+    connect(&first, &SingleInstance::reopenRequested, &loop, [&] {
+        reopened = true;
+        loop.quit();
+    });
+    SingleInstance second(path);
+    if (second.claim())
+        return false;
+    QTimer::singleShot(patienceMS, &loop, &QEventLoop::quit);
+    if (!reopened)
+        loop.exec();
+    return reopened;
 }
 
 } // namespace quorlin
