@@ -92,6 +92,23 @@ void reveal(AppLauncher& launcher, const std::string& path)
 
 } // namespace
 
+AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, std::function<void(const std::string&)> reveal,
+    std::function<void(const std::string&)> openLink)
+{
+    AppDelegate::Hooks hooks;
+    // The settings window's content comes with the window's own store and
+    // engine adapter; until then the window is its frame.
+    hooks.settingsContent = [] { return static_cast<QWidget*>(nullptr); };
+    hooks.probeContent = [&engine, reveal = std::move(reveal)] { return new ProbeView(engine.probe(), reveal); };
+    hooks.onboardingContent = [&engine, &scheduler](std::function<void(bool)> finish) {
+        // No desktop has a pane that grants reading the touchpad: the guide
+        // shows no button for one.
+        return new OnboardingView(engine.source(), scheduler, std::move(finish));
+    };
+    hooks.openLink = std::move(openLink);
+    return hooks;
+}
+
 int runNormalStart(int argc, char** argv)
 {
     // Answers given before this computer had a mark carry over once, before
@@ -142,19 +159,9 @@ int runNormalStart(int argc, char** argv)
     running->probe().frontAppName = [running] { return running->workspace().frontApp().name; };
 
     LiveShellEngine shellEngine(*running, scheduler);
-    AppDelegate::Hooks hooks;
-    // The settings window's content comes with the window's own store and
-    // engine adapter; until then the window is its frame.
-    hooks.settingsContent = [] { return static_cast<QWidget*>(nullptr); };
-    hooks.probeContent = [running, &launcher] {
-        return new ProbeView(running->probe(), [&launcher](const std::string& path) { reveal(launcher, path); });
-    };
-    hooks.onboardingContent = [running, &scheduler](std::function<void(bool)> finish) {
-        // No desktop has a pane that grants reading the touchpad: the guide
-        // shows no button for one.
-        return new OnboardingView(running->source(), scheduler, std::move(finish));
-    };
-    hooks.openLink = [&opener](const std::string& link) { opener.openLink(link); };
+    AppDelegate::Hooks hooks = shellHooks(
+        *running, scheduler, [&launcher](const std::string& path) { reveal(launcher, path); },
+        [&opener](const std::string& link) { opener.openLink(link); });
     AppDelegate delegate(shellEngine, AppUpdates::shared(), probe, std::move(hooks));
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
 
