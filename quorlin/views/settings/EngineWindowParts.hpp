@@ -1,0 +1,28 @@
+// The settings window over the running engine: what the window reads of the
+// settings store and the engine, its saves through the engine, and the
+// signals that keep it in step (the store read the file again, the status
+// changed, a gesture was recognised).
+#pragma once
+
+#include <QWidget>
+
+#include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/views/settings/SettingsWindow.hpp"
+#include "quorlin/views/settings/WindowModel.hpp"
+
+namespace quorlin {
+
+class Engine;
+
+struct EngineWindowParts {
+    WindowStore store;
+    WindowEngine engine;
+};
+
+// The two links alone; they read the engine afresh at every call.
+EngineWindowParts engineWindowParts(Engine& engine);
+
+// The settings window's content over `engine`. The engine must outlive it.
+SettingsWindow* engineSettingsWindow(Engine& engine, Scheduler& scheduler, QWidget* parent = nullptr);
+
+} // namespace quorlin
