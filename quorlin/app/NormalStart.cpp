@@ -37,6 +37,7 @@
 #include "quorlin/platform/Workspace.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
+#include "quorlin/views/settings/EngineWindowParts.hpp"
 
 namespace quorlin {
 
@@ -96,9 +97,7 @@ AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, std::functio
     std::function<void(const std::string&)> openLink)
 {
     AppDelegate::Hooks hooks;
-    // The settings window's content comes with the window's own store and
-    // engine adapter; until then the window is its frame.
-    hooks.settingsContent = [] { return static_cast<QWidget*>(nullptr); };
+    hooks.settingsContent = [&engine, &scheduler] { return engineSettingsWindow(engine, scheduler); };
     hooks.probeContent = [&engine, reveal = std::move(reveal)] { return new ProbeView(engine.probe(), reveal); };
     hooks.onboardingContent = [&engine, &scheduler](std::function<void(bool)> finish) {
         // No desktop has a pane that grants reading the touchpad: the guide
