@@ -12,8 +12,10 @@ inline QApplication& x11Application()
     static int argc = 1;
     static char name[] = "quorlin_x11_tests";
     static char* argv[] = { name, nullptr };
-    static QApplication application(argc, argv);
-    return application;
+    // Never destroyed: Qt's clean-up at exit would run after the icon
+    // engines' plugins are gone, and crash on a theme icon a test loaded.
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
 }
 
 } // namespace quorlin::testing
