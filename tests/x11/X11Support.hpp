@@ -5,16 +5,39 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include <gtest/gtest.h>
+
 namespace quorlin::testing {
+
+// Ends the application when the tests end. Qt keeps its font caches in
+// thread storage that is gone by the time a static application would be
+// destroyed at exit, and tearing a window's fonts down then crashes.
+class ApplicationEnding : public ::testing::Environment {
+public:
+    explicit ApplicationEnding(QApplication* application)
+        : application_(application)
+    {
+    }
+    void TearDown() override
+    {
+        delete application_;
+        application_ = nullptr;
+    }
+
+private:
+    QApplication* application_;
+};
 
 inline QApplication& x11Application()
 {
-    static int argc = 1;
-    static char name[] = "quorlin_x11_tests";
-    static char* argv[] = { name, nullptr };
-    // Never destroyed: Qt's clean-up at exit would run after the icon
-    // engines' plugins are gone, and crash on a theme icon a test loaded.
-    static QApplication* application = new QApplication(argc, argv);
+    static QApplication* application = [] {
+        static int argc = 1;
+        static char name[] = "quorlin_x11_tests";
+        static char* argv[] = { name, nullptr };
+        auto* made = new QApplication(argc, argv);
+        ::testing::AddGlobalTestEnvironment(new ApplicationEnding(made));
+        return made;
+    }();
     return *application;
 }
 
