@@ -111,6 +111,11 @@ AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, std::functio
 
 int runNormalStart(int argc, char** argv)
 {
+    // A second start opens the running program's settings window and ends,
+    // before it opens a device or the desktop.
+    if (SingleInstance::askRunning())
+        return 0;
+
     // Answers given before this computer had a mark carry over once, before
     // the engine reads them.
     ApprovalsCarryOver::runAtLaunch();
@@ -122,8 +127,7 @@ int runNormalStart(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         probe = probe || std::string_view(argv[i]) == "--probe";
 
-    // A second start opens the running program's settings window and ends,
-    // before it opens a device.
+    // Started at the same moment as another one, this start may still lose.
     SingleInstance instance;
     if (!instance.claim())
         return 0;

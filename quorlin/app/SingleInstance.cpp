@@ -1,10 +1,16 @@
 #include "quorlin/app/SingleInstance.hpp"
 
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -29,6 +35,43 @@ bool peerIsThisUser(qintptr descriptor)
 }
 
 } // namespace
+
+bool SingleInstance::askRunning(const QString& socketPath)
+{
+    const QByteArray path = QFile::encodeName(socketPath);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || std::size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    bool asked = false;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && peerIsThisUser(fd)) {
+        const char* bytes = reopenMessage.constData();
+        std::size_t left = std::size_t(reopenMessage.size());
+        while (left > 0) {
+            const ssize_t written = ::send(fd, bytes, left, MSG_NOSIGNAL);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                break;
+            bytes += written;
+            left -= std::size_t(written);
+        }
+        asked = left == 0;
+        // The first instance reads the line and hangs up; waiting for that
+        // keeps the request from being cut off by this process ending.
+        ::shutdown(fd, SHUT_WR);
+        pollfd wait { fd, POLLIN, 0 };
+        char rest = 0;
+        if (asked && ::poll(&wait, 1, patienceMS) > 0)
+            while (::read(fd, &rest, 1) > 0) { }
+    }
+    ::close(fd);
+    return asked;
+}
 
 SingleInstance::SingleInstance(QString socketPath, QObject* parent)
     : QObject(parent)

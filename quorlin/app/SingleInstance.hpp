@@ -30,6 +30,11 @@ public:
     // can be made at all, this start runs without the reopen path.
     bool claim();
 
+    // Asks the instance listening at the path, if there is one of this
+    // user's, to reopen; true when it was asked. Needs no application
+    // object, so a second start ends before it makes one.
+    static bool askRunning(const QString& socketPath = defaultSocketPath());
+
     // Whether this process listens for later starts.
     bool isListening() const;
 
