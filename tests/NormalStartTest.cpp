@@ -33,6 +33,10 @@ protected:
     pid_t start()
     {
         fs::create_directories(folder_ / "home");
+        // A runtime folder of its own: the one-instance socket of another
+        // test's program (or the user's) is never found.
+        fs::create_directories(folder_ / "run");
+        fs::permissions(folder_ / "run", fs::perms::owner_all);
         const fs::path err = folder_ / "stderr";
         const pid_t child = ::fork();
         if (child == 0) {
@@ -43,6 +47,7 @@ protected:
             ::dup2(null, 1);
             ::setenv("HOME", (folder_ / "home").c_str(), 1);
             ::setenv("XDG_CONFIG_HOME", (folder_ / "home" / "config").c_str(), 1);
+            ::setenv("XDG_RUNTIME_DIR", (folder_ / "run").c_str(), 1);
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
             ::execl(QUORLIN_PROGRAM, QUORLIN_PROGRAM, static_cast<char*>(nullptr));
             ::_exit(127);

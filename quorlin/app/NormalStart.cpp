@@ -6,12 +6,22 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QFileInfo>
+#include <QPointer>
+#include <QUrl>
 
+#include "quorlin/app/AppDelegate.hpp"
+#include "quorlin/app/LiveShellEngine.hpp"
 #include "quorlin/app/QuitSignals.hpp"
+#include "quorlin/app/SingleInstance.hpp"
+#include "quorlin/app/Updates.hpp"
 #include "quorlin/engine/ApprovalsCarryOver.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/Opener.hpp"
@@ -25,6 +35,10 @@
 #include "quorlin/platform/PostingAccess.hpp"
 #include "quorlin/platform/QtPasteboard.hpp"
 #include "quorlin/platform/Workspace.hpp"
+#include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/guide/OnboardingView.hpp"
+#include "quorlin/views/probe/ProbeView.hpp"
+#include "quorlin/views/settings/EngineWindowParts.hpp"
 
 namespace quorlin {
 
@@ -62,12 +76,62 @@ std::string postingProblem()
           "or add yourself to the input group";
 }
 
+// Shows a file selected in the desktop's file manager; where no file manager
+// answers on the session bus, its folder is opened instead.
+void reveal(AppLauncher& launcher, const std::string& path)
+{
+    const QUrl file = QUrl::fromLocalFile(QString::fromStdString(path));
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("ShowItems"));
+    call << QStringList { file.toString() } << QString();
+    const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
+    if (answer.type() == QDBusMessage::ReplyMessage)
+        return;
+    const QString folder = QFileInfo(QString::fromStdString(path)).absolutePath();
+    launcher.openLink(QUrl::fromLocalFile(folder).toString().toStdString());
+}
+
 } // namespace
+
+AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, std::function<void(const std::string&)> reveal,
+    std::function<void(const std::string&)> openLink)
+{
+    AppDelegate::Hooks hooks;
+    hooks.settingsContent = [&engine, &scheduler] { return engineSettingsWindow(engine, scheduler); };
+    hooks.probeContent = [&engine, reveal = std::move(reveal)] { return new ProbeView(engine.probe(), reveal); };
+    hooks.onboardingContent = [&engine, &scheduler](std::function<void(bool)> finish) {
+        // No desktop has a pane that grants reading the touchpad: the guide
+        // shows no button for one.
+        return new OnboardingView(engine.source(), scheduler, std::move(finish));
+    };
+    hooks.openLink = std::move(openLink);
+    return hooks;
+}
 
 int runNormalStart(int argc, char** argv)
 {
+    // A second start opens the running program's settings window and ends,
+    // before it opens a device or the desktop.
+    if (SingleInstance::askRunning())
+        return 0;
+
+    // Answers given before this computer had a mark carry over once, before
+    // the engine reads them.
+    ApprovalsCarryOver::runAtLaunch();
+
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    Theme::useIconTheme();
+    bool probe = false;
+    for (int i = 1; i < argc; ++i)
+        probe = probe || std::string_view(argv[i]) == "--probe";
+
+    // Started at the same moment as another one, this start may still lose.
+    SingleInstance instance;
+    if (!instance.claim())
+        return 0;
+
     QtScheduler scheduler;
 
     // What the engine acts through, living as long as it does.
@@ -89,10 +153,6 @@ int runNormalStart(int argc, char** argv)
     parts.workspace = std::make_unique<X11Workspace>();
     parts.feedback = FeedbackOutput::live();
 
-    // Answers given before this computer had a mark carry over once, before
-    // the engine reads them.
-    ApprovalsCarryOver::runAtLaunch();
-
     std::vector<std::string> problems = touchProblems(*parts.input);
     const std::string posting = postingProblem();
     if (!posting.empty())
@@ -100,17 +160,36 @@ int runNormalStart(int argc, char** argv)
     std::unique_ptr<Engine> engine = Engine::live(std::move(parts), scheduler, problems);
     for (const std::string& line : problems)
         say(line);
-
-    // Until the tray shows it, the status line goes to standard error.
     Engine* running = engine.get();
-    engine->onStatusChange = [running] { say(running->statusText()); };
+    running->probe().frontAppName = [running] { return running->workspace().frontApp().name; };
+
+    LiveShellEngine shellEngine(*running, scheduler);
+    AppDelegate::Hooks hooks = shellHooks(
+        *running, scheduler, [&launcher](const std::string& path) { reveal(launcher, path); },
+        [&opener](const std::string& link) { opener.openLink(link); });
+    AppDelegate delegate(shellEngine, AppUpdates::shared(), probe, std::move(hooks));
+    QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
+
+    QPointer<AppDelegate> shell(&delegate);
+    running->onStatusChange = [shell, running] {
+        if (!shell)
+            return;
+        shell->refreshStatusItem();
+        // Without a tray the status line has nowhere else to show.
+        if (!shell->trayShown())
+            say(running->statusText());
+    };
     // Watched before the engine starts: a signal during the start waits in
     // the pipe for the event loop instead of ending the program uncleanly.
-    QuitSignals quitSignals([running] { running->stop(); });
+    QuitSignals quitSignals([&shellEngine] { shellEngine.stop(); });
     if (!quitSignals.isInstalled())
         say("quit signals cannot be watched; a signal ends Quorlin without letting go of a held key");
     engine->start();
-    return application.exec();
+    delegate.didFinishLaunching();
+    const int status = application.exec();
+    // The windows go before the engine whose models they show.
+    running->onStatusChange = nullptr;
+    return status;
 }
 
 } // namespace quorlin

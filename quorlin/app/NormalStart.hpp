@@ -4,8 +4,23 @@
 // remedy, and the program keeps running with what it has.
 #pragma once
 
+#include <functional>
+#include <string>
+
+#include "quorlin/app/AppDelegate.hpp"
+
 namespace quorlin {
 
+class Engine;
+class Scheduler;
+
 int runNormalStart(int argc, char** argv);
+
+// What the running program puts into its windows: the touch check over the
+// engine's probe model, the first-run guide over its touch source, and the
+// settings window. `reveal` shows a file in the file manager, `openLink`
+// opens one of the program's own links.
+AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, std::function<void(const std::string&)> reveal,
+    std::function<void(const std::string&)> openLink);
 
 } // namespace quorlin

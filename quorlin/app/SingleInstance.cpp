@@ -1,18 +1,77 @@
 #include "quorlin/app/SingleInstance.hpp"
 
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QLocalSocket>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
 
 namespace quorlin {
 
 namespace {
 
-constexpr char reopenMessage[] = "reopen\n";
+const QByteArray reopenMessage = "reopen\n";
+// How long a start waits for a running instance that is busy; it bounds a
+// hang, it times nothing.
+constexpr int patienceMS = 5000;
+
+// Whether the process at the other end of a connected local socket is this
+// user's.
+bool peerIsThisUser(qintptr descriptor)
+{
+    struct ucred peer { };
+    socklen_t length = sizeof peer;
+    return ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
+}
 
 } // namespace
+
+bool SingleInstance::askRunning(const QString& socketPath)
+{
+    const QByteArray path = QFile::encodeName(socketPath);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || std::size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    bool asked = false;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && peerIsThisUser(fd)) {
+        const char* bytes = reopenMessage.constData();
+        std::size_t left = std::size_t(reopenMessage.size());
+        while (left > 0) {
+            const ssize_t written = ::send(fd, bytes, left, MSG_NOSIGNAL);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                break;
+            bytes += written;
+            left -= std::size_t(written);
+        }
+        asked = left == 0;
+        // The first instance reads the line and hangs up; waiting for that
+        // keeps the request from being cut off by this process ending.
+        ::shutdown(fd, SHUT_WR);
+        pollfd wait { fd, POLLIN, 0 };
+        char rest = 0;
+        if (asked && ::poll(&wait, 1, patienceMS) > 0)
+            while (::read(fd, &rest, 1) > 0) { }
+    }
+    ::close(fd);
+    return asked;
+}
 
 SingleInstance::SingleInstance(QString socketPath, QObject* parent)
     : QObject(parent)
@@ -24,32 +83,54 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::defaultSocketPath()
 {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && runtime.startsWith('/'))
-        return QString::fromLocal8Bit(runtime) + QStringLiteral("/quorlin.socket");
-    return QDir::tempPath() + QStringLiteral("/quorlin-") + QString::number(::getuid()) + QStringLiteral(".socket");
+    // Qt checks that $XDG_RUNTIME_DIR belongs to this user and is private,
+    // and makes a private folder of its own when there is none.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath() + QStringLiteral("/quorlin-") + QString::number(::getuid());
+    return QDir(folder).filePath(QStringLiteral("quorlin.socket"));
+}
+
+bool SingleInstance::isListening() const
+{
+    return server_ && server_->isListening();
+}
+
+bool SingleInstance::listen()
+{
+    server_ = std::make_unique<QLocalServer>();
+    // The socket itself is this user's only, whatever folder it is in.
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(server_.get(), &QLocalServer::newConnection, this, &SingleInstance::accept);
+    return server_->listen(path_);
 }
 
 bool SingleInstance::claim()
 {
+    // Asked first: a listening server with socket options takes its path
+    // over without a word, so listening would steal a live instance's path.
     {
         QLocalSocket other;
         other.connectToServer(path_);
-        if (other.waitForConnected(1000)) {
+        if (other.waitForConnected(patienceMS)) {
+            if (!peerIsThisUser(other.socketDescriptor())) {
+                // Someone else's socket under our name: this start runs on,
+                // unreachable by later ones, rather than obey it.
+                other.abort();
+                return true;
+            }
             other.write(reopenMessage);
-            other.waitForBytesWritten(1000);
+            other.waitForBytesWritten(patienceMS);
             other.disconnectFromServer();
             return false;
         }
     }
-    // Nobody answers: whatever is left at the path is stale.
+    // Nobody answers: whatever is left at the path is stale. A server that
+    // cannot listen leaves this start running without the reopen path
+    // rather than not running at all.
     QLocalServer::removeServer(path_);
-    server_ = std::make_unique<QLocalServer>();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_.get(), &QLocalServer::newConnection, this, &SingleInstance::accept);
-    // A server that cannot listen leaves this start running without the
-    // reopen path rather than not running at all.
-    server_->listen(path_);
+    if (!listen())
+        server_.reset();
     return true;
 }
 
@@ -58,19 +139,47 @@ void SingleInstance::accept()
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         // Only this user's own processes may ask.
-        struct ucred peer { };
-        socklen_t length = sizeof peer;
-        if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0
-            || peer.uid != ::getuid()) {
+        if (!peerIsThisUser(socket->socketDescriptor())) {
             socket->abort();
             continue;
         }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->canReadLine() && socket->readLine() == QByteArray(reopenMessage))
+            // Anything but the one short request is dropped.
+            if (socket->bytesAvailable() > 64) {
+                socket->abort();
+                return;
+            }
+            if (!socket->canReadLine())
+                return;
+            if (socket->readLine() == reopenMessage)
                 emit reopenRequested();
             socket->disconnectFromServer();
         });
     }
+}
+
+bool SingleInstance::selfCheck()
+{
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return false;
+    const QString path = folder.filePath(QStringLiteral("reopen.socket"));
+    SingleInstance first(path);
+    if (!first.claim() || !first.isListening())
+        return false;
+    bool reopened = false;
+    QEventLoop loop;
+    connect(&first, &SingleInstance::reopenRequested, &loop, [&] {
+        reopened = true;
+        loop.quit();
+    });
+    SingleInstance second(path);
+    if (second.claim())
+        return false;
+    QTimer::singleShot(patienceMS, &loop, &QEventLoop::quit);
+    if (!reopened)
+        loop.exec();
+    return reopened;
 }
 
 } // namespace quorlin

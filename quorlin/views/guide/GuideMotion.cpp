@@ -234,26 +234,11 @@ std::pair<Demo, double> showing(double t)
     return { Demo::swipe, 0 };
 }
 
-Projection projection(const Rect& pad, double pitchDegrees, double yawDegrees)
+StagePlace stagePoint(double x, double y, const MapRect& pad, const MapProjection& projection)
 {
-    Projection p;
-    p.cx = pad.x + pad.width / 2;
-    p.cy = pad.y + pad.height / 2;
-    p.sinPitch = std::sin(pitchDegrees * pi / 180);
-    p.cosPitch = std::cos(pitchDegrees * pi / 180);
-    p.sinYaw = std::sin(yawDegrees * pi / 180);
-    p.cosYaw = std::cos(yawDegrees * pi / 180);
-    p.distance = 4 * std::max(pad.width, pad.height);
-    return p;
-}
-
-StagePlace stagePoint(double x, double y, const Rect& pad, const Projection& p)
-{
-    const double dx = pad.x + x * pad.width - p.cx;
-    const double dy = pad.y + y * pad.height - p.cy;
-    const double z = -dy * p.sinPitch; // the far edge recedes
-    const double k = p.distance / (p.distance + z * p.cosYaw - dx * p.sinYaw);
-    return { p.cx + p.shiftX + (dx * p.cosYaw + z * p.sinYaw) * k, p.cy + p.shiftY + dy * p.cosPitch * k, k };
+    const MapPoint point { pad.minX() + x * pad.width, pad.minY() + y * pad.height };
+    const MapPoint placed = projection.project(point);
+    return { placed.x, placed.y, projection.scale(point) };
 }
 
 Look welcomeKey(double u)

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "quorlin/views/settings/MapProjection.hpp"
+
 namespace quorlin::GuideMotion {
 
 // Unit pad coordinates: x from the left edge (0) to the right (1), y from the
@@ -58,36 +60,13 @@ FingerFrame frame(Demo demo, double phase);
 // The demonstration the gestures step shows at stage time t, and its phase.
 std::pair<Demo, double> showing(double t);
 
-// The tilted pad's projection, as the pad map makes it.
-struct Projection {
-    double cx = 0;
-    double cy = 0;
-    double sinPitch = 0;
-    double cosPitch = 1;
-    double sinYaw = 0;
-    double cosYaw = 1;
-    double distance = 1000;
-    double shiftX = 0;
-    double shiftY = 0;
-};
-
-struct Rect {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-};
-
-// The projection of a pad rectangle tilted back by `pitchDegrees` and
-// turned by `yawDegrees`, seen from a fixed distance.
-Projection projection(const Rect& pad, double pitchDegrees, double yawDegrees);
-
 struct StagePlace {
     double x = 0;
     double y = 0;
     double perspective = 1; // the factor k that sizes what sits there
 };
-StagePlace stagePoint(double x, double y, const Rect& pad, const Projection& projection);
+// The unit pad point (x, y) on the pad drawn with the projection.
+StagePlace stagePoint(double x, double y, const MapRect& pad, const MapProjection& projection);
 
 // The step pictures' figures.
 struct Look {

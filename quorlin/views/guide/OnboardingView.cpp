@@ -19,9 +19,12 @@
 #include "quorlin/engine/TouchSource.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
+#include "quorlin/views/common/GestureGlyph.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/common/WindowDragArea.hpp"
 #include "quorlin/views/guide/GuideMotion.hpp"
+#include "quorlin/views/settings/MapProjection.hpp"
+#include "quorlin/views/shell/StatusIcon.hpp"
 
 namespace quorlin {
 
@@ -31,7 +34,6 @@ using namespace GuideMotion;
 
 const QColor orange(255, 149, 0);
 const QColor green(52, 199, 89);
-const QColor blue(0, 122, 255);
 
 QString text(TextKey key)
 {
@@ -71,40 +73,14 @@ QPointF place(const StagePlace& p)
     return { p.x, p.y };
 }
 
-// The program's mark, standing in for an application icon: an accent tile
-// with three finger dots.
-void drawAppMark(QPainter& painter, const QRectF& box, const QWidget& widget, double opacity = 1)
+// The application's icon at a given opacity, scaled about the box's centre.
+void drawProgramIcon(QPainter& painter, const QRectF& box, double opacity)
 {
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::accent.in(widget));
-    const double r = box.width() * 0.22;
-    painter.drawRoundedRect(box, r, r);
-    painter.setBrush(Theme::onAccent.in(widget));
-    const double d = box.width() * 0.16;
-    for (int i = -1; i <= 1; ++i) {
-        const QPointF centre(
-            box.center().x() + i * box.width() * 0.22, box.center().y() + (i == 0 ? -0.06 : 0.02) * box.height());
-        painter.drawEllipse(centre, d / 2, d / 2);
-    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    StatusIcon::programIcon().paint(&painter, box.toAlignedRect());
     painter.restore();
-}
-
-// The menu-bar icon in one of its states: the mark grown by a tenth of the
-// width on every side, faint while paused or trying without attention, with
-// an orange dot for attention and a blue one for try mode.
-void drawStatusIcon(
-    QPainter& painter, const QRectF& box, const QWidget& widget, bool paused, bool trying, bool attention)
-{
-    const double grow = box.width() * 0.1;
-    drawAppMark(painter, box.adjusted(grow, grow, -grow, -grow), widget, (paused || trying) && !attention ? 0.4 : 1);
-    if (attention || trying) {
-        const double d = box.width() * 0.42;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(attention ? orange : blue);
-        painter.drawEllipse(QRectF(box.right() - d, box.top(), d, d));
-    }
 }
 
 } // namespace
@@ -171,8 +147,9 @@ void GuideStage::paintEvent(QPaintEvent*)
     const double t = time();
     const double w = width();
     const double h = height();
-    const Rect pad { w / 2 - 200, 22, 400, 214 };
-    const Projection projection = GuideMotion::projection(pad, 20, 0);
+    const MapRect pad { w / 2 - 200, 22, 400, 214 };
+    const MapAngle angle { 20, 0 };
+    const MapProjection projection(pad, angle);
     const QColor accent = Theme::accent.in(*this);
     const QColor deep = Theme::accentText.in(*this);
     const QColor surface = Theme::cardFill.in(*this);
@@ -191,18 +168,16 @@ void GuideStage::paintEvent(QPaintEvent*)
     painter.restore();
 
     const auto slab = [&] {
-        // The pad's rounded rectangle carried onto the tilted quad.
-        QPolygonF flat;
-        flat << QPointF(0, 0) << QPointF(pad.width, 0) << QPointF(pad.width, pad.height) << QPointF(0, pad.height);
-        QPolygonF tilted;
-        for (const auto& [x, y] : { std::pair { 0.0, 0.0 }, { 1.0, 0.0 }, { 1.0, 1.0 }, { 0.0, 1.0 } })
-            tilted << place(stagePoint(x, y, pad, projection));
-        QTransform onto;
-        if (!QTransform::quadToQuad(flat, tilted, onto))
-            return;
-        QPainterPath face;
-        face.addRoundedRect(QRectF(0, 0, pad.width, pad.height), 26, 26);
-        const QPainterPath shown = onto.map(face);
+        // The pad map's outline of the tilted pad, its side showing below.
+        QPainterPath shown;
+        const std::vector<MapPoint> outline = projectedRoundedRect(pad, pad, 26, angle);
+        for (std::size_t i = 0; i < outline.size(); ++i) {
+            if (i == 0)
+                shown.moveTo(outline[i].x, outline[i].y);
+            else
+                shown.lineTo(outline[i].x, outline[i].y);
+        }
+        shown.closeSubpath();
         painter.setPen(Qt::NoPen);
         painter.setBrush(Theme::isDark(*this) ? QColor(36, 36, 40) : QColor(196, 196, 204));
         painter.drawPath(shown.translated(0, 9));
@@ -284,9 +259,18 @@ void GuideStage::paintEvent(QPaintEvent*)
         QFont font = Theme::calloutFont();
         painter.setFont(font);
         painter.setPen(Theme::textColour(*this));
-        painter.drawText(box.adjusted(8, 5, -8, -24), Qt::AlignLeft | Qt::AlignVCenter,
+        // The gesture's glyph in a frame 20 wide, then its name.
+        const QRectF nameRow = box.adjusted(8, 5, -8, -24);
+        const double glyphHeight = 11;
+        GestureGlyph::paint(painter,
+            QPointF(nameRow.left() + (20 - glyphHeight * GestureGlyph::widthPerHeight) / 2,
+                nameRow.center().y() - glyphHeight / 2),
+            gesture, glyphHeight, Theme::textColour(*this), Theme::textColour(*this, Theme::secondaryOpacity));
+        const QRectF nameArea = nameRow.adjusted(25, 0, 0, 0);
+        painter.setPen(Theme::textColour(*this));
+        painter.drawText(nameArea, Qt::AlignLeft | Qt::AlignVCenter,
             QFontMetrics(font).elidedText(
-                QString::fromStdString(mapLabel(gesture)), Qt::ElideRight, static_cast<int>(box.width() - 16)));
+                QString::fromStdString(mapLabel(gesture)), Qt::ElideRight, static_cast<int>(nameArea.width())));
         QFont caption = font;
         caption.setPixelSize(10);
         painter.setFont(caption);
@@ -430,7 +414,8 @@ void GuideStage::paintEvent(QPaintEvent*)
             painter.setBrush(surface);
             painter.setPen(i == lit ? QPen(deep, 2) : QPen(hairline, 1));
             painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 14, 14);
-            drawStatusIcon(painter, box.adjusted(14, 14, -14, -14), *this, i == 1, i == 2, i == 3);
+            StatusIcon::draw(
+                painter, StatusIcon::programIcon(), box.adjusted(14, 14, -14, -14), i == 1, i == 2, i == 3);
             painter.restore();
             painter.setFont(Theme::calloutFont());
             painter.setPen(Theme::textColour(*this, i == lit ? 1 : Theme::secondaryOpacity));
@@ -446,7 +431,7 @@ void GuideStage::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(c, d.ringSide / 2 - 1.5, d.ringSide / 2 - 1.5);
         const double side = 150 * d.icon.scale;
-        drawAppMark(painter, QRectF(c.x() - side / 2, c.y() - side / 2, side, side), *this, d.icon.opacity);
+        drawProgramIcon(painter, QRectF(c.x() - side / 2, c.y() - side / 2, side, side), d.icon.opacity);
         break;
     }
     }

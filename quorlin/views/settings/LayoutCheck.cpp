@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "QuorlinCore/Approvals/SystemGestures.hpp"
-#include "quorlin/app/ReopenChannel.hpp"
+#include "quorlin/app/SingleInstance.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/settings/MapLayout.hpp"
@@ -88,7 +88,7 @@ CheckResults run()
     });
 
     list.add("窓: 動いているアプリを開き直す受け口がある（アイコンが隠れたとき）",
-        [] { return expect(ReopenChannel::selfCheck(), "a second launch's reopen message did not arrive"); });
+        [] { return expect(SingleInstance::selfCheck(), "a second launch's reopen message did not arrive"); });
 
     list.add("Mac が使っている動き: 切れる設定があれば「開く」から切る一文を出す", [] {
         return expectEqual("sentences", std::vector<std::string> { tr(K::assignOverlapHelp) },

@@ -1,0 +1,376 @@
+// The running program on a real X server, started as a user's session would
+// start it, with a home of its own, no touchpad and no uinput: its tray icon
+// docks with the tray host, a second start brings up the first one's
+// settings window, it stands in a window for a missing tray, and SIGTERM
+// ends it by that signal.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/Support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Waits are bounded only so a broken build cannot hang the run; no slow
+// machine comes near them.
+constexpr auto patience = 120s;
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return found;
+}
+
+// A top-level window as the X server has it.
+struct TopWindow {
+    xcb_window_t id = 0;
+    std::string title;
+    int width = 0;
+    int height = 0;
+    bool viewable = false;
+};
+
+class XServer {
+public:
+    XServer()
+        : connection_(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(connection_) == 0)
+            screen_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    }
+    ~XServer() { xcb_disconnect(connection_); }
+
+    bool ok() const { return screen_ != nullptr; }
+    xcb_connection_t* connection() const { return connection_; }
+    xcb_window_t root() const { return screen_->root; }
+    xcb_screen_t* screen() const { return screen_; }
+
+    std::string title(xcb_window_t window) const
+    {
+        const xcb_atom_t utf8 = atom(connection_, "UTF8_STRING");
+        const xcb_atom_t netName = atom(connection_, "_NET_WM_NAME");
+        for (const auto& [property, type] : { std::pair { netName, utf8 }, { XCB_ATOM_WM_NAME, XCB_ATOM_STRING } }) {
+            xcb_get_property_reply_t* reply = xcb_get_property_reply(
+                connection_, xcb_get_property(connection_, 0, window, property, type, 0, 1024), nullptr);
+            std::string text;
+            if (reply && xcb_get_property_value_length(reply) > 0)
+                text.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                    static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+            std::free(reply);
+            if (!text.empty())
+                return text;
+        }
+        return {};
+    }
+
+    std::vector<TopWindow> topWindows() const
+    {
+        std::vector<TopWindow> windows;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root()), nullptr);
+        if (!tree)
+            return windows;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            TopWindow window;
+            window.id = children[i];
+            xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+                connection_, xcb_get_window_attributes(connection_, window.id), nullptr);
+            window.viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            xcb_get_geometry_reply_t* geometry
+                = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window.id), nullptr);
+            if (geometry) {
+                window.width = geometry->width;
+                window.height = geometry->height;
+            }
+            std::free(geometry);
+            window.title = title(window.id);
+            windows.push_back(window);
+        }
+        std::free(tree);
+        return windows;
+    }
+
+    std::optional<TopWindow> shownWindow(const std::string& title) const
+    {
+        for (const TopWindow& window : topWindows())
+            if (window.viewable && window.title == title)
+                return window;
+        return std::nullopt;
+    }
+
+private:
+    xcb_connection_t* connection_;
+    xcb_screen_t* screen_ = nullptr;
+};
+
+// A minimal system tray host: it owns the tray selection of screen 0, says
+// so to every client, and notes the windows that ask to be docked.
+class TrayHost {
+public:
+    explicit TrayHost(XServer& server)
+        : server_(server)
+        , connection_(server.connection())
+    {
+        selection_ = atom(connection_, "_NET_SYSTEM_TRAY_S0");
+        opcode_ = atom(connection_, "_NET_SYSTEM_TRAY_OPCODE");
+        window_ = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, server.root(), 0, 0, 1, 1, 0,
+            XCB_WINDOW_CLASS_INPUT_OUTPUT, server.screen()->root_visual, 0, nullptr);
+        xcb_set_selection_owner(connection_, window_, selection_, XCB_CURRENT_TIME);
+        xcb_client_message_event_t manager {};
+        manager.response_type = XCB_CLIENT_MESSAGE;
+        manager.format = 32;
+        manager.window = server.root();
+        manager.type = atom(connection_, "MANAGER");
+        manager.data.data32[0] = XCB_CURRENT_TIME;
+        manager.data.data32[1] = selection_;
+        manager.data.data32[2] = window_;
+        xcb_send_event(
+            connection_, 0, server.root(), XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&manager));
+        xcb_flush(connection_);
+    }
+
+    bool ownsTheTray() const
+    {
+        xcb_get_selection_owner_reply_t* reply
+            = xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection_), nullptr);
+        const bool owns = reply && reply->owner == window_;
+        std::free(reply);
+        return owns;
+    }
+
+    // The window a client asked to dock, once one has asked.
+    std::optional<xcb_window_t> docked()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+                // SYSTEM_TRAY_REQUEST_DOCK is opcode 0.
+                if (message->type == opcode_ && message->data.data32[1] == 0)
+                    docked_ = message->data.data32[2];
+            }
+            std::free(event);
+        }
+        return docked_;
+    }
+
+private:
+    XServer& server_;
+    xcb_connection_t* connection_;
+    xcb_atom_t selection_ = XCB_ATOM_NONE;
+    xcb_atom_t opcode_ = XCB_ATOM_NONE;
+    xcb_window_t window_ = 0;
+    std::optional<xcb_window_t> docked_;
+};
+
+class ShellProgram : public quorlin::testing::FolderTest {
+protected:
+    ShellProgram()
+        : FolderTest("shellprogram")
+    {
+    }
+
+    void SetUp() override
+    {
+        FolderTest::SetUp();
+        fs::create_directories(folder_ / "home" / "config");
+        // The runtime folder's path is short: a socket's path has room for
+        // 107 bytes only, as under /run/user.
+        char runtime[] = "/tmp/quorlin-run-XXXXXX";
+        ASSERT_NE(::mkdtemp(runtime), nullptr);
+        runtime_ = runtime;
+    }
+
+    void TearDown() override
+    {
+        for (const pid_t child : children_) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        if (!runtime_.empty())
+            fs::remove_all(runtime_);
+        FolderTest::TearDown();
+    }
+
+    fs::path settingsFolder() const { return folder_ / "home" / "config" / "Quorlin"; }
+
+    // A settings file of a user who has seen the guide.
+    void guideSeen() const
+    {
+        fs::create_directories(settingsFolder());
+        quorlin::testing::writeBytes(settingsFolder() / "settings.json", R"({"version": 2, "onboardingDone": true})");
+    }
+
+    // Starts the program as the session would; standard error goes to a file
+    // named `err`.
+    pid_t start(const std::string& err = "stderr")
+    {
+        const fs::path errors = folder_ / err;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(fd, 2);
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::setenv("HOME", (folder_ / "home").c_str(), 1);
+            ::setenv("XDG_CONFIG_HOME", (folder_ / "home" / "config").c_str(), 1);
+            ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+            // No session bus: the tray is the X server's, as on a plain X
+            // desktop.
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (folder_ / "no-bus").string()).c_str(), 1);
+            ::execl(QUORLIN_PROGRAM, QUORLIN_PROGRAM, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        children_.push_back(child);
+        return child;
+    }
+
+    std::string errors(const std::string& err = "stderr") const { return quorlin::testing::readBytes(folder_ / err); }
+
+    // Waits until the check holds; false when the program ended first or
+    // the check never held.
+    template <class Check> bool waitWhileRunning(pid_t child, Check check)
+    {
+        const auto until = std::chrono::steady_clock::now() + patience;
+        while (std::chrono::steady_clock::now() < until) {
+            if (check())
+                return true;
+            int status = 0;
+            if (::waitpid(child, &status, WNOHANG) == child) {
+                forget(child);
+                return false;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+    // The exit status, once it ended.
+    int wait(pid_t child)
+    {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        forget(child);
+        return status;
+    }
+
+    void forget(pid_t child) { std::erase(children_, child); }
+
+    XServer server_;
+
+private:
+    std::vector<pid_t> children_;
+    fs::path runtime_;
+};
+
+TEST_F(ShellProgram, TrayIconDocksWithTheTrayHost)
+{
+    ASSERT_TRUE(server_.ok());
+    TrayHost tray(server_);
+    ASSERT_TRUE(tray.ownsTheTray());
+    guideSeen();
+    const pid_t child = start();
+    ASSERT_TRUE(waitWhileRunning(child, [&] { return tray.docked().has_value(); })) << errors();
+    // The docked window is a window of the X server, of the program's.
+    const xcb_window_t icon = *tray.docked();
+    xcb_get_geometry_reply_t* geometry
+        = xcb_get_geometry_reply(server_.connection(), xcb_get_geometry(server_.connection(), icon), nullptr);
+    EXPECT_NE(geometry, nullptr) << "the docked window does not exist";
+    std::free(geometry);
+    // With the tray in place and the guide seen, the program waits in the
+    // tray, unless it may not read the touchpad: then the settings window
+    // says so. The guide never opens.
+    const bool permissionMissing = errors().find("Needs permission") != std::string::npos;
+    if (permissionMissing) {
+        ASSERT_TRUE(waitWhileRunning(child, [&] { return server_.shownWindow("Quorlin").has_value(); })) << errors();
+    }
+    for (const TopWindow& window : server_.topWindows()) {
+        EXPECT_FALSE(window.viewable && window.width >= 700 && window.title != "Quorlin")
+            << "window shown: " << window.title << " " << window.width << "x" << window.height;
+        if (!permissionMissing) {
+            EXPECT_FALSE(window.viewable && window.title == "Quorlin") << "the settings window opened";
+        }
+    }
+    ::kill(child, SIGTERM);
+    const int status = wait(child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status) << "\n" << errors();
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+}
+
+TEST_F(ShellProgram, WithoutATrayTheSettingsWindowStandsIn)
+{
+    ASSERT_TRUE(server_.ok());
+    guideSeen();
+    const pid_t child = start();
+    std::optional<TopWindow> settings;
+    ASSERT_TRUE(waitWhileRunning(child, [&] { return (settings = server_.shownWindow("Quorlin")).has_value(); }))
+        << errors();
+    EXPECT_EQ(settings->width, 1220);
+    EXPECT_EQ(settings->height, 760);
+    // Both missing devices are named, and the program keeps running.
+    const std::string text = errors();
+    if (!fs::exists("/dev/uinput")) {
+        EXPECT_NE(text.find("/dev/uinput"), std::string::npos) << text;
+    }
+    if (!fs::exists("/dev/input")) {
+        EXPECT_NE(text.find("touchpad"), std::string::npos) << text;
+    }
+    ::kill(child, SIGTERM);
+    const int status = wait(child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status) << "\n" << errors();
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+}
+
+TEST_F(ShellProgram, FirstStartShowsTheGuideAndASecondStartOpensTheSettingsWindow)
+{
+    ASSERT_TRUE(server_.ok());
+    const pid_t first = start();
+    std::optional<TopWindow> guide;
+    ASSERT_TRUE(waitWhileRunning(first, [&] {
+        return (guide = server_.shownWindow("Welcome to Quorlin")).has_value();
+    })) << errors();
+    EXPECT_EQ(guide->width, 760);
+    EXPECT_EQ(guide->height, 560);
+    EXPECT_FALSE(server_.shownWindow("Quorlin").has_value()) << "the first start opened the settings window too";
+
+    const pid_t second = start("stderr2");
+    const int secondStatus = wait(second);
+    ASSERT_TRUE(WIFEXITED(secondStatus)) << errors("stderr2");
+    EXPECT_EQ(WEXITSTATUS(secondStatus), 0) << errors("stderr2");
+    // The second start opened no device: it named none.
+    EXPECT_EQ(errors("stderr2").find("touchpad"), std::string::npos) << errors("stderr2");
+
+    std::optional<TopWindow> settings;
+    ASSERT_TRUE(waitWhileRunning(first, [&] { return (settings = server_.shownWindow("Quorlin")).has_value(); }))
+        << errors();
+    EXPECT_EQ(settings->width, 1220);
+    EXPECT_EQ(settings->height, 760);
+
+    ::kill(first, SIGTERM);
+    const int status = wait(first);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status) << "\n" << errors();
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+}
+
+} // namespace

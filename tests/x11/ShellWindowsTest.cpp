@@ -1,0 +1,227 @@
+// The shell's windows on a real X server, with the program's own engine,
+// settings store and window hooks, in a home of the test's own: the touch
+// check over a recorded touch fed through the touch source, its recording
+// replayed by the self-test, and the first-run guide walked with Return to
+// the settings window.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "QuorlinCore/Settings/Settings.hpp"
+#include "quorlin/app/AppDelegate.hpp"
+#include "quorlin/app/LiveShellEngine.hpp"
+#include "quorlin/app/NormalStart.hpp"
+#include "quorlin/app/Updates.hpp"
+#include "quorlin/engine/Engine.hpp"
+#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/ProbeModel.hpp"
+#include "quorlin/platform/AppFiles.hpp"
+#include "quorlin/platform/MultitouchDecoder.hpp"
+#include "quorlin/text/Localization.hpp"
+#include "quorlin/views/guide/OnboardingView.hpp"
+#include "quorlin/views/probe/ProbeView.hpp"
+#include "tests/Support.hpp"
+#include "tests/tools/EvemuRecording.hpp"
+#include "tests/x11/X11Support.hpp"
+
+namespace quorlin {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* padID = "recording";
+
+class ShellWindows : public testing::FolderTest {
+protected:
+    ShellWindows()
+        : FolderTest("shellwindows")
+    {
+    }
+
+    void SetUp() override
+    {
+        FolderTest::SetUp();
+        fs::create_directories(folder_ / "home" / "config");
+        // Set before anything reads the application folder.
+        ::setenv("HOME", (folder_ / "home").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (folder_ / "home" / "config").c_str(), 1);
+        testing::x11Application();
+    }
+
+    void TearDown() override
+    {
+        delegate_.reset();
+        shell_.reset();
+        engine_.reset();
+        clock_.reset();
+        FolderTest::TearDown();
+    }
+
+    // The engine as the program makes it, on a pretend touchpad of the
+    // recording's size and a pretend clock; settings.json is a real file.
+    void build(const EvemuRecording& recording, bool probe)
+    {
+        const PadDescription& pad = recording.pad;
+        // The clock starts where the recording does.
+        clock_ = std::make_unique<PretendClock>(recording.events.empty() ? 0 : recording.events.front().t);
+        auto input = std::make_unique<PretendTouchInput>();
+        pads_ = input.get();
+        MultitouchDecoder decoder(pad);
+        pads_->plug({ padID, pad.name, decoder.widthMM(), decoder.heightMM(), decoder.sizeGuessed() });
+        Engine::Parts parts;
+        parts.keys = EngineRig::recordingKeys([](const KeySender::Posted&) {}, [] { return false; });
+        parts.clipboard = ClipboardLoan::none();
+        parts.open = Engine::standByOpen;
+        parts.approvals = EngineRig::memoryApprovals();
+        parts.store = std::make_unique<SettingsStore>();
+        parts.feedback = FeedbackOutput::silent();
+        parts.input = std::move(input);
+        engine_ = std::make_unique<Engine>(std::move(parts), *clock_);
+        shell_ = std::make_unique<LiveShellEngine>(*engine_, *clock_);
+        AppDelegate::Hooks hooks = shellHooks(
+            *engine_, *clock_, [](const std::string&) {}, [](const std::string&) {});
+        hooks.placesFile = QString::fromStdString((folder_ / "places.ini").string());
+        hooks.autostartFolder = (folder_ / "autostart").string();
+        hooks.alert = [](TextKey, TextKey) {};
+        delegate_ = std::make_unique<AppDelegate>(*shell_, AppUpdates::shared(), probe, std::move(hooks));
+        engine_->start();
+    }
+
+    static EvemuRecording recording(const std::string& name)
+    {
+        auto read = EvemuRecording::read(std::string(QUORLIN_FIXTURES) + "/" + name);
+        if (const auto* problem = std::get_if<std::string>(&read))
+            throw std::runtime_error(name + ": " + *problem);
+        return std::get<EvemuRecording>(read);
+    }
+
+    static bool shown(QWidget* window) { return window != nullptr && QTest::qWaitForWindowExposed(window); }
+
+    std::unique_ptr<PretendClock> clock_;
+    PretendTouchInput* pads_ = nullptr;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<LiveShellEngine> shell_;
+    std::unique_ptr<AppDelegate> delegate_;
+};
+
+TEST_F(ShellWindows, TouchCheckShowsARecordedTouchAndSavesARecordingTheSelfTestReplays)
+{
+    const EvemuRecording tap = recording("tap3.evemu");
+    build(tap, true);
+    ASSERT_EQ(delegate_->didFinishLaunching(), ShellWindow::touchCheck);
+    WindowHost* window = delegate_->probeWindow();
+    ASSERT_TRUE(shown(window));
+    EXPECT_EQ(window->windowHandle()->size(), QSize(900, 600));
+    auto* view = qobject_cast<ProbeView*>(window->content());
+    ASSERT_NE(view, nullptr);
+    ProbeModel& model = engine_->probe();
+    ASSERT_TRUE(model.isActive());
+    EXPECT_TRUE(shell_->probeTimerRunning());
+
+    // The recording goes through the decoder and the touch source into the
+    // engine, at its own pace on the pretend clock, which runs the probe
+    // timer on the way.
+    const QImage empty = view->padView()->grab().toImage();
+    QImage touched;
+    std::size_t most = 0;
+    QObject::connect(&model, &ProbeModel::changed, view, [&] {
+        most = std::max(most, model.liveTouches().size());
+        if (touched.isNull() && model.liveTouches().size() == 3)
+            touched = view->padView()->grab().toImage();
+    });
+    MultitouchDecoder decoder(tap.pad);
+    for (const InputEvent& event : tap.events) {
+        clock_->advance(event.t - clock_->now());
+        if (const auto report = decoder.feed(event))
+            pads_->deliver(padID, *report);
+    }
+    clock_->advance(2);
+
+    ASSERT_FALSE(touched.isNull()) << "three fingers never showed, at most " << most;
+    EXPECT_NE(touched, empty) << "the pad drew no fingers";
+    EXPECT_TRUE(model.fingerCountsSeen().contains(3));
+    EXPECT_GT(model.eventsReceived(), 0);
+    EXPECT_EQ(model.gestureCount(Gesture::tap(3)), 1);
+    EXPECT_EQ(view->detailValue(QString::fromStdString(tr(TextKey::probeSingleTaps))), QStringLiteral("1"));
+    EXPECT_EQ(
+        view->detailValue(QString::fromStdString(tr(TextKey::probeEvents))), QString::number(model.eventsReceived()));
+
+    view->saveButton()->click();
+    ASSERT_TRUE(model.lastSavedRecording().has_value()) << model.saveError().value_or("");
+    const fs::path saved = *model.lastSavedRecording();
+    EXPECT_EQ(saved.parent_path(), fs::path(AppFiles::recordingsFolder()));
+    EXPECT_EQ(saved.filename().string().rfind("touches-", 0), 0u) << saved;
+    EXPECT_EQ(saved.extension(), ".json");
+    EXPECT_EQ(fs::status(saved).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(saved.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_NE(view->statusLabel()->text().indexOf(QString::fromStdString(saved.filename().string())), -1);
+
+    const testing::Outcome replay = testing::runProgram({ "--selftest", saved.string() }, folder_, folder_ / "home", {},
+        { { "QUORLIN_SELFTEST_RECORDINGS_ONLY", "1" } });
+    EXPECT_EQ(replay.status, 0) << replay.out << replay.err;
+    EXPECT_NE(replay.out.find("(no expect in file)"), std::string::npos) << replay.out;
+
+    const std::string log = testing::readBytes(fs::path(AppFiles::folder()) / "probe.log");
+    EXPECT_NE(log.find("--- touch check opened: "), std::string::npos) << log;
+    EXPECT_NE(log.find("saved recording " + saved.filename().string()), std::string::npos) << log;
+
+    // Closing keeps the window and stops the timer; the next open shows the
+    // same window again.
+    window->close();
+    EXPECT_FALSE(model.isActive());
+    EXPECT_FALSE(shell_->probeTimerRunning());
+    delegate_->openProbeWindow();
+    EXPECT_EQ(delegate_->probeWindow(), window);
+    EXPECT_TRUE(model.isActive());
+}
+
+TEST_F(ShellWindows, GuideWalksToItsEndWithReturnAndHandsOverToTheSettingsWindow)
+{
+    build(recording("tap3.evemu"), false);
+    // The settings file was made on this start: the guide opens.
+    ASSERT_EQ(delegate_->didFinishLaunching(), ShellWindow::onboarding);
+    WindowHost* window = delegate_->onboardingWindow();
+    ASSERT_TRUE(shown(window));
+    EXPECT_EQ(window->windowHandle()->size(), QSize(760, 560));
+    auto* guide = qobject_cast<OnboardingView*>(window->content());
+    ASSERT_NE(guide, nullptr);
+    EXPECT_FALSE(engine_->store().settings().onboardingDone);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    // Return goes where the keyboard is, as a user's key press would.
+    const auto pressReturn = [] {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : QApplication::activeWindow(), Qt::Key_Return);
+    };
+    for (int i = 0; i < 6; ++i)
+        pressReturn();
+    EXPECT_EQ(guide->step(), OnboardingStep::done);
+    EXPECT_EQ(delegate_->settingsWindow(), nullptr);
+
+    QPointer<WindowHost> closing(window);
+    pressReturn();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull() || !closing->isVisible(); }));
+    EXPECT_EQ(delegate_->onboardingWindow(), nullptr);
+    ASSERT_TRUE(shown(delegate_->settingsWindow()));
+    EXPECT_EQ(delegate_->settingsWindow()->windowHandle()->size(), QSize(1220, 760));
+
+    EXPECT_TRUE(engine_->store().settings().onboardingDone);
+    const std::string file = testing::readBytes(fs::path(AppFiles::folder()) / "settings.json");
+    EXPECT_TRUE(Settings::decode(file).onboardingDone) << file;
+    EXPECT_EQ(file.find("\"onboardingDone\": false"), std::string::npos) << file;
+}
+
+} // namespace
+} // namespace quorlin
