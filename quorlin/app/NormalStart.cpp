@@ -27,6 +27,7 @@
 #include "quorlin/engine/Opener.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
 #include "quorlin/platform/FileDescriptor.hpp"
+#include "quorlin/platform/FileReveal.hpp"
 #include "quorlin/platform/LinuxEventPoster.hpp"
 #include "quorlin/platform/LinuxFileSystem.hpp"
 #include "quorlin/platform/LinuxKeyboardLayouts.hpp"
@@ -76,29 +77,29 @@ std::string postingProblem()
           "or add yourself to the input group";
 }
 
-// Shows a file selected in the desktop's file manager; where no file manager
-// answers on the session bus, its folder is opened instead.
-void reveal(AppLauncher& launcher, const std::string& path)
-{
-    const QUrl file = QUrl::fromLocalFile(QString::fromStdString(path));
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
-        QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
-        QStringLiteral("ShowItems"));
-    call << QStringList { file.toString() } << QString();
-    const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
-    if (answer.type() == QDBusMessage::ReplyMessage)
-        return;
-    const QString folder = QFileInfo(QString::fromStdString(path)).absolutePath();
-    launcher.openLink(QUrl::fromLocalFile(folder).toString().toStdString());
-}
-
 } // namespace
 
 AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, std::function<void(const std::string&)> reveal,
-    std::function<void(const std::string&)> openLink)
+    std::function<void(const std::string&)> openLink, std::shared_ptr<QPointer<AppDelegate>> shell)
 {
     AppDelegate::Hooks hooks;
-    hooks.settingsContent = [&engine, &scheduler] { return engineSettingsWindow(engine, scheduler); };
+    // The window's pages reach the other windows through the delegate, made
+    // after these hooks; a pointer that empties with it guards each call.
+    const auto through = [shell](void (AppDelegate::*command)()) {
+        return [shell, command] {
+            if (*shell)
+                ((**shell).*command)();
+        };
+    };
+    ShellActions actions;
+    actions.openTouchCheck = through(&AppDelegate::openProbeWindow);
+    actions.openOnboarding = through(&AppDelegate::openOnboardingWindow);
+    actions.contact = [shell](ContactLink::Kind kind) {
+        if (*shell)
+            (*shell)->contact(kind);
+    };
+    actions.openLink = openLink;
+    hooks.settingsContent = [&engine, &scheduler, actions] { return engineSettingsWindow(engine, scheduler, actions); };
     hooks.probeContent = [&engine, reveal = std::move(reveal)] { return new ProbeView(engine.probe(), reveal); };
     hooks.onboardingContent = [&engine, &scheduler](std::function<void(bool)> finish) {
         // No desktop has a pane that grants reading the touchpad: the guide
@@ -164,10 +165,12 @@ int runNormalStart(int argc, char** argv)
     running->probe().frontAppName = [running] { return running->workspace().frontApp().name; };
 
     LiveShellEngine shellEngine(*running, scheduler);
+    auto shellHandle = std::make_shared<QPointer<AppDelegate>>();
     AppDelegate::Hooks hooks = shellHooks(
-        *running, scheduler, [&launcher](const std::string& path) { reveal(launcher, path); },
-        [&opener](const std::string& link) { opener.openLink(link); });
+        *running, scheduler, [](const std::string& path) { FileReveal::reveal(path); },
+        [&opener](const std::string& link) { opener.openLink(link); }, shellHandle);
     AppDelegate delegate(shellEngine, AppUpdates::shared(), probe, std::move(hooks));
+    *shellHandle = &delegate;
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
 
     QPointer<AppDelegate> shell(&delegate);

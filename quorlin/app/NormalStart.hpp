@@ -5,7 +5,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+
+#include <QPointer>
 
 #include "quorlin/app/AppDelegate.hpp"
 
@@ -19,8 +22,9 @@ int runNormalStart(int argc, char** argv);
 // What the running program puts into its windows: the touch check over the
 // engine's probe model, the first-run guide over its touch source, and the
 // settings window. `reveal` shows a file in the file manager, `openLink`
-// opens one of the program's own links.
+// opens one of the program's own links. The settings window's pages open the
+// other windows through the delegate `shell` points to once it is made.
 AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, std::function<void(const std::string&)> reveal,
-    std::function<void(const std::string&)> openLink);
+    std::function<void(const std::string&)> openLink, std::shared_ptr<QPointer<AppDelegate>> shell);
 
 } // namespace quorlin

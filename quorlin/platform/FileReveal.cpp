@@ -3,9 +3,10 @@
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
+
+#include "quorlin/platform/Gio.hpp"
 
 namespace quorlin::FileReveal {
 
@@ -24,7 +25,8 @@ bool reveal(const std::string& path)
         if (answer.type() != QDBusMessage::ErrorMessage)
             return true;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+    const std::string folder = QUrl::fromLocalFile(QFileInfo(file).absolutePath()).toString().toStdString();
+    return g_app_info_launch_default_for_uri(folder.c_str(), nullptr, nullptr);
 }
 
 } // namespace quorlin::FileReveal

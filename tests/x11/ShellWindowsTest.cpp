@@ -89,12 +89,14 @@ protected:
         parts.input = std::move(input);
         engine_ = std::make_unique<Engine>(std::move(parts), *clock_);
         shell_ = std::make_unique<LiveShellEngine>(*engine_, *clock_);
+        auto shellHandle = std::make_shared<QPointer<AppDelegate>>();
         AppDelegate::Hooks hooks = shellHooks(
-            *engine_, *clock_, [](const std::string&) {}, [](const std::string&) {});
+            *engine_, *clock_, [](const std::string&) {}, [](const std::string&) {}, shellHandle);
         hooks.placesFile = QString::fromStdString((folder_ / "places.ini").string());
         hooks.autostartFolder = (folder_ / "autostart").string();
         hooks.alert = [](TextKey, TextKey) {};
         delegate_ = std::make_unique<AppDelegate>(*shell_, AppUpdates::shared(), probe, std::move(hooks));
+        *shellHandle = delegate_.get();
         engine_->start();
     }
 

@@ -91,35 +91,6 @@ void LoadNoticeWatch::update(bool showing, std::int64_t unreadableNotices)
     notices_ = unreadableNotices;
 }
 
-void revealFile(const std::string& path)
-{
-    GFile* file = g_file_new_for_path(path.c_str());
-    char* uri = g_file_get_uri(file);
-    GFile* parent = g_file_get_parent(file);
-    char* folderURI = parent ? g_file_get_uri(parent) : nullptr;
-    g_object_unref(file);
-    if (parent)
-        g_object_unref(parent);
-    // The file manager's D-Bus interface selects the file; without one the
-    // folder opens with the desktop's folder application.
-    const char* uris[] = { uri, nullptr };
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    bool shown = false;
-    if (bus) {
-        GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.FileManager1",
-            "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1", "ShowItems",
-            g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 3000, nullptr, nullptr);
-        shown = reply != nullptr;
-        if (reply)
-            g_variant_unref(reply);
-        g_object_unref(bus);
-    }
-    if (!shown && folderURI)
-        g_app_info_launch_default_for_uri(folderURI, nullptr, nullptr);
-    g_free(uri);
-    g_free(folderURI);
-}
-
 Banner::Banner(const char* symbol, QColor tone, const QString& text, std::optional<QString> button,
     std::function<void()> action, std::optional<QString> secondButton, std::function<void()> secondAction,
     QWidget* parent)

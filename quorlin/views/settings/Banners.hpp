@@ -98,9 +98,6 @@ private:
     std::int64_t notices_ = 0;
 };
 
-// Shows a file selected in the desktop's file manager, else opens its folder.
-void revealFile(const std::string& path);
-
 // One banner strip: symbol, message, up to two buttons.
 class Banner : public QWidget {
     Q_OBJECT

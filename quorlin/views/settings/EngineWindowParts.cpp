@@ -4,8 +4,10 @@
 #include <optional>
 
 #include "quorlin/engine/Engine.hpp"
+#include "quorlin/platform/FileReveal.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
+#include "quorlin/views/settings/PageServices.hpp"
 
 namespace quorlin {
 
@@ -44,12 +46,33 @@ EngineWindowParts engineWindowParts(Engine& engine)
         return preferences;
     };
     parts.engine.saveError = [e] { return e->store().saveError(); };
+
+    BannerInputs& banners = parts.engine.banners;
+    banners.permissionMissing = [e] { return !e->source().permissions().accessibility; };
+    banners.reading = [e] { return e->source().tapKind().has_value(); };
+    banners.loadState = [e] {
+        const SettingsStore& store = e->store();
+        SettingsLoadState state;
+        state.problemTexts = store.problemTexts();
+        state.details = store.loadDetails();
+        state.fileIsBroken = store.fileIsBroken();
+        state.hasLoadedFile = store.hasLoadedFile();
+        state.unreadableNotices = store.unreadableNotices();
+        return state;
+    };
+    // No desktop has a place that grants reading the touchpad: askPermission stays empty.
+    banners.revealSettingsFile = [e] { FileReveal::reveal(e->store().url()); };
+    banners.noticeShown = [e] { e->store().noteNoticeShown(); };
+    banners.noticeGone = [e] { e->store().restartNoticeWait(); };
     return parts;
 }
 
-SettingsWindow* engineSettingsWindow(Engine& engine, Scheduler& scheduler, QWidget* parent)
+SettingsWindow* engineSettingsWindow(Engine& engine, Scheduler& scheduler, ShellActions actions, QWidget* parent)
 {
     EngineWindowParts parts = engineWindowParts(engine);
+    parts.engine.pages = programPageServices(
+        engine, std::move(actions.openTouchCheck), std::move(actions.openOnboarding), std::move(actions.contact));
+    parts.engine.openLink = std::move(actions.openLink);
     auto* window = new SettingsWindow(std::move(parts.store), std::move(parts.engine), scheduler, parent);
     // The window is each connection's context: none outlives it.
     QObject::connect(

@@ -6,6 +6,10 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <string>
+
+#include "QuorlinCore/Actions/ContactLinks.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/views/settings/SettingsWindow.hpp"
 #include "quorlin/views/settings/WindowModel.hpp"
@@ -22,7 +26,17 @@ struct EngineWindowParts {
 // The two links alone; they read the engine afresh at every call.
 EngineWindowParts engineWindowParts(Engine& engine);
 
+// What the window's pages ask of the shell around it.
+struct ShellActions {
+    std::function<void()> openTouchCheck;
+    std::function<void()> openOnboarding;
+    std::function<void(ContactLink::Kind)> contact;
+    // Opens one of the program's own https links.
+    std::function<void(const std::string&)> openLink;
+};
+
 // The settings window's content over `engine`. The engine must outlive it.
-SettingsWindow* engineSettingsWindow(Engine& engine, Scheduler& scheduler, QWidget* parent = nullptr);
+SettingsWindow* engineSettingsWindow(
+    Engine& engine, Scheduler& scheduler, ShellActions actions = {}, QWidget* parent = nullptr);
 
 } // namespace quorlin
