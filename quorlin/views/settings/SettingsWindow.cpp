@@ -22,8 +22,10 @@
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/common/WindowDragArea.hpp"
 #include "quorlin/views/settings/ActionRows.hpp"
+#include "quorlin/views/settings/AppChips.hpp"
 #include "quorlin/views/settings/PadMap.hpp"
 #include "quorlin/views/settings/ShortcutRecorder.hpp"
+#include "quorlin/views/settings/TargetApps.hpp"
 
 namespace quorlin {
 
@@ -150,6 +152,23 @@ QWidget* assignmentCards(WindowModel& model, const Gesture& gesture, const Actio
         auto* card = new Card;
         auto* rows = new ActionRows(item, services);
         card->add(rows);
+        if (item.get().apps.mode != AppScope::Mode::all) {
+            // The scope's applications and groups, under the action.
+            const Binding<AppScope> apps = item.part<AppScope>([](const Assignment& a) { return a.apps; },
+                [](Assignment& a, AppScope next) { a.apps = std::move(next); });
+            const Binding<std::vector<std::string>> bundleIDs
+                = apps.part<std::vector<std::string>>([](const AppScope& scope) { return scope.bundleIDs; },
+                    [](AppScope& scope, std::vector<std::string> next) { scope.bundleIDs = std::move(next); });
+            const Binding<std::vector<std::string>> groupIDs
+                = apps.part<std::vector<std::string>>([](const AppScope& scope) { return scope.groups; },
+                    [](AppScope& scope, std::vector<std::string> next) { scope.groups = std::move(next); });
+            auto* chipsBox = new QWidget;
+            auto* chipsRow = new QVBoxLayout(chipsBox);
+            chipsRow->setContentsMargins(48, 0, 14, 10);
+            chipsRow->addWidget(
+                new AppChips(bundleIDs, groupIDs, model.draft().appGroups, item.get().apps.mode, AppLookup::system()));
+            card->add(chipsBox);
+        }
         card->add(new RowDivider);
         auto* footer = new QWidget;
         auto* footerRow = new QHBoxLayout(footer);
@@ -210,6 +229,7 @@ SettingsWindow::SettingsWindow(WindowStore store, WindowEngine engine, Scheduler
     : QWidget(parent)
     , engine_(std::move(engine))
     , model_(std::move(store), scheduler)
+    , scheduler_(scheduler)
 {
     setFixedSize(contentWidth, contentHeight);
     auto* row = new QHBoxLayout(this);
@@ -428,6 +448,7 @@ void SettingsWindow::showPage()
     shownSection_ = model_.section();
     clearLayout(pageHolder_->layout());
     padMap_ = nullptr;
+    targetStrip_ = nullptr;
     refreshPage_ = nullptr;
     QWidget* page = nullptr;
     if (model_.section() == Section::assignments) {
@@ -497,8 +518,18 @@ QWidget* SettingsWindow::assignmentsPage()
     appsTitle->addWidget(label(text(K::mapApps), Theme::bodyFont(), Theme::textColour(*this, Theme::secondaryOpacity)));
     appsTitle->addWidget(new HelpMark(text(K::helpTipTarget)));
     grid->addLayout(appsTitle, 1, 0);
-    // The target strip's place.
-    grid->addWidget(new QWidget, 1, 1);
+    TargetStrip::Inputs target;
+    target.scope = { [this] { return model_.scope(); },
+        [this](std::optional<TargetScope> scope) { model_.setScope(std::move(scope)); } };
+    target.extraApps = { [this] { return model_.extraApps(); },
+        [this](std::vector<std::string> apps) { model_.setExtraApps(std::move(apps)); } };
+    target.groups = model_.groupsBinding();
+    target.apps = [this] { return model_.targetApps(); };
+    target.assignments = [this] { return model_.draft().assignments; };
+    target.remove = [this](const std::string& bundleID) { model_.removeApp(bundleID); };
+    targetStrip_ = new TargetApps(std::move(target), scheduler_, AppLookup::system());
+    targetStrip_->setFixedHeight(targetStrip_->widget()->sizeHint().height());
+    grid->addWidget(targetStrip_, 1, 1);
     grid->setColumnStretch(1, 1);
     column->addLayout(grid);
 
@@ -526,6 +557,7 @@ QWidget* SettingsWindow::assignmentsPage()
     padMap_->setMinimumHeight(560);
 
     refreshPage_ = [this, find, waiting, pills, scroll] {
+        targetStrip_->refresh();
         const bool capturing = engine_.isCapturing && engine_.isCapturing();
         waiting->setVisible(capturing);
         find->setText(text(capturing ? K::mapCancel : K::mapTryToFind));

@@ -19,6 +19,7 @@ class QStackedLayout;
 namespace quorlin {
 
 class PadMap;
+class TargetApps;
 
 // What the window reads of the engine and asks of it.
 struct WindowEngine {
@@ -51,6 +52,8 @@ public:
     // Draws the window again from the model and the engine.
     void refresh();
     PadMap* padMap() const { return padMap_; }
+    // The target strip of the assignments page, while that page shows.
+    TargetApps* targetStrip() const { return targetStrip_; }
 
 private:
     void buildSidebar(QWidget* sidebar);
@@ -64,6 +67,8 @@ private:
     QWidget* page_ = nullptr;
     QWidget* pageHolder_ = nullptr;
     PadMap* padMap_ = nullptr;
+    Scheduler& scheduler_;
+    TargetApps* targetStrip_ = nullptr;
     std::function<void()> refreshSidebar_;
     std::function<void()> refreshBanners_;
     std::function<void()> refreshPage_;
