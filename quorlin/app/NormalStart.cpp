@@ -25,6 +25,7 @@
 #include "quorlin/platform/PostingAccess.hpp"
 #include "quorlin/platform/QtPasteboard.hpp"
 #include "quorlin/platform/Workspace.hpp"
+#include "quorlin/views/settings/ApprovalPrompt.hpp"
 
 namespace quorlin {
 
@@ -104,6 +105,10 @@ int runNormalStart(int argc, char** argv)
     // Until the tray shows it, the status line goes to standard error.
     Engine* running = engine.get();
     engine->onStatusChange = [running] { say(running->statusText()); };
+    // Assignments from outside the window run only once the user said so.
+    engine->askApproval = [running](const Assignment& assignment, const std::vector<AppGroup>& groups) {
+        askApproval(assignment, groups, *running);
+    };
     // Watched before the engine starts: a signal during the start waits in
     // the pipe for the event loop instead of ending the program uncleanly.
     QuitSignals quitSignals([running] { running->stop(); });

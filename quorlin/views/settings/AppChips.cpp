@@ -83,7 +83,7 @@ QToolButton* removeButton(const QString& help, const QString& value, const QWidg
     button->setObjectName(QStringLiteral("chipRemove"));
     button->setAutoRaise(true);
     button->setIcon(QIcon(Theme::symbolPixmap(
-        "window-close-symbolic", 12, Theme::textColour(owner, Theme::secondaryOpacity), owner.devicePixelRatioF())));
+        "window-close", 12, Theme::textColour(owner, Theme::secondaryOpacity), owner.devicePixelRatioF())));
     button->setIconSize(QSize(12, 12));
     button->setToolTip(help);
     button->setAccessibleName(help);

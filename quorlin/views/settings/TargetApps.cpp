@@ -204,8 +204,9 @@ TargetApps::TargetApps(TargetStrip::Inputs inputs, Scheduler& scheduler, AppLook
     outer->addWidget(add_);
     outer->addStretch(1);
     setWidget(row_);
+    // The page's own background shows through the row.
     viewport()->setAutoFillBackground(false);
-    row_->setAttribute(Qt::WA_TranslucentBackground);
+    row_->setAutoFillBackground(false);
 
     strip_.onChange = [this] { stateChanged(); };
     strip_.onOpening = [this](const std::string& groupID) { pendingScroll_ = groupID; };
@@ -276,7 +277,7 @@ void TargetApps::refresh()
         pill->setAccessibleDescription(installed ? QString() : missing);
         QToolButton* remove = nullptr;
         if (!installed) {
-            remove = smallButton("window-close-symbolic", text(K::mapRemoveMissing), *this);
+            remove = smallButton("window-close", text(K::mapRemoveMissing), *this);
             remove->setObjectName(QStringLiteral("removeMissing"));
             remove->setAccessibleDescription(name);
             connect(remove, &QToolButton::clicked, this, [this, bundleID] { strip_.removeMissing(bundleID); });
@@ -294,7 +295,7 @@ void TargetApps::refresh()
         pill->setToolTip(q(appNamesText(group.bundleIDs, apps_.displayName)));
         QToolButton* edit = nullptr;
         if (on) {
-            edit = smallButton("document-edit-symbolic", text(K::groupsEdit), *this);
+            edit = smallButton("accessories-text-editor", text(K::groupsEdit), *this);
             edit->setObjectName(QStringLiteral("groupEdit"));
             edit->setAccessibleDescription(q(groupShownName(group.name)));
             connect(edit, &QToolButton::clicked, this, [this, groupID] { strip_.setEditing(groupID); });
