@@ -1,5 +1,6 @@
 #include "quorlin/views/settings/PagesCheck.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,11 +21,13 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/settings/ActionEditor.hpp"
+#include "quorlin/views/settings/AppChips.hpp"
 #include "quorlin/views/settings/ApprovalPrompt.hpp"
 #include "quorlin/views/settings/FlowLayout.hpp"
 #include "quorlin/views/settings/GroupEditor.hpp"
 #include "quorlin/views/settings/MeterLogic.hpp"
 #include "quorlin/views/settings/SettingsView.hpp"
+#include "quorlin/views/settings/TargetApps.hpp"
 #include "quorlin/views/settings/TargetStrip.hpp"
 #include "quorlin/views/settings/ThresholdMeter.hpp"
 
@@ -175,6 +178,39 @@ void stripCases(CheckList& checks)
             return written && expectEqual("gone id", std::string("g2"), gone.id)
                 && expect(gone.name.empty() && gone.bundleIDs.empty(), "a gone group reads with content")
                 && expectEqual("groups", std::size_t { 1 }, rig.groups.size());
+        });
+}
+
+void idCases(CheckList& checks)
+{
+    checks.add(
+        "対象の列とチップ: 設定ファイルから来たアプリの識別子は、ヒントでも向きを変える印や改行を見える形にして出す",
+        [] {
+            const std::string raw = "org.example.Mail\u202E\nx";
+            const std::string shown = ActionWords::oneLine(raw);
+            PretendAppNames names;
+            names.names["org.example.Editor"] = "Editor";
+            StripRig rig;
+            rig.assignments = { scoped(Gesture::tap(3), AppScope(Mode::only, { raw, "org.example.Editor" }, {})) };
+            PretendClock clock;
+            TargetApps strip(rig.strip->inputs(), clock, AppLookup::table(names));
+            auto ids = std::make_shared<std::vector<std::string>>(std::vector<std::string> { raw });
+            AppChips chips({ [ids] { return *ids; }, [ids](std::vector<std::string> next) { *ids = next; } },
+                std::nullopt, {}, Mode::only, AppLookup::table(names));
+            std::vector<std::string> tips;
+            for (const QWidget* widget : strip.findChildren<QWidget*>())
+                if (!widget->toolTip().isEmpty())
+                    tips.push_back(widget->toolTip().toStdString());
+            for (const QWidget* widget : chips.findChildren<QWidget*>())
+                if (!widget->toolTip().isEmpty())
+                    tips.push_back(widget->toolTip().toStdString());
+            const auto holds = [&](const std::string& piece) {
+                return std::any_of(tips.begin(), tips.end(),
+                    [&](const std::string& tip) { return tip.find(piece) != std::string::npos; });
+            };
+            return expect(holds(tr(K::mapMissingApp, shown)), "no missing-app tooltip with the shown identifier")
+                && expect(holds("org.example.Editor"), "no tooltip of the installed app")
+                && expect(!holds("\u202E") && !holds("\n"), "an identifier is in a tooltip raw");
         });
 }
 
@@ -541,6 +577,7 @@ CheckResults run()
 {
     CheckList checks;
     stripCases(checks);
+    idCases(checks);
     groupTextCases(checks);
     flowCases(checks);
     meterCases(checks);
