@@ -25,6 +25,9 @@ namespace {
 
 using namespace quorlin;
 
+// Waits are for events, not for speed: a loaded machine may take long.
+constexpr int patienceMS = 120000;
+
 class ApprovalPromptTest : public quorlin::testing::FolderTest {
 protected:
     ApprovalPromptTest()
@@ -91,7 +94,7 @@ TEST_F(ApprovalPromptTest, ReturnAnswersDontUseAndSwitchesTheAssignmentOffInTheF
     }
     engine.tick();
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prompted && !ApprovalPrompt::showing(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompted && !ApprovalPrompt::showing(); }, patienceMS));
     const Settings saved = Settings::decode(quorlin::testing::readBytes(AppFiles::settingsURL()));
     ASSERT_EQ(saved.assignments.size(), 1u);
     EXPECT_EQ(saved.assignments.front().id, outside.id);

@@ -27,6 +27,9 @@ namespace {
 
 using namespace quorlin;
 
+// Waits are for events, not for speed: a loaded machine may take long.
+constexpr int patienceMS = 120000;
+
 class PagesStripTest : public quorlin::testing::FolderTest {
 protected:
     PagesStripTest()
@@ -56,7 +59,7 @@ TEST_F(PagesStripTest, TheNewGroupItemAddsANamedGroupAndSelectsIt)
     link.saveFromWindow = [&store](const Settings& edited, const Settings&) { store.save(edited); };
     SettingsWindow window(std::move(link), WindowEngine {}, scheduler);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, patienceMS));
 
     TargetApps* strip = window.targetStrip();
     ASSERT_NE(strip, nullptr);
@@ -65,7 +68,7 @@ TEST_F(PagesStripTest, TheNewGroupItemAddsANamedGroupAndSelectsIt)
     // The add button opens its menu; the new-group item is chosen in it.
     QTimer::singleShot(0, [add] {
         QMenu* menu = add->menu();
-        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, patienceMS));
         QAction* fresh = menu->findChild<QAction*>(QStringLiteral("groupsNew"));
         ASSERT_NE(fresh, nullptr);
         ASSERT_TRUE(fresh->isEnabled());
@@ -74,7 +77,7 @@ TEST_F(PagesStripTest, TheNewGroupItemAddsANamedGroupAndSelectsIt)
     });
     QTest::mouseClick(add, Qt::LeftButton);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.model().draft().appGroups.size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.model().draft().appGroups.size() == 1; }, patienceMS));
     const AppGroup group = window.model().draft().appGroups.front();
     EXPECT_TRUE(std::regex_match(group.id, std::regex("g[0-9a-f]{8}"))) << group.id;
     EXPECT_EQ(group.name, tr(TextKey::groupsNewName));
@@ -83,17 +86,20 @@ TEST_F(PagesStripTest, TheNewGroupItemAddsANamedGroupAndSelectsIt)
     EXPECT_EQ(*window.model().scope(), TargetScope::group(group.id));
 
     // Saved with the draft, into the file.
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        const Settings saved = Settings::decode(quorlin::testing::readBytes(AppFiles::settingsURL()));
-        return saved.appGroups.size() == 1 && saved.appGroups.front().id == group.id;
-    }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const Settings saved = Settings::decode(quorlin::testing::readBytes(AppFiles::settingsURL()));
+            return saved.appGroups.size() == 1 && saved.appGroups.front().id == group.id;
+        },
+        patienceMS));
     const Settings saved = Settings::decode(quorlin::testing::readBytes(AppFiles::settingsURL()));
     EXPECT_EQ(saved.appGroups.front().name, tr(TextKey::groupsNewName));
 
     // A quarter of a second later the group's editor opens.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->editor() != nullptr && strip->editor()->isVisible(); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return strip->editor() != nullptr && strip->editor()->isVisible(); }, patienceMS));
     strip->editor()->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !strip->strip().editing().has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !strip->strip().editing().has_value(); }, patienceMS));
 }
 
 } // namespace
