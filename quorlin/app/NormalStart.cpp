@@ -39,6 +39,7 @@
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
+#include "quorlin/views/settings/ApprovalPrompt.hpp"
 #include "quorlin/views/settings/EngineWindowParts.hpp"
 
 namespace quorlin {
@@ -181,6 +182,10 @@ int runNormalStart(int argc, char** argv)
         // Without a tray the status line has nowhere else to show.
         if (!shell->trayShown())
             say(running->statusText());
+    };
+    // Assignments from outside the window run only once the user said so.
+    engine->askApproval = [running](const Assignment& assignment, const std::vector<AppGroup>& groups) {
+        askApproval(assignment, groups, *running);
     };
     // Watched before the engine starts: a signal during the start waits in
     // the pipe for the event loop instead of ending the program uncleanly.

@@ -41,7 +41,7 @@
 #include "quorlin/views/probe/ProbeCheck.hpp"
 #include "quorlin/views/settings/ActionEditorCheck.hpp"
 #include "quorlin/views/settings/LayoutCheck.hpp"
-#include "quorlin/views/settings/PagesCheckPages.hpp"
+#include "quorlin/views/settings/PagesCheck.hpp"
 #include "quorlin/views/settings/SettingsWindowCheck.hpp"
 
 namespace {
@@ -119,8 +119,7 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     checks.appendGroup("ActionRunCheck", [] { return ActionRunCheck::run(); });
     checks.appendGroup("ActionEditorCheck", [] { return ActionEditorCheck::run(); });
     checks.appendGroup("SettingsWindowCheck", [] { return SettingsWindowCheck::run(); });
-    // Until the pages group runs these cases itself.
-    checks.appendGroup("PagesCheckPages", [] { return PagesCheckPages::run(); });
+    checks.appendGroup("PagesCheck", [] { return PagesCheck::run(); });
     checks.appendGroup("NoticeCheck", [] { return NoticeCheck::run(); });
     checks.appendGroup("ContactLinkCheck", [] { return ContactLinkCheck::run(); });
     checks.appendGroup("ProbeCheck", [] { return ProbeCheck::run(); });

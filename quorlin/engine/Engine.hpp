@@ -254,6 +254,9 @@ public:
     void handleGestures(const std::vector<RecognizedGesture>& gestures);
     void armTapTimer();
     void approvalAnswered(const Assignment& assignment, const std::vector<AppGroup>& groups, bool use);
+    // A question not put (another was open): the assignment asks again when it next fires.
+    void approvalDropped(const UUID& id) { asking_.erase(id); }
+    const std::set<UUID>& asking() const { return asking_; }
     bool shouldDropScroll(const ScrollEvent& event);
     bool shouldDropPressure(int stage);
     // The touch source's questions about mouse-button events while clicks
@@ -270,6 +273,7 @@ public:
     void handleDrawing(const Stroke& points, GestureRecognizer::StrokeOrigin origin, double duration, double at);
     void meterShown();
     void meterGone();
+    int meters() const { return meters_; }
 
     // History and feedback.
     void record(const Fired& fired, bool inHistory);

@@ -277,11 +277,4 @@ void add(CheckList& list)
     triggerCases(list);
 }
 
-CheckResults run()
-{
-    CheckList list;
-    add(list);
-    return list.take();
-}
-
 } // namespace quorlin::PagesCheckPages

@@ -10,7 +10,5 @@ namespace quorlin::PagesCheckPages {
 
 // Appends these cases to the pages group's list.
 void add(CheckList& list);
-// The cases alone, as a group of their own.
-CheckResults run();
 
 } // namespace quorlin::PagesCheckPages

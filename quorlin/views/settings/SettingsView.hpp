@@ -4,9 +4,12 @@
 // "a group without a name".
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/text/TextKey.hpp"
 
 namespace quorlin {
@@ -16,5 +19,16 @@ namespace quorlin {
 std::string groupText(std::string_view name, TextKey key, TextKey unnamedKey);
 std::string groupSpokenName(std::string_view name);
 std::string groupDeleteTitle(std::string_view name);
+// The group's name as pills, chips and menus show it: a safe label of at
+// most 40 characters, or the unnamed text.
+std::string groupShownName(std::string_view name);
+// A typed group name as it is kept: its first 100 characters.
+std::string keptGroupName(std::string_view typed);
+
+// The applications in words: up to 12 names joined as a list, then how many
+// more; the empty text for none.
+std::string appNamesText(const std::vector<std::string>& bundleIDs);
+std::string appNamesText(
+    const std::vector<std::string>& bundleIDs, const std::function<std::string(std::string_view)>& displayName);
 
 } // namespace quorlin

@@ -23,12 +23,14 @@
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/common/WindowDragArea.hpp"
 #include "quorlin/views/settings/ActionRows.hpp"
+#include "quorlin/views/settings/AppChips.hpp"
 #include "quorlin/views/settings/AppChoices.hpp"
 #include "quorlin/views/settings/Inspector.hpp"
 #include "quorlin/views/settings/MacUsesCard.hpp"
 #include "quorlin/views/settings/PadMap.hpp"
 #include "quorlin/views/settings/ShortcutRecorder.hpp"
 #include "quorlin/views/settings/SuggestionList.hpp"
+#include "quorlin/views/settings/TargetApps.hpp"
 
 namespace quorlin {
 
@@ -353,6 +355,7 @@ void SettingsWindow::showPage()
     shownSection_ = model_.section();
     clearLayout(pageHolder_->layout());
     padMap_ = nullptr;
+    targetStrip_ = nullptr;
     refreshPage_ = nullptr;
     QWidget* page = nullptr;
     if (model_.section() == Section::assignments) {
@@ -386,6 +389,18 @@ AssignmentCards::Inputs SettingsWindow::cardInputs(const Gesture& gesture)
         = [](const Assignment& waiting, const std::vector<Assignment>& assignments, const std::vector<AppGroup>& groups,
               std::function<void(Suggestions::Action)> take) -> QWidget* {
         return new SuggestionList(Suggestions::offers(waiting, assignments, groups), std::move(take));
+    };
+    inputs.scope = [this] { return model_.scope(); };
+    inputs.appChips = [](Binding<Assignment> item, const std::vector<AppGroup>& groups) -> QWidget* {
+        const Binding<AppScope> apps = item.part<AppScope>(
+            [](const Assignment& a) { return a.apps; }, [](Assignment& a, AppScope next) { a.apps = std::move(next); });
+        const Binding<std::vector<std::string>> bundleIDs
+            = apps.part<std::vector<std::string>>([](const AppScope& scope) { return scope.bundleIDs; },
+                [](AppScope& scope, std::vector<std::string> next) { scope.bundleIDs = std::move(next); });
+        const Binding<std::vector<std::string>> groupIDs
+            = apps.part<std::vector<std::string>>([](const AppScope& scope) { return scope.groups; },
+                [](AppScope& scope, std::vector<std::string> next) { scope.groups = std::move(next); });
+        return new AppChips(bundleIDs, groupIDs, groups, item.get().apps.mode, AppLookup::system());
     };
     return inputs;
 }
@@ -483,8 +498,18 @@ QWidget* SettingsWindow::assignmentsPage()
     appsTitle->addWidget(label(text(K::mapApps), Theme::bodyFont(), Theme::textColour(*this, Theme::secondaryOpacity)));
     appsTitle->addWidget(new HelpMark(text(K::helpTipTarget)));
     grid->addLayout(appsTitle, 1, 0);
-    // The target strip's place.
-    grid->addWidget(new QWidget, 1, 1);
+    TargetStrip::Inputs target;
+    target.scope = { [this] { return model_.scope(); },
+        [this](std::optional<TargetScope> scope) { model_.setScope(std::move(scope)); } };
+    target.extraApps = { [this] { return model_.extraApps(); },
+        [this](std::vector<std::string> apps) { model_.setExtraApps(std::move(apps)); } };
+    target.groups = model_.groupsBinding();
+    target.apps = [this] { return model_.targetApps(); };
+    target.assignments = [this] { return model_.draft().assignments; };
+    target.remove = [this](const std::string& bundleID) { model_.removeApp(bundleID); };
+    targetStrip_ = new TargetApps(std::move(target), scheduler_, AppLookup::system());
+    targetStrip_->setFixedHeight(targetStrip_->widget()->sizeHint().height());
+    grid->addWidget(targetStrip_, 1, 1);
     grid->setColumnStretch(1, 1);
     column->addLayout(grid);
 
@@ -513,6 +538,7 @@ QWidget* SettingsWindow::assignmentsPage()
 
     auto shownPreferences = std::make_shared<SystemGestures::Preferences>();
     refreshPage_ = [this, find, waiting, pills, scroll, shownPreferences] {
+        targetStrip_->refresh();
         const bool capturing = engine_.isCapturing && engine_.isCapturing();
         waiting->setVisible(capturing);
         find->setText(text(capturing ? K::mapCancel : K::mapTryToFind));

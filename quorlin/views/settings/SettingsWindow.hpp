@@ -22,6 +22,7 @@ class QStackedLayout;
 namespace quorlin {
 
 class PadMap;
+class TargetApps;
 
 // What the window reads of the engine and asks of it.
 struct WindowEngine {
@@ -60,6 +61,8 @@ public:
     // Draws the window again from the model and the engine.
     void refresh();
     PadMap* padMap() const { return padMap_; }
+    // The target strip of the assignments page, while that page shows.
+    TargetApps* targetStrip() const { return targetStrip_; }
 
 private:
     void buildSidebar(QWidget* sidebar);
@@ -77,6 +80,7 @@ private:
     QWidget* page_ = nullptr;
     QWidget* pageHolder_ = nullptr;
     PadMap* padMap_ = nullptr;
+    TargetApps* targetStrip_ = nullptr;
     std::function<void()> refreshSidebar_;
     std::function<void()> refreshBanners_;
     std::function<void()> refreshPage_;

@@ -24,6 +24,7 @@ void WindowModel::changed()
 void WindowModel::edit(Settings edited)
 {
     draft_ = std::move(edited);
+    keepScope();
     if (!decisionQueued_) {
         decisionQueued_ = true;
         decisionTimer_ = Timer(scheduler_, scheduler_.once(0, 0, [this] {
@@ -67,6 +68,7 @@ void WindowModel::showStore()
 {
     sync_ = WindowDraft { store_.settings(), store_.revision() };
     draft_ = store_.settings();
+    keepScope();
     changed();
 }
 
@@ -136,6 +138,58 @@ void WindowModel::captured(const Gesture& gesture)
     setSection(Section::assignments);
     setFingers(gesture.fingers());
     setSelected(gesture);
+}
+
+void WindowModel::keepScope()
+{
+    if (!scope_ || scope_->kind != TargetScope::Kind::group)
+        return;
+    const std::string& id = scope_->id;
+    if (std::none_of(
+            draft_.appGroups.begin(), draft_.appGroups.end(), [&](const AppGroup& group) { return group.id == id; }))
+        scope_.reset();
+}
+
+void WindowModel::setScope(std::optional<TargetScope> scope)
+{
+    if (scope == scope_)
+        return;
+    scope_ = std::move(scope);
+    changed();
+}
+
+void WindowModel::setExtraApps(std::vector<std::string> apps)
+{
+    if (apps == extraApps_)
+        return;
+    extraApps_ = std::move(apps);
+    changed();
+}
+
+Binding<std::vector<AppGroup>> WindowModel::groupsBinding()
+{
+    return draftBinding().part<std::vector<AppGroup>>([](const Settings& s) { return s.appGroups; },
+        [](Settings& s, std::vector<AppGroup> next) { s.appGroups = std::move(next); });
+}
+
+std::vector<std::string> WindowModel::targetApps() const
+{
+    std::vector<std::string> extra = extraApps_;
+    if (scope_ && scope_->kind == TargetScope::Kind::app)
+        extra.push_back(scope_->id);
+    return TargetAppList::apps(draft_.assignments, extra);
+}
+
+void WindowModel::removeApp(const std::string& bundleID)
+{
+    Settings edited = draft_;
+    edited.assignments = TargetAppList::removing(bundleID, draft_.assignments);
+    std::vector<std::string> extra = extraApps_;
+    std::erase(extra, bundleID);
+    setExtraApps(std::move(extra));
+    if (scope_ && *scope_ == TargetScope::app(bundleID))
+        setScope(std::nullopt);
+    edit(std::move(edited));
 }
 
 std::map<int, int> WindowModel::assignmentCounts() const

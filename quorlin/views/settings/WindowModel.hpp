@@ -13,6 +13,7 @@
 
 #include "QuorlinCore/Gestures/Gesture.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
+#include "QuorlinCore/Settings/TargetApps.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/settings/SettingsDraft.hpp"
 #include "quorlin/views/settings/Binding.hpp"
@@ -59,6 +60,20 @@ public:
     // A gesture captured by "try to find".
     void captured(const Gesture& gesture);
 
+    // The target of the assignments page (none: every application) and the
+    // applications added to the target strip by hand; window state only.
+    const std::optional<TargetScope>& scope() const { return scope_; }
+    void setScope(std::optional<TargetScope> scope);
+    const std::vector<std::string>& extraApps() const { return extraApps_; }
+    void setExtraApps(std::vector<std::string> apps);
+    Binding<std::vector<AppGroup>> groupsBinding();
+    // The strip's pills: the applications the assignments name, the hand-added
+    // ones, and always the selected one.
+    std::vector<std::string> targetApps() const;
+    // Takes the application out of every assignment's scope, the hand-added
+    // ones and the selection.
+    void removeApp(const std::string& bundleID);
+
     // Active assignments by finger count; 0 for drawn shapes.
     std::map<int, int> assignmentCounts() const;
 
@@ -72,6 +87,8 @@ private:
     void decide();
     void showStore();
     void changed();
+    // A selected group that the draft no longer has leaves the selection.
+    void keepScope();
 
     WindowStore store_;
     Scheduler& scheduler_;
@@ -81,6 +98,8 @@ private:
     Section section_ = Section::assignments;
     int fingers_ = 3;
     Gesture selected_;
+    std::optional<TargetScope> scope_;
+    std::vector<std::string> extraApps_;
     std::optional<Gesture> flash_;
     std::uint64_t flashCount_ = 0;
     Timer flashTimer_;

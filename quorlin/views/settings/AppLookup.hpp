@@ -1,0 +1,43 @@
+// What the target strip, the group editor and the chips ask the system about
+// applications, in one place: installed or not, icon, name, the running ones
+// and the chooser. The pages receive it, so the checks hand in a table.
+#pragma once
+
+#include <QIcon>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quorlin {
+
+class AppNames;
+
+struct AppLookup {
+    // A running application: its identifier and the name the system gives it.
+    struct Running {
+        std::string bundleID;
+        std::string name;
+    };
+
+    std::function<bool(std::string_view bundleID)> isInstalled;
+    // A null icon when there is none.
+    std::function<QIcon(std::string_view bundleID)> icon;
+    // Always something to show: the installed name as a safe label, else a
+    // name made from the identifier.
+    std::function<std::string(std::string_view bundleID)> displayName;
+    // Sorted by name.
+    std::function<std::vector<Running>()> runningApps;
+    // A modal chooser of one application; none when cancelled.
+    std::function<std::optional<std::string>()> chooseApp;
+
+    // The desktop's applications.
+    static AppLookup system();
+    // Applications from a table of installed names; nothing runs, nothing is chosen.
+    static AppLookup table(const AppNames& names);
+};
+
+} // namespace quorlin
