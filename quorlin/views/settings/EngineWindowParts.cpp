@@ -8,6 +8,7 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/settings/PageServices.hpp"
+#include "quorlin/views/settings/ThresholdMeter.hpp"
 
 namespace quorlin {
 
@@ -73,6 +74,9 @@ SettingsWindow* engineSettingsWindow(Engine& engine, Scheduler& scheduler, Shell
     parts.engine.pages = programPageServices(
         engine, std::move(actions.openTouchCheck), std::move(actions.openOnboarding), std::move(actions.contact));
     parts.engine.openLink = std::move(actions.openLink);
+    parts.engine.meter = [&engine](const Knob& knob, Binding<double> value, const Gesture& gesture) -> QWidget* {
+        return new ThresholdMeter(engine, knob, std::move(value), gesture);
+    };
     auto* window = new SettingsWindow(std::move(parts.store), std::move(parts.engine), scheduler, parent);
     // The window is each connection's context: none outlives it.
     QObject::connect(

@@ -1,4 +1,5 @@
 #include "quorlin/views/settings/PageServices.hpp"
+#include "quorlin/views/settings/ThresholdMeter.hpp"
 
 #include <QApplication>
 #include <QClipboard>
@@ -50,6 +51,10 @@ PageServices programPageServices(Engine& engine, std::function<void()> openTouch
     services.drawingCapture.start
         = [&engine](std::function<void(const Stroke&)> handler) { engine.startCapturingDrawing(std::move(handler)); };
     services.drawingCapture.stop = [&engine] { engine.stopCapturingDrawing(); };
+    services.shapeMeter
+        = [&engine](Binding<double> minScore, std::optional<double> score, std::optional<bool> matched) -> QWidget* {
+        return new ThresholdMeter(engine, Knob::shape, std::move(minScore), std::nullopt, score, matched);
+    };
     return services;
 }
 

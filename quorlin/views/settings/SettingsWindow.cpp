@@ -571,6 +571,16 @@ QWidget* SettingsWindow::assignmentsPage()
         *shownPreferences = preferences;
         Inspector::Inputs inputs;
         inputs.cards = cardInputs(gesture);
+        inputs.meter = [this](const Gesture& shown, Knob::Kind kind) -> QWidget* {
+            if (!engine_.meter)
+                return nullptr;
+            const Binding<Tuning> tuning = model_.draftBinding().part<Tuning>(
+                [](const Settings& s) { return s.tuning; }, [](Settings& s, Tuning t) { s.tuning = std::move(t); });
+            for (const Knob& knob : Knob::forGesture(shown.kind()))
+                if (knob.kind == kind)
+                    return engine_.meter(knob, Knob::binding(kind, tuning), shown);
+            return nullptr;
+        };
         inputs.tuning = [this] { return model_.draft().tuning; };
         inputs.shapes = [this] { return model_.draft().drawing.shapes; };
         inputs.systemGestures = [this, preferences](const Gesture& gesture) -> QWidget* {

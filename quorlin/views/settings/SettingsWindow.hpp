@@ -14,6 +14,7 @@
 #include "QuorlinCore/Approvals/SystemGestures.hpp"
 #include "quorlin/views/settings/AssignmentCards.hpp"
 #include "quorlin/views/settings/Banners.hpp"
+#include "quorlin/views/settings/Knob.hpp"
 #include "quorlin/views/settings/PageServices.hpp"
 #include "quorlin/views/settings/WindowModel.hpp"
 
@@ -45,6 +46,8 @@ struct WindowEngine {
     BannerInputs banners;
     // Opens one of the program's own links (Opener::openLink).
     std::function<void(const std::string&)> openLink;
+    // A knob's live threshold meter over its value; none leaves its place empty.
+    std::function<QWidget*(const Knob&, Binding<double> value, const Gesture&)> meter;
 };
 
 class SettingsWindow : public QWidget {
