@@ -41,6 +41,7 @@ const std::vector<CommandLine::Mode>& CommandLine::modes()
         { "--mac-screen", MacScreen::runReport },
         { "--check-settings", checkSettings },
         { "--settings-guide", settingsGuide },
+        { "--docs-manifest" },
         { "--version", printVersion },
     };
     return list;
