@@ -25,6 +25,7 @@
 #include "quorlin/app/HelpCoverage.hpp"
 #include "quorlin/app/NormalStart.hpp"
 #include "quorlin/app/ShellChecks.hpp"
+#include "quorlin/app/Snapshots.hpp"
 #include "quorlin/engine/ActionRunCheck.hpp"
 #include "quorlin/engine/ClickCheck.hpp"
 #include "quorlin/engine/KeySenderCheck.hpp"
@@ -156,6 +157,8 @@ int main(int argc, char** argv)
         const std::string& option = arguments.front();
         if (option == "--selftest")
             return finished(runSelfTest(arguments, argc > 0 ? argv[0] : const_cast<char*>("quorlin")));
+        if (option == "--snapshot")
+            return finished(Snapshots::run(arguments, argc > 0 ? argv[0] : const_cast<char*>("quorlin")));
         if (option == "--docs-manifest")
             return finished(DocsManifest::run());
     }
