@@ -84,8 +84,8 @@ std::unique_ptr<SettingsWindow> settingsWindow(
     WindowEngine windowEngine;
     windowEngine.statusText = [&engine] { return engine.statusText(); };
     windowEngine.needsAttention = [&engine] { return engine.needsAttention(); };
-    windowEngine.paused = [] { return false; };
-    windowEngine.trying = [] { return false; };
+    windowEngine.paused = [&engine] { return engine.paused(); };
+    windowEngine.trying = [&engine] { return engine.trying(); };
     auto window = std::make_unique<SettingsWindow>(std::move(store), std::move(windowEngine), scheduler);
     window->model().setFingers(3);
     window->model().setSection(section);
@@ -249,6 +249,10 @@ int run(const std::vector<std::string>& arguments, char* program)
         ProbeView probe(engine->probe(), [](const std::string&) {});
         writeSnapshot("6-touch-check.png", probe, QSize(900, 600), folder, written);
     }
+    engine->setTrying(true);
+    settingsPicture("1c-assign-try-mode.png", Section::assignments);
+    settingsPicture("5t-general-try-mode.png", Section::general);
+    engine->setTrying(false);
     for (const GuidePicture& picture : guidePictures()) {
         ++pictures;
         OnboardingView guide(
