@@ -228,7 +228,7 @@ int run(const std::vector<std::string>& arguments, char* program)
     auto settingsPicture
         = [&](const std::string& name, WindowModel::Section section, const std::function<void()>& prepare = nullptr) {
               ++pictures;
-              const std::unique_ptr<SettingsWindow> window = settingsWindow(settings, *engine, scheduler, section);
+              std::unique_ptr<SettingsWindow> window = settingsWindow(settings, *engine, scheduler, section);
               SettingsWindow* drawn = window.get();
               const std::function<void()> prepareAndRedraw = prepare ? std::function<void()>([prepare, drawn] {
                   prepare();
@@ -236,6 +236,10 @@ int run(const std::vector<std::string>& arguments, char* program)
               })
                                                                      : nullptr;
               writeSnapshot(name, *window, settingsSize, folder, written, prepareAndRedraw);
+              // Pages the window replaced while it lived wait for a deferred
+              // deletion that no event loop would run after the last picture.
+              window.reset();
+              QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
           };
 
     using Section = WindowModel::Section;
@@ -264,6 +268,7 @@ int run(const std::vector<std::string>& arguments, char* program)
         settingsPicture("9-general-switched-to-" + code + ".png", Section::general, [code] { switchLanguage(code); });
     }
     InterfaceLanguage::shared().choose(std::nullopt);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     printLine("snapshots: " + folder);
     printIndented(written);

@@ -242,7 +242,10 @@ QWidget* clickable(QWidget* content, std::function<void()> action, const QString
             return false;
         }
     };
-    holder->installEventFilter(new Cover(over));
+    // The filter lives as long as the row it watches.
+    auto* cover = new Cover(over);
+    cover->setParent(holder);
+    holder->installEventFilter(cover);
     over->raise();
     return holder;
 }
