@@ -38,9 +38,11 @@ const std::vector<CommandLine::Mode>& CommandLine::modes()
     // A mode without a function here needs Qt, and the Qt program's main() runs it.
     static const std::vector<Mode> list = {
         { "--selftest" },
+        { "--snapshot" },
         { "--mac-screen", MacScreen::runReport },
         { "--check-settings", checkSettings },
         { "--settings-guide", settingsGuide },
+        { "--docs-manifest" },
         { "--version", printVersion },
     };
     return list;

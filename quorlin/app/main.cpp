@@ -20,8 +20,12 @@
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/app/CommandLine.hpp"
+#include "quorlin/app/DocsManifest.hpp"
+#include "quorlin/app/DocsManifestCheck.hpp"
+#include "quorlin/app/HelpCoverage.hpp"
 #include "quorlin/app/NormalStart.hpp"
 #include "quorlin/app/ShellChecks.hpp"
+#include "quorlin/app/Snapshots.hpp"
 #include "quorlin/engine/ActionRunCheck.hpp"
 #include "quorlin/engine/ClickCheck.hpp"
 #include "quorlin/engine/HoldCheck.hpp"
@@ -104,6 +108,8 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     checks.appendGroup("WordingCheck", [] { return WordingCheck::run(); });
     checks.appendGroup("LayoutCheck", [] { return LayoutCheck::run(); });
     checks.appendGroup("KeyboardLayoutCheck", [] { return KeyboardLayoutCheck::run(); });
+    checks.appendGroup("HelpCoverage", [] { return HelpCoverage::run(); });
+    checks.appendGroup("DocsManifestCheck", [] { return DocsManifestCheck::run(); });
     checks.appendGroup("UpdatesCheck", [] { return UpdatesCheck::run(); });
     checks.appendGroup("ShellCheck", [] { return ShellCheck::run(); });
     checks.appendGroup("TargetAppCheck", [] { return TargetAppCheck::run(); });
@@ -152,6 +158,10 @@ int main(int argc, char** argv)
         const std::string& option = arguments.front();
         if (option == "--selftest")
             return finished(runSelfTest(arguments, argc > 0 ? argv[0] : const_cast<char*>("quorlin")));
+        if (option == "--snapshot")
+            return finished(Snapshots::run(arguments, argc > 0 ? argv[0] : const_cast<char*>("quorlin")));
+        if (option == "--docs-manifest")
+            return finished(DocsManifest::run());
     }
 
     return runNormalStart(argc, argv);

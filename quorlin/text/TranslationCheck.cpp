@@ -377,7 +377,7 @@ void formatAllLabels()
     tr(K::twoSentences, x, x);
     tr(K::storeNotJSON, x, x);
     tr(K::statusLast, x, x, x);
-    tr(K::scopeAndMore, x, 2);
+    namesText({ x }, 2);
     tr(K::shapesDefaultName, 2);
     tr(K::shapesSampleCount, 3);
     tr(K::shapesDeleteMessage, 2);
@@ -387,22 +387,22 @@ void formatAllLabels()
     tr(K::storeKept, 1);
     tr(K::storeTwoKeys, 1);
     tr(K::storeMissingGroups, 1);
-    tr(K::shapesReliabilityTested, 2, 3);
+    // The shapes page shows the three reliability lines as one text.
+    static_cast<void>(tr(K::shapesReliabilityTested, 2, 3) + "\n" + tr(K::shapesReliabilityWeakest, percentText(0.9))
+        + "\n" + tr(K::shapesReliabilityNearest, x, percentText(0.5)));
     tr(K::storeTooLarge, 1, 2);
     tr(K::approveLength, 3, 2);
     tr(K::unitSeconds, 0.25);
     tr(K::unitMMPrecise, 1.5);
-    tr(K::shapesReliabilityWeakest, percentText(0.9));
-    tr(K::shapesReliabilityNearest, x, percentText(0.5));
     tr(K::shapesMatched, x, percentText(0.9));
-    tr(K::shapesNotMatchedNear, x, percentText(0.4));
+    shapeMatchText(x, 0.4);
     tr(K::resultUnknownShapeNear, x, percentText(0.5));
     tr(K::inspectorTapWaits, tr(K::unitSeconds, 0.25));
     tr(K::meterWrongFingers, trCount(K::fingersCount, 2), x);
 
     // Scope modes: all, only, except.
     for (const AppScope::Mode mode : allCases<AppScope::Mode>()) {
-        const std::string more = tr(K::scopeAndMore, x, 2);
+        const std::string more = namesText({ x }, 2);
         if (mode == AppScope::Mode::only) {
             tr(K::scopeNoApps);
         } else {
