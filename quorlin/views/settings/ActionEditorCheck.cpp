@@ -1,7 +1,6 @@
 #include "quorlin/views/settings/ActionEditorCheck.hpp"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTextBlock>
@@ -71,13 +70,16 @@ struct Stage {
         window->setGeometry(0, 0, 320, 420);
     }
 
-    // One layout pass, 0.05 s of events, and another pass.
+    // One layout pass, every posted event (a queued refresh posts a rebuild,
+    // which posts layout requests) until none is left, and another pass.
     void settle()
     {
         window->layout()->activate();
-        QDeadlineTimer deadline(50);
-        while (!deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        for (int round = 0; round < 8; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
         window->layout()->activate();
     }
 };
