@@ -14,13 +14,16 @@ Card::Card(QWidget* parent)
 {
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
-    column_->setAlignment(Qt::AlignTop);
+    // Content sits at the top of a taller card. A trailing stretch does that;
+    // aligning the layout instead would size content that wraps (chips) for
+    // its one-line width and squeeze the rows above it.
+    column_->addStretch();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
 void Card::add(QWidget* content)
 {
-    column_->addWidget(content);
+    column_->insertWidget(column_->count() - 1, content);
 }
 
 void Card::paintEvent(QPaintEvent*)
