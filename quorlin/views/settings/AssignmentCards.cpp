@@ -19,6 +19,7 @@
 #include "quorlin/views/common/SettingsRow.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/ActionEditor.hpp"
+#include "quorlin/views/settings/SuggestionList.hpp"
 #include "quorlin/views/settings/Switch.hpp"
 
 namespace quorlin {
@@ -55,14 +56,6 @@ TextKey modeTitle(Mode mode)
         return K::scopeModeExcept;
     }
     return K::scopeModeAll;
-}
-
-std::string trimmedOfBlanks(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 void clear(QLayout* layout)
@@ -208,13 +201,8 @@ void CardList::apply(const UUID& id, Suggestions::Action action) const
                 step(assignment);
         assignments_.set(std::move(list));
     };
-    change([&](Assignment& a) { a.action = AssignmentAction(Suggestions::shortcut(action)); });
-    change([&](Assignment& a) {
-        if (trimmedOfBlanks(a.note).empty())
-            a.note = label(action);
-    });
-    change([](Assignment& a) { a.needsKey = false; });
-    change([](Assignment& a) { a.enabled = true; });
+    for (const SuggestionStep step : suggestionSteps())
+        change([&](Assignment& a) { step(a, action); });
     touched_->insert(id);
 }
 
