@@ -19,6 +19,7 @@
 #include "quorlin/views/common/SettingsRow.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/ActionEditor.hpp"
+#include "quorlin/views/settings/PageParts.hpp"
 #include "quorlin/views/settings/SuggestionList.hpp"
 #include "quorlin/views/settings/Switch.hpp"
 
@@ -29,14 +30,11 @@ namespace {
 using K = TextKey;
 using Mode = AppScope::Mode;
 
-QString q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
+using PageParts::q;
 
 QString words(TextKey key)
 {
-    return q(tr(key));
+    return PageParts::text(key);
 }
 
 // Group names from the settings file are shown as labels of at most this

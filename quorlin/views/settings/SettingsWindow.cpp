@@ -29,6 +29,7 @@
 #include "quorlin/views/settings/Inspector.hpp"
 #include "quorlin/views/settings/MacUsesCard.hpp"
 #include "quorlin/views/settings/PadMap.hpp"
+#include "quorlin/views/settings/PageParts.hpp"
 #include "quorlin/views/settings/ShortcutRecorder.hpp"
 #include "quorlin/views/settings/SuggestionList.hpp"
 #include "quorlin/views/settings/TargetApps.hpp"
@@ -40,15 +41,8 @@ namespace {
 using K = TextKey;
 using Section = WindowModel::Section;
 
-QString q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-QString text(TextKey key)
-{
-    return q(quorlin::tr(key));
-}
+using PageParts::q;
+using PageParts::text;
 
 struct SectionItem {
     Section section;
