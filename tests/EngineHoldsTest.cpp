@@ -29,14 +29,9 @@ protected:
 
     std::unique_ptr<Engine> makeEngine(quorlin::Assignment assignment)
     {
-        Engine::Parts parts;
-        parts.keys = quorlin::EngineRig::recordingKeys([](const quorlin::KeySender::Posted&) {}, [] { return true; });
-        parts.clipboard = quorlin::ClipboardLoan::none();
-        parts.open = Engine::standByOpen;
-        parts.approvals = quorlin::EngineRig::memoryApprovals();
-        parts.store = quorlin::EngineRig::pretendStore(file, [this] { return now; });
-        parts.feedback = quorlin::FeedbackOutput::silent();
-        auto engine = std::make_unique<Engine>(std::move(parts), scheduler);
+        auto engine = std::make_unique<Engine>(quorlin::EngineRig::quietParts([](const quorlin::KeySender::Posted&) {},
+                                                   [] { return true; }, file, [this] { return now; }),
+            scheduler);
         engine->clock = [this] { return now; };
         engine->canHold = [] { return true; };
         engine->frontApp = [] {

@@ -18,15 +18,10 @@ class EngineTest : public ::testing::Test {
 protected:
     std::unique_ptr<Engine> makeEngine(std::vector<quorlin::Assignment> assignments)
     {
-        Engine::Parts parts;
-        parts.keys = quorlin::EngineRig::recordingKeys(
-            [this](const quorlin::KeySender::Posted& event) { posted.push_back(event); }, [] { return true; });
-        parts.clipboard = quorlin::ClipboardLoan::none();
-        parts.open = Engine::standByOpen;
-        parts.approvals = quorlin::EngineRig::memoryApprovals();
-        parts.store = quorlin::EngineRig::pretendStore(file, [this] { return now; });
-        parts.feedback = quorlin::FeedbackOutput::silent();
-        auto engine = std::make_unique<Engine>(std::move(parts), scheduler);
+        auto engine = std::make_unique<Engine>(
+            quorlin::EngineRig::quietParts([this](const quorlin::KeySender::Posted& event) { posted.push_back(event); },
+                [] { return true; }, file, [this] { return now; }),
+            scheduler);
         engine->clock = [this] { return now; };
         engine->useSettings(quorlin::EngineRig::settingsWith(std::move(assignments)));
         return engine;

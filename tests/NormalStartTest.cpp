@@ -37,22 +37,8 @@ protected:
         // test's program (or the user's) is never found.
         fs::create_directories(folder_ / "run");
         fs::permissions(folder_ / "run", fs::perms::owner_all);
-        const fs::path err = folder_ / "stderr";
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(fd, 2);
-            const int null = ::open("/dev/null", O_RDWR);
-            ::dup2(null, 0);
-            ::dup2(null, 1);
-            ::setenv("HOME", (folder_ / "home").c_str(), 1);
-            ::setenv("XDG_CONFIG_HOME", (folder_ / "home" / "config").c_str(), 1);
-            ::setenv("XDG_RUNTIME_DIR", (folder_ / "run").c_str(), 1);
-            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            ::execl(QUORLIN_PROGRAM, QUORLIN_PROGRAM, static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        return child;
+        return quorlin::testing::startProgram(
+            folder_ / "stderr", folder_ / "home", folder_ / "run", { { "QT_QPA_PLATFORM", "offscreen" } });
     }
 
     std::string errors() const { return quorlin::testing::readBytes(folder_ / "stderr"); }

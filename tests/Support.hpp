@@ -99,4 +99,29 @@ inline Outcome runProgram(const std::vector<std::string>& arguments, const fs::p
     return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, readBytes(outPath), readBytes(errPath) };
 }
 
+// Starts the program without arguments as a session would and gives its
+// process id at once: standard input and output are /dev/null, standard error
+// goes to `errors`, HOME is `home` (XDG_CONFIG_HOME home/config) and
+// XDG_RUNTIME_DIR `runtime`; `environment` adds variables of its own.
+inline pid_t startProgram(const fs::path& errors, const fs::path& home, const fs::path& runtime,
+    const std::vector<std::pair<std::string, std::string>>& environment = {})
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        for (const auto& [name, value] : environment)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        ::execl(QUORLIN_PROGRAM, QUORLIN_PROGRAM, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return child;
+}
+
 } // namespace quorlin::testing

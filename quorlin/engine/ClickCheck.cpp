@@ -26,16 +26,8 @@ public:
     {
         auto recorded = posted;
         auto clockNow = now;
-        Engine::Parts parts;
-        parts.keys = EngineRig::recordingKeys(
-            [recorded](const Posted& event) { recorded->push_back(event); }, [] { return true; });
-        parts.clipboard = ClipboardLoan::none();
-        parts.open = Engine::standByOpen;
-        parts.approvals = EngineRig::memoryApprovals();
-        // The ordinary store on a pretend disk: no check reaches the user's
-        // folder, whatever a case makes the store do.
-        parts.store = EngineRig::pretendStore(file, [clockNow] { return *clockNow; });
-        parts.feedback = FeedbackOutput::silent();
+        Engine::Parts parts = EngineRig::quietParts([recorded](const Posted& event) { recorded->push_back(event); },
+            [] { return true; }, file, [clockNow] { return *clockNow; });
         engine = std::make_unique<Engine>(std::move(parts), scheduler);
         engine->canHold = [] { return true; };
         engine->clock = [this] { return realClock ? systemUptime() : *now; };

@@ -72,6 +72,20 @@ std::unique_ptr<ApprovalStore> memoryApprovals()
     return std::make_unique<ApprovalStore>(std::nullopt, std::optional<std::string>(), [](const std::string&) {});
 }
 
+Engine::Parts quietParts(std::function<void(const KeySender::Posted&)> record, std::function<bool()> allowed,
+    FileBox file, std::function<double()> clock)
+{
+    Engine::Parts parts;
+    parts.keys = recordingKeys(std::move(record), std::move(allowed));
+    parts.clipboard = ClipboardLoan::none();
+    parts.open = Engine::standByOpen;
+    parts.approvals = memoryApprovals();
+    // The ordinary store on a pretend disk: nothing reaches the user's folder.
+    parts.store = pretendStore(std::move(file), std::move(clock));
+    parts.feedback = FeedbackOutput::silent();
+    return parts;
+}
+
 const KeyboardLayouts& layouts()
 {
     static const LinuxKeyboardLayouts system;

@@ -35,6 +35,11 @@ std::unique_ptr<ApprovalStore> memoryApprovals();
 const KeyboardLayouts& layouts();
 std::unique_ptr<KeySender> recordingKeys(
     std::function<void(const KeySender::Posted&)> record, std::function<bool()> allowed);
+// The parts of an engine that sends keys only to `record` (while `allowed`),
+// copies and opens nothing, agrees to nothing and keeps its settings in the
+// box, read with the clock given.
+Engine::Parts quietParts(std::function<void(const KeySender::Posted&)> record, std::function<bool()> allowed,
+    FileBox file, std::function<double()> clock);
 // The events a fresh recording key sender gives for one shortcut.
 std::vector<KeySender::Posted> expected(const Shortcut& shortcut);
 // Enabled, in every application, empty note, a fresh id.

@@ -69,15 +69,8 @@ public:
         , file(std::make_shared<std::optional<std::string>>())
     {
         const std::shared_ptr<Log> shared = log;
-        Engine::Parts parts;
-        parts.keys = EngineRig::recordingKeys(
-            [shared](const Posted& event) { shared->posted.push_back(event); }, [shared] { return shared->allowed; });
-        parts.clipboard = ClipboardLoan::none();
-        parts.open = Engine::standByOpen;
-        parts.approvals = EngineRig::memoryApprovals();
-        // The ordinary store on a pretend disk: no case reaches the user's folder.
-        parts.store = EngineRig::pretendStore(file, [this] { return now; });
-        parts.feedback = FeedbackOutput::silent();
+        Engine::Parts parts = EngineRig::quietParts([shared](const Posted& event) { shared->posted.push_back(event); },
+            [shared] { return shared->allowed; }, file, [this] { return now; });
         engine = std::make_unique<Engine>(std::move(parts), scheduler);
         engine->canHold = [] { return true; };
         engine->clock = [this] { return now; };

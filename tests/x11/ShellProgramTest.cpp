@@ -225,23 +225,10 @@ protected:
     // named `err`.
     pid_t start(const std::string& err = "stderr")
     {
-        const fs::path errors = folder_ / err;
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(fd, 2);
-            const int null = ::open("/dev/null", O_RDWR);
-            ::dup2(null, 0);
-            ::dup2(null, 1);
-            ::setenv("HOME", (folder_ / "home").c_str(), 1);
-            ::setenv("XDG_CONFIG_HOME", (folder_ / "home" / "config").c_str(), 1);
-            ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
-            // No session bus: the tray is the X server's, as on a plain X
-            // desktop.
-            ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (folder_ / "no-bus").string()).c_str(), 1);
-            ::execl(QUORLIN_PROGRAM, QUORLIN_PROGRAM, static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+        // No session bus: the tray is the X server's, as on a plain X
+        // desktop.
+        const pid_t child = quorlin::testing::startProgram(folder_ / err, folder_ / "home", runtime_,
+            { { "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder_ / "no-bus").string() } });
         children_.push_back(child);
         return child;
     }

@@ -13,6 +13,7 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/FlowLayout.hpp"
+#include "quorlin/views/settings/PageParts.hpp"
 #include "quorlin/views/settings/SettingsView.hpp"
 
 namespace quorlin {
@@ -21,15 +22,8 @@ namespace {
 
 using K = TextKey;
 
-QString q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-QString text(TextKey key)
-{
-    return q(quorlin::tr(key));
-}
+using PageParts::q;
+using PageParts::text;
 
 // A capsule of one colour behind a row of pieces.
 class Chip : public QWidget {

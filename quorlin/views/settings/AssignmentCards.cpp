@@ -19,6 +19,8 @@
 #include "quorlin/views/common/SettingsRow.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/ActionEditor.hpp"
+#include "quorlin/views/settings/PageParts.hpp"
+#include "quorlin/views/settings/SuggestionList.hpp"
 #include "quorlin/views/settings/Switch.hpp"
 
 namespace quorlin {
@@ -28,14 +30,11 @@ namespace {
 using K = TextKey;
 using Mode = AppScope::Mode;
 
-QString q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
+using PageParts::q;
 
 QString words(TextKey key)
 {
-    return q(tr(key));
+    return PageParts::text(key);
 }
 
 // Group names from the settings file are shown as labels of at most this
@@ -55,14 +54,6 @@ TextKey modeTitle(Mode mode)
         return K::scopeModeExcept;
     }
     return K::scopeModeAll;
-}
-
-std::string trimmedOfBlanks(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 void clear(QLayout* layout)
@@ -208,13 +199,8 @@ void CardList::apply(const UUID& id, Suggestions::Action action) const
                 step(assignment);
         assignments_.set(std::move(list));
     };
-    change([&](Assignment& a) { a.action = AssignmentAction(Suggestions::shortcut(action)); });
-    change([&](Assignment& a) {
-        if (trimmedOfBlanks(a.note).empty())
-            a.note = label(action);
-    });
-    change([](Assignment& a) { a.needsKey = false; });
-    change([](Assignment& a) { a.enabled = true; });
+    for (const SuggestionStep step : suggestionSteps())
+        change([&](Assignment& a) { step(a, action); });
     touched_->insert(id);
 }
 

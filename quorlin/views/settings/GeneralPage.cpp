@@ -259,10 +259,7 @@ GeneralPage::GeneralPage(
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    model_.onChange = [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { refresh(); }, Qt::QueuedConnection);
-    };
+    model_.onChange = [this] { queueRefresh(); };
     if (model_.services().updates) {
         connect(model_.services().updates, &AppUpdates::changed, this, [this] { refresh(); });
         model_.services().updates->syncChecksAutomatically();
@@ -304,6 +301,14 @@ void GeneralPage::refresh()
     holder_ = scroll;
     layout()->addWidget(scroll);
     scroll->verticalScrollBar()->setValue(scrolled);
+}
+
+// Redraws on the next turn of the event loop, never from inside the click
+// or change that asked for it.
+void GeneralPage::queueRefresh()
+{
+    QMetaObject::invokeMethod(
+        this, [this] { refresh(); }, Qt::QueuedConnection);
 }
 
 QWidget* GeneralPage::mainPage()
@@ -459,8 +464,7 @@ QWidget* GeneralPage::mainPage()
         row({ "slider.horizontal.3", text(K::generalAdvanced), std::nullopt, std::nullopt }, chevron),
         [this] {
             model_.showsAdvanced = true;
-            QMetaObject::invokeMethod(
-                this, [this] { refresh(); }, Qt::QueuedConnection);
+            queueRefresh();
         },
         text(K::generalAdvanced));
     link->setObjectName(QStringLiteral("advancedLink"));
@@ -489,8 +493,7 @@ QWidget* GeneralPage::advancedPage()
         back,
         [this] {
             model_.showsAdvanced = false;
-            QMetaObject::invokeMethod(
-                this, [this] { refresh(); }, Qt::QueuedConnection);
+            queueRefresh();
         },
         text(K::navGeneral));
     backButton->setObjectName(QStringLiteral("back"));

@@ -136,6 +136,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void queueRefresh();
     QWidget* mainPage();
     QWidget* advancedPage();
 

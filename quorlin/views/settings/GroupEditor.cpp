@@ -12,6 +12,7 @@
 #include "quorlin/views/common/HelpMark.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/AppChips.hpp"
+#include "quorlin/views/settings/PageParts.hpp"
 #include "quorlin/views/settings/SettingsView.hpp"
 #include "quorlin/views/settings/TargetApps.hpp"
 
@@ -21,15 +22,8 @@ namespace {
 
 using K = TextKey;
 
-QString q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-QString text(TextKey key)
-{
-    return q(quorlin::tr(key));
-}
+using PageParts::q;
+using PageParts::text;
 
 QLabel* secondary(const QString& words, const QFont& font, const QWidget& owner)
 {

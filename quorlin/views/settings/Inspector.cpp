@@ -14,6 +14,7 @@
 #include "quorlin/views/common/RowDivider.hpp"
 #include "quorlin/views/common/SectionLabel.hpp"
 #include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/settings/PageParts.hpp"
 
 namespace quorlin {
 
@@ -21,10 +22,7 @@ namespace {
 
 using K = TextKey;
 
-QString q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
+using PageParts::q;
 
 QLabel* secondaryText(const QString& words, const QFont& font, const QWidget& context)
 {

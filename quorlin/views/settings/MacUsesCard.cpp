@@ -13,6 +13,7 @@
 #include "quorlin/views/common/RowDivider.hpp"
 #include "quorlin/views/common/SectionLabel.hpp"
 #include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/settings/PageParts.hpp"
 
 namespace quorlin {
 
@@ -24,10 +25,7 @@ using Overlap = SystemGestures::Overlap;
 // The system's orange, as its warnings use it.
 const QColor orange(255, 149, 0);
 
-QString q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
+using PageParts::q;
 
 QLabel* textLabel(const QString& words, const QFont& font, std::optional<QColor> colour = std::nullopt)
 {

@@ -406,15 +406,10 @@ void meterCases(CheckList& checks)
 
     checks.add("メーター: 開いている間エンジンに数えられ、閉じると数えられなくなる。図形のメーターは数えない", [] {
         PretendClock clock(100);
-        Engine::Parts parts;
-        parts.keys = EngineRig::recordingKeys([](const KeySender::Posted&) {}, [] { return true; });
-        parts.clipboard = ClipboardLoan::none();
-        parts.open = Engine::standByOpen;
-        parts.approvals = EngineRig::memoryApprovals();
         auto file = std::make_shared<std::optional<std::string>>();
-        parts.store = EngineRig::pretendStore(file, [] { return 100.0; });
-        parts.feedback = FeedbackOutput::silent();
-        Engine engine(std::move(parts), clock);
+        Engine engine(
+            EngineRig::quietParts([](const KeySender::Posted&) {}, [] { return true; }, file, [] { return 100.0; }),
+            clock);
         auto value = Binding<double>::constant(15);
         auto first
             = std::make_unique<ThresholdMeter>(engine, Knob::swipe, value, Gesture::swipe(3, SwipeDirection::up));
@@ -524,15 +519,10 @@ void approvalCases(CheckList& checks)
         "まだあって自分の窓でないときだけ",
         [] {
             PretendClock clock(100);
-            Engine::Parts parts;
-            parts.keys = EngineRig::recordingKeys([](const KeySender::Posted&) {}, [] { return true; });
-            parts.clipboard = ClipboardLoan::none();
-            parts.open = Engine::standByOpen;
-            parts.approvals = EngineRig::memoryApprovals();
             auto file = std::make_shared<std::optional<std::string>>();
-            parts.store = EngineRig::pretendStore(file, [] { return 100.0; });
-            parts.feedback = FeedbackOutput::silent();
-            Engine engine(std::move(parts), clock);
+            Engine engine(
+                EngineRig::quietParts([](const KeySender::Posted&) {}, [] { return true; }, file, [] { return 100.0; }),
+                clock);
             const Assignment first = textAssignment("hello", AppScope());
             const Assignment second = textAssignment("again", AppScope());
             engine.useSettings(EngineRig::settingsWith({ first, second }));

@@ -18,6 +18,7 @@
 #include "quorlin/views/common/Card.hpp"
 #include "quorlin/views/common/GestureGlyph.hpp"
 #include "quorlin/views/common/HelpMark.hpp"
+#include "quorlin/views/common/QueuedOnce.hpp"
 #include "quorlin/views/common/RowDivider.hpp"
 #include "quorlin/views/common/SectionLabel.hpp"
 #include "quorlin/views/common/Theme.hpp"
@@ -28,6 +29,7 @@
 #include "quorlin/views/settings/Inspector.hpp"
 #include "quorlin/views/settings/MacUsesCard.hpp"
 #include "quorlin/views/settings/PadMap.hpp"
+#include "quorlin/views/settings/PageParts.hpp"
 #include "quorlin/views/settings/ShortcutRecorder.hpp"
 #include "quorlin/views/settings/SuggestionList.hpp"
 #include "quorlin/views/settings/TargetApps.hpp"
@@ -39,15 +41,8 @@ namespace {
 using K = TextKey;
 using Section = WindowModel::Section;
 
-QString q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-QString text(TextKey key)
-{
-    return q(quorlin::tr(key));
-}
+using PageParts::q;
+using PageParts::text;
 
 struct SectionItem {
     Section section;
@@ -204,19 +199,8 @@ SettingsWindow::SettingsWindow(WindowStore store, WindowEngine engine, Scheduler
         loadNotice_->update(loadShown, facts.load.unreadableNotices);
     };
 
-    model_.onChange = [this] {
-        // Redraws once after a burst of changes, from the newest state.
-        if (refreshQueued_)
-            return;
-        refreshQueued_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                refreshQueued_ = false;
-                refresh();
-            },
-            Qt::QueuedConnection);
-    };
+    // Redraws once after a burst of changes, from the newest state.
+    model_.onChange = queuedOnce(this, [this] { refresh(); });
     model_.stopRecording = [] { ShortcutRecorder::stopRecording(); };
     model_.stopCapturing = [this] {
         if (engine_.isCapturing && engine_.isCapturing())

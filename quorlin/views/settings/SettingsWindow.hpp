@@ -88,7 +88,6 @@ private:
     std::function<void()> refreshBanners_;
     std::function<void()> refreshPage_;
     std::optional<WindowModel::Section> shownSection_;
-    bool refreshQueued_ = false;
     std::unique_ptr<LoadNoticeWatch> loadNotice_;
 };
 

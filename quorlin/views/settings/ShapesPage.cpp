@@ -18,6 +18,7 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Card.hpp"
+#include "quorlin/views/common/QueuedOnce.hpp"
 #include "quorlin/views/common/RowDivider.hpp"
 #include "quorlin/views/common/SectionLabel.hpp"
 #include "quorlin/views/common/SettingsRow.hpp"
@@ -404,18 +405,7 @@ ShapesPage::ShapesPage(Binding<DrawingSettings> drawing, Binding<std::vector<Ass
     row->addWidget(detailBox, 1);
     column->addLayout(row, 1);
 
-    model_.onChange = [this] {
-        if (refreshQueued_)
-            return;
-        refreshQueued_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                refreshQueued_ = false;
-                refresh();
-            },
-            Qt::QueuedConnection);
-    };
+    model_.onChange = queuedOnce(this, [this] { refresh(); });
     refresh();
 }
 

@@ -115,7 +115,6 @@ private:
     QWidget* detail_ = nullptr;
     QLineEdit* nameField_ = nullptr;
     std::optional<std::string> detailShape_;
-    bool refreshQueued_ = false;
     bool asking_ = false;
 };
 

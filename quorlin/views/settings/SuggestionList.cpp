@@ -137,13 +137,24 @@ SuggestionTexts suggestionTexts(const Suggestions::Pick& pick, const std::option
     return texts;
 }
 
+const std::array<SuggestionStep, 4>& suggestionSteps()
+{
+    static const std::array<SuggestionStep, 4> steps {
+        [](Assignment& a, Suggestions::Action action) { a.action = AssignmentAction(Suggestions::shortcut(action)); },
+        [](Assignment& a, Suggestions::Action action) {
+            if (a.note.find_first_not_of(" \t") == std::string::npos)
+                a.note = label(action);
+        },
+        [](Assignment& a, Suggestions::Action) { a.needsKey = false; },
+        [](Assignment& a, Suggestions::Action) { a.enabled = true; },
+    };
+    return steps;
+}
+
 Assignment withSuggestion(Assignment assignment, Suggestions::Action action)
 {
-    assignment.action = AssignmentAction(Suggestions::shortcut(action));
-    if (assignment.note.find_first_not_of(" \t") == std::string::npos)
-        assignment.note = label(action);
-    assignment.needsKey = false;
-    assignment.enabled = true;
+    for (const SuggestionStep step : suggestionSteps())
+        step(assignment, action);
     return assignment;
 }
 

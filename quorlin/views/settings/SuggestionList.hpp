@@ -8,6 +8,7 @@
 
 class QLabel;
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,9 +37,14 @@ struct SuggestionTexts {
 
 SuggestionTexts suggestionTexts(const Suggestions::Pick& pick, const std::optional<Gesture>& usedBy);
 
-// The assignment after its suggestion was chosen: the suggestion's keys as its
-// action, the action's name as its note when the note holds only blanks and tabs, switched
-// on and no longer waiting for a key.
+// Taking a suggestion, one field at a time: the suggestion's keys as the
+// action, the action's name as the note when the note holds only blanks and
+// tabs, no longer waiting for a key, switched on. A list that writes each
+// change on its own writes them in this order.
+using SuggestionStep = void (*)(Assignment&, Suggestions::Action);
+const std::array<SuggestionStep, 4>& suggestionSteps();
+
+// The assignment after its suggestion was chosen: every step at once.
 Assignment withSuggestion(Assignment assignment, Suggestions::Action action);
 
 class SuggestionRow : public QWidget {

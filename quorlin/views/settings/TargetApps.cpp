@@ -16,6 +16,7 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/GroupEditor.hpp"
+#include "quorlin/views/settings/PageParts.hpp"
 #include "quorlin/views/settings/SettingsView.hpp"
 
 namespace quorlin {
@@ -24,15 +25,8 @@ namespace {
 
 using K = TextKey;
 
-QString q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-QString text(TextKey key)
-{
-    return q(quorlin::tr(key));
-}
+using PageParts::q;
+using PageParts::text;
 
 // The chip colours of an unselected pill.
 const AdaptiveColour chipFill = Theme::cardFill;
