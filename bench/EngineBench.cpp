@@ -20,10 +20,6 @@
 #include <optional>
 #include <vector>
 
-#include "QuorlinCore/SelfTest/ClickCases.hpp"
-#include "QuorlinCore/SelfTest/PalmCases.hpp"
-#include "QuorlinCore/SelfTest/PressCases.hpp"
-#include "QuorlinCore/SelfTest/RecognitionCases.hpp"
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/EngineRig.hpp"
@@ -98,24 +94,12 @@ struct BenchEngine {
     std::unique_ptr<Engine> engine;
 };
 
-std::vector<quorlin::SelfTest::Case> builtInCases()
-{
-    namespace SelfTest = quorlin::SelfTest;
-    auto cases = SelfTest::stage2Cases();
-    for (auto more :
-        { SelfTest::stage3Cases(), SelfTest::palmCases(), SelfTest::pressCases(), SelfTest::clickCases() }) {
-        for (auto& testCase : more)
-            cases.push_back(std::move(testCase));
-    }
-    return cases;
-}
-
 // The frames of every case one after another, shifted in time, as events.
 std::vector<TouchSource::Event> builtInEvents()
 {
     std::vector<TouchSource::Event> events;
     double offset = 0;
-    for (const auto& testCase : builtInCases()) {
+    for (const auto& testCase : quorlin::SelfTest::builtInCases()) {
         double last = offset;
         for (TouchFrame frame : testCase.frames) {
             frame.t += offset;

@@ -13,10 +13,7 @@
 #include <vector>
 
 #include "QuorlinCore/Gestures/GestureRecognizer.hpp"
-#include "QuorlinCore/SelfTest/ClickCases.hpp"
 #include "QuorlinCore/SelfTest/PalmCases.hpp"
-#include "QuorlinCore/SelfTest/PressCases.hpp"
-#include "QuorlinCore/SelfTest/RecognitionCases.hpp"
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/SelfTest/TouchSequenceBuilder.hpp"
 
@@ -25,18 +22,6 @@ namespace {
 using quorlin::GestureRecognizer;
 using quorlin::RecognizerConfig;
 using quorlin::TouchFrame;
-
-std::vector<quorlin::SelfTest::Case> builtInRecognitionCases()
-{
-    namespace SelfTest = quorlin::SelfTest;
-    auto cases = SelfTest::stage2Cases();
-    for (auto more :
-        { SelfTest::stage3Cases(), SelfTest::palmCases(), SelfTest::pressCases(), SelfTest::clickCases() }) {
-        for (auto& testCase : more)
-            cases.push_back(std::move(testCase));
-    }
-    return cases;
-}
 
 // Reports the time per frame beside the time per iteration.
 void countFrames(benchmark::State& state, std::size_t framesPerIteration)
@@ -50,7 +35,7 @@ void countFrames(benchmark::State& state, std::size_t framesPerIteration)
 // per frame, finish at the end.
 void RecognizeBuiltInCases(benchmark::State& state)
 {
-    const auto cases = builtInRecognitionCases();
+    const auto cases = quorlin::SelfTest::builtInCases();
     std::size_t frames = 0;
     for (const auto& testCase : cases)
         frames += testCase.frames.size();
@@ -75,7 +60,7 @@ BENCHMARK(RecognizeBuiltInCases);
 // shifted in time past the one before, so no recognizer is built per case.
 void FeedBuiltInCaseFrames(benchmark::State& state)
 {
-    const auto cases = builtInRecognitionCases();
+    const auto cases = quorlin::SelfTest::builtInCases();
     std::vector<TouchFrame> frames;
     double offset = 0;
     for (const auto& testCase : cases) {
