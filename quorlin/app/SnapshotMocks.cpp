@@ -346,9 +346,10 @@ std::unique_ptr<QWidget> keyMenuScene(std::unique_ptr<QWidget> settingsView, QSi
     constexpr int menuTop = 238;
     auto scene = std::make_unique<QWidget>();
     scene->setFixedSize(size);
-    QWidget* settings = settingsView.release();
-    settings->setParent(scene.get());
-    settings->setGeometry(QRect(QPoint(0, 0), size));
+    if (QWidget* settings = settingsView.release()) {
+        settings->setParent(scene.get());
+        settings->setGeometry(QRect(QPoint(0, 0), size));
+    }
 
     auto* menu = new MenuMock(keyMenuLines(ModifierKey::leftOption), scene.get());
     menu->setGeometry(QRect(QPoint(size.width() - menuFrame.width(), menuTop), menuFrame));
