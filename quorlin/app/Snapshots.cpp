@@ -29,6 +29,7 @@
 #include "quorlin/views/settings/EngineWindowParts.hpp"
 #include "quorlin/views/settings/GroupEditor.hpp"
 #include "quorlin/views/settings/SettingsWindow.hpp"
+#include "quorlin/views/settings/TargetApps.hpp"
 
 // The menus, the notices and the menu-bar icon are drawn by mock views of
 // their own; a tree without them draws the rest of the catalogue.
@@ -123,6 +124,15 @@ std::unique_ptr<SettingsWindow> settingsWindow(Engine& engine, Scheduler& schedu
     window->setMapAngle(state.mapAngle, false);
     window->setShowsRecording(state.showsRecording);
     window->setShowsAdvanced(state.showsAdvanced);
+    // A chosen group's pill may lie beyond the row's end; once the row has
+    // its size, it is brought into sight.
+    if (state.scope && state.scope->kind == TargetScope::Kind::group) {
+        SettingsWindow* shown = window.get();
+        QTimer::singleShot(settleMilliseconds / 5, shown, [shown, group = state.scope->id] {
+            if (TargetApps* strip = shown->targetStrip())
+                strip->scrollTo(group);
+        });
+    }
     return window;
 }
 
@@ -229,8 +239,7 @@ Settings sampleSettings(Settings defaults)
         sampleAssignment("swipe4-down", true, copyPaste, all),
         sampleAssignment("swipe4-right", true, LinkTarget { "https://www.debian.org/" }, all),
         sampleAssignment("tap5", true, AppTarget { fileManager }, all),
-        sampleAssignment(
-            "doubleTap5", true, FileTarget { "/usr/share/applications/org.gnome.Calculator.desktop" }, all),
+        sampleAssignment("doubleTap5", true, FileTarget { "~/Documents/Budget.ods" }, all),
         sampleAssignment("swipe5-up", true, ShortcutRun { "Start Focus" }, all),
     };
     static_assert(std::size(samples) == sampleAssignmentCount);
