@@ -81,11 +81,23 @@ protected:
 
     fs::path application() const { return folder_ / "home" / "config" / "Quorlin"; }
 
-    Outcome run(const std::vector<std::string>& arguments, const std::string& language = "en") const
+    static std::vector<std::pair<std::string, std::string>> environment(const std::string& language)
     {
         const std::string locale = language == "ja" ? "ja_JP.UTF-8" : "C.UTF-8";
-        return quorlin::testing::runProgram(arguments, folder_, folder_ / "home", {},
-            { { "LANGUAGE", language }, { "LC_ALL", locale }, { "LANG", locale }, { "QT_QPA_PLATFORM", "offscreen" } });
+        return { { "LANGUAGE", language }, { "LC_ALL", locale }, { "LANG", locale },
+            { "QT_QPA_PLATFORM", "offscreen" } };
+    }
+
+    Outcome run(const std::vector<std::string>& arguments, const std::string& language = "en") const
+    {
+        return quorlin::testing::runProgram(arguments, folder_, folder_ / "home", {}, environment(language));
+    }
+
+    // Starts a run that may overlap another, with its output in a scratch folder of its own.
+    pid_t start(const std::vector<std::string>& arguments, const std::string& language, const fs::path& scratch) const
+    {
+        fs::create_directories(scratch);
+        return quorlin::testing::spawnProgram(arguments, scratch, folder_ / "home", {}, environment(language));
     }
 
     static std::vector<std::string> lines(const std::string& text)
@@ -111,9 +123,12 @@ TEST_F(Snapshot, BadLabelsPrintTheRuleAndMakeNoFolder)
 
 TEST_F(Snapshot, LightAndDarkRunsWriteEveryPictureOnce)
 {
-    const Outcome light = run({ "--snapshot", "ci" });
+    // Both runs at once: most of a run is waiting for its pictures to settle.
+    const pid_t lightRun = start({ "--snapshot", "ci" }, "en", folder_ / "light");
+    const pid_t darkRun = start({ "--snapshot", "ci-dark", "--dark" }, "ja", folder_ / "dark");
+    const Outcome light = quorlin::testing::finishProgram(lightRun, folder_ / "light");
+    const Outcome dark = quorlin::testing::finishProgram(darkRun, folder_ / "dark");
     ASSERT_EQ(light.status, 0) << light.out << light.err;
-    const Outcome dark = run({ "--snapshot", "ci-dark", "--dark" }, "ja");
     ASSERT_EQ(dark.status, 0) << dark.out << dark.err;
 
     const std::vector<std::string> lightLines = lines(light.out);
