@@ -32,12 +32,10 @@
 #include "quorlin/views/settings/TargetApps.hpp"
 
 // The menus, the notices and the menu-bar icon are drawn by mock views of
-// their own; a tree without them draws the rest of the catalogue.
-#if __has_include("quorlin/app/SnapshotMocks.hpp")
+// their own; a tree without them draws the rest of the catalogue (the build
+// defines QUORLIN_SNAPSHOT_MOCKS when they are there).
+#if QUORLIN_SNAPSHOT_MOCKS
 #include "quorlin/app/SnapshotMocks.hpp"
-#define QUORLIN_SNAPSHOT_MOCKS 1
-#else
-#define QUORLIN_SNAPSHOT_MOCKS 0
 #endif
 
 namespace quorlin::Snapshots {
