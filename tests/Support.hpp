@@ -71,7 +71,9 @@ struct Outcome {
 // With `home`, HOME and XDG_CONFIG_HOME point there (the latter at
 // `configHome`, or home/config); `environment` adds variables of its own.
 // There is no time limit: a slow or busy machine must not fail a test.
-inline Outcome runProgram(const std::vector<std::string>& arguments, const fs::path& scratch, const fs::path& home = {},
+// Starts the program as runProgram does and gives its process id at once;
+// finishProgram waits for it. Runs with different scratch folders may overlap.
+inline pid_t spawnProgram(const std::vector<std::string>& arguments, const fs::path& scratch, const fs::path& home = {},
     const fs::path& configHome = {}, const std::vector<std::pair<std::string, std::string>>& environment = {})
 {
     const fs::path outPath = scratch / "stdout", errPath = scratch / "stderr";
@@ -94,9 +96,21 @@ inline Outcome runProgram(const std::vector<std::string>& arguments, const fs::p
         ::execv(QUORLIN_PROGRAM, argv.data());
         ::_exit(127);
     }
+    return child;
+}
+
+inline Outcome finishProgram(pid_t child, const fs::path& scratch)
+{
     int status = 0;
     ::waitpid(child, &status, 0);
-    return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, readBytes(outPath), readBytes(errPath) };
+    return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, readBytes(scratch / "stdout"),
+        readBytes(scratch / "stderr") };
+}
+
+inline Outcome runProgram(const std::vector<std::string>& arguments, const fs::path& scratch, const fs::path& home = {},
+    const fs::path& configHome = {}, const std::vector<std::pair<std::string, std::string>>& environment = {})
+{
+    return finishProgram(spawnProgram(arguments, scratch, home, configHome, environment), scratch);
 }
 
 // Starts the program without arguments as a session would and gives its

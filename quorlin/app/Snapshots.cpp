@@ -13,15 +13,30 @@
 #include <exception>
 #include <memory>
 
+#include "QuorlinCore/SelfTest/ShapeSamples.hpp"
+#include "quorlin/app/LiveShellEngine.hpp"
+#include "quorlin/app/StatusMenu.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/platform/AppFiles.hpp"
+#include "quorlin/platform/AppNames.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
+#include "quorlin/views/settings/AppLookup.hpp"
+#include "quorlin/views/settings/EngineWindowParts.hpp"
+#include "quorlin/views/settings/GroupEditor.hpp"
 #include "quorlin/views/settings/SettingsWindow.hpp"
+#include "quorlin/views/settings/TargetApps.hpp"
+
+// The menus, the notices and the menu-bar icon are drawn by mock views of
+// their own; a tree without them draws the rest of the catalogue (the build
+// defines QUORLIN_SNAPSHOT_MOCKS when they are there).
+#if QUORLIN_SNAPSHOT_MOCKS
+#include "quorlin/app/SnapshotMocks.hpp"
+#endif
 
 namespace quorlin::Snapshots {
 
@@ -74,22 +89,77 @@ QPalette palette(bool dark)
     return colours;
 }
 
-// The settings window over settings held only in memory: the pictures never
-// show or change the user's own file.
-std::unique_ptr<SettingsWindow> settingsWindow(
-    const Settings& settings, Engine& engine, Scheduler& scheduler, WindowModel::Section section)
+// What one settings-window picture shows besides the engine's state.
+struct SettingsState {
+    WindowModel::Section section = WindowModel::Section::assignments;
+    int fingers = 3;
+    // A gesture's text code; none keeps the window's first gesture.
+    std::optional<std::string> gesture;
+    std::optional<TargetScope> scope;
+    MapAngle mapAngle;
+    bool showsRecording = false;
+    bool showsAdvanced = false;
+};
+
+// The settings window as the program builds it over the engine, with shell
+// actions that do nothing. The pad map never follows the pointer, so the
+// pictures do not depend on where it is.
+std::unique_ptr<SettingsWindow> settingsWindow(Engine& engine, Scheduler& scheduler, const SettingsState& state)
 {
-    WindowStore store { [&settings]() -> const Settings& { return settings; }, [] { return std::int64_t(0); },
-        [](const Settings&, const Settings&) {} };
-    WindowEngine windowEngine;
-    windowEngine.statusText = [&engine] { return engine.statusText(); };
-    windowEngine.needsAttention = [&engine] { return engine.needsAttention(); };
-    windowEngine.paused = [&engine] { return engine.paused(); };
-    windowEngine.trying = [&engine] { return engine.trying(); };
-    auto window = std::make_unique<SettingsWindow>(std::move(store), std::move(windowEngine), scheduler);
-    window->model().setFingers(3);
-    window->model().setSection(section);
+    ShellActions actions;
+    actions.openTouchCheck = [] {};
+    actions.openOnboarding = [] {};
+    actions.contact = [](ContactLink::Kind) {};
+    actions.openLink = [](const std::string&) {};
+    std::unique_ptr<SettingsWindow> window(engineSettingsWindow(engine, scheduler, std::move(actions)));
+    WindowModel& model = window->model();
+    model.setSection(state.section);
+    model.setFingers(state.fingers);
+    if (state.gesture)
+        if (const std::optional<Gesture> gesture = Gesture::fromCode(*state.gesture))
+            model.setSelected(*gesture);
+    model.setScope(state.scope);
+    window->setMapAngle(state.mapAngle, false);
+    window->setShowsRecording(state.showsRecording);
+    window->setShowsAdvanced(state.showsAdvanced);
+    // A chosen group's pill may lie beyond the row's end; once the row has
+    // its size, it is brought into sight.
+    if (state.scope && state.scope->kind == TargetScope::Kind::group) {
+        SettingsWindow* shown = window.get();
+        QTimer::singleShot(settleMilliseconds / 5, shown, [shown, group = state.scope->id] {
+            if (TargetApps* strip = shown->targetStrip())
+                strip->scrollTo(group);
+        });
+    }
     return window;
+}
+
+// Picture windows delete the pages they replaced later, through the event
+// loop; after the last picture no loop would run.
+void dropReplacedPages()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The sample applications by fixed names, so the group editor's picture
+// does not depend on what the machine has installed.
+const PretendAppNames& sampleAppNames()
+{
+    static const PretendAppNames names = [] {
+        PretendAppNames table;
+        const std::vector<std::string> browsers = sampleBrowsers();
+        table.names = { { browsers[0], "Firefox ESR" }, { browsers[1], "Google Chrome" }, { browsers[2], "Chromium" },
+            { std::string(Settings::defaultFileManagers[0]), "Files" } };
+        return table;
+    }();
+    return names;
+}
+
+Assignment sampleAssignment(std::string_view gesture, bool enabled, AssignmentAction action, AppScope apps,
+    std::optional<TextKey> note = std::nullopt, bool needsKey = false)
+{
+    return Assignment(UUID::random(), enabled, *Gesture::fromCode(gesture), std::move(action), std::move(apps),
+        note ? quorlin::tr(*note) : std::string(), needsKey, false);
 }
 
 struct GuidePicture {
@@ -119,6 +189,73 @@ std::vector<GuidePicture> guidePictures()
 }
 
 } // namespace
+
+std::vector<std::string> sampleBrowsers()
+{
+    // The Debian browsers of the default assignments standing in for the
+    // system's own browser and two others.
+    return { std::string(Settings::defaultBrowsers[0]), std::string(Settings::defaultBrowsers[3]),
+        std::string(Settings::defaultBrowsers[2]) };
+}
+
+Settings sampleSettings(Settings defaults)
+{
+    using K = TextKey;
+    using Mode = AppScope::Mode;
+    using M = Modifier;
+    Settings settings = std::move(defaults);
+    settings.drawing.shapes = { SelfTest::previewShape("triangle", "triangle", quorlin::tr(K::snapshotTriangle)),
+        SelfTest::previewShape("circle", "circle", quorlin::tr(K::snapshotCircle)) };
+    settings.drawing.trigger = DrawTrigger { DrawTrigger::Mode::afterCircle, std::nullopt };
+    const std::vector<std::string> browsers = sampleBrowsers();
+    const std::string group(sampleGroupID);
+    const std::string fileManager(Settings::defaultFileManagers[0]);
+    settings.appGroups = { AppGroup { group, quorlin::tr(K::snapshotGroupBrowsers), browsers } };
+
+    // Disabled assignments still waiting for their key hold the editor's
+    // own placeholder shortcut.
+    const Shortcut selectAll("a", { M::control });
+    const AppScope all;
+    KeySequence copyPaste;
+    copyPaste.steps = { KeySequence::Step::press(Shortcut("c", { M::control })), KeySequence::Step::wait(300),
+        KeySequence::Step::press(Shortcut("v", { M::control })) };
+    const Assignment samples[] = {
+        sampleAssignment("shape-triangle", true, Shortcut("t", { M::shift, M::control }),
+            AppScope(Mode::only, browsers, {}), K::snapshotNoteReopenTab),
+        sampleAssignment("swipe4-left", false, selectAll, all, std::nullopt, true),
+        sampleAssignment("doubleTap3", true, Shortcut("l", { M::control }), AppScope(Mode::only, { browsers[0] }, {}),
+            K::snapshotNoteAddressBar),
+        sampleAssignment("tap4", false, selectAll, all, std::nullopt, true),
+        sampleAssignment("pinch3-close", false, selectAll, all, std::nullopt, true),
+        sampleAssignment("swipe3-up", true, Shortcut("t", { M::control }), AppScope(Mode::only, {}, { group }),
+            K::snapshotNoteNewTab),
+        // "gone" names a group the settings do not hold.
+        sampleAssignment("doubleTap4", true, Shortcut("n", { M::shift, M::control }),
+            AppScope(Mode::except, { fileManager }, { "gone" })),
+        sampleAssignment("hold5", true, Shortcut(toString(ModifierKey::leftOption)), all, K::snapshotNoteTalk),
+        sampleAssignment("swipe4-up", true, TextAction { "Best regards,\nMika", TextAction::Method::paste }, all),
+        sampleAssignment("swipe4-down", true, copyPaste, all),
+        sampleAssignment("swipe4-right", true, LinkTarget { "https://www.debian.org/" }, all),
+        sampleAssignment("tap5", true, AppTarget { fileManager }, all),
+        sampleAssignment("doubleTap5", true, FileTarget { "~/Documents/Budget.ods" }, all),
+        sampleAssignment("swipe5-up", true, ShortcutRun { "Start Focus" }, all),
+    };
+    static_assert(std::size(samples) == sampleAssignmentCount);
+    settings.assignments.insert(settings.assignments.end(), std::begin(samples), std::end(samples));
+    return settings;
+}
+
+std::vector<Engine::HistoryEntry> sampleHoldHistory()
+{
+    const Gesture hold = *Gesture::fromCode("hold5");
+    const Shortcut key(toString(ModifierKey::leftOption));
+    using Outcome = Engine::Outcome;
+    return {
+        { hold, "Notes", Outcome::holding(key) },
+        { hold, "Notes", Outcome::held(key, 6.4, HoldEnd::lifted) },
+        { hold, "Notes", Outcome::held(key, 300.0, HoldEnd::timeLimit) },
+    };
+}
 
 bool hasBadLabelCharacter(std::string_view label)
 {
@@ -217,58 +354,179 @@ int run(const std::vector<std::string>& arguments, char* program)
 
     QtScheduler scheduler;
     const std::unique_ptr<Engine> engine = Engine::preview(scheduler);
-    const Settings settings = SettingsStore::localizedDefaults();
+    engine->fillPreviewState(sampleSettings(SettingsStore::localizedDefaults()));
+    engine->setHistory(sampleHoldHistory());
     const std::string folder = AppFiles::snapshotsFolder() + "/" + asked.label;
     std::vector<std::string> written;
     std::size_t pictures = 0;
     const QSize settingsSize(SettingsWindow::contentWidth, SettingsWindow::contentHeight);
 
+    auto picture
+        = [&](const std::string& name, QWidget& view, QSize size, const std::function<void()>& prepare = nullptr) {
+              ++pictures;
+              writeSnapshot(name, view, size, folder, written, prepare);
+          };
     // A prepare step is followed by drawing the window again, so the page
     // shows what the step changed (such as the interface language).
     auto settingsPicture
-        = [&](const std::string& name, WindowModel::Section section, const std::function<void()>& prepare = nullptr) {
-              ++pictures;
-              std::unique_ptr<SettingsWindow> window = settingsWindow(settings, *engine, scheduler, section);
+        = [&](const std::string& name, const SettingsState& state, const std::function<void()>& prepare = nullptr) {
+              std::unique_ptr<SettingsWindow> window = settingsWindow(*engine, scheduler, state);
               SettingsWindow* drawn = window.get();
               const std::function<void()> prepareAndRedraw = prepare ? std::function<void()>([prepare, drawn] {
                   prepare();
                   drawn->refresh();
               })
                                                                      : nullptr;
-              writeSnapshot(name, *window, settingsSize, folder, written, prepareAndRedraw);
-              // Pages the window replaced while it lived wait for a deferred
-              // deletion that no event loop would run after the last picture.
+              picture(name, *window, settingsSize, prepareAndRedraw);
               window.reset();
-              QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+              dropReplacedPages();
           };
-
+    auto assignments = [](int fingers, std::string code) {
+        SettingsState state;
+        state.fingers = fingers;
+        state.gesture = std::move(code);
+        return state;
+    };
+    auto page = [](WindowModel::Section section) {
+        SettingsState state;
+        state.section = section;
+        return state;
+    };
+    auto threeFingerDrag = [&engine](int on) { engine->mergeSystemPreferences({ { "TrackpadThreeFingerDrag", on } }); };
+    const MapAngle fromLeft { 20, -16 };
+    const MapAngle fromRight { 20, 16 };
     using Section = WindowModel::Section;
-    settingsPicture("1-assign-3-fingers.png", Section::assignments);
-    settingsPicture("4c-shapes.png", Section::shapes);
-    settingsPicture("4e-history.png", Section::history);
-    settingsPicture("4f-help.png", Section::help);
-    settingsPicture("5-general.png", Section::general);
+
+    settingsPicture("1-assign-3-fingers.png", assignments(3, "swipe3-left"));
     {
-        ++pictures;
+        SettingsState state = assignments(3, "swipe3-left");
+        state.mapAngle = fromLeft;
+        settingsPicture("1l-assign-from-left.png", state);
+        state.mapAngle = fromRight;
+        settingsPicture("1r-assign-from-right.png", state);
+    }
+    settingsPicture("2-assign-free-spot.png", assignments(3, "pinch3-open"));
+    {
+        SettingsState state = assignments(3, "doubleTap3");
+        state.scope = TargetScope::app(sampleBrowsers()[0]);
+        settingsPicture("3-assign-in-safari.png", state);
+        state = assignments(3, "swipe3-up");
+        state.scope = TargetScope::group(std::string(sampleGroupID));
+        settingsPicture("3b-assign-in-group.png", state);
+    }
+    settingsPicture("3c-assign-group-everywhere.png", assignments(3, "swipe3-up"));
+    settingsPicture("3d-assign-missing-group.png", assignments(4, "doubleTap4"));
+    {
+        const std::vector<AppGroup>& groups = engine->store().settings().appGroups;
+        GroupEditor editor(
+            Binding<AppGroup>::constant(groups.front()), 1, [] {}, AppLookup::table(sampleAppNames()));
+        picture("3e-group-editor.png", editor, QSize(GroupEditor::width, 260));
+        dropReplacedPages();
+    }
+    settingsPicture("4-assign-1-finger.png", assignments(1, "edge1-left"));
+    settingsPicture("4b-assign-2-fingers.png", assignments(2, "tipTap-right"));
+    {
+        SettingsState state = assignments(2, "tipTap-right");
+        state.mapAngle = fromRight;
+        settingsPicture("4br-assign-2-fingers-from-right.png", state);
+    }
+    settingsPicture("4d-mac-uses-double-tap.png", assignments(2, "doubleTap2"));
+    settingsPicture("4d2-mac-uses-right-edge.png", assignments(2, "edge2-right"));
+    settingsPicture("4d3-mac-uses-scroll-only.png", assignments(2, "swipe2-up"));
+    threeFingerDrag(1);
+    settingsPicture("4d4-mac-uses-three-finger-drag-tap.png", assignments(3, "tap3"));
+    settingsPicture("4d5-mac-uses-three-finger-drag-swipe.png", assignments(3, "swipe3-left"));
+    threeFingerDrag(0);
+    settingsPicture("4h-hold-5-fingers.png", assignments(5, "hold5"));
+    settingsPicture("4h2-hold-free-4-fingers.png", assignments(4, "hold4"));
+#if QUORLIN_SNAPSHOT_MOCKS
+    {
+        std::unique_ptr<QWidget> scene
+            = keyMenuScene(settingsWindow(*engine, scheduler, assignments(5, "hold5")), settingsSize);
+        picture("4h4-hold-key-menu-open.png", *scene, settingsSize);
+        scene.reset();
+        dropReplacedPages();
+        MenuMock menu(keyMenuLines(ModifierKey::leftOption));
+        picture("4h5-key-menu.png", menu, QSize(300, 340));
+    }
+#endif
+    {
+        SettingsState state = assignments(5, "hold5");
+        state.showsRecording = true;
+        settingsPicture("4h6-hold-recording.png", state);
+    }
+    threeFingerDrag(1);
+    settingsPicture("4h3-hold-3-fingers-mac-drags.png", assignments(3, "hold3"));
+    threeFingerDrag(0);
+    settingsPicture("4g-suggestions-4-finger-tap.png", assignments(4, "tap4"));
+    settingsPicture("4g2-suggestions-3-finger-pinch.png", assignments(3, "pinch3-close"));
+    {
+        // The sample actions, one of each kind but a plain key.
+        const std::vector<Assignment>& all = engine->store().settings().assignments;
+        const std::size_t first = all.size() - sampleAssignmentCount + 8;
+        for (std::size_t i = 0; i < 6; ++i) {
+            const Assignment& sample = all[first + i];
+            settingsPicture(
+                "4k" + std::to_string(i + 1) + "-does-" + std::string(toString(sample.action.kind())) + ".png",
+                assignments(sample.gesture.fingers(), sample.gesture.code()));
+        }
+    }
+    settingsPicture("4c-shapes.png", page(Section::shapes));
+    settingsPicture("4e-history.png", page(Section::history));
+    settingsPicture("4f-help.png", page(Section::help));
+    settingsPicture("5-general.png", page(Section::general));
+    {
+        SettingsState state = page(Section::general);
+        state.showsAdvanced = true;
+        settingsPicture("5a-general-advanced.png", state);
+    }
+    {
         ProbeView probe(engine->probe(), [](const std::string&) {});
-        writeSnapshot("6-touch-check.png", probe, QSize(900, 600), folder, written);
+        picture("6-touch-check.png", probe, QSize(900, 600));
     }
+#if QUORLIN_SNAPSHOT_MOCKS
+    const LiveShellEngine shell(*engine, scheduler);
+    {
+        MenuMock menu(statusMenuLines(shell));
+        picture("7-menu.png", menu, QSize(300, 340));
+    }
+#endif
     engine->setTrying(true);
-    settingsPicture("1c-assign-try-mode.png", Section::assignments);
-    settingsPicture("5t-general-try-mode.png", Section::general);
-    engine->setTrying(false);
-    for (const GuidePicture& picture : guidePictures()) {
-        ++pictures;
-        OnboardingView guide(
-            engine->source(), scheduler, [](bool) {}, picture.frozenTime, picture.step);
-        writeSnapshot(picture.name, guide, QSize(760, 560), folder, written);
+    settingsPicture("1c-assign-try-mode.png", assignments(3, "swipe3-left"));
+    settingsPicture("5t-general-try-mode.png", page(Section::general));
+#if QUORLIN_SNAPSHOT_MOCKS
+    {
+        MenuMock menu(statusMenuLines(shell));
+        picture("7d-menu-try-mode.png", menu, QSize(300, 340));
     }
+#endif
+    engine->setTrying(false);
+#if QUORLIN_SNAPSHOT_MOCKS
+    {
+        NoticeMock notices(sampleNotices(engine->store().settings().drawing.shapes));
+        picture("14-notices.png", notices, QSize(720, 760));
+        MenuMock menu(languageMenuLines(std::nullopt));
+        picture("8-language-menu.png", menu, QSize(300, 260));
+    }
+#endif
+    for (const GuidePicture& step : guidePictures()) {
+        OnboardingView guide(
+            engine->source(), scheduler, [](bool) {}, step.frozenTime, step.step);
+        picture(step.name, guide, QSize(760, 560));
+    }
+#if QUORLIN_SNAPSHOT_MOCKS
+    {
+        StatusIconMock icons;
+        picture("10-menu-bar-icon.png", icons, QSize(520, 150));
+    }
+#endif
     {
         const std::string code = InterfaceLanguage::shared().currentLanguage() == "en" ? "ja" : "en";
-        settingsPicture("9-general-switched-to-" + code + ".png", Section::general, [code] { switchLanguage(code); });
+        settingsPicture(
+            "9-general-switched-to-" + code + ".png", page(Section::general), [code] { switchLanguage(code); });
     }
     InterfaceLanguage::shared().choose(std::nullopt);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dropReplacedPages();
 
     printLine("snapshots: " + folder);
     printIndented(written);

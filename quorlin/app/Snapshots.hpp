@@ -13,6 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "QuorlinCore/Settings/Settings.hpp"
+#include "quorlin/engine/Engine.hpp"
+
 class QWidget;
 
 namespace quorlin::Snapshots {
@@ -48,6 +51,20 @@ void printIndented(const std::vector<std::string>& names);
 
 // Makes the interface language `code`.
 void switchLanguage(const std::string& code);
+
+// The settings every settings-window picture shows, made from `defaults`
+// (the localized defaults): two sample shapes drawn after a circle, one
+// group of browsers, and fourteen sample assignments after the default ones.
+// The notes and names are looked up in the interface language.
+Settings sampleSettings(Settings defaults);
+// The group of the sample settings, and its browsers in order.
+inline constexpr std::string_view sampleGroupID = "browsers";
+std::vector<std::string> sampleBrowsers();
+// The sample assignments stand at the end of the list.
+inline constexpr std::size_t sampleAssignmentCount = 14;
+// The history the pictures show: a five-finger hold of the left Alt key in
+// "Notes", going on, lifted after 6.4 s and stopped at the time limit.
+std::vector<Engine::HistoryEntry> sampleHoldHistory();
 
 // The whole mode: 2 for a bad label, 1 unless every picture was written, 0.
 int run(const std::vector<std::string>& arguments, char* program);

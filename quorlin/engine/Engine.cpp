@@ -118,6 +118,69 @@ std::unique_ptr<Engine> Engine::preview(Scheduler& scheduler)
     return engine;
 }
 
+std::map<std::string, int> Engine::previewSystemPreferences()
+{
+    return {
+        { "TrackpadThreeFingerVertSwipeGesture", 2 },
+        { "showAppExposeGestureEnabled", 0 },
+        { "AppleEnableSwipeNavigateWithScrolls", 1 },
+        { "Clicking", 1 },
+        { "TrackpadRightClick", 1 },
+        { "TrackpadTwoFingerDoubleTapGesture", 1 },
+        { "TrackpadPinch", 1 },
+        { "TrackpadRotate", 1 },
+        { "TrackpadTwoFingerFromRightEdgeSwipeGesture", 3 },
+        { "TrackpadFourFingerHorizSwipeGesture", 2 },
+        { "TrackpadFourFingerVertSwipeGesture", 2 },
+        { "TrackpadFourFingerPinchGesture", 2 },
+    };
+}
+
+void Engine::fillPreviewState(const Settings& settings)
+{
+    store_->setSettings(settings);
+    InterfaceLanguage::shared().choose(settings.language);
+    source_->usePreviewState();
+    probe_->fillPreviewState();
+    systemPreferences_ = previewSystemPreferences();
+    setHistory({
+        { Gesture::swipe(3, SwipeDirection::left), "Firefox", Outcome::sent(Shortcut("left", { Modifier::option })) },
+        { Gesture::doubleTap(3), "Google Chrome",
+            Outcome::sent(Shortcut("r", { Modifier::control, Modifier::shift })) },
+        { Gesture::swipe(3, SwipeDirection::down), "Files", Outcome::sent(Shortcut("w", { Modifier::control })) },
+    });
+    refreshStatus();
+    emit changed();
+}
+
+void Engine::setHistory(const std::vector<HistoryEntry>& entries)
+{
+    const auto now = std::chrono::system_clock::now();
+    recent_.clear();
+    for (const HistoryEntry& entry : entries)
+        recent_.push_back(Fired { UUID::random(), now, entry.gesture, entry.appName, entry.outcome });
+    if (recent_.empty())
+        latest_.reset();
+    else
+        latest_ = recent_.front();
+    emit historyChanged();
+}
+
+void Engine::mergeSystemPreferences(const std::map<std::string, int>& preferences)
+{
+    bool differs = false;
+    for (const auto& [key, value] : preferences) {
+        const auto [place, added] = systemPreferences_.try_emplace(key, value);
+        if (!added && place->second != value) {
+            place->second = value;
+            differs = true;
+        }
+        differs = differs || added;
+    }
+    if (differs)
+        emit changed();
+}
+
 // ---------------------------------------------------------------------------
 // Start and stop
 

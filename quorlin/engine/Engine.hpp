@@ -231,6 +231,27 @@ public:
     // device is opened. Never started.
     static std::unique_ptr<Engine> preview(Scheduler& scheduler);
 
+    // The fixed state the window snapshots show. The store holds `settings`
+    // without writing them, the interface speaks their language, the touch
+    // source and the touch check show their sample state, the system's
+    // trackpad preferences are a fixed table and the history three sample
+    // entries.
+    void fillPreviewState(const Settings& settings);
+    // The system preferences of the preview state.
+    static std::map<std::string, int> previewSystemPreferences();
+    // One history entry to make: the gesture, the front application's name
+    // and how it ended.
+    struct HistoryEntry {
+        Gesture gesture;
+        std::string appName;
+        Outcome outcome;
+    };
+    // Replaces the history, the latest entry included, with one record per
+    // entry, in order, each with a new id and dated now.
+    void setHistory(const std::vector<HistoryEntry>& entries);
+    // A given key's value replaces the old one; the other keys stay.
+    void mergeSystemPreferences(const std::map<std::string, int>& preferences);
+
     // Lifecycle.
     void start();
     void stop();

@@ -521,6 +521,8 @@ QWidget* GeneralPage::advancedPage()
                     q(Help::text(HelpTip::aiGuide)) },
                 copy),
         });
+    // The cards keep their own height; the page's rest stays empty below them.
+    column->addStretch(1);
     return page;
 }
 

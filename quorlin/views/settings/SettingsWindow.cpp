@@ -330,6 +330,35 @@ void SettingsWindow::refresh()
     showPage();
 }
 
+void SettingsWindow::setMapAngle(MapAngle angle, bool followsPointer)
+{
+    mapAngle_ = angle;
+    mapFollowsPointer_ = followsPointer;
+    if (padMap_) {
+        padMap_->angle = angle;
+        padMap_->followsPointer = followsPointer;
+        padMap_->update();
+    }
+}
+
+void SettingsWindow::setShowsRecording(bool on)
+{
+    setProperty(ShortcutRecorder::showsRecordingProperty, on);
+    for (ShortcutRecorder* recorder : findChildren<ShortcutRecorder*>())
+        recorder->showShortcut();
+}
+
+void SettingsWindow::setShowsAdvanced(bool on)
+{
+    if (on == showsAdvanced_)
+        return;
+    showsAdvanced_ = on;
+    if (model_.section() == Section::general) {
+        shownSection_.reset();
+        showPage();
+    }
+}
+
 void SettingsWindow::showPage()
 {
     if (shownSection_ == model_.section() && refreshPage_) {
@@ -394,7 +423,7 @@ QWidget* SettingsWindow::ownPage(Section section)
     PageServices& services = engine_.pages;
     switch (section) {
     case Section::general: {
-        auto* page = new GeneralPage(model_.draftBinding(), services.general, scheduler_, false);
+        auto* page = new GeneralPage(model_.draftBinding(), services.general, scheduler_, showsAdvanced_);
         refreshPage_ = [page] { page->refresh(); };
         return page;
     }
@@ -510,6 +539,8 @@ QWidget* SettingsWindow::assignmentsPage()
     };
     inputs.select = [this](const Gesture& gesture) { model_.setSelected(gesture); };
     padMap_ = new PadMap(std::move(inputs));
+    padMap_->angle = mapAngle_;
+    padMap_->followsPointer = mapFollowsPointer_;
     mapRow->addWidget(padMap_, 1, Qt::AlignTop);
     auto* scroll = new QScrollArea;
     scroll->setFixedWidth(320);

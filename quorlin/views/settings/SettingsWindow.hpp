@@ -15,6 +15,7 @@
 #include "quorlin/views/settings/AssignmentCards.hpp"
 #include "quorlin/views/settings/Banners.hpp"
 #include "quorlin/views/settings/Knob.hpp"
+#include "quorlin/views/settings/MapProjection.hpp"
 #include "quorlin/views/settings/PageServices.hpp"
 #include "quorlin/views/settings/WindowModel.hpp"
 
@@ -67,6 +68,13 @@ public:
     // The target strip of the assignments page, while that page shows.
     TargetApps* targetStrip() const { return targetStrip_; }
 
+    // How the window snapshots draw it: the pad map at a fixed tilt that the
+    // pointer does not turn, every shortcut recorder in its recording look,
+    // and the general page's advanced part.
+    void setMapAngle(MapAngle angle, bool followsPointer);
+    void setShowsRecording(bool on);
+    void setShowsAdvanced(bool on);
+
 private:
     void buildSidebar(QWidget* sidebar);
     void showPage();
@@ -88,6 +96,9 @@ private:
     std::function<void()> refreshBanners_;
     std::function<void()> refreshPage_;
     std::optional<WindowModel::Section> shownSection_;
+    MapAngle mapAngle_;
+    bool mapFollowsPointer_ = true;
+    bool showsAdvanced_ = false;
     std::unique_ptr<LoadNoticeWatch> loadNotice_;
 };
 

@@ -232,9 +232,26 @@ void ShortcutRecorder::finishRecording()
     showLook();
 }
 
+bool ShortcutRecorder::looksRecording() const
+{
+    if (recording_)
+        return true;
+    for (const QWidget* above = parentWidget(); above; above = above->parentWidget())
+        if (above->property(showsRecordingProperty).toBool())
+            return true;
+    return false;
+}
+
+void ShortcutRecorder::showEvent(QShowEvent* event)
+{
+    // Only now does it sit under the ancestors that may ask for the look.
+    showLook();
+    QToolButton::showEvent(event);
+}
+
 void ShortcutRecorder::showLook()
 {
-    if (recording_) {
+    if (looksRecording()) {
         setText(words(K::assignRecording));
         setToolTip(words(K::assignRecordHelp));
         setPopupMode(QToolButton::DelayedPopup);
@@ -250,7 +267,7 @@ void ShortcutRecorder::showLook()
 
 void ShortcutRecorder::paintEvent(QPaintEvent* event)
 {
-    if (!recording_) {
+    if (!looksRecording()) {
         QToolButton::paintEvent(event);
         return;
     }

@@ -22,6 +22,10 @@ class ShortcutRecorder : public QToolButton {
     Q_OBJECT
 
 public:
+    // Set true on an ancestor, it draws every recorder below in the
+    // recording look without recording (the window snapshots show it so).
+    static constexpr const char* showsRecordingProperty = "showsRecording";
+
     ShortcutRecorder(Binding<Shortcut> shortcut, bool placeholder, std::optional<QString> placeholderTitle,
         std::function<void()> onRecorded, QWidget* parent = nullptr);
     ~ShortcutRecorder() override;
@@ -45,9 +49,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void showLook();
+    bool looksRecording() const;
     void finishRecording();
 
     Binding<Shortcut> shortcut_;

@@ -63,6 +63,8 @@ public:
     // The add menu, filled as it is when it opens.
     QMenu* addMenu();
     QWidget* editor() const { return popup_; }
+    // Scrolls the row until the group's pill is in sight.
+    void scrollTo(const std::string& groupID);
     // Replaces the dialogs (the checks answer them themselves).
     Confirm confirm;
 
@@ -75,7 +77,6 @@ private:
     void stateChanged();
     void showEditor();
     void closeEditor();
-    void scrollTo(const std::string& groupID);
 
     TargetStrip strip_;
     AppLookup apps_;
