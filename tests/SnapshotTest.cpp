@@ -158,7 +158,6 @@ TEST_F(Snapshot, LightAndDarkRunsWriteEveryPictureOnce)
     ASSERT_EQ(::stat((application() / "snapshots" / "ci").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700U);
 
-    std::size_t differing = 0;
     for (std::size_t i = 1; i < lightLines.size(); ++i) {
         SCOPED_TRACE(lightLines[i]);
         ASSERT_EQ(lightLines[i].substr(0, 2), "  ");
@@ -178,11 +177,13 @@ TEST_F(Snapshot, LightAndDarkRunsWriteEveryPictureOnce)
         const QImage darkPicture(
             QString::fromStdString((application() / "snapshots" / "ci-dark" / darkName).string()), "PNG");
         ASSERT_EQ(darkPicture.size(), picture.size());
-        if (darkPicture != picture) {
-            ++differing;
-        }
+        // The menu-bar icon strip shows both a light and a dark menu bar
+        // itself, so it is the one picture the look does not change.
+        if (name == "10-menu-bar-icon.png")
+            EXPECT_EQ(darkPicture, picture);
+        else
+            EXPECT_NE(darkPicture, picture) << "the dark picture is the same as the light one";
     }
-    EXPECT_EQ(differing, lightLines.size() - 1) << "a dark picture is the same as the light one";
     EXPECT_EQ(entries, expected);
 }
 

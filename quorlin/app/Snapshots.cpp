@@ -11,10 +11,12 @@
 
 #include <cstdio>
 #include <exception>
+#include <map>
 #include <memory>
 
 #include "QuorlinCore/SelfTest/ShapeSamples.hpp"
 #include "quorlin/app/LiveShellEngine.hpp"
+#include "quorlin/app/SnapshotMocks.hpp"
 #include "quorlin/app/StatusMenu.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/platform/AppFiles.hpp"
@@ -30,13 +32,6 @@
 #include "quorlin/views/settings/GroupEditor.hpp"
 #include "quorlin/views/settings/SettingsWindow.hpp"
 #include "quorlin/views/settings/TargetApps.hpp"
-
-// The menus, the notices and the menu-bar icon are drawn by mock views of
-// their own; a tree without them draws the rest of the catalogue (the build
-// defines QUORLIN_SNAPSHOT_MOCKS when they are there).
-#if QUORLIN_SNAPSHOT_MOCKS
-#include "quorlin/app/SnapshotMocks.hpp"
-#endif
 
 namespace quorlin::Snapshots {
 
@@ -141,17 +136,26 @@ void dropReplacedPages()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The sample applications by fixed names, so the group editor's picture
-// does not depend on what the machine has installed.
-const PretendAppNames& sampleAppNames()
+// The applications of the defaults by fixed names, with nothing running:
+// the pictures do not depend on what the machine has installed.
+class SampleAppNames final : public AppNames {
+public:
+    std::optional<std::string> installedName(std::string_view bundleID) const override
+    {
+        static const std::map<std::string_view, std::string_view> names { { "firefox-esr", "Firefox ESR" },
+            { "firefox", "Firefox" }, { "chromium", "Chromium" }, { "google-chrome", "Google Chrome" },
+            { "org.mozilla.firefox", "Firefox" }, { "org.chromium.Chromium", "Chromium" },
+            { "com.google.Chrome", "Google Chrome" }, { "org.gnome.Nautilus", "Files" },
+            { "org.kde.dolphin", "Dolphin" }, { "thunar", "Thunar" }, { "nemo", "Nemo" } };
+        if (const auto found = names.find(bundleID); found != names.end())
+            return std::string(found->second);
+        return std::nullopt;
+    }
+};
+
+const AppNames& sampleAppNames()
 {
-    static const PretendAppNames names = [] {
-        PretendAppNames table;
-        const std::vector<std::string> browsers = sampleBrowsers();
-        table.names = { { browsers[0], "Firefox ESR" }, { browsers[1], "Google Chrome" }, { browsers[2], "Chromium" },
-            { std::string(Settings::defaultFileManagers[0]), "Files" } };
-        return table;
-    }();
+    static const SampleAppNames names;
     return names;
 }
 
@@ -353,6 +357,7 @@ int run(const std::vector<std::string>& arguments, char* program)
     Theme::useIconTheme();
 
     QtScheduler scheduler;
+    useFixedAppNames(&sampleAppNames());
     const std::unique_ptr<Engine> engine = Engine::preview(scheduler);
     engine->fillPreviewState(sampleSettings(SettingsStore::localizedDefaults()));
     engine->setHistory(sampleHoldHistory());
@@ -439,7 +444,6 @@ int run(const std::vector<std::string>& arguments, char* program)
     threeFingerDrag(0);
     settingsPicture("4h-hold-5-fingers.png", assignments(5, "hold5"));
     settingsPicture("4h2-hold-free-4-fingers.png", assignments(4, "hold4"));
-#if QUORLIN_SNAPSHOT_MOCKS
     {
         std::unique_ptr<QWidget> scene
             = keyMenuScene(settingsWindow(*engine, scheduler, assignments(5, "hold5")), settingsSize);
@@ -449,7 +453,6 @@ int run(const std::vector<std::string>& arguments, char* program)
         MenuMock menu(keyMenuLines(ModifierKey::leftOption));
         picture("4h5-key-menu.png", menu, QSize(300, 340));
     }
-#endif
     {
         SettingsState state = assignments(5, "hold5");
         state.showsRecording = true;
@@ -484,42 +487,34 @@ int run(const std::vector<std::string>& arguments, char* program)
         ProbeView probe(engine->probe(), [](const std::string&) {});
         picture("6-touch-check.png", probe, QSize(900, 600));
     }
-#if QUORLIN_SNAPSHOT_MOCKS
     const LiveShellEngine shell(*engine, scheduler);
     {
         MenuMock menu(statusMenuLines(shell));
         picture("7-menu.png", menu, QSize(300, 340));
     }
-#endif
     engine->setTrying(true);
     settingsPicture("1c-assign-try-mode.png", assignments(3, "swipe3-left"));
     settingsPicture("5t-general-try-mode.png", page(Section::general));
-#if QUORLIN_SNAPSHOT_MOCKS
     {
         MenuMock menu(statusMenuLines(shell));
         picture("7d-menu-try-mode.png", menu, QSize(300, 340));
     }
-#endif
     engine->setTrying(false);
-#if QUORLIN_SNAPSHOT_MOCKS
     {
         NoticeMock notices(sampleNotices(engine->store().settings().drawing.shapes));
         picture("14-notices.png", notices, QSize(720, 760));
         MenuMock menu(languageMenuLines(std::nullopt));
         picture("8-language-menu.png", menu, QSize(300, 260));
     }
-#endif
     for (const GuidePicture& step : guidePictures()) {
         OnboardingView guide(
             engine->source(), scheduler, [](bool) {}, step.frozenTime, step.step);
         picture(step.name, guide, QSize(760, 560));
     }
-#if QUORLIN_SNAPSHOT_MOCKS
     {
         StatusIconMock icons;
         picture("10-menu-bar-icon.png", icons, QSize(520, 150));
     }
-#endif
     {
         const std::string code = InterfaceLanguage::shared().currentLanguage() == "en" ? "ja" : "en";
         settingsPicture(
@@ -527,6 +522,7 @@ int run(const std::vector<std::string>& arguments, char* program)
     }
     InterfaceLanguage::shared().choose(std::nullopt);
     dropReplacedPages();
+    useFixedAppNames(nullptr);
 
     printLine("snapshots: " + folder);
     printIndented(written);

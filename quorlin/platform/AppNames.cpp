@@ -15,7 +15,26 @@ namespace {
 // approval question show at most this many characters of it.
 constexpr std::size_t mostNameCharacters = 100;
 
+// Set only by the snapshot mode, on the main thread, before any view asks.
+const AppNames* fixedNames = nullptr;
+
 } // namespace
+
+const AppNames& shownAppNames()
+{
+    static const DesktopAppNames desktopNames;
+    return fixedNames ? *fixedNames : desktopNames;
+}
+
+bool usesFixedAppNames()
+{
+    return fixedNames != nullptr;
+}
+
+void useFixedAppNames(const AppNames* names)
+{
+    fixedNames = names;
+}
 
 std::optional<std::string> DesktopAppNames::installedName(std::string_view bundleID) const
 {
@@ -50,8 +69,7 @@ std::string appDisplayName(std::string_view bundleID, const AppNames& names)
 
 std::string appDisplayName(std::string_view bundleID)
 {
-    static const DesktopAppNames desktopNames;
-    return appDisplayName(bundleID, desktopNames);
+    return appDisplayName(bundleID, shownAppNames());
 }
 
 } // namespace quorlin

@@ -41,7 +41,15 @@ public:
 // safe one-line label, else a name made from the identifier itself. An
 // identifier that is not a well-formed one is never looked up.
 std::string appDisplayName(std::string_view bundleID, const AppNames& names);
-// The same through the system's desktop files.
+// The same through the names the program shows (shownAppNames).
 std::string appDisplayName(std::string_view bundleID);
+
+// The names the program shows: the system's desktop files, unless a table
+// was put in their place for the whole process (the snapshots draw the same
+// pictures on every machine). The table must outlive its use; none puts the
+// desktop files back.
+const AppNames& shownAppNames();
+bool usesFixedAppNames();
+void useFixedAppNames(const AppNames* names);
 
 } // namespace quorlin

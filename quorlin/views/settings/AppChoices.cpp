@@ -148,11 +148,14 @@ bool appIsInstalled(std::string_view bundleID, const AppNames& names)
 
 bool appIsInstalled(std::string_view bundleID)
 {
-    return appIsInstalled(bundleID, DesktopAppNames());
+    return appIsInstalled(bundleID, shownAppNames());
 }
 
 std::optional<QIcon> appIcon(std::string_view bundleID)
 {
+    // Fixed names stand for applications that need not be installed.
+    if (usesFixedAppNames())
+        return std::nullopt;
     const auto info = desktopApp(bundleID);
     if (!info)
         return std::nullopt;

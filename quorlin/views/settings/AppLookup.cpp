@@ -10,8 +10,9 @@ namespace quorlin {
 
 AppLookup AppLookup::system()
 {
-    static const DesktopAppNames desktopNames;
-    AppLookup lookup = table(desktopNames);
+    if (usesFixedAppNames())
+        return table(shownAppNames());
+    AppLookup lookup = table(shownAppNames());
     lookup.isInstalled = [](std::string_view bundleID) { return appIsInstalled(bundleID); };
     lookup.icon = [](std::string_view bundleID) { return appIcon(bundleID).value_or(QIcon()); };
     lookup.runningApps = [] {
