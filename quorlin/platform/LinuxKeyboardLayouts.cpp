@@ -314,9 +314,7 @@ std::optional<LinuxKeyboardLayouts::InUse> LinuxKeyboardLayouts::inUse() const
                 return configured;
         }
     }
-    XkbNames standard;
-    standard.model = "pc105";
-    standard.layout = "us";
+    const XkbNames standard { .model = "pc105", .layout = "us", .variant = {}, .options = {} };
     return fromNames(standard);
 }
 
