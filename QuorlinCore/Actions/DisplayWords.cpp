@@ -64,7 +64,7 @@ std::string rendered(std::string_view text, Form form)
     // The end of the last piece that is not a blank: trailing blanks are cut there.
     std::size_t solidEnd = 0;
     bool blankWaiting = false;
-    const auto put = [&](std::string_view piece, bool blank) {
+    const auto emit = [&](std::string_view piece, bool blank) {
         if (form == Form::oneLine && blank) {
             if (!out.empty())
                 out += piece;
@@ -80,6 +80,18 @@ std::string rendered(std::string_view text, Form form)
         }
         out += piece;
         solidEnd = out.size();
+    };
+    // Characters that pass unchanged are appended a run at a time.
+    std::size_t runStart = 0;
+    std::size_t runEnd = 0;
+    const auto flush = [&] {
+        if (runEnd > runStart)
+            emit(text.substr(runStart, runEnd - runStart), false);
+        runStart = runEnd = 0;
+    };
+    const auto put = [&](std::string_view piece, bool blank) {
+        flush();
+        emit(piece, blank);
     };
     std::size_t index = 0;
     for (std::size_t offset = 0; offset < text.size(); ++index) {
@@ -101,10 +113,17 @@ std::string rendered(std::string_view text, Form form)
         }
         offset += length;
         const auto putOwn = [&](bool blank) {
-            if (valid)
-                put(text.substr(start, length), blank);
-            else
+            if (!valid) {
                 put(replacement, blank);
+            } else if (blank) {
+                put(text.substr(start, length), blank);
+            } else if (runEnd > runStart && runEnd == start) {
+                runEnd = offset;
+            } else {
+                flush();
+                runStart = start;
+                runEnd = offset;
+            }
         };
 
         if (scalar >= 0x20 && scalar < 0x7F) {
@@ -158,6 +177,7 @@ std::string rendered(std::string_view text, Form form)
         else
             putOwn(form == Form::oneLine);
     }
+    flush();
     if (form == Form::oneLine)
         out.resize(solidEnd);
     return out;
