@@ -348,15 +348,72 @@ std::string InterfaceLanguage::resolve(const std::optional<std::string>& prefere
     return std::string(macLanguage);
 }
 
+namespace {
+
+// The program's own text tables do not change while it runs, and the
+// interface language is switched often (the language menu, the checks that
+// go through all eight): each language's bundle and table are made once
+// there. Tables in any other folder are read every time they are asked for.
+struct OwnTables {
+    std::shared_ptr<const LanguageBundle> bundle;
+    std::shared_ptr<const TextTable> texts;
+};
+
+std::mutex ownTablesLock;
+
+std::map<std::string, OwnTables, std::less<>>& ownTables()
+{
+    static std::map<std::string, OwnTables, std::less<>> tables;
+    return tables;
+}
+
+bool isOwnFolder(const std::optional<std::filesystem::path>& folder)
+{
+    return folder && folder == InterfaceLanguage::resourceFolder();
+}
+
+// Only a plain code names a folder: "../en" or "ja.lproj/.." must not
+// reach outside the resource folder.
+bool namesAFolder(std::string_view language)
+{
+    return !language.empty() && language.find('/') == std::string_view::npos && language != "." && language != "..";
+}
+
+std::shared_ptr<const LanguageBundle> readBundle(
+    std::string_view language, const std::optional<std::filesystem::path>& folder)
+{
+    if (!folder || !namesAFolder(language))
+        return nullptr;
+    std::optional<LanguageBundle> read = LanguageBundle::open(*folder / (std::string(language) + ".lproj"));
+    return read ? std::make_shared<const LanguageBundle>(std::move(*read)) : nullptr;
+}
+
+std::shared_ptr<const LanguageBundle> sharedBundle(
+    std::string_view language, const std::optional<std::filesystem::path>& folder)
+{
+    if (!isOwnFolder(folder))
+        return readBundle(language, folder);
+    const std::lock_guard guard(ownTablesLock);
+    OwnTables& own = ownTables()[std::string(language)];
+    if (!own.bundle)
+        own.bundle = readBundle(language, folder);
+    return own.bundle;
+}
+
+} // namespace
+
 std::optional<LanguageBundle> InterfaceLanguage::bundle(
     std::string_view language, const std::optional<std::filesystem::path>& resourceFolder)
 {
-    // Only a plain code names a folder: "../en" or "ja.lproj/.." must not
-    // reach outside the resource folder.
-    if (!resourceFolder || language.empty() || language.find('/') != std::string_view::npos || language == "."
-        || language == "..")
+    if (!isOwnFolder(resourceFolder)) {
+        if (!resourceFolder || !namesAFolder(language))
+            return std::nullopt;
+        return LanguageBundle::open(*resourceFolder / (std::string(language) + ".lproj"));
+    }
+    const std::shared_ptr<const LanguageBundle> shared = sharedBundle(language, resourceFolder);
+    if (!shared)
         return std::nullopt;
-    return LanguageBundle::open(*resourceFolder / (std::string(language) + ".lproj"));
+    return *shared;
 }
 
 TextTable InterfaceLanguage::buildTexts(const LanguageBundle* english, const LanguageBundle* language)
@@ -420,47 +477,6 @@ const InterfaceLanguage::Setup& programSetup()
 {
     static const InterfaceLanguage::Setup setup = InterfaceLanguage::systemSetup();
     return setup;
-}
-
-// The program's own text tables do not change while it runs, and the
-// interface language is switched often (the language menu, the checks that
-// go through all eight): each language's bundle and table are made once
-// there. Tables in any other folder are read every time they are asked for.
-struct OwnTables {
-    std::shared_ptr<const LanguageBundle> bundle;
-    std::shared_ptr<const TextTable> texts;
-};
-
-std::mutex ownTablesLock;
-
-std::map<std::string, OwnTables, std::less<>>& ownTables()
-{
-    static std::map<std::string, OwnTables, std::less<>> tables;
-    return tables;
-}
-
-bool isOwnFolder(const std::optional<std::filesystem::path>& folder)
-{
-    return folder && folder == InterfaceLanguage::resourceFolder();
-}
-
-std::shared_ptr<const LanguageBundle> readBundle(
-    std::string_view language, const std::optional<std::filesystem::path>& folder)
-{
-    std::optional<LanguageBundle> read = InterfaceLanguage::bundle(language, folder);
-    return read ? std::make_shared<const LanguageBundle>(std::move(*read)) : nullptr;
-}
-
-std::shared_ptr<const LanguageBundle> sharedBundle(
-    std::string_view language, const std::optional<std::filesystem::path>& folder)
-{
-    if (!isOwnFolder(folder))
-        return readBundle(language, folder);
-    const std::lock_guard guard(ownTablesLock);
-    OwnTables& own = ownTables()[std::string(language)];
-    if (!own.bundle)
-        own.bundle = readBundle(language, folder);
-    return own.bundle;
 }
 
 } // namespace
