@@ -240,7 +240,7 @@ std::string label(std::string_view text, std::size_t most)
     // of the text cannot change what is shown. So a huge name is read only
     // as far as its label reaches.
     for (std::size_t taken = 4 * most + 64;; taken *= 4) {
-        if (taken >= text.size()) {
+        if (most >= text.size() / 4 || taken >= text.size()) {
             const std::string whole = rendered(text, Form::label);
             if (Unicode::graphemeCount(whole) > most)
                 return Unicode::graphemePrefix(whole, most) + "…";
