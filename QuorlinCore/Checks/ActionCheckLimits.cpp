@@ -211,7 +211,16 @@ CheckResults limitCases()
                 && ActionWords::label(std::string(40, 'n'), 40) == std::string(40, 'n')
                 && ActionWords::label("a═══b│c", 40) == "a---b-c"
                 && ActionWords::label(family, 40) == "👨⟨U+200D⟩👩⟨U+200D⟩👧" && ActionWords::label("a\nb", 40) == "a↩b"
-                && ActionWords::marked(family) == family;
+                && ActionWords::marked(family) == family
+                // A long name is read only as far as its label reaches: what
+                // lies past the part read must still count (leading blanks, a
+                // blank run at the cut, a CR LF split by it, marks).
+                && ActionWords::label(std::string(5000, ' ') + "Mail", 40) == "Mail"
+                && ActionWords::label(std::string(39, 'n') + std::string(3000, ' ') + "x", 40)
+                == std::string(39, 'n') + " …"
+                && ActionWords::label(std::string(37, 'a') + std::string(186, ' ') + "\r\n" + std::string(100, 'z'), 40)
+                == std::string(37, 'a') + " ↩z…"
+                && ActionWords::label(std::string(1000, '\x01'), 40) == "⟨U+1⟩⟨U+1⟩⟨U+1⟩⟨U+1⟩⟨U+1⟩⟨U+1⟩⟨U+1⟩⟨U+1⟩…";
         });
 
     return list.take();

@@ -21,6 +21,24 @@ std::string oneLineCut(std::string_view text, std::size_t taken, std::size_t mos
     return Unicode::graphemePrefix(line, most - 1) + "…";
 }
 
+// A beginning of the text that holds its first `characters` characters and
+// two more, or the whole text when it is not that long. What follows such a
+// beginning can change neither those characters nor whether more come, so
+// names from outside are never copied or walked whole.
+std::string_view leading(std::string_view text, std::size_t characters)
+{
+    for (std::size_t bytes = 4 * characters + 64; bytes < text.size(); bytes *= 4) {
+        // Cut where a scalar starts.
+        std::size_t cut = bytes;
+        while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            ++cut;
+        const std::string_view part = text.substr(0, cut);
+        if (Unicode::graphemeCount(part) >= characters + 2)
+            return part;
+    }
+    return text;
+}
+
 } // namespace
 
 std::string Notice::summary() const
@@ -40,10 +58,12 @@ Notice Notice::make(const Gesture& gesture, Showing showing, std::string_view ba
     std::string_view gestureName, std::string_view appName, bool trying)
 {
     const InterfaceLanguage& language = InterfaceLanguage::shared();
+    constexpr std::size_t titleTaken = 320;
     Notice notice;
     notice.gesture = gesture;
 
-    std::string base(baseText);
+    std::string_view base = baseText;
+    std::string tried;
     bool noteShown = false;
     switch (showing) {
     case Showing::doneWithNote:
@@ -63,25 +83,27 @@ Notice Notice::make(const Gesture& gesture, Showing showing, std::string_view ba
     case Showing::notDone:
         if (trying) {
             notice.tone = Tone::tried;
-            base = language.text(TextKey::noticeTry, { FormatArgument(base) });
+            tried = language.text(TextKey::noticeTry, { FormatArgument(std::string(leading(base, titleTaken))) });
+            base = tried;
         } else {
             notice.tone = Tone::notDone;
         }
         break;
     }
 
-    notice.title = oneLineCut(base, 320, 160);
+    notice.title = oneLineCut(base, titleTaken, 160);
     const std::string noteLine = oneLineCut(note, 120, 60);
     if (noteShown && !noteLine.empty() && noteLine != base)
         notice.name = language.text(TextKey::quoted, { FormatArgument(noteLine) });
 
-    std::string detail(gestureName);
-    if (!appName.empty() && appName != "?") {
+    constexpr std::size_t detailTaken = 200;
+    std::string detail(leading(gestureName, detailTaken));
+    if (!appName.empty() && appName != "?" && detail.size() == gestureName.size()) {
         if (!detail.empty())
             detail += language.text(TextKey::listDot);
-        detail += appName;
+        detail += leading(appName, detailTaken);
     }
-    notice.detail = oneLineCut(detail, 200, 100);
+    notice.detail = oneLineCut(detail, detailTaken, 100);
     return notice;
 }
 

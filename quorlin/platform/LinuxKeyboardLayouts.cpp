@@ -1,6 +1,8 @@
 #include "quorlin/platform/LinuxKeyboardLayouts.hpp"
 
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -257,11 +259,16 @@ LinuxKeyboardLayouts::~LinuxKeyboardLayouts() = default;
 
 std::optional<XkbKeymap> LinuxKeyboardLayouts::compiled(const XkbNames& names) const
 {
+    // Compiling reads some forty files and takes milliseconds, and a compiled
+    // keymap never changes: every instance in the process shares each one.
+    static std::mutex lock;
+    static std::map<std::string, std::optional<XkbKeymap>> shared;
     const std::string key = cacheKey(names);
-    if (const auto found = compiled_.find(key); found != compiled_.end())
+    const std::lock_guard guard(lock);
+    if (const auto found = shared.find(key); found != shared.end())
         return found->second;
     std::optional<XkbKeymap> keymap = XkbKeymap::compile(names);
-    compiled_.emplace(key, keymap);
+    shared.emplace(key, keymap);
     return keymap;
 }
 
@@ -307,9 +314,7 @@ std::optional<LinuxKeyboardLayouts::InUse> LinuxKeyboardLayouts::inUse() const
                 return configured;
         }
     }
-    XkbNames standard;
-    standard.model = "pc105";
-    standard.layout = "us";
+    const XkbNames standard { .model = "pc105", .layout = "us", .variant = {}, .options = {} };
     return fromNames(standard);
 }
 

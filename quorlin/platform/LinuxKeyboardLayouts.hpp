@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,8 +64,6 @@ private:
 
     Sources sources_;
     std::unique_ptr<X11> x11_;
-    // Compiling takes milliseconds; the layout checks read dozens of layouts.
-    mutable std::map<std::string, std::optional<XkbKeymap>> compiled_;
 };
 
 } // namespace quorlin

@@ -348,15 +348,72 @@ std::string InterfaceLanguage::resolve(const std::optional<std::string>& prefere
     return std::string(macLanguage);
 }
 
+namespace {
+
+// The program's own text tables do not change while it runs, and the
+// interface language is switched often (the language menu, the checks that
+// go through all eight): each language's bundle and table are made once
+// there. Tables in any other folder are read every time they are asked for.
+struct OwnTables {
+    std::shared_ptr<const LanguageBundle> bundle;
+    std::shared_ptr<const TextTable> texts;
+};
+
+std::mutex ownTablesLock;
+
+std::map<std::string, OwnTables, std::less<>>& ownTables()
+{
+    static std::map<std::string, OwnTables, std::less<>> tables;
+    return tables;
+}
+
+bool isOwnFolder(const std::optional<std::filesystem::path>& folder)
+{
+    return folder && folder == InterfaceLanguage::resourceFolder();
+}
+
+// Only a plain code names a folder: "../en" or "ja.lproj/.." must not
+// reach outside the resource folder.
+bool namesAFolder(std::string_view language)
+{
+    return !language.empty() && language.find('/') == std::string_view::npos && language != "." && language != "..";
+}
+
+std::shared_ptr<const LanguageBundle> readBundle(
+    std::string_view language, const std::optional<std::filesystem::path>& folder)
+{
+    if (!folder || !namesAFolder(language))
+        return nullptr;
+    std::optional<LanguageBundle> read = LanguageBundle::open(*folder / (std::string(language) + ".lproj"));
+    return read ? std::make_shared<const LanguageBundle>(std::move(*read)) : nullptr;
+}
+
+std::shared_ptr<const LanguageBundle> sharedBundle(
+    std::string_view language, const std::optional<std::filesystem::path>& folder)
+{
+    if (!isOwnFolder(folder))
+        return readBundle(language, folder);
+    const std::lock_guard guard(ownTablesLock);
+    OwnTables& own = ownTables()[std::string(language)];
+    if (!own.bundle)
+        own.bundle = readBundle(language, folder);
+    return own.bundle;
+}
+
+} // namespace
+
 std::optional<LanguageBundle> InterfaceLanguage::bundle(
     std::string_view language, const std::optional<std::filesystem::path>& resourceFolder)
 {
-    // Only a plain code names a folder: "../en" or "ja.lproj/.." must not
-    // reach outside the resource folder.
-    if (!resourceFolder || language.empty() || language.find('/') != std::string_view::npos || language == "."
-        || language == "..")
+    if (!isOwnFolder(resourceFolder)) {
+        if (!resourceFolder || !namesAFolder(language))
+            return std::nullopt;
+        return LanguageBundle::open(*resourceFolder / (std::string(language) + ".lproj"));
+    }
+    const std::shared_ptr<const LanguageBundle> shared = sharedBundle(language, resourceFolder);
+    if (!shared)
         return std::nullopt;
-    return LanguageBundle::open(*resourceFolder / (std::string(language) + ".lproj"));
+    return *shared;
 }
 
 TextTable InterfaceLanguage::buildTexts(const LanguageBundle* english, const LanguageBundle* language)
@@ -482,16 +539,21 @@ InterfaceLanguage::Current InterfaceLanguage::makeState(std::optional<std::strin
     state.language = resolved(preference);
     state.preference = std::move(preference);
     state.locale = InterfaceLocale::make(state.language, setup_.region);
-    std::optional<LanguageBundle> english = bundle("en", setup_.resourceFolder);
-    if (english)
-        state.englishBundle = std::make_shared<const LanguageBundle>(std::move(*english));
-    if (state.language == "en") {
-        state.bundle = state.englishBundle;
-    } else if (std::optional<LanguageBundle> own = bundle(state.language, setup_.resourceFolder)) {
-        state.bundle = std::make_shared<const LanguageBundle>(std::move(*own));
+    state.englishBundle = sharedBundle("en", setup_.resourceFolder);
+    state.bundle = state.language == "en" ? state.englishBundle : sharedBundle(state.language, setup_.resourceFolder);
+    const auto build = [&state] {
+        const LanguageBundle* translated = state.language == "en" ? nullptr : state.bundle.get();
+        return std::make_shared<const TextTable>(buildTexts(state.englishBundle.get(), translated));
+    };
+    if (!isOwnFolder(setup_.resourceFolder)) {
+        state.texts = build();
+        return state;
     }
-    const LanguageBundle* translated = state.language == "en" ? nullptr : state.bundle.get();
-    state.texts = std::make_shared<const TextTable>(buildTexts(state.englishBundle.get(), translated));
+    const std::lock_guard guard(ownTablesLock);
+    OwnTables& own = ownTables()[state.language];
+    if (!own.texts)
+        own.texts = build();
+    state.texts = own.texts;
     return state;
 }
 

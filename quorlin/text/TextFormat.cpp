@@ -173,8 +173,11 @@ std::string grouped(std::string_view digits, std::string_view separator)
 std::string padded(std::string body, const Specifier& spec, bool numeric, std::size_t signLength)
 {
     const int width = parseSmall(spec.width);
+    // Without a width nothing is padded, and a long text is not counted.
+    if (width <= 0)
+        return body;
     const std::size_t length = numeric ? Unicode::scalarCount(body) : Unicode::graphemeCount(body);
-    if (width <= 0 || length >= static_cast<std::size_t>(width))
+    if (length >= static_cast<std::size_t>(width))
         return body;
     const std::size_t missing = static_cast<std::size_t>(width) - length;
     if (hasFlag(spec, '-'))
