@@ -10,6 +10,7 @@
 #include <iterator>
 #include <mutex>
 #include <new>
+#include <type_traits>
 #include <unordered_set>
 
 #include "QuorlinCore/Foundation/Decimal.hpp"
@@ -264,6 +265,37 @@ private:
 
 } // namespace
 
+namespace {
+
+// The reader's stacks, kept by each thread from one document to the next, so
+// that reading many documents does not grow them again each time. Only a few
+// hundred kilobytes are kept.
+struct ReaderStacks {
+    std::vector<JSONValue> elements;
+    std::vector<JSONValue::Object::value_type> members;
+    std::string scratch;
+    std::vector<std::uint32_t> order;
+
+    void clear() noexcept
+    {
+        constexpr std::size_t keptBytes = std::size_t(1) << 18;
+        const auto trim = [](auto& stack) {
+            using Stack = std::remove_reference_t<decltype(stack)>;
+            if (stack.capacity() * sizeof(typename Stack::value_type) > keptBytes)
+                Stack().swap(stack);
+            else
+                stack.clear();
+        };
+        trim(elements);
+        trim(members);
+        trim(scratch);
+        trim(order);
+    }
+};
+thread_local ReaderStacks readerStacks;
+
+} // namespace
+
 // Reads one document with one forward position. Every failure is placed at a
 // byte offset and turned into a line and a column only when it is thrown, so
 // the happy path never counts lines.
@@ -281,6 +313,12 @@ public:
         , memory_(memory)
     {
     }
+
+    // A failed reading leaves values on the stacks; they end here, while
+    // their document is still being read.
+    ~JSONReader() { stacks_.clear(); }
+    JSONReader(const JSONReader&) = delete;
+    JSONReader& operator=(const JSONReader&) = delete;
 
     JSONValue document()
     {
@@ -305,10 +343,11 @@ private:
     std::pmr::memory_resource* memory_; // for lists and members that are not empty
     std::size_t position_ = 0;
     int depth_ = 0;
-    std::vector<JSONValue> elements_;
-    std::vector<Member> members_;
-    std::string scratch_;
-    std::vector<std::uint32_t> order_;
+    ReaderStacks& stacks_ = readerStacks;
+    std::vector<JSONValue>& elements_ = stacks_.elements;
+    std::vector<Member>& members_ = stacks_.members;
+    std::string& scratch_ = stacks_.scratch;
+    std::vector<std::uint32_t>& order_ = stacks_.order;
 
     bool atEnd() const { return position_ >= size_; }
     bool at(unsigned char byte) const { return position_ < size_ && data_[position_] == byte; }
