@@ -145,7 +145,6 @@ private:
         std::vector<DocumentArena*> idle;
     };
 
-
     // Held while reading, so that blocks freed before the reader has counted
     // its own never take the count to zero.
     static constexpr std::int64_t readingHold = std::int64_t(1) << 48;
