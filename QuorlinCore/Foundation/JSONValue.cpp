@@ -1,13 +1,16 @@
 #include "QuorlinCore/Foundation/JSONValue.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 #include <new>
+#include <type_traits>
 #include <unordered_set>
 
 #include "QuorlinCore/Foundation/Decimal.hpp"
@@ -34,6 +37,20 @@ struct PlainRunTable {
 };
 constexpr PlainRunTable plainRun;
 
+// The byte order of std::string's <, decided by the first bytes without a
+// call when they differ, as the names of one object mostly do.
+bool nameBefore(const std::string& a, const std::string& b)
+{
+    if (!a.empty() && !b.empty() && a[0] != b[0])
+        return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
+    return a < b;
+}
+
+bool sameName(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
+}
+
 bool isDigit(unsigned char byte)
 {
     return byte >= '0' && byte <= '9';
@@ -50,6 +67,232 @@ int hexDigitValue(unsigned char byte)
     return -1;
 }
 
+// The block of one read document, for the lists and members of its tree. It
+// hands out memory by moving a pointer forward and never reuses any: a tree
+// read from a file is mostly read and dropped whole, and lists that grow
+// later rarely do so twice. What it handed out is counted, and when the
+// count falls to zero its chunks go back to the heap and the arena to a pool.
+// Arenas are never deleted, because a list that gave up its memory (moved
+// from, or shrunk to nothing) still names its arena and may grow again.
+class DocumentArena;
+
+// The blocks freed on this thread while a tree ends, not yet taken off their arena's count.
+struct FreeBatch {
+    int depth = 0;
+    DocumentArena* arena = nullptr; // the first arena freed from; blocks of others are given back at once
+    std::int64_t freed = 0;
+};
+thread_local FreeBatch batch;
+
+class DocumentArena final : public std::pmr::memory_resource {
+public:
+    // An arena for one reading on this thread, until finishReading().
+    static DocumentArena& startReading(std::size_t documentSize)
+    {
+        DocumentArena* arena = nullptr;
+        {
+            Pool& pool = thePool();
+            const std::lock_guard lock(pool.mutex);
+            if (pool.idle.empty()) {
+                arena = new DocumentArena;
+            } else {
+                arena = pool.idle.back();
+                pool.idle.pop_back();
+            }
+            arena->inPool_ = false;
+        }
+        // The reader allocates without locking: other threads that reach
+        // this arena through an old list wait until the reading is over.
+        arena->mutex_.lock();
+        arena->handedOut_.fetch_add(readingHold, std::memory_order_relaxed);
+        arena->handedOutWhileReading_ = 0;
+        arena->nextChunkSize_ = std::clamp(documentSize, minChunkSize, maxFirstChunkSize);
+        readingArena = arena;
+        return *arena;
+    }
+
+    void finishReading() noexcept
+    {
+        readingArena = nullptr;
+        handedOut_.fetch_add(handedOutWhileReading_, std::memory_order_relaxed);
+        mutex_.unlock();
+        if (handedOut_.fetch_sub(readingHold, std::memory_order_acq_rel) == readingHold)
+            release();
+    }
+
+    // While one is open on a thread, the blocks that thread frees are counted
+    // there and taken off their arena's count once, when the outermost one
+    // closes: a tree ends as a whole, and one subtraction is cheaper than a
+    // locked one per list.
+    class BatchedFrees {
+    public:
+        BatchedFrees() noexcept { ++batch.depth; }
+        ~BatchedFrees()
+        {
+            FreeBatch& open = batch;
+            if (--open.depth > 0 || open.arena == nullptr)
+                return;
+            DocumentArena* const arena = std::exchange(open.arena, nullptr);
+            arena->giveBack(std::exchange(open.freed, 0));
+        }
+        BatchedFrees(const BatchedFrees&) = delete;
+        BatchedFrees& operator=(const BatchedFrees&) = delete;
+    };
+
+private:
+    struct Pool {
+        std::mutex mutex;
+        std::vector<DocumentArena*> idle;
+    };
+
+    // Held while reading, so that blocks freed before the reader has counted
+    // its own never take the count to zero.
+    static constexpr std::int64_t readingHold = std::int64_t(1) << 48;
+    static constexpr std::size_t minChunkSize = 1024;
+    static constexpr std::size_t maxFirstChunkSize = std::size_t(1) << 24;
+    static constexpr std::size_t maxChunkSize = std::size_t(1) << 26;
+
+    static inline thread_local DocumentArena* readingArena = nullptr;
+
+    // Never destroyed, like the arenas in it.
+    static Pool& thePool()
+    {
+        static Pool* const pool = new Pool;
+        return *pool;
+    }
+
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override
+    {
+        if (readingArena == this) {
+            ++handedOutWhileReading_;
+            return carve(bytes, alignment);
+        }
+        const std::lock_guard lock(mutex_);
+        void* block = carve(bytes, alignment);
+        handedOut_.fetch_add(1, std::memory_order_relaxed);
+        return block;
+    }
+
+    void do_deallocate(void*, std::size_t, std::size_t) noexcept override
+    {
+        FreeBatch& open = batch;
+        if (open.depth > 0) {
+            if (open.arena == nullptr)
+                open.arena = this;
+            if (open.arena == this) {
+                ++open.freed;
+                return;
+            }
+        }
+        giveBack(1);
+    }
+
+    void giveBack(std::int64_t blocks) noexcept
+    {
+        if (handedOut_.fetch_sub(blocks, std::memory_order_acq_rel) == blocks)
+            release();
+    }
+
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+    // Under the lock, or by the reader.
+    void* carve(std::size_t bytes, std::size_t alignment)
+    {
+        auto start = (reinterpret_cast<std::uintptr_t>(free_) + alignment - 1) & ~(alignment - 1);
+        if (free_ == nullptr || start + bytes > reinterpret_cast<std::uintptr_t>(end_)) {
+            const std::size_t size = std::max(nextChunkSize_, bytes + alignment);
+            chunks_.reserve(chunks_.size() + 1);
+            auto* chunk = static_cast<char*>(::operator new(size));
+            chunks_.push_back(chunk);
+            free_ = chunk;
+            end_ = chunk + size;
+            nextChunkSize_ = std::min(size * 2, maxChunkSize);
+            start = (reinterpret_cast<std::uintptr_t>(free_) + alignment - 1) & ~(alignment - 1);
+        }
+        free_ = reinterpret_cast<char*>(start + bytes);
+        return reinterpret_cast<void*>(start);
+    }
+
+    void release() noexcept
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            // A list may have grown again since the count fell to zero.
+            if (handedOut_.load(std::memory_order_acquire) != 0)
+                return;
+            for (char* chunk : chunks_)
+                ::operator delete(chunk);
+            chunks_.clear();
+            free_ = nullptr;
+            end_ = nullptr;
+        }
+        Pool& pool = thePool();
+        const std::lock_guard lock(pool.mutex);
+        if (!inPool_) {
+            inPool_ = true;
+            pool.idle.push_back(this);
+        }
+    }
+
+    std::mutex mutex_; // for the chunks and the free pointer
+    std::atomic<std::int64_t> handedOut_ { 0 };
+    std::int64_t handedOutWhileReading_ = 0;
+    std::vector<char*> chunks_;
+    char* free_ = nullptr;
+    char* end_ = nullptr;
+    std::size_t nextChunkSize_ = minChunkSize;
+    bool inPool_ = false; // under the pool's lock
+};
+
+// Ends the reading on every way out of the reader, after the reader has
+// freed whatever it held.
+class ReadingArena {
+public:
+    explicit ReadingArena(std::size_t documentSize)
+        : arena_(DocumentArena::startReading(documentSize))
+    {
+    }
+    ~ReadingArena() { arena_.finishReading(); }
+    ReadingArena(const ReadingArena&) = delete;
+    ReadingArena& operator=(const ReadingArena&) = delete;
+
+    std::pmr::memory_resource* memory() { return &arena_; }
+
+private:
+    DocumentArena& arena_;
+};
+
+} // namespace
+
+namespace {
+
+// The reader's stacks, kept by each thread from one document to the next, so
+// that reading many documents does not grow them again each time. Only a few
+// hundred kilobytes are kept.
+struct ReaderStacks {
+    std::vector<JSONValue> elements;
+    std::vector<JSONValue::Object::value_type> members;
+    std::string scratch;
+    std::vector<std::uint32_t> order;
+
+    void clear() noexcept
+    {
+        constexpr std::size_t keptBytes = std::size_t(1) << 18;
+        const auto trim = [](auto& stack) {
+            using Stack = std::remove_reference_t<decltype(stack)>;
+            if (stack.capacity() * sizeof(typename Stack::value_type) > keptBytes)
+                Stack().swap(stack);
+            else
+                stack.clear();
+        };
+        trim(elements);
+        trim(members);
+        trim(scratch);
+        trim(order);
+    }
+};
+thread_local ReaderStacks readerStacks;
+
 } // namespace
 
 // Reads one document with one forward position. Every failure is placed at a
@@ -63,11 +306,18 @@ int hexDigitValue(unsigned char byte)
 // container grows the stacks and may move them.
 class JSONReader {
 public:
-    explicit JSONReader(std::string_view bytes)
+    JSONReader(std::string_view bytes, std::pmr::memory_resource* memory)
         : data_(reinterpret_cast<const unsigned char*>(bytes.data()))
         , size_(bytes.size())
+        , memory_(memory)
     {
     }
+
+    // A failed reading leaves values on the stacks; they end here, while
+    // their document is still being read.
+    ~JSONReader() { stacks_.clear(); }
+    JSONReader(const JSONReader&) = delete;
+    JSONReader& operator=(const JSONReader&) = delete;
 
     JSONValue document()
     {
@@ -89,12 +339,14 @@ private:
 
     const unsigned char* data_;
     std::size_t size_;
+    std::pmr::memory_resource* memory_; // for lists and members that are not empty
     std::size_t position_ = 0;
     int depth_ = 0;
-    std::vector<JSONValue> elements_;
-    std::vector<Member> members_;
-    std::string scratch_;
-    std::vector<std::uint32_t> order_;
+    ReaderStacks& stacks_ = readerStacks;
+    std::vector<JSONValue>& elements_ = stacks_.elements;
+    std::vector<Member>& members_ = stacks_.members;
+    std::string& scratch_ = stacks_.scratch;
+    std::vector<std::uint32_t>& order_ = stacks_.order;
 
     bool atEnd() const { return position_ >= size_; }
     bool at(unsigned char byte) const { return position_ < size_ && data_[position_] == byte; }
@@ -161,15 +413,17 @@ private:
         slot.kind_ = JSONValue::Kind::boolean;
     }
 
+    // Empty lists and objects take no memory, so they keep to the heap, as
+    // lists made by code do.
     template <typename... Args> static void putArray(JSONValue& slot, Args&&... args)
     {
         new (&slot.array_) JSONValue::Array(std::forward<Args>(args)...);
         slot.kind_ = JSONValue::Kind::array;
     }
 
-    static JSONValue::Object& putObject(JSONValue& slot)
+    static JSONValue::Object& putObject(JSONValue& slot, std::pmr::memory_resource* memory)
     {
-        new (&slot.object_) JSONValue::Object();
+        new (&slot.object_) JSONValue::Object(memory);
         slot.kind_ = JSONValue::Kind::object;
         return slot.object_;
     }
@@ -244,7 +498,7 @@ private:
         if (at('}')) {
             ++position_;
             --depth_;
-            putObject(slotAt());
+            putObject(slotAt(), std::pmr::get_default_resource());
             return;
         }
         const std::size_t first = members_.size();
@@ -285,7 +539,7 @@ private:
             if (at('}')) {
                 ++position_;
                 --depth_;
-                finishObject(putObject(slotAt()), first, duplicates.inOrder);
+                finishObject(putObject(slotAt(), memory_), first, duplicates.inOrder);
                 return;
             }
             fail("a , or a } is expected here", position_);
@@ -304,7 +558,7 @@ private:
             for (std::size_t i = 0; i < order.size(); ++i)
                 order[i] = static_cast<std::uint32_t>(first + i);
             std::sort(order.begin(), order.end(),
-                [this](std::uint32_t a, std::uint32_t b) { return members_[a].first < members_[b].first; });
+                [this](std::uint32_t a, std::uint32_t b) { return nameBefore(members_[a].first, members_[b].first); });
             object.members_.reserve(order.size());
             for (const std::uint32_t index : order)
                 object.members_.push_back(std::move(members_[index]));
@@ -325,13 +579,13 @@ private:
         {
             const std::size_t last = stack.size() - 1;
             const std::string& key = stack[last].first;
-            if (last == first || (inOrder && stack[last - 1].first < key))
+            if (last == first || (inOrder && nameBefore(stack[last - 1].first, key)))
                 return false;
             inOrder = false;
             constexpr std::size_t directSearchLimit = 32;
             if (last - first <= directSearchLimit) {
                 for (std::size_t i = first; i < last; ++i) {
-                    if (stack[i].first == key)
+                    if (sameName(stack[i].first, key))
                         return true;
                 }
                 return false;
@@ -380,7 +634,7 @@ private:
                 ++position_;
                 --depth_;
                 const auto begin = elements_.begin() + static_cast<std::ptrdiff_t>(first);
-                putArray(slotAt(), std::make_move_iterator(begin), std::make_move_iterator(elements_.end()));
+                putArray(slotAt(), std::make_move_iterator(begin), std::make_move_iterator(elements_.end()), memory_);
                 elements_.erase(begin, elements_.end());
                 return;
             }
@@ -687,7 +941,7 @@ JSONValue::JSONValue(JSONValue&& other) noexcept
     takeFrom(other);
 }
 
-void JSONValue::takeFrom(JSONValue& other) noexcept
+inline void JSONValue::takeFrom(JSONValue& other) noexcept
 {
     switch (other.kind_) {
     case Kind::boolean:
@@ -728,11 +982,6 @@ JSONValue& JSONValue::operator=(JSONValue&& other) noexcept
     return *this;
 }
 
-JSONValue::~JSONValue()
-{
-    reset();
-}
-
 void JSONValue::reset() noexcept
 {
     switch (kind_) {
@@ -740,12 +989,16 @@ void JSONValue::reset() noexcept
     case Kind::string:
         text_.~basic_string();
         break;
-    case Kind::array:
+    case Kind::array: {
+        const DocumentArena::BatchedFrees batch;
         array_.~Array();
         break;
-    case Kind::object:
+    }
+    case Kind::object: {
+        const DocumentArena::BatchedFrees batch;
         object_.~Object();
         break;
+    }
     case Kind::boolean:
     case Kind::null:
         break;
@@ -974,7 +1227,8 @@ bool operator==(const JSONValue::Object& a, const JSONValue::Object& b)
 
 JSONValue JSONValue::parse(std::string_view bytes)
 {
-    return JSONReader(bytes).document();
+    ReadingArena arena(bytes.size());
+    return JSONReader(bytes, arena.memory()).document();
 }
 
 JSONValue::ParseError::ParseError(int line, int column, std::string message)

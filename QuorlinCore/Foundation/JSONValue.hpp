@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstddef>
 #include <initializer_list>
+#include <memory_resource>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -26,7 +27,11 @@ class JSONValue {
 public:
     enum class Kind { boolean, number, string, array, object, null };
 
-    using Array = std::vector<JSONValue>;
+    // A tree read from a document keeps its lists and members in one block
+    // of memory per document (see parse()); lists made by code use the heap,
+    // as a std::vector does. The block lives as long as any list in it, so
+    // subtrees may leave their document and outlive it.
+    using Array = std::pmr::vector<JSONValue>;
 
     // The members of an object tree: a map from name to value, used like a
     // std::map. Names are kept in Normalization Form C (ill-formed UTF-8
@@ -41,8 +46,8 @@ public:
         using mapped_type = JSONValue;
         using value_type = std::pair<std::string, JSONValue>;
         using size_type = std::size_t;
-        using iterator = std::vector<value_type>::iterator;
-        using const_iterator = std::vector<value_type>::const_iterator;
+        using iterator = std::pmr::vector<value_type>::iterator;
+        using const_iterator = std::pmr::vector<value_type>::const_iterator;
 
         Object() = default;
         // As with std::map, of two names that are one key the first is kept.
@@ -108,8 +113,13 @@ public:
         };
         Location locate(std::string name);
 
+        explicit Object(std::pmr::memory_resource* memory)
+            : members_(memory)
+        {
+        }
+
         // Sorted by the bytes of the composed names; no name twice.
-        std::vector<value_type> members_;
+        std::pmr::vector<value_type> members_;
     };
 
     struct ParseError;
@@ -124,7 +134,12 @@ public:
     JSONValue(JSONValue&& other) noexcept;
     JSONValue& operator=(const JSONValue& other);
     JSONValue& operator=(JSONValue&& other) noexcept;
-    ~JSONValue();
+    // Most values of a read tree are plain: their end costs a test, not a call.
+    ~JSONValue()
+    {
+        if (kind_ != Kind::null && kind_ != Kind::boolean)
+            reset();
+    }
 
     static JSONValue boolean(bool value);
     // The text is kept and written exactly as given, unchecked.
@@ -166,7 +181,10 @@ public:
     const JSONValue* element(std::size_t index) const;
 
     // Reads one whole document (a leading UTF-8 byte-order mark is skipped).
-    // Throws ParseError; never gives a partial tree.
+    // Throws ParseError; never gives a partial tree. The lists and members of
+    // the tree are taken from one growing block for the document, which is
+    // freed once none of them is left; lists that grow later take their room
+    // from it too.
     static JSONValue parse(std::string_view bytes);
 
     // The canonical form: two-space indent, names sorted, arrays of plain
@@ -195,9 +213,10 @@ private:
     // A tagged union rather than std::variant: trees of a settings file hold
     // tens of thousands of values, and a plain switch on the kind moves and
     // destroys them faster than the variant's dispatch through tables.
-    // Each value owns its memory, without an arena per document: trees are
-    // not only read but built, edited and merged, and subtrees move from one
-    // document into another and outlive it.
+    // Texts own their bytes; lists and members of a read tree sit in their
+    // document's block, which counts what it handed out and is given back
+    // when the last of it is freed: trees are not only read but built, edited
+    // and merged, and subtrees move from one document into another.
     Kind kind_ = Kind::null;
     union {
         bool boolean_;
