@@ -3,6 +3,7 @@
 // the desktop it happens to run on.
 #pragma once
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -19,6 +20,21 @@ inline bool ensureGuiApplication()
         static QGuiApplication application(argc, argv);
     }
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// The same for tests of widgets, which need a QApplication; false when a
+// plain Qt application was made first. ctest runs every test in its own
+// process, so the two kinds never meet.
+inline bool ensureWidgetApplication()
+{
+    if (QCoreApplication::instance() == nullptr) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "quorlin_tests";
+        static char* argv[] = { name, nullptr };
+        static QApplication application(argc, argv);
+    }
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
 // For the tests that need only an event loop: the same application object, so

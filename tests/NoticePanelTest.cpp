@@ -11,21 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/GuiSupport.hpp"
+
 namespace quorlin {
 namespace {
 
-// Widgets need a QApplication; ctest runs every test in its own process.
-bool ensureWidgetApplication()
-{
-    if (QCoreApplication::instance() == nullptr) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "quorlin_tests";
-        static char* argv[] = { name, nullptr };
-        static QApplication application(argc, argv);
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
+using quorlin::testing::ensureWidgetApplication;
 
 Notice sample(std::string title)
 {

@@ -16,24 +16,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/GuiSupport.hpp"
+
 #include <algorithm>
 #include <cstdlib>
 
 namespace quorlin::Snapshots {
 namespace {
 
-// Widgets need a QApplication; ctest runs every test in its own process.
-bool ensureWidgetApplication()
-{
-    if (QCoreApplication::instance() == nullptr) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "quorlin_tests";
-        static char* argv[] = { name, nullptr };
-        static QApplication application(argc, argv);
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
+using quorlin::testing::ensureWidgetApplication;
 
 class SnapshotMocks : public ::testing::Test {
 protected:
