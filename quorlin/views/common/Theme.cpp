@@ -187,7 +187,13 @@ QString iconName(std::string_view symbol)
 
 QIcon symbolIcon(std::string_view symbol)
 {
-    return QIcon::fromTheme(iconName(symbol));
+    // The one-colour symbolic drawing where the theme has one: recoloured,
+    // a full-colour icon would be a silhouette.
+    const QString name = iconName(symbol);
+    const QString symbolic = name + QStringLiteral("-symbolic");
+    if (QIcon::hasThemeIcon(symbolic))
+        return QIcon::fromTheme(symbolic);
+    return QIcon::fromTheme(name);
 }
 
 QPixmap symbolPixmap(std::string_view symbol, int pixels, const QColor& colour, qreal devicePixelRatio)
