@@ -1,5 +1,6 @@
 #include "quorlin/views/common/Theme.hpp"
 
+#include <QApplication>
 #include <QLayout>
 #include <QPainter>
 #include <QPalette>
@@ -110,10 +111,10 @@ void useIconTheme()
         QIcon::setThemeName(fallback);
 }
 
-const SymbolName (&symbolNames())[59]
+const SymbolName (&symbolNames())[84]
 {
-    static const SymbolName names[59] {
-        { "questionmark.circle", "dialog-question" },
+    static const SymbolName names[84] {
+        { "questionmark.circle", "system-help" },
         { "xmark.square", "window-close" },
         { "arrow.uturn.backward.square", "document-revert" },
         { "plus.square", "tab-new" },
@@ -172,6 +173,31 @@ const SymbolName (&symbolNames())[59]
         { "cursorarrow.slash", "input-mouse" },
         { "power", "system-shutdown" },
         { "checkmark.circle.fill", "emblem-default" },
+        { "checkmark.shield", "security-high" },
+        { "lock.shield", "channel-secure" },
+        { "rectangle.bottomthird.inset.filled", "preferences-system-notifications" },
+        { "speaker.wave.2", "audio-volume-high" },
+        { "circle.lefthalf.filled", "display-brightness" },
+        { "arrow.triangle.2.circlepath", "view-refresh" },
+        { "slider.horizontal.3", "preferences-other" },
+        { "chevron.left", "go-previous" },
+        { "chevron.right", "go-next" },
+        { "hand.point.up.left", "input-touchpad" },
+        { "doc.text", "text-x-generic" },
+        { "text.bubble", "user-available" },
+        { "scribble.variable", "document-edit" },
+        { "info.circle", "dialog-information" },
+        { "xmark.circle.fill", "edit-clear" },
+        { "hand.raised", "action-unavailable" },
+        { "hand.raised.slash", "changes-prevent" },
+        { "arrow.up.and.down", "object-flip-vertical" },
+        { "rectangle.dashed", "selection-mode" },
+        { "app.dashed", "application-x-executable" },
+        { "eye", "view-reveal" },
+        { "globe", "preferences-desktop-locale" },
+        { "envelope", "mail-unread" },
+        { "shippingbox", "package-x-generic" },
+        { "minus", "list-remove" },
     };
     return names;
 }
@@ -185,22 +211,37 @@ QString iconName(std::string_view symbol)
     return QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size()));
 }
 
-QIcon symbolIcon(std::string_view symbol)
+QString themeIconName(std::string_view symbol)
 {
     // The one-colour symbolic drawing where the theme has one: recoloured,
     // a full-colour icon would be a silhouette.
     const QString name = iconName(symbol);
     const QString symbolic = name + QStringLiteral("-symbolic");
-    if (QIcon::hasThemeIcon(symbolic))
-        return QIcon::fromTheme(symbolic);
-    return QIcon::fromTheme(name);
+    return QIcon::hasThemeIcon(symbolic) ? symbolic : name;
+}
+
+QIcon symbolIcon(std::string_view symbol)
+{
+    // Buttons and menus draw the icon as it is: in the text colour of the
+    // current look, dimmed where they are disabled.
+    const QPalette colours = QApplication::palette();
+    QIcon icon;
+    for (const int pixels : { 16, 20, 24, 32 }) {
+        for (const qreal ratio : { 1.0, 2.0 }) {
+            icon.addPixmap(symbolPixmap(symbol, pixels, colours.color(QPalette::Active, QPalette::ButtonText), ratio),
+                QIcon::Normal);
+            icon.addPixmap(symbolPixmap(symbol, pixels, colours.color(QPalette::Disabled, QPalette::ButtonText), ratio),
+                QIcon::Disabled);
+        }
+    }
+    return icon;
 }
 
 QPixmap symbolPixmap(std::string_view symbol, int pixels, const QColor& colour, qreal devicePixelRatio)
 {
     // Symbolic icons come in one dark grey; recolouring keeps them legible
     // in the dark appearance and lets them take the secondary style.
-    QPixmap pixmap = symbolIcon(symbol).pixmap(QSize(pixels, pixels), devicePixelRatio);
+    QPixmap pixmap = QIcon::fromTheme(themeIconName(symbol)).pixmap(QSize(pixels, pixels), devicePixelRatio);
     if (pixmap.isNull())
         return pixmap;
     QPainter painter(&pixmap);

@@ -82,8 +82,10 @@ struct SymbolName {
     std::string_view symbol;
     std::string_view iconName;
 };
-const SymbolName (&symbolNames())[59];
+const SymbolName (&symbolNames())[84];
 QString iconName(std::string_view symbol);
+// The icon the theme draws the symbol with: its symbolic form where it has one.
+QString themeIconName(std::string_view symbol);
 QIcon symbolIcon(std::string_view symbol);
 // The symbol drawn in one colour, as the views show symbols.
 QPixmap symbolPixmap(std::string_view symbol, int pixels, const QColor& colour, qreal devicePixelRatio = 1.0);
