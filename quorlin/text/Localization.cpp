@@ -545,7 +545,10 @@ InterfaceLanguage::Current InterfaceLanguage::makeState(std::optional<std::strin
         const LanguageBundle* translated = state.language == "en" ? nullptr : state.bundle.get();
         return std::make_shared<const TextTable>(buildTexts(state.englishBundle.get(), translated));
     };
-    if (!isOwnFolder(setup_.resourceFolder)) {
+    // A bundle that could not be read is tried again at the next switch,
+    // so only tables built from what was read are kept.
+    const bool whole = state.englishBundle && (state.language == "en" || state.bundle);
+    if (!isOwnFolder(setup_.resourceFolder) || !whole) {
         state.texts = build();
         return state;
     }
