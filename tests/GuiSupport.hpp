@@ -9,32 +9,30 @@
 
 namespace quorlin::testing {
 
-// False when something else already made a plain QCoreApplication.
-inline bool ensureGuiApplication()
+// The one application object of the process, of the given kind, on the
+// offscreen platform; false when an application of a simpler kind was made
+// first. ctest runs every test in its own process, so kinds never meet.
+template <typename Application> bool ensureApplicationOf()
 {
     if (QCoreApplication::instance() == nullptr) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "quorlin_tests";
         static char* argv[] = { name, nullptr };
-        static QGuiApplication application(argc, argv);
+        static Application application(argc, argv);
     }
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    return qobject_cast<Application*>(QCoreApplication::instance()) != nullptr;
 }
 
-// The same for tests of widgets, which need a QApplication; false when a
-// plain Qt application was made first. ctest runs every test in its own
-// process, so the two kinds never meet.
+inline bool ensureGuiApplication()
+{
+    return ensureApplicationOf<QGuiApplication>();
+}
+
+// For tests of widgets.
 inline bool ensureWidgetApplication()
 {
-    if (QCoreApplication::instance() == nullptr) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "quorlin_tests";
-        static char* argv[] = { name, nullptr };
-        static QApplication application(argc, argv);
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    return ensureApplicationOf<QApplication>();
 }
 
 // For the tests that need only an event loop: the same application object, so

@@ -36,11 +36,6 @@ constexpr int rowVerticalMargin = 3;
 constexpr int markColumn = 14;
 constexpr int markSpacing = 4;
 
-bool startsWith(const std::string& line, std::string_view start)
-{
-    return line.compare(0, start.size(), start) == 0;
-}
-
 QFont menuFont()
 {
     QFont font = Theme::bodyFont();
@@ -95,7 +90,7 @@ std::vector<MenuMock::Row> MenuMock::rows() const
             list.push_back({ Form::separator, {}, 2 * separatorMargin + 1 });
             continue;
         }
-        if (startsWith(line, "[x] ") || startsWith(line, "[ ] ")) {
+        if (line.starts_with("[x] ") || line.starts_with("[ ] ")) {
             row.form = line[1] == 'x' ? Form::marked : Form::unmarked;
             row.text = whole.mid(4);
             row.height = std::max(textHeight(QStringLiteral("\u2713"), markColumn),
@@ -104,7 +99,7 @@ std::vector<MenuMock::Row> MenuMock::rows() const
             list.push_back(row);
             continue;
         }
-        if (startsWith(line, "~")) {
+        if (line.starts_with('~')) {
             row.form = Form::dimmed;
             row.text = whole.mid(1);
         }

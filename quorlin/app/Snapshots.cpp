@@ -31,7 +31,6 @@
 #include "quorlin/views/settings/EngineWindowParts.hpp"
 #include "quorlin/views/settings/GroupEditor.hpp"
 #include "quorlin/views/settings/SettingsWindow.hpp"
-#include "quorlin/views/settings/TargetApps.hpp"
 
 namespace quorlin::Snapshots {
 
@@ -117,15 +116,6 @@ std::unique_ptr<SettingsWindow> settingsWindow(Engine& engine, Scheduler& schedu
     window->setMapAngle(state.mapAngle, false);
     window->setShowsRecording(state.showsRecording);
     window->setShowsAdvanced(state.showsAdvanced);
-    // A chosen group's pill may lie beyond the row's end; once the row has
-    // its size, it is brought into sight.
-    if (state.scope && state.scope->kind == TargetScope::Kind::group) {
-        SettingsWindow* shown = window.get();
-        QTimer::singleShot(settleMilliseconds / 5, shown, [shown, group = state.scope->id] {
-            if (TargetApps* strip = shown->targetStrip())
-                strip->scrollTo(group);
-        });
-    }
     return window;
 }
 
@@ -424,7 +414,7 @@ int run(const std::vector<std::string>& arguments, char* program)
     {
         const std::vector<AppGroup>& groups = engine->store().settings().appGroups;
         GroupEditor editor(
-            Binding<AppGroup>::constant(groups.front()), 1, [] {}, AppLookup::table(sampleAppNames()));
+            Binding<AppGroup>::constant(groups.front()), 1, [] {}, AppLookup::system());
         picture("3e-group-editor.png", editor, QSize(GroupEditor::width, 260));
         dropReplacedPages();
     }

@@ -170,12 +170,11 @@ void Engine::mergeSystemPreferences(const std::map<std::string, int>& preference
 {
     bool differs = false;
     for (const auto& [key, value] : preferences) {
-        const auto [place, added] = systemPreferences_.try_emplace(key, value);
-        if (!added && place->second != value) {
-            place->second = value;
-            differs = true;
-        }
-        differs = differs || added;
+        const auto found = systemPreferences_.find(key);
+        if (found != systemPreferences_.end() && found->second == value)
+            continue;
+        systemPreferences_.insert_or_assign(key, value);
+        differs = true;
     }
     if (differs)
         emit changed();

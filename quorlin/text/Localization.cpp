@@ -379,12 +379,17 @@ bool namesAFolder(std::string_view language)
     return !language.empty() && language.find('/') == std::string_view::npos && language != "." && language != "..";
 }
 
-std::shared_ptr<const LanguageBundle> readBundle(
-    std::string_view language, const std::optional<std::filesystem::path>& folder)
+std::optional<LanguageBundle> readBundle(std::string_view language, const std::optional<std::filesystem::path>& folder)
 {
     if (!folder || !namesAFolder(language))
-        return nullptr;
-    std::optional<LanguageBundle> read = LanguageBundle::open(*folder / (std::string(language) + ".lproj"));
+        return std::nullopt;
+    return LanguageBundle::open(*folder / (std::string(language) + ".lproj"));
+}
+
+std::shared_ptr<const LanguageBundle> sharedRead(
+    std::string_view language, const std::optional<std::filesystem::path>& folder)
+{
+    std::optional<LanguageBundle> read = readBundle(language, folder);
     return read ? std::make_shared<const LanguageBundle>(std::move(*read)) : nullptr;
 }
 
@@ -392,11 +397,11 @@ std::shared_ptr<const LanguageBundle> sharedBundle(
     std::string_view language, const std::optional<std::filesystem::path>& folder)
 {
     if (!isOwnFolder(folder))
-        return readBundle(language, folder);
+        return sharedRead(language, folder);
     const std::lock_guard guard(ownTablesLock);
     OwnTables& own = ownTables()[std::string(language)];
     if (!own.bundle)
-        own.bundle = readBundle(language, folder);
+        own.bundle = sharedRead(language, folder);
     return own.bundle;
 }
 
@@ -405,11 +410,8 @@ std::shared_ptr<const LanguageBundle> sharedBundle(
 std::optional<LanguageBundle> InterfaceLanguage::bundle(
     std::string_view language, const std::optional<std::filesystem::path>& resourceFolder)
 {
-    if (!isOwnFolder(resourceFolder)) {
-        if (!resourceFolder || !namesAFolder(language))
-            return std::nullopt;
-        return LanguageBundle::open(*resourceFolder / (std::string(language) + ".lproj"));
-    }
+    if (!isOwnFolder(resourceFolder))
+        return readBundle(language, resourceFolder);
     const std::shared_ptr<const LanguageBundle> shared = sharedBundle(language, resourceFolder);
     if (!shared)
         return std::nullopt;

@@ -111,9 +111,9 @@ void useIconTheme()
         QIcon::setThemeName(fallback);
 }
 
-const SymbolName (&symbolNames())[84]
+std::span<const SymbolName> symbolNames()
 {
-    static const SymbolName names[84] {
+    static const SymbolName names[] {
         { "questionmark.circle", "system-help" },
         { "xmark.square", "window-close" },
         { "arrow.uturn.backward.square", "document-revert" },

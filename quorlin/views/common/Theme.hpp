@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QString>
 
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -82,7 +83,7 @@ struct SymbolName {
     std::string_view symbol;
     std::string_view iconName;
 };
-const SymbolName (&symbolNames())[84];
+std::span<const SymbolName> symbolNames();
 QString iconName(std::string_view symbol);
 // The icon the theme draws the symbol with: its symbolic form where it has one.
 QString themeIconName(std::string_view symbol);

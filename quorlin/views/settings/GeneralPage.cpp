@@ -16,6 +16,7 @@
 #include "quorlin/text/LanguageChoices.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Card.hpp"
+#include "quorlin/views/common/QueuedOnce.hpp"
 #include "quorlin/views/common/RowDivider.hpp"
 #include "quorlin/views/common/SectionLabel.hpp"
 #include "quorlin/views/common/SettingsRow.hpp"
@@ -259,7 +260,10 @@ GeneralPage::GeneralPage(
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    model_.onChange = [this] { queueRefresh(); };
+    // Redraws on the next turn of the event loop, never from inside the
+    // click or change that asked for it.
+    queueRefresh_ = queuedOnce(this, [this] { refresh(); });
+    model_.onChange = queueRefresh_;
     if (model_.services().updates) {
         connect(model_.services().updates, &AppUpdates::changed, this, [this] { refresh(); });
         model_.services().updates->syncChecksAutomatically();
@@ -301,14 +305,6 @@ void GeneralPage::refresh()
     holder_ = scroll;
     layout()->addWidget(scroll);
     scroll->verticalScrollBar()->setValue(scrolled);
-}
-
-// Redraws on the next turn of the event loop, never from inside the click
-// or change that asked for it.
-void GeneralPage::queueRefresh()
-{
-    QMetaObject::invokeMethod(
-        this, [this] { refresh(); }, Qt::QueuedConnection);
 }
 
 QWidget* GeneralPage::mainPage()
@@ -464,7 +460,7 @@ QWidget* GeneralPage::mainPage()
         row({ "slider.horizontal.3", text(K::generalAdvanced), std::nullopt, std::nullopt }, chevron),
         [this] {
             model_.showsAdvanced = true;
-            queueRefresh();
+            queueRefresh_();
         },
         text(K::generalAdvanced));
     link->setObjectName(QStringLiteral("advancedLink"));
@@ -493,7 +489,7 @@ QWidget* GeneralPage::advancedPage()
         back,
         [this] {
             model_.showsAdvanced = false;
-            queueRefresh();
+            queueRefresh_();
         },
         text(K::navGeneral));
     backButton->setObjectName(QStringLiteral("back"));

@@ -136,7 +136,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void queueRefresh();
     QWidget* mainPage();
     QWidget* advancedPage();
 
@@ -145,6 +144,7 @@ private:
     QWidget* holder_ = nullptr;
     std::vector<std::function<void()>> refreshers_;
     std::optional<bool> builtAdvanced_;
+    std::function<void()> queueRefresh_;
 };
 
 } // namespace quorlin

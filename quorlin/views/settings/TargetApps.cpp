@@ -174,6 +174,9 @@ TargetApps::TargetApps(TargetStrip::Inputs inputs, Scheduler& scheduler, AppLook
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // The chosen application's or group's pill stays in sight, however long
+    // the row: when the choice changes, and when the row's room does.
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { showChoiceLater(); });
     row_ = new QWidget;
     row_->setAutoFillBackground(false);
     auto* outer = new QHBoxLayout(row_);
@@ -203,14 +206,12 @@ TargetApps::TargetApps(TargetStrip::Inputs inputs, Scheduler& scheduler, AppLook
     row_->setAutoFillBackground(false);
 
     strip_.onChange = [this] { stateChanged(); };
-    strip_.onOpening = [this](const std::string& groupID) { pendingScroll_ = groupID; };
     refresh();
 }
 
 TargetApps::~TargetApps()
 {
     strip_.onChange = nullptr;
-    strip_.onOpening = nullptr;
     if (popup_)
         delete popup_.data();
 }
@@ -301,17 +302,37 @@ void TargetApps::refresh()
     }
     row_->adjustSize();
 
-    if (pendingScroll_) {
-        const std::string groupID = *std::exchange(pendingScroll_, std::nullopt);
-        QTimer::singleShot(0, this, [this, groupID] { scrollTo(groupID); });
+    if (const QString chosen = selectedItemName(); chosen != shownChoice_) {
+        shownChoice_ = chosen;
+        showChoiceLater();
     }
     stateChanged();
 }
 
-void TargetApps::scrollTo(const std::string& groupID)
+void TargetApps::scrollTo(const QString& itemName)
 {
-    if (QWidget* item = row_->findChild<QWidget*>(QStringLiteral("group-") + q(groupID)))
+    if (QWidget* item = row_->findChild<QWidget*>(itemName))
         ensureWidgetVisible(item, 0, 0);
+}
+
+QString TargetApps::selectedItemName() const
+{
+    for (const std::string& bundleID : strip_.inputs().apps())
+        if (strip_.appIsOn(bundleID))
+            return QStringLiteral("app-") + q(bundleID);
+    for (const AppGroup& group : strip_.inputs().groups.get())
+        if (strip_.groupIsOn(group.id))
+            return QStringLiteral("group-") + q(group.id);
+    return {};
+}
+
+void TargetApps::showChoiceLater()
+{
+    // The row has its new size only once the event loop has laid it out.
+    QTimer::singleShot(0, this, [this] {
+        if (const QString chosen = selectedItemName(); !chosen.isEmpty())
+            scrollTo(chosen);
+    });
 }
 
 void TargetApps::fillMenu()

@@ -63,8 +63,6 @@ public:
     // The add menu, filled as it is when it opens.
     QMenu* addMenu();
     QWidget* editor() const { return popup_; }
-    // Scrolls the row until the group's pill is in sight.
-    void scrollTo(const std::string& groupID);
     // Replaces the dialogs (the checks answer them themselves).
     Confirm confirm;
 
@@ -77,6 +75,11 @@ private:
     void stateChanged();
     void showEditor();
     void closeEditor();
+    // Scrolls the row until the named item is in sight.
+    void scrollTo(const QString& itemName);
+    // The item of the chosen application or group; none for every application.
+    QString selectedItemName() const;
+    void showChoiceLater();
 
     TargetStrip strip_;
     AppLookup apps_;
@@ -87,7 +90,8 @@ private:
     QPointer<QWidget> editButton_;
     QPointer<QWidget> popup_;
     std::optional<std::string> popupGroup_;
-    std::optional<std::string> pendingScroll_;
+    // The chosen item the row was last brought to.
+    QString shownChoice_;
     bool asking_ = false;
 };
 

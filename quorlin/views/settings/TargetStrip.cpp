@@ -107,8 +107,6 @@ void TargetStrip::newGroup()
     inputs_.groups.set(std::move(groups));
     selectGroup(id);
     opening_ = id;
-    if (onOpening)
-        onOpening(id);
     // Cancelled with the strip: the editor of a strip that is gone never opens.
     openingTimer_ = Timer(scheduler_, scheduler_.once(openingDelaySeconds, 0.02, [this, id] { openingWaited(id); }));
     changed();

@@ -69,10 +69,8 @@ public:
     void setEditing(std::optional<std::string> groupID);
     const std::optional<std::string>& opening() const { return opening_; }
 
-    // Told after every change of the strip's own state; `onOpening` when a
-    // new group should be scrolled into view.
+    // Told after every change of the strip's own state.
     std::function<void()> onChange;
-    std::function<void(const std::string& groupID)> onOpening;
 
 private:
     void changed();
