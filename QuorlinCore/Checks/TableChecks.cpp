@@ -1,5 +1,8 @@
 #include "QuorlinCore/Checks/TableChecks.hpp"
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -336,6 +339,49 @@ void mechanismChecks(CheckList& checks)
         return expectEqual("the inner results", expected.size(), inner.results().size())
             && expect(inner.results() == expected, inner.results()[0].reason + " | " + inner.results()[1].reason);
     });
+    checks.add(
+        "点検の仕組み: 後から答える点検は、ほかの点検より後に答えても自分の場所に答えと理由を残し、答えるのは 1 回",
+        [] {
+            struct Later final : LaterCheck {
+                explicit Later(std::function<bool()> verdict)
+                    : verdict(std::move(verdict))
+                {
+                }
+                bool finish() override
+                {
+                    ++finished;
+                    return verdict();
+                }
+                std::function<bool()> verdict;
+                int finished = 0;
+            };
+            const auto passes = std::make_shared<Later>([] { return true; });
+            const auto differs = std::make_shared<Later>([] { return expectEqual("value", 1, 2); });
+            const auto throws = std::make_shared<Later>([]() -> bool { throw std::runtime_error("lost timer"); });
+            CheckList group;
+            group.addLater("a", passes);
+            group.add("b", [] { return true; });
+            group.addLater("c", differs);
+            group.addLater("d", throws);
+            CheckList whole;
+            whole.append(group.take(), "g: ");
+            CheckResults results = whole.take();
+            const bool waiting = std::all_of(results.begin(), results.end(),
+                [](const CheckResult& result) { return result.later == nullptr || !result.passed; });
+            settleLater(results);
+            settleLater(results);
+            const CheckResults expected {
+                { "g: a", true, "" },
+                { "g: b", true, "" },
+                { "g: c", false, "value: expected 1, got 2" },
+                { "g: d", false, "threw: lost timer" },
+            };
+            return expect(waiting, "a place passed before its check answered")
+                && expectEqual("the settled results", expected.size(), results.size())
+                && expect(results == expected, results[2].reason + " | " + results[3].reason)
+                && expectEqual("answers given", std::vector<int> { 1, 1, 1 },
+                    std::vector<int> { passes->finished, differs->finished, throws->finished });
+        });
 }
 
 } // namespace

@@ -31,6 +31,26 @@ std::string withRow(std::string what, const std::optional<std::string>& row)
     return *row + ": " + what;
 }
 
+// Runs `body` with notes of its own and gives its verdict.
+CheckResult judged(std::string name, const std::function<bool()>& body)
+{
+    Notes notes;
+    Notes* const outer = std::exchange(running, &notes);
+    bool passed = false;
+    std::string reason;
+    try {
+        passed = body();
+        if (!passed)
+            reason = !notes.mismatch.empty() ? notes.mismatch : withRow("the check did not hold", notes.row);
+    } catch (const std::exception& error) {
+        reason = withRow("threw: " + std::string(error.what()), notes.row);
+    } catch (...) {
+        reason = withRow("threw something that is not an exception", notes.row);
+    }
+    running = outer;
+    return { std::move(name), passed, passed ? std::string() : std::move(reason) };
+}
+
 } // namespace
 
 void CheckNotes::mismatch(std::string what)
@@ -53,21 +73,20 @@ void CheckNotes::leaveRows()
 
 void CheckList::add(std::string name, const std::function<bool()>& body)
 {
-    Notes notes;
-    Notes* const outer = std::exchange(running, &notes);
-    bool passed = false;
-    std::string reason;
-    try {
-        passed = body();
-        if (!passed)
-            reason = !notes.mismatch.empty() ? notes.mismatch : withRow("the check did not hold", notes.row);
-    } catch (const std::exception& error) {
-        reason = withRow("threw: " + std::string(error.what()), notes.row);
-    } catch (...) {
-        reason = withRow("threw something that is not an exception", notes.row);
+    results_.push_back(judged(std::move(name), body));
+}
+
+void CheckList::addLater(std::string name, std::shared_ptr<LaterCheck> check)
+{
+    results_.push_back({ std::move(name), false, {}, std::move(check) });
+}
+
+void settleLater(CheckResults& results)
+{
+    for (CheckResult& result : results) {
+        if (const std::shared_ptr<LaterCheck> later = std::move(result.later))
+            result = judged(std::move(result.name), [&later] { return later->finish(); });
     }
-    running = outer;
-    results_.push_back({ std::move(name), passed, passed ? std::string() : std::move(reason) });
 }
 
 void CheckList::record(std::string name, bool passed, std::string reason)
@@ -78,7 +97,7 @@ void CheckList::record(std::string name, bool passed, std::string reason)
 void CheckList::append(const CheckResults& results, const std::string& prefix)
 {
     for (const auto& result : results)
-        results_.push_back({ prefix + result.name, result.passed, result.reason });
+        results_.push_back({ prefix + result.name, result.passed, result.reason, result.later });
 }
 
 void CheckList::appendGroup(

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -16,11 +17,24 @@
 
 namespace quorlin {
 
+// A check that has to let real time pass. It is started before the other
+// checks, so that its waiting overlaps their work, and judged when the results
+// are read, in its own place among them.
+class LaterCheck {
+public:
+    virtual ~LaterCheck() = default;
+    // Waits, boundedly, for what is still to come, then judges like a check
+    // body: false with a noted mismatch.
+    virtual bool finish() = 0;
+};
+
 struct CheckResult {
     std::string name;
     bool passed = false;
     // Why a failed check failed: what was expected, what came, in which row.
     std::string reason {};
+    // Until settleLater() gives this place its verdict: the check it waits for.
+    std::shared_ptr<LaterCheck> later {};
 
     friend bool operator==(const CheckResult&, const CheckResult&) = default;
 };
@@ -36,6 +50,8 @@ public:
     // `expectEqual`) is reported with the table row it stopped in, if any.
     void add(std::string name, const std::function<bool()>& body);
     void record(std::string name, bool passed, std::string reason = {});
+    // Keeps a place for a check already started; settleLater() fills it.
+    void addLater(std::string name, std::shared_ptr<LaterCheck> check);
     // Appends a whole group, each name behind `prefix`.
     void append(const CheckResults& results, const std::string& prefix = {});
     // Runs a whole group guarded: when the group itself throws, one failing
@@ -49,6 +65,10 @@ public:
 private:
     CheckResults results_;
 };
+
+// Gives every place kept for a later check its verdict, in order, guarded as
+// CheckList::add guards a body.
+void settleLater(CheckResults& results);
 
 // What a check running under CheckList::add has met so far. Outside a check
 // body the notes go nowhere.

@@ -105,7 +105,7 @@ std::vector<std::filesystem::path> SelfTest::expandPaths(const std::vector<std::
     return files;
 }
 
-std::int32_t SelfTest::run(const std::vector<std::string>& paths, const CheckResults& extraChecks,
+std::int32_t SelfTest::run(const std::vector<std::string>& paths, CheckResults extraChecks,
     const std::function<void(const std::string&)>& output, const std::function<void(const std::string&)>& whyOutput)
 {
     return runParts(paths, &extraChecks, output, whyOutput);
@@ -119,7 +119,7 @@ std::int32_t SelfTest::runRecordings(const std::vector<std::string>& paths,
 
 // With no `extraChecks`, the built-in cases, the checks and the shape report
 // are left out: the header, the recordings and the summary remain.
-std::int32_t SelfTest::runParts(const std::vector<std::string>& paths, const CheckResults* extraChecks,
+std::int32_t SelfTest::runParts(const std::vector<std::string>& paths, CheckResults* extraChecks,
     const std::function<void(const std::string&)>& output, const std::function<void(const std::string&)>& whyOutput)
 {
     const auto why = [&whyOutput](const std::string& name, const std::string& reason) {
@@ -172,6 +172,7 @@ std::int32_t SelfTest::runParts(const std::vector<std::string>& paths, const Che
     };
     if (extraChecks != nullptr) {
         printChecks(logicChecks());
+        settleLater(*extraChecks);
         printChecks(*extraChecks);
 
         try {

@@ -27,8 +27,9 @@ struct Case {
 
 // Every line goes through `output`, without its line end. Why a check
 // failed goes through `whyOutput` (standard error when none is given), one
-// line per failed check: its name and its first mismatch.
-std::int32_t run(const std::vector<std::string>& paths, const CheckResults& extraChecks,
+// line per failed check: its name and its first mismatch. Places kept for
+// later checks are settled after the built-in cases and the core's checks.
+std::int32_t run(const std::vector<std::string>& paths, CheckResults extraChecks,
     const std::function<void(const std::string&)>& output,
     const std::function<void(const std::string&)>& whyOutput = {});
 
@@ -38,7 +39,7 @@ std::int32_t runRecordings(const std::vector<std::string>& paths, const std::fun
     const std::function<void(const std::string&)>& whyOutput = {});
 
 // What run() and runRecordings() share; without extra checks, the latter.
-std::int32_t runParts(const std::vector<std::string>& paths, const CheckResults* extraChecks,
+std::int32_t runParts(const std::vector<std::string>& paths, CheckResults* extraChecks,
     const std::function<void(const std::string&)>& output, const std::function<void(const std::string&)>& whyOutput);
 
 std::vector<Case> builtInCases();

@@ -102,6 +102,10 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     // Nothing the checks build may reach the user's clipboard or start a program.
     SafeMode::enable();
 
+    // The one case that waits on real timers is started first: its waiting
+    // then overlaps the other checks, whose own event loops give its timers
+    // their turns, instead of adding to them.
+    std::shared_ptr<LaterCheck> realTimerHold = HoldCheck::startRealTimerCase();
     CheckList checks;
     checks.appendGroup("TranslationCheck", translationChecks);
     checks.appendGroup("InterfaceLanguageCheck", [] { return InterfaceLanguageCheck::run(); });
@@ -114,7 +118,7 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     checks.appendGroup("ShellCheck", [] { return ShellCheck::run(); });
     checks.appendGroup("TargetAppCheck", [] { return TargetAppCheck::run(); });
     checks.appendGroup("KeySenderCheck", [] { return KeySenderCheck::run(); });
-    checks.appendGroup("HoldCheck", [] { return HoldCheck::run(); });
+    checks.appendGroup("HoldCheck", [&realTimerHold] { return HoldCheck::run(std::move(realTimerHold)); });
     checks.appendGroup("MacScreenCheck", [] { return MacScreenCheck::run(); });
     checks.appendGroup("ClickCheck", [] { return ClickCheck::run(); });
     checks.appendGroup(
@@ -131,7 +135,7 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     checks.appendGroup("ProbeCheck", [] { return ProbeCheck::run(); });
     checks.appendGroup("GuideCheck", [] { return GuideCheck::run(); });
     checks.appendGroup("ContactCheck", [] { return ContactCheck::run(); });
-    return SelfTest::run(CommandLine::plainArguments(arguments), checks.results(), [](const std::string& line) {
+    return SelfTest::run(CommandLine::plainArguments(arguments), checks.take(), [](const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
     });

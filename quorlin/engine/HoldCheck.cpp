@@ -56,6 +56,8 @@ using Events = std::vector<Posted>;
 // What the key sender would have posted, and its answer to whether it may.
 struct Log {
     Events posted;
+    // When each event was posted, on the real clock.
+    std::vector<double> postedAt;
     bool allowed = true;
 };
 
@@ -69,7 +71,11 @@ public:
         , file(std::make_shared<std::optional<std::string>>())
     {
         const std::shared_ptr<Log> shared = log;
-        Engine::Parts parts = EngineRig::quietParts([shared](const Posted& event) { shared->posted.push_back(event); },
+        Engine::Parts parts = EngineRig::quietParts(
+            [shared](const Posted& event) {
+                shared->posted.push_back(event);
+                shared->postedAt.push_back(systemUptime());
+            },
             [shared] { return shared->allowed; }, file, [this] { return now; });
         engine = std::make_unique<Engine>(std::move(parts), scheduler);
         engine->canHold = [] { return true; };
@@ -406,6 +412,55 @@ void runLoopFor(double seconds)
         loop.processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Five fingers placed once on the real clock: the engine's own deadline timer
+// presses after 0.3 s and its hold timer lets go after 0.6 s of silence,
+// counted from the press since no report follows it. The rig lives from the
+// placing to the judging, so the waiting can run beside other checks.
+class RealTimerHold final : public LaterCheck {
+public:
+    static constexpr const char* name
+        = "アプリ: 本物のタイマーで、置いて 0.3 秒の見回りが押し、途切れの見張りが離す（ここでは 0.6 秒の途切れ）";
+
+    RealTimerHold()
+        : rig_({ holdOf(5, leftOption) })
+    {
+        rig_.engine->clock = [] { return systemUptime(); };
+        rig_.engine->hold().limits.silenceSeconds = 0.6;
+        t0_ = systemUptime();
+        rig_.now = t0_;
+        rig_.place(5);
+        placed_ = rig_.posted();
+    }
+
+    bool finish() override
+    {
+        // Both waits are bounded: an engine that never presses or never lets
+        // go fails here instead of hanging.
+        const auto pressBy = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+        while (rig_.posted().empty() && std::chrono::steady_clock::now() < pressBy)
+            runLoopFor(0.02);
+        const auto releaseBy = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+        while (rig_.posted().size() < 2 && std::chrono::steady_clock::now() < releaseBy)
+            runLoopFor(0.02);
+        // The timers may have done their work while other checks ran, so the
+        // times are those of the posting itself.
+        const std::vector<double>& at = rig_.log->postedAt;
+        Expect expect(name);
+        expect.that(placed_.empty(), "the frame itself posted " + show(placed_));
+        expect.that(rig_.posted() == Events { D, U }, "the timers left " + show(rig_.posted()));
+        if (at.size() == 2) {
+            expect.that(at[0] - t0_ >= 0.3, "pressed after " + std::to_string(at[0] - t0_) + " s");
+            expect.that(at[1] - at[0] >= 0.6, "let go " + std::to_string(at[1] - at[0]) + " s after the press");
+        }
+        return expect.done();
+    }
+
+private:
+    Rig rig_;
+    double t0_ = 0;
+    Events placed_;
+};
+
 // ---------------------------------------------------------------------------
 // The cases
 
@@ -418,7 +473,7 @@ struct Shared {
     }();
 };
 
-void pressAndRelease(CheckList& checks, const Shared& shared)
+void pressAndRelease(CheckList& checks, const Shared& shared, std::shared_ptr<LaterCheck> realTimer)
 {
     const Assignment& hold = shared.leftOptionHold;
     // Cases 1 and 2 share one rig.
@@ -687,37 +742,10 @@ void pressAndRelease(CheckList& checks, const Shared& shared)
             return expect.done();
         });
     }
-    {
-        const std::string name
-            = "アプリ: 本物のタイマーで、置いて 0.3 秒の見回りが押し、途切れの見張りが離す（ここでは 0.6 秒の途切れ）";
-        checks.add(name, [&] {
-            Rig rig({ hold });
-            rig.engine->clock = [] { return systemUptime(); };
-            rig.engine->hold().limits.silenceSeconds = 0.6;
-            const double t0 = systemUptime();
-            rig.now = t0;
-            rig.place(5);
-            const Events p1 = rig.posted();
-            // Both waits are bounded: an engine that never presses or never
-            // lets go fails here instead of hanging.
-            const auto pressBy = std::chrono::steady_clock::now() + std::chrono::seconds(6);
-            while (rig.posted().empty() && std::chrono::steady_clock::now() < pressBy)
-                runLoopFor(0.02);
-            const Events p2 = rig.posted();
-            const double tp = systemUptime();
-            const auto releaseBy = std::chrono::steady_clock::now() + std::chrono::seconds(12);
-            while (rig.posted().size() < 2 && std::chrono::steady_clock::now() < releaseBy)
-                runLoopFor(0.02);
-            const double tr = systemUptime();
-            Expect expect(name);
-            expect.that(p1.empty(), "the frame itself posted " + show(p1));
-            expect.that(p2 == Events { D }, "the deadline timer left " + show(p2));
-            expect.that(tp - t0 >= 0.3, "pressed after " + std::to_string(tp - t0) + " s");
-            expect.that(rig.posted() == Events { D, U }, "the hold timer left " + show(rig.posted()));
-            expect.that(tr - t0 >= (tp - t0) + 0.6, "let go " + std::to_string(tr - tp) + " s after the press");
-            return expect.done();
-        });
-    }
+    if (realTimer)
+        checks.addLater(RealTimerHold::name, std::move(realTimer));
+    else
+        checks.add(RealTimerHold::name, [] { return RealTimerHold().finish(); });
     {
         const std::string name = "アプリ: "
                                  "前面のアプリが変わったら、割り当てが効かないアプリと自分のウィンドウでは離す（効くア"
@@ -1427,11 +1455,16 @@ void stacking(CheckList& checks, const Shared& shared)
 
 } // namespace
 
-CheckResults run()
+std::shared_ptr<LaterCheck> startRealTimerCase()
+{
+    return std::make_shared<RealTimerHold>();
+}
+
+CheckResults run(std::shared_ptr<LaterCheck> realTimer)
 {
     CheckList checks;
     const Shared shared;
-    pressAndRelease(checks, shared);
+    pressAndRelease(checks, shared, std::move(realTimer));
     historyAndMenus(checks, shared);
     clickBlocking(checks, shared);
     stacking(checks, shared);

@@ -5,11 +5,19 @@
 // wired to a recording key sender, a pretend clock and a pretend click watch.
 #pragma once
 
+#include <memory>
+
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
 
 namespace quorlin::HoldCheck {
 
-// The 37 cases in their fixed order; every name carries its own prefix.
-CheckResults run();
+// The 37 cases in their fixed order; every name carries its own prefix. The
+// real-timer case, when given already started, keeps a place that
+// settleLater() fills; otherwise it runs in its place.
+CheckResults run(std::shared_ptr<LaterCheck> realTimer = {});
+
+// Places five fingers on the real clock and lets the engine's timers take it
+// from there: the case is judged when it is settled.
+std::shared_ptr<LaterCheck> startRealTimerCase();
 
 } // namespace quorlin::HoldCheck
