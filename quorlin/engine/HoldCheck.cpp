@@ -62,8 +62,8 @@ struct Log {
 };
 
 // A real engine, never started, on a pretend clock that moves only when a
-// case moves it. Its timers are armed on the real event loop, which only the
-// real-timer case runs.
+// case moves it. Its timers are armed on the real event loop; only the
+// real-timer case's rig lives while that loop runs.
 class Rig {
 public:
     explicit Rig(std::vector<Assignment> assignments)
