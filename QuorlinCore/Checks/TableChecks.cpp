@@ -312,6 +312,20 @@ void mechanismChecks(CheckList& checks)
             std::string name;
             int value;
         };
+        // A check started early and judged when the results are read.
+        struct Later final : LaterCheck {
+            explicit Later(std::function<bool()> verdict)
+                : verdict(std::move(verdict))
+            {
+            }
+            bool finish() override
+            {
+                ++finished;
+                return verdict();
+            }
+            std::function<bool()> verdict;
+            int finished = 0;
+        };
         const std::vector<Row> rows { { "one", 1 }, { "two", 2 }, { "three", 3 } };
         CheckList inner;
         inner.add("a", [&rows] {
@@ -330,58 +344,39 @@ void mechanismChecks(CheckList& checks)
         });
         inner.add("c", []() -> bool { throw std::runtime_error("broken fixture"); });
         inner.add("d", [] { return expectEqual("", 1, 1); });
-        const CheckResults expected {
-            { "a", false, "row 2 of 3 (“two”): value: expected 1, got 2" },
-            { "b", false, "row 3 of 3 (“three”): the check did not hold" },
-            { "c", false, "threw: broken fixture" },
-            { "d", true, "" },
+        const std::vector<std::shared_ptr<Later>> later {
+            std::make_shared<Later>([] { return expectEqual("late value", 1, 2); }),
+            std::make_shared<Later>([]() -> bool { throw std::runtime_error("lost timer"); }),
+            std::make_shared<Later>([] { return true; }),
         };
-        return expectEqual("the inner results", expected.size(), inner.results().size())
-            && expect(inner.results() == expected, inner.results()[0].reason + " | " + inner.results()[1].reason);
+        inner.addLater("e", later[0]);
+        inner.addLater("f", later[1]);
+        inner.add("g", [] { return true; });
+        inner.addLater("h", later[2]);
+        // Later places travel with their group into the whole list.
+        CheckList whole;
+        whole.append(inner.take(), "x: ");
+        CheckResults results = whole.take();
+        const bool unsettledFail = std::none_of(results.begin(), results.end(),
+            [](const CheckResult& result) { return result.later != nullptr && result.passed; });
+        settleLater(results);
+        settleLater(results);
+        const CheckResults expected {
+            { "x: a", false, "row 2 of 3 (“two”): value: expected 1, got 2" },
+            { "x: b", false, "row 3 of 3 (“three”): the check did not hold" },
+            { "x: c", false, "threw: broken fixture" },
+            { "x: d", true, "" },
+            { "x: e", false, "late value: expected 1, got 2" },
+            { "x: f", false, "threw: lost timer" },
+            { "x: g", true, "" },
+            { "x: h", true, "" },
+        };
+        return expectEqual("the inner results", expected.size(), results.size())
+            && expect(results == expected, results[0].reason + " | " + results[1].reason + " | " + results[4].reason)
+            && expect(unsettledFail, "a later check's place passed before it was judged")
+            && expectEqual("judgements of each later check", std::vector<int> { 1, 1, 1 },
+                std::vector<int> { later[0]->finished, later[1]->finished, later[2]->finished });
     });
-    checks.add(
-        "点検の仕組み: 後から答える点検は、ほかの点検より後に答えても自分の場所に答えと理由を残し、答えるのは 1 回",
-        [] {
-            struct Later final : LaterCheck {
-                explicit Later(std::function<bool()> verdict)
-                    : verdict(std::move(verdict))
-                {
-                }
-                bool finish() override
-                {
-                    ++finished;
-                    return verdict();
-                }
-                std::function<bool()> verdict;
-                int finished = 0;
-            };
-            const auto passes = std::make_shared<Later>([] { return true; });
-            const auto differs = std::make_shared<Later>([] { return expectEqual("value", 1, 2); });
-            const auto throws = std::make_shared<Later>([]() -> bool { throw std::runtime_error("lost timer"); });
-            CheckList group;
-            group.addLater("a", passes);
-            group.add("b", [] { return true; });
-            group.addLater("c", differs);
-            group.addLater("d", throws);
-            CheckList whole;
-            whole.append(group.take(), "g: ");
-            CheckResults results = whole.take();
-            const bool waiting = std::all_of(results.begin(), results.end(),
-                [](const CheckResult& result) { return result.later == nullptr || !result.passed; });
-            settleLater(results);
-            settleLater(results);
-            const CheckResults expected {
-                { "g: a", true, "" },
-                { "g: b", true, "" },
-                { "g: c", false, "value: expected 1, got 2" },
-                { "g: d", false, "threw: lost timer" },
-            };
-            return expect(waiting, "a place passed before its check answered")
-                && expectEqual("the settled results", expected.size(), results.size())
-                && expect(results == expected, results[2].reason + " | " + results[3].reason)
-                && expectEqual("answers given", std::vector<int> { 1, 1, 1 },
-                    std::vector<int> { passes->finished, differs->finished, throws->finished });
-        });
 }
 
 } // namespace
