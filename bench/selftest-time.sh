@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Times whole runs of `quorlin --selftest` (the offscreen Qt platform, as the
-# self-test picks by itself) and reports the median and the fastest wall time.
+# Times whole runs of `quorlin --selftest` and reports the median and the
+# fastest wall time. The self-test picks Qt's offscreen platform unless
+# QT_QPA_PLATFORM names another; this script leaves that choice to the caller.
 #   bench/selftest-time.sh [path to quorlin] [runs]
 set -euo pipefail
+# Bash's clock is read as digits around a point.
+export LC_ALL=C
 
 top=$(cd "$(dirname "$0")/.." && pwd)
 quorlin=${1:-$top/build/bench/quorlin}

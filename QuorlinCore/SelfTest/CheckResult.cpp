@@ -81,14 +81,6 @@ void CheckList::addLater(std::string name, std::shared_ptr<LaterCheck> check)
     results_.push_back({ std::move(name), false, {}, std::move(check) });
 }
 
-void settleLater(CheckResults& results)
-{
-    for (CheckResult& result : results) {
-        if (const std::shared_ptr<LaterCheck> later = std::move(result.later))
-            result = judged(std::move(result.name), [&later] { return later->finish(); });
-    }
-}
-
 void CheckList::record(std::string name, bool passed, std::string reason)
 {
     results_.push_back({ std::move(name), passed, passed ? std::string() : std::move(reason) });
@@ -109,6 +101,14 @@ void CheckList::appendGroup(
         results_.push_back({ prefix + groupName, false, "the group threw: " + std::string(error.what()) });
     } catch (...) {
         results_.push_back({ prefix + groupName, false, "the group threw something that is not an exception" });
+    }
+}
+
+void settleLater(CheckResults& results)
+{
+    for (CheckResult& result : results) {
+        if (const std::shared_ptr<LaterCheck> later = std::move(result.later))
+            result = judged(std::move(result.name), [&later] { return later->finish(); });
     }
 }
 

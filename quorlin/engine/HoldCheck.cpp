@@ -427,6 +427,7 @@ public:
         rig_.engine->clock = [] { return systemUptime(); };
         rig_.engine->hold().limits.silenceSeconds = 0.6;
         t0_ = systemUptime();
+        placedAt_ = std::chrono::steady_clock::now();
         rig_.now = t0_;
         rig_.place(5);
         placed_ = rig_.posted();
@@ -436,10 +437,10 @@ public:
     {
         // Both waits are bounded: an engine that never presses or never lets
         // go fails here instead of hanging.
-        const auto pressBy = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+        const auto pressBy = placedAt_ + std::chrono::seconds(pressWithin);
         while (rig_.posted().empty() && std::chrono::steady_clock::now() < pressBy)
             runLoopFor(0.02);
-        const auto releaseBy = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+        const auto releaseBy = std::chrono::steady_clock::now() + std::chrono::seconds(releaseWithin);
         while (rig_.posted().size() < 2 && std::chrono::steady_clock::now() < releaseBy)
             runLoopFor(0.02);
         // The timers may have done their work while other checks ran, so the
@@ -448,16 +449,23 @@ public:
         Expect expect(name);
         expect.that(placed_.empty(), "the frame itself posted " + show(placed_));
         expect.that(rig_.posted() == Events { D, U }, "the timers left " + show(rig_.posted()));
+        // The bounds hold for events posted before the waiting began, too.
         if (at.size() == 2) {
-            expect.that(at[0] - t0_ >= 0.3, "pressed after " + std::to_string(at[0] - t0_) + " s");
-            expect.that(at[1] - at[0] >= 0.6, "let go " + std::to_string(at[1] - at[0]) + " s after the press");
+            const double pressed = at[0] - t0_;
+            const double held = at[1] - at[0];
+            expect.that(pressed >= 0.3 && pressed <= pressWithin, "pressed after " + std::to_string(pressed) + " s");
+            expect.that(held >= 0.6 && held <= releaseWithin, "let go " + std::to_string(held) + " s after the press");
         }
         return expect.done();
     }
 
 private:
+    static constexpr int pressWithin = 6;
+    static constexpr int releaseWithin = 12;
+
     Rig rig_;
     double t0_ = 0;
+    std::chrono::steady_clock::time_point placedAt_;
     Events placed_;
 };
 
@@ -1457,7 +1465,13 @@ void stacking(CheckList& checks, const Shared& shared)
 
 std::shared_ptr<LaterCheck> startRealTimerCase()
 {
-    return std::make_shared<RealTimerHold>();
+    // A case that cannot even start is left to run in its place, where the
+    // group's guard turns what it throws into its own failure.
+    try {
+        return std::make_shared<RealTimerHold>();
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 CheckResults run(std::shared_ptr<LaterCheck> realTimer)

@@ -17,7 +17,8 @@ namespace quorlin::HoldCheck {
 CheckResults run(std::shared_ptr<LaterCheck> realTimer = {});
 
 // Places five fingers on the real clock and lets the engine's timers take it
-// from there: the case is judged when it is settled.
+// from there: the case is judged when it is settled. None when it could not
+// start.
 std::shared_ptr<LaterCheck> startRealTimerCase();
 
 } // namespace quorlin::HoldCheck
