@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QWindow>
 
@@ -130,6 +131,12 @@ TEST_F(ShellWindows, TouchCheckShowsARecordedTouchAndSavesARecordingTheSelfTestR
     ProbeModel& model = engine_->probe();
     ASSERT_TRUE(model.isActive());
     EXPECT_TRUE(shell_->probeTimerRunning());
+    // The side panel's column neither scrolls sideways nor grows: a card
+    // wider than it would be cut off at the window's edge.
+    const auto* side = view->findChild<QScrollArea*>();
+    ASSERT_NE(side, nullptr);
+    EXPECT_LE(side->widget()->width(), side->viewport()->width())
+        << "the side panel needs " << side->widget()->minimumSizeHint().width() << " points";
 
     // The recording goes through the decoder and the touch source into the
     // engine, at its own pace on the pretend clock, which runs the probe

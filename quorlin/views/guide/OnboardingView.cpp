@@ -167,24 +167,7 @@ void GuideStage::paintEvent(QPaintEvent*)
     painter.drawEllipse(QPointF(0, 0), h / 2, h / 2);
     painter.restore();
 
-    const auto slab = [&] {
-        // The pad map's outline of the tilted pad, its side showing below.
-        QPainterPath shown;
-        const std::vector<MapPoint> outline = projectedRoundedRect(pad, pad, 26, angle);
-        for (std::size_t i = 0; i < outline.size(); ++i) {
-            if (i == 0)
-                shown.moveTo(outline[i].x, outline[i].y);
-            else
-                shown.lineTo(outline[i].x, outline[i].y);
-        }
-        shown.closeSubpath();
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::isDark(*this) ? QColor(36, 36, 40) : QColor(196, 196, 204));
-        painter.drawPath(shown.translated(0, 9));
-        painter.setBrush(Theme::isDark(*this) ? QColor(62, 62, 68) : QColor(240, 240, 244));
-        painter.setPen(QPen(hairline, 1));
-        painter.drawPath(shown);
-    };
+    const auto slab = [&] { slab_.paint(painter, { pad, angle, 26, 9, Theme::isDark(*this) }, size()); };
 
     const auto fingersOf = [&](const FingerFrame& f) {
         QPen trailPen(withOpacity(deep, f.trailOpacity), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);

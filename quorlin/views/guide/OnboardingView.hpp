@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/views/settings/TrackpadSlab.hpp"
 
 class QLabel;
 class QPushButton;
@@ -48,6 +49,7 @@ private:
     bool granted_ = false;
     std::chrono::steady_clock::time_point start_;
     QTimer* frames_ = nullptr;
+    SlabPicture slab_;
 };
 
 // One capsule per step; the current one long and in the accent colour.

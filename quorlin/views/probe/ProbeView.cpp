@@ -188,20 +188,12 @@ void PadView::paintEvent(QPaintEvent*)
     const QRectF pad = padRect();
     const double radius = 14 * s;
 
-    // A flat slab: the pad's face over a 7 pt edge below it.
-    const QColor face = Theme::isDark(*this) ? QColor(58, 58, 62) : QColor(236, 236, 240);
-    const QColor edge = Theme::isDark(*this) ? QColor(36, 36, 40) : QColor(200, 200, 206);
-    const QRectF face_ = pad.adjusted(0, 0, 0, -7);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(edge);
-    painter.drawRoundedRect(pad, radius, radius);
-    painter.setBrush(face);
-    painter.setPen(QPen(Theme::cardBorder.in(*this), 1));
-    painter.drawRoundedRect(face_, radius, radius);
+    slab_.paint(painter,
+        { { pad.x(), pad.y(), pad.width(), pad.height() }, MapAngle::flat(), radius, 7, Theme::isDark(*this) }, size());
 
     const auto& touches = model_.liveTouches();
     const auto n = std::count_if(touches.begin(), touches.end(), [](const TouchPoint& t) { return !t.resting; });
-    const QRectF corner = face_.adjusted(14, 14, -14, -14);
+    const QRectF corner = pad.adjusted(14, 14, -14, -14);
     if (n > 0) {
         QFont font;
         font.setPixelSize(72);
@@ -294,6 +286,9 @@ ProbeView::ProbeView(ProbeModel& model, std::function<void(const std::string&)> 
     receiving_ = new QLabel(statusCard);
     receiving_->setFont(Theme::bodyFont());
     receiving_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The longest state does not fit beside its title in the panel's width:
+    // it takes a second line rather than pushing the card past the window.
+    receiving_->setWordWrap(true);
     statusCard->add(
         new SettingsRow({ "network-wireless", text(TextKey::probeReceiving), {}, {} }, receiving_, statusCard));
     column->addWidget(statusCard);

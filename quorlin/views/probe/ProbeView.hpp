@@ -12,6 +12,8 @@
 
 #include <QWidget>
 
+#include "quorlin/views/settings/TrackpadSlab.hpp"
+
 class QFormLayout;
 class QLabel;
 class QPushButton;
@@ -39,6 +41,7 @@ protected:
 
 private:
     ProbeModel& model_;
+    SlabPicture slab_;
 };
 
 class ProbeView : public QWidget {

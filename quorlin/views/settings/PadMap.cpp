@@ -17,7 +17,6 @@
 #include "quorlin/views/common/GestureGlyph.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/ActionFields.hpp"
-#include "quorlin/views/settings/TrackpadSlab.hpp"
 
 namespace quorlin {
 
@@ -104,7 +103,7 @@ void PadMap::paintEvent(QPaintEvent*)
     const bool dark = Theme::isDark(*this);
     const MapRect pad = MapLayout::padRect({ double(width()), double(height()) }, angle);
     const MapAngle tilt = effectiveAngle();
-    TrackpadSlab::paint(painter, { pad, tilt, 26, 9, dark }, size());
+    slab_.paint(painter, { pad, tilt, 26, 9, dark }, size());
 
     // Spots.
     const std::vector<Assignment>& assignments = inputs_.assignments();

@@ -14,6 +14,7 @@
 #include "QuorlinCore/Approvals/SystemGestures.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/views/settings/MapLayout.hpp"
+#include "quorlin/views/settings/TrackpadSlab.hpp"
 
 namespace quorlin {
 
@@ -59,6 +60,7 @@ private:
     Inputs inputs_;
     std::optional<QPointF> pointer_;
     QVariantAnimation pointerAnimation_;
+    SlabPicture slab_;
 };
 
 } // namespace quorlin

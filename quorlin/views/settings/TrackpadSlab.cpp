@@ -184,7 +184,20 @@ void TrackpadSlab::paint(QPainter& painter, const SlabLook& look, QSizeF size)
 void TrackpadSlab::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paint(painter, look_, size());
+    picture_.paint(painter, look_, size());
+}
+
+void SlabPicture::paint(QPainter& painter, const SlabLook& look, QSizeF size)
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    if (image_.isNull() || look != look_ || size != size_ || ratio != devicePixelRatio_) {
+        image_ = TrackpadSlab::render(look, size, ratio);
+        look_ = look;
+        size_ = size;
+        devicePixelRatio_ = ratio;
+    }
+    if (!image_.isNull())
+        painter.drawImage(QPointF(0, 0), image_);
 }
 
 } // namespace quorlin

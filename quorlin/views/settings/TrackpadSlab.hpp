@@ -1,8 +1,7 @@
 // The trackpad drawn as a physical slab seen from above and a little in
 // front, tilted through MapProjection: its side, face, sheen, bevel and inner
 // line composited as one picture, then a soft and a hard shadow under it. The
-// pad map draws it under its spots; the guide and the touch check show it as
-// a widget.
+// pad map, the guide's stage and the touch check draw it under their scenes.
 #pragma once
 
 #include <QImage>
@@ -24,6 +23,20 @@ struct SlabLook {
     bool dark = false;
 
     friend bool operator==(const SlabLook&, const SlabLook&) = default;
+};
+
+// A view's last slab, drawn again as long as its look, size and pixel ratio
+// stay: the shadows' blurs cost most of a slab, and the scenes drawn over it
+// repaint many times a second.
+class SlabPicture {
+public:
+    void paint(QPainter& painter, const SlabLook& look, QSizeF size);
+
+private:
+    SlabLook look_;
+    QSizeF size_;
+    qreal devicePixelRatio_ = 0;
+    QImage image_;
 };
 
 class TrackpadSlab : public QWidget {
@@ -50,6 +63,7 @@ protected:
 
 private:
     SlabLook look_;
+    SlabPicture picture_;
 };
 
 } // namespace quorlin

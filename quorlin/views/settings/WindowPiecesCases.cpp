@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 
 #include <algorithm>
@@ -364,6 +366,34 @@ void pictureCases(CheckList& list)
             && expect(none.isNull(), "a half-point area drew")
             && expect(shadow > 0 && shadow < 255, "no soft shadow under the slab: alpha " + std::to_string(shadow))
             && expectEqual("face", 255, faceAlpha) && expectEqual("far corner", 0, beside);
+    });
+    list.add("板: 描き直すたびに、いまの見た目・大きさの板を描く（前の絵を使うのは同じときだけ）", [] {
+        const MapRect pad { 20, 20, 200, 120 };
+        const SlabLook light { pad, { 20, 0 }, 26, 9, false };
+        SlabLook dark = light;
+        dark.dark = true;
+        SlabPicture picture;
+        const auto drawn = [&picture](const SlabLook& look, QSize size) {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            picture.paint(painter, look, QSizeF(size));
+            return image;
+        };
+        const auto rendered = [](const SlabLook& look, QSize size) {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            TrackpadSlab::paint(painter, look, QSizeF(size));
+            return image;
+        };
+        const QSize small(240, 200);
+        const QSize large(260, 220);
+        return expect(drawn(light, small) == rendered(light, small), "the first picture")
+            && expect(drawn(light, small) == rendered(light, small), "the same look again")
+            && expect(drawn(dark, small) == rendered(dark, small), "a dark look kept the light picture")
+            && expect(drawn(dark, large) == rendered(dark, large), "a larger area kept the smaller picture")
+            && expect(rendered(dark, small) != rendered(light, small), "light and dark slabs are alike");
     });
 }
 
