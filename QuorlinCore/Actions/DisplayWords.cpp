@@ -247,9 +247,7 @@ std::string label(std::string_view text, std::size_t most)
             return whole;
         }
         // Cut where a scalar starts, and never between a CR and its LF.
-        std::size_t cut = taken;
-        while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-            ++cut;
+        std::size_t cut = Unicode::scalarBoundary(text, taken);
         if (cut < text.size() && text[cut] == '\n' && text[cut - 1] == '\r')
             ++cut;
         const std::string part = rendered(text.substr(0, cut), Form::label);

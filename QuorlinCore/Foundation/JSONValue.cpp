@@ -262,10 +262,6 @@ private:
     DocumentArena& arena_;
 };
 
-} // namespace
-
-namespace {
-
 // The reader's stacks, kept by each thread from one document to the next, so
 // that reading many documents does not grow them again each time. Only a few
 // hundred kilobytes are kept.

@@ -1,5 +1,6 @@
 #include "QuorlinCore/Foundation/Unicode.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -228,6 +229,13 @@ std::size_t utf16Count(std::string_view text)
         return true;
     });
     return units;
+}
+
+std::size_t scalarBoundary(std::string_view text, std::size_t offset)
+{
+    while (offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80)
+        ++offset;
+    return std::min(offset, text.size());
 }
 
 std::size_t scalarCount(std::string_view text)

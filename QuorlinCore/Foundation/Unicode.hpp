@@ -26,6 +26,11 @@ struct Decoded {
 // Decodes the scalar that starts at byte `offset` (which must be below the byte count).
 Decoded decodeAt(std::string_view text, std::size_t offset);
 
+// The first offset at or after `offset` that is not inside a scalar's bytes
+// (a byte that does not continue one, or the end): where a text can be cut
+// without splitting a character.
+std::size_t scalarBoundary(std::string_view text, std::size_t offset);
+
 // True when the bytes are well-formed UTF-8 by the Unicode standard: no
 // overlong forms, no encoded surrogates, nothing above U+10FFFF, no stray or
 // missing continuation bytes.

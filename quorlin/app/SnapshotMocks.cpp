@@ -109,12 +109,17 @@ std::vector<MenuMock::Row> MenuMock::rows() const
     return list;
 }
 
-int MenuMock::panelHeight() const
+int MenuMock::heightOf(const std::vector<Row>& rows)
 {
     int height = 2 * menuVerticalMargin;
-    for (const Row& row : rows())
+    for (const Row& row : rows)
         height += row.height;
     return height;
+}
+
+int MenuMock::panelHeight() const
+{
+    return heightOf(rows());
 }
 
 QSize MenuMock::sizeHint() const
@@ -127,11 +132,7 @@ void MenuMock::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const std::vector<Row> list = rows();
-    int height = 2 * menuVerticalMargin;
-    for (const Row& row : list)
-        height += row.height;
-
-    const QRectF panel(margin, margin, width, height);
+    const QRectF panel(margin, margin, width, heightOf(list));
     painter.setPen(Qt::NoPen);
     painter.setBrush(palette().color(QPalette::Window));
     painter.drawRoundedRect(panel, cornerRadius, cornerRadius);
@@ -328,9 +329,7 @@ std::vector<Notice> sampleNotices(const std::vector<Shape>& shapes)
     for (const Sample& sample : samples) {
         const Engine::Fired fired { UUID::random(), std::chrono::system_clock::now(), sample.gesture,
             std::string(sample.app), sample.outcome };
-        const std::string words
-            = sample.gesture.kind() == Gesture::Kind::shape ? label(sample.gesture, shapes) : label(sample.gesture);
-        notices.push_back(makeNotice(fired, sample.note, words, sample.trying));
+        notices.push_back(makeNotice(fired, sample.note, label(sample.gesture, shapes), sample.trying));
     }
     return notices;
 }

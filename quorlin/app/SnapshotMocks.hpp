@@ -50,6 +50,7 @@ private:
         int height;
     };
     std::vector<Row> rows() const;
+    static int heightOf(const std::vector<Row>& rows);
 
     std::vector<std::string> lines_;
 };

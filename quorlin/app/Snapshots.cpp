@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <map>
 #include <memory>
 
 #include "QuorlinCore/SelfTest/ShapeSamples.hpp"
@@ -128,24 +127,17 @@ void dropReplacedPages()
 
 // The applications of the defaults by fixed names, with nothing running:
 // the pictures do not depend on what the machine has installed.
-class SampleAppNames final : public AppNames {
-public:
-    std::optional<std::string> installedName(std::string_view bundleID) const override
-    {
-        static const std::map<std::string_view, std::string_view> names { { "firefox-esr", "Firefox ESR" },
-            { "firefox", "Firefox" }, { "chromium", "Chromium" }, { "google-chrome", "Google Chrome" },
-            { "org.mozilla.firefox", "Firefox" }, { "org.chromium.Chromium", "Chromium" },
-            { "com.google.Chrome", "Google Chrome" }, { "org.gnome.Nautilus", "Files" },
-            { "org.kde.dolphin", "Dolphin" }, { "thunar", "Thunar" }, { "nemo", "Nemo" } };
-        if (const auto found = names.find(bundleID); found != names.end())
-            return std::string(found->second);
-        return std::nullopt;
-    }
-};
-
 const AppNames& sampleAppNames()
 {
-    static const SampleAppNames names;
+    static const PretendAppNames names = [] {
+        PretendAppNames table;
+        table.names = { { "firefox-esr", "Firefox ESR" }, { "firefox", "Firefox" }, { "chromium", "Chromium" },
+            { "google-chrome", "Google Chrome" }, { "org.mozilla.firefox", "Firefox" },
+            { "org.chromium.Chromium", "Chromium" }, { "com.google.Chrome", "Google Chrome" },
+            { "org.gnome.Nautilus", "Files" }, { "org.kde.dolphin", "Dolphin" }, { "thunar", "Thunar" },
+            { "nemo", "Nemo" } };
+        return table;
+    }();
     return names;
 }
 

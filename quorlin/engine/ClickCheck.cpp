@@ -1,12 +1,10 @@
 #include "quorlin/engine/ClickCheck.hpp"
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QCoreApplication>
-#include <QEventLoop>
 
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/EngineRig.hpp"
@@ -16,6 +14,7 @@ namespace quorlin::ClickCheck {
 namespace {
 
 using Posted = KeySender::Posted;
+using EngineRig::runLoopFor;
 
 class Rig {
 public:
@@ -73,14 +72,6 @@ public:
 Assignment tipTapSample()
 {
     return EngineRig::sample(Gesture::tipTap(TipSide::left), Shortcut("tab", { Modifier::control, Modifier::shift }));
-}
-
-void runLoopFor(double seconds)
-{
-    QEventLoop loop;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until)
-        loop.processEvents(QEventLoop::AllEvents, 5);
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
+
+#include <QEventLoop>
 
 #include "quorlin/platform/LinuxKeyboardLayouts.hpp"
 
@@ -99,6 +102,14 @@ std::unique_ptr<KeySender> recordingKeys(
     keys->record = std::move(record);
     keys->recordingAllowed = std::move(allowed);
     return keys;
+}
+
+void runLoopFor(double seconds)
+{
+    QEventLoop loop;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until)
+        loop.processEvents(QEventLoop::AllEvents, 5);
 }
 
 std::vector<KeySender::Posted> expected(const Shortcut& shortcut)

@@ -42,6 +42,10 @@ Engine::Parts quietParts(std::function<void(const KeySender::Posted&)> record, s
     FileBox file, std::function<double()> clock);
 // The events a fresh recording key sender gives for one shortcut.
 std::vector<KeySender::Posted> expected(const Shortcut& shortcut);
+
+// Runs the real event loop for `seconds` of wall-clock time, for the cases
+// that let the engine's own timers fire.
+void runLoopFor(double seconds);
 // Enabled, in every application, empty note, a fresh id.
 Assignment sample(Gesture gesture, AssignmentAction action);
 // The default tuning with these assignments.

@@ -11,8 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include <QEventLoop>
-
 #include "QuorlinCore/Foundation/EnumNames.hpp"
 #include "QuorlinCore/Foundation/Unicode.hpp"
 #include "quorlin/engine/Engine.hpp"
@@ -31,6 +29,7 @@ using Posted = KeySender::Posted;
 using Outcome = Engine::Outcome;
 using Phase = ClickFilter::Phase;
 using EngineRig::Expect;
+using EngineRig::runLoopFor;
 
 // The events the recording key sender gives for the keys the cases use.
 Posted flags(int code, bool down, std::uint64_t value)
@@ -402,14 +401,6 @@ std::optional<Shortcut> recordedByPressing(ModifierKey modifierKey)
     if (!alone)
         return std::nullopt;
     return loneShortcut(*alone);
-}
-
-void runLoopFor(double seconds)
-{
-    QEventLoop loop;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until)
-        loop.processEvents(QEventLoop::AllEvents, 5);
 }
 
 // Five fingers placed once on the real clock: the engine's own deadline timer

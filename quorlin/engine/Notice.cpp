@@ -28,11 +28,7 @@ std::string oneLineCut(std::string_view text, std::size_t taken, std::size_t mos
 std::string_view leading(std::string_view text, std::size_t characters)
 {
     for (std::size_t bytes = 4 * characters + 64; bytes < text.size(); bytes *= 4) {
-        // Cut where a scalar starts.
-        std::size_t cut = bytes;
-        while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-            ++cut;
-        const std::string_view part = text.substr(0, cut);
+        const std::string_view part = text.substr(0, Unicode::scalarBoundary(text, bytes));
         if (Unicode::graphemeCount(part) >= characters + 2)
             return part;
     }

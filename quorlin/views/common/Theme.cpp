@@ -220,17 +220,35 @@ QString themeIconName(std::string_view symbol)
     return QIcon::hasThemeIcon(symbolic) ? symbolic : name;
 }
 
+namespace {
+
+// Symbolic icons come in one dark grey; recolouring keeps them legible in
+// the dark appearance and lets them take the secondary style.
+QPixmap tinted(const QIcon& drawing, int pixels, const QColor& colour, qreal devicePixelRatio)
+{
+    QPixmap pixmap = drawing.pixmap(QSize(pixels, pixels), devicePixelRatio);
+    if (pixmap.isNull())
+        return pixmap;
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), colour);
+    return pixmap;
+}
+
+} // namespace
+
 QIcon symbolIcon(std::string_view symbol)
 {
     // Buttons and menus draw the icon as it is: in the text colour of the
     // current look, dimmed where they are disabled.
     const QPalette colours = QApplication::palette();
+    const QIcon drawing = QIcon::fromTheme(themeIconName(symbol));
     QIcon icon;
     for (const int pixels : { 16, 20, 24, 32 }) {
         for (const qreal ratio : { 1.0, 2.0 }) {
-            icon.addPixmap(symbolPixmap(symbol, pixels, colours.color(QPalette::Active, QPalette::ButtonText), ratio),
-                QIcon::Normal);
-            icon.addPixmap(symbolPixmap(symbol, pixels, colours.color(QPalette::Disabled, QPalette::ButtonText), ratio),
+            icon.addPixmap(
+                tinted(drawing, pixels, colours.color(QPalette::Active, QPalette::ButtonText), ratio), QIcon::Normal);
+            icon.addPixmap(tinted(drawing, pixels, colours.color(QPalette::Disabled, QPalette::ButtonText), ratio),
                 QIcon::Disabled);
         }
     }
@@ -239,15 +257,7 @@ QIcon symbolIcon(std::string_view symbol)
 
 QPixmap symbolPixmap(std::string_view symbol, int pixels, const QColor& colour, qreal devicePixelRatio)
 {
-    // Symbolic icons come in one dark grey; recolouring keeps them legible
-    // in the dark appearance and lets them take the secondary style.
-    QPixmap pixmap = QIcon::fromTheme(themeIconName(symbol)).pixmap(QSize(pixels, pixels), devicePixelRatio);
-    if (pixmap.isNull())
-        return pixmap;
-    QPainter painter(&pixmap);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(pixmap.rect(), colour);
-    return pixmap;
+    return tinted(QIcon::fromTheme(themeIconName(symbol)), pixels, colour, devicePixelRatio);
 }
 
 } // namespace Theme

@@ -10,9 +10,10 @@ namespace quorlin {
 
 AppLookup AppLookup::system()
 {
-    if (usesFixedAppNames())
-        return table(shownAppNames());
     AppLookup lookup = table(shownAppNames());
+    // Fixed names stand for applications that need not be installed or run.
+    if (usesFixedAppNames())
+        return lookup;
     lookup.isInstalled = [](std::string_view bundleID) { return appIsInstalled(bundleID); };
     lookup.icon = [](std::string_view bundleID) { return appIcon(bundleID).value_or(QIcon()); };
     lookup.runningApps = [] {
