@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,18 +81,75 @@ TEST_F(CommandLine, OutputThatCannotBeWrittenIsAFailure)
     }
 }
 
-TEST_F(CommandLine, UnknownOptionsGoToStandardErrorWithExitTwo)
+TEST_F(CommandLine, UnknownArgumentsGoToStandardErrorWithExitTwo)
 {
-    for (const std::string option : { "--Version", "--version=1", "--nonsense" }) {
-        SCOPED_TRACE(option);
-        const Outcome result = run({ option });
+    const std::string list = "; use --probe, --selftest [paths], --snapshot <label> [--dark], --mac-screen [seconds], "
+                             "--check-settings [file], --settings-guide, --docs-manifest, --version or --help\n";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        { { "--Version" }, "unknown option --Version" },
+        { { "--version=1" }, "unknown option --version=1" },
+        { { "--nonsense" }, "unknown option --nonsense" },
+        { { "-x" }, "unknown option -x" },
+        // A stray word used to start the program as if nothing were given.
+        { { "hello" }, "unexpected argument hello" },
+        { { "--probe", "now" }, "unexpected argument now" },
+        { { "--version", "--probe" }, "unexpected argument --probe" },
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.arguments.back());
+        const Outcome result = run(each.arguments);
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err,
-            "unknown option " + option
-                + "; use --probe, --selftest [paths], --snapshot <label>, --mac-screen [seconds], "
-                  "--check-settings [file], --settings-guide, --docs-manifest or --version\n");
+        EXPECT_EQ(result.err, each.message + list);
     }
+}
+
+TEST_F(CommandLine, HelpAndTheShortFormsPrintWithoutStartingTheProgram)
+{
+    const Outcome help = run({ "--help" });
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: quorlin [option]\n", 0), 0u) << help.out;
+    // Every option is listed with what it does.
+    for (const std::string option :
+        { "--probe", "--selftest [paths]", "--snapshot <label> [--dark]", "--mac-screen [seconds]",
+            "--check-settings [file]", "--settings-guide", "--docs-manifest", "-v, --version", "-h, --help" }) {
+        const auto at = help.out.find("  " + option + " ");
+        ASSERT_NE(at, std::string::npos) << option << "\n" << help.out;
+        const auto end = help.out.find('\n', at);
+        EXPECT_GT(end - at, option.size() + 10) << "no words for " << option;
+    }
+    EXPECT_EQ(run({ "-h" }).out, help.out);
+    const Outcome version = run({ "-v" });
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "Quorlin 1.0.2\n");
+}
+
+// Over SSH or on a console there is no display: one line, exit 1, and no
+// core dump; the modes that only read and print still work there.
+TEST_F(CommandLine, WithoutADisplayTheProgramSaysItNeedsAGraphicalSession)
+{
+    const std::vector<std::pair<std::string, std::string>> noDisplay { { "DISPLAY", "" }, { "WAYLAND_DISPLAY", "" },
+        { "QT_QPA_PLATFORM", "" } };
+    const fs::path home = folder_ / "home";
+    fs::create_directories(home);
+    for (const std::vector<std::string> arguments : { std::vector<std::string> {}, { "--probe" } }) {
+        SCOPED_TRACE(arguments.empty() ? "plain" : arguments.front());
+        const Outcome result = quorlin::testing::runProgram(arguments, folder_, home, {}, noDisplay);
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err.rfind("Quorlin: needs a graphical session", 0), 0u) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    const Outcome version = quorlin::testing::runProgram({ "--version" }, folder_, home, {}, noDisplay);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "Quorlin 1.0.2\n");
+    const Outcome guide = quorlin::testing::runProgram({ "--settings-guide" }, folder_, home, {}, noDisplay);
+    EXPECT_EQ(guide.status, 0);
+    EXPECT_FALSE(guide.out.empty());
 }
 
 // The modes that only read and print start without Qt's libraries, which

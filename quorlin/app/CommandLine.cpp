@@ -31,19 +31,46 @@ int settingsGuide(const std::vector<std::string>&)
     return runSettingsGuide();
 }
 
+int printHelp(const std::vector<std::string>&)
+{
+    std::cout << CommandLine::helpText();
+    return 0;
+}
+
+// "--a, --b or --c": the options as the refusal lists them.
+std::string optionList()
+{
+    std::string list;
+    const auto& all = CommandLine::modes();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == all.size() ? " or " : ", ";
+        list += all[i].usage;
+    }
+    return list;
+}
+
 } // namespace
 
 const std::vector<CommandLine::Mode>& CommandLine::modes()
 {
-    // A mode without a function here needs Qt, and the Qt program's main() runs it.
+    // A mode without a function here needs Qt, and the Qt program's main() runs
+    // it; "--probe" is the running program itself, with the touch check open.
     static const std::vector<Mode> list = {
-        { "--selftest" },
-        { "--snapshot" },
-        { "--mac-screen", MacScreen::runReport },
-        { "--check-settings", checkSettings },
-        { "--settings-guide", settingsGuide },
-        { "--docs-manifest" },
-        { "--version", printVersion },
+        { "--probe", nullptr, "--probe", "start with the touch check open" },
+        { "--selftest", nullptr, "--selftest [paths]",
+            "run every built-in check, then the touch recordings named (a folder: its *.json files)", {}, true },
+        { "--snapshot", nullptr, "--snapshot <label> [--dark]",
+            "draw the windows and pages into snapshots/<label> in the application folder", {}, true },
+        { "--mac-screen", MacScreen::runReport, "--mac-screen [seconds]",
+            "report whether one of the system's full-screen views is up, then every change", {}, true },
+        { "--check-settings", checkSettings, "--check-settings [file]",
+            "check a settings file (default: the user's) and say what it does not use as written", {}, true },
+        { "--settings-guide", settingsGuide, "--settings-guide", "print the guide to the settings file" },
+        { "--docs-manifest", nullptr, "--docs-manifest",
+            "print the interface's vocabulary in Japanese and English as JSON" },
+        { "--version", printVersion, "--version", "print the name and version", "-v" },
+        { "--help", printHelp, "--help", "print these options", "-h" },
     };
     return list;
 }
@@ -51,7 +78,7 @@ const std::vector<CommandLine::Mode>& CommandLine::modes()
 const CommandLine::Mode* CommandLine::findMode(std::string_view option)
 {
     for (const Mode& mode : modes()) {
-        if (mode.option == option)
+        if (mode.option == option || (!mode.shortOption.empty() && mode.shortOption == option))
             return &mode;
     }
     return nullptr;
@@ -76,17 +103,37 @@ std::vector<std::string> CommandLine::plainArguments(const std::vector<std::stri
     return plain;
 }
 
-bool CommandLine::isUnknownOption(const std::string& option)
+std::optional<std::string> CommandLine::refusedArgument(const std::vector<std::string>& arguments)
 {
-    // Modes not built into this program are unknown options too.
-    return findMode(option) == nullptr && startsWith(option, "--") && option != "--probe";
+    if (arguments.empty())
+        return std::nullopt;
+    const Mode* mode = findMode(arguments.front());
+    if (mode == nullptr)
+        return arguments.front();
+    if (!mode->takesArguments && arguments.size() > 1)
+        return arguments[1];
+    return std::nullopt;
 }
 
-std::string CommandLine::unknownOptionMessage(const std::string& option)
+std::string CommandLine::unknownOptionMessage(const std::string& argument)
 {
-    return "unknown option " + option
-        + "; use --probe, --selftest [paths], --snapshot <label>, --mac-screen [seconds], --check-settings [file], "
-          "--settings-guide, --docs-manifest or --version\n";
+    const char* what = startsWith(argument, "-") ? "unknown option " : "unexpected argument ";
+    return what + argument + "; use " + optionList() + "\n";
+}
+
+std::string CommandLine::helpText()
+{
+    std::string text = std::string("Usage: quorlin [option]\n\nWithout an option, starts ")
+        + std::string(QuorlinInfo::productName)
+        + ": gestures on the touchpad send keys, and the tray icon's menu opens its windows.\n\nOptions:\n";
+    for (const Mode& mode : modes()) {
+        std::string names = mode.shortOption.empty() ? "    " : std::string(mode.shortOption) + ", ";
+        names += mode.usage;
+        text += "  " + names;
+        text += names.size() < 32 ? std::string(32 - names.size(), ' ') : std::string("\n") + std::string(34, ' ');
+        text += std::string(mode.summary) + "\n";
+    }
+    return text;
 }
 
 } // namespace quorlin

@@ -1,6 +1,7 @@
 // The argument rules shared by the command-line modes, and the list of modes.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,12 +18,22 @@ struct Mode {
     // Runs the mode on all the arguments (the option word first) and gives
     // its exit status; none for a mode that needs Qt.
     int (*runWithoutQt)(const std::vector<std::string>& arguments) = nullptr;
+    // The option with what may follow it, as the option list shows it.
+    std::string_view usage;
+    // One line on what the mode does, for --help.
+    std::string_view summary;
+    // The one-letter form, if the mode has one.
+    std::string_view shortOption = {};
+    // Whether words may follow the option; a mode that takes none is
+    // refused with words after it, as a stray word would be.
+    bool takesArguments = false;
 };
 
 // Every mode of the command: the one place a mode is declared, and with it
 // whether it needs Qt.
 const std::vector<Mode>& modes();
-// The mode named by the option word; none when no mode has that name.
+// The mode named by the option word (or its one-letter form); none when no
+// mode has that name.
 const Mode* findMode(std::string_view option);
 
 // The interface languages the settings checks and the guide are given, in order.
@@ -32,9 +43,15 @@ const std::vector<std::string>& interfaceLanguageCodes();
 // system or a development tool adds ("-Apple…", "-NS…", each with its value).
 std::vector<std::string> plainArguments(const std::vector<std::string>& arguments);
 
-// Any other word beginning with "--" than the modes and "--probe".
-bool isUnknownOption(const std::string& option);
+// The first argument that no mode takes where it stands: an unknown option,
+// a stray word, or a word after a mode that takes none. None when the
+// command line is one the program runs.
+std::optional<std::string> refusedArgument(const std::vector<std::string>& arguments);
 
-std::string unknownOptionMessage(const std::string& option);
+// The refusal of an argument, with the list of options, for standard error.
+std::string unknownOptionMessage(const std::string& argument);
+
+// What --help prints: the usage and every option with its summary.
+std::string helpText();
 
 } // namespace quorlin::CommandLine

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -94,15 +95,17 @@ int main(int argc, char** argv)
 {
     if (argc > 1) {
         const std::vector<std::string> arguments(argv + 1, argv + argc);
-        const std::string& option = arguments.front();
-        if (const CommandLine::Mode* mode = CommandLine::findMode(option); mode && mode->runWithoutQt) {
-            prepareHeap(option == "--check-settings");
-            return finished(mode->runWithoutQt(arguments));
-        }
-        if (CommandLine::isUnknownOption(option)) {
-            const std::string message = CommandLine::unknownOptionMessage(option);
+        // A stray word or an unknown option is refused before anything
+        // starts, rather than taken for a plain start.
+        if (const std::optional<std::string> refused = CommandLine::refusedArgument(arguments)) {
+            const std::string message = CommandLine::unknownOptionMessage(*refused);
             std::fwrite(message.data(), 1, message.size(), stderr);
             return 2;
+        }
+        const std::string& option = arguments.front();
+        if (const CommandLine::Mode* mode = CommandLine::findMode(option); mode->runWithoutQt) {
+            prepareHeap(option == "--check-settings");
+            return finished(mode->runWithoutQt(arguments));
         }
     }
     return runQtProgram(argv);
