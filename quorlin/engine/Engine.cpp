@@ -298,10 +298,8 @@ void Engine::setTrying(bool on)
 std::string Engine::statusText() const
 {
     const auto key = [this] {
-        if (!source_->permissions().accessibility)
-            return TextKey::menuNeedsPermission;
-        if (!source_->tapKind())
-            return TextKey::menuCannotRead;
+        if (const std::optional<TextKey> access = accessStatusKey(source_->accessState()))
+            return *access;
         if (paused_)
             return TextKey::menuPaused;
         if (store_->saveError())

@@ -150,8 +150,11 @@ void TouchSource::start()
 PermissionState TouchSource::readPermissions()
 {
     const TouchInput::Probe probe = input_.probe();
+    set(touchpads_, probe);
     const bool posting = posting_.allowed();
-    return { posting, probe.readable == probe.found, posting };
+    // With no touchpad there is nothing this user may read: the log says so
+    // rather than that reading is allowed.
+    return { posting, probe.found > 0 && probe.readable == probe.found, posting };
 }
 
 void TouchSource::refreshPermissions(bool log)
@@ -190,7 +193,9 @@ void TouchSource::refreshPermissions(bool log)
     if (permissionsChanged || log) {
         note(std::string("permissions: accessibility=") + word(permissions_.accessibility)
             + " inputMonitoring=" + word(permissions_.inputMonitoring) + " postEvents=" + word(permissions_.postEvents)
-            + " | can create defaultTap=" + word(filteringAllowed_) + " listenOnly=" + word(listenOnlyAllowed_));
+            + " | can create defaultTap=" + word(filteringAllowed_) + " listenOnly=" + word(listenOnlyAllowed_)
+            + " | touchpads found=" + std::to_string(touchpads_.found)
+            + " readable=" + std::to_string(touchpads_.readable) + " | " + accessCode(accessState()));
     }
 }
 
@@ -241,6 +246,7 @@ bool TouchSource::watchClicks(bool on)
 void TouchSource::usePreviewState()
 {
     set(permissions_, PermissionState { true, false, true });
+    set(touchpads_, TouchInput::Probe { 1, 1 });
     set(tapKind_, std::optional<TouchTap::Kind>(TouchTap::Kind::filtering));
     set(padSizeMM_, PadSize { 156, 110 });
 }

@@ -17,6 +17,7 @@
 
 #include "QuorlinCore/Gestures/ClickFilter.hpp"
 #include "QuorlinCore/Gestures/Touch.hpp"
+#include "quorlin/engine/AccessState.hpp"
 #include "quorlin/engine/EventTaps.hpp"
 #include "quorlin/platform/MultitouchDecoder.hpp"
 #include "quorlin/platform/Scheduler.hpp"
@@ -75,6 +76,13 @@ public:
     bool listenOnlyAllowed() const { return listenOnlyAllowed_; }
     int tapReenabledCount() const { return tapReenabledCount_; }
     const PadSize& padSizeMM() const { return padSizeMM_; }
+    // The touchpads found and those this user may read, at the last look.
+    const TouchInput::Probe& touchpads() const { return touchpads_; }
+    // The first trouble between the program and its work, if any.
+    AccessState accessState() const
+    {
+        return quorlin::accessState(permissions_.accessibility, touchpads_, tapKind_.has_value());
+    }
 
     // Set by the engine before start(). A missing callback swallows nothing
     // and hears nothing. Scroll events never come from the touchpads' own
@@ -132,6 +140,7 @@ private:
     bool listenOnlyAllowed_ = false;
     int tapReenabledCount_ = 0;
     PadSize padSizeMM_;
+    TouchInput::Probe touchpads_;
 
     TouchTap tap_;
     ClickTap clicks_;

@@ -38,6 +38,8 @@ public:
     struct Probe {
         int found = 0;
         int readable = 0;
+
+        friend bool operator==(const Probe&, const Probe&) = default;
     };
 
     virtual ~TouchInput() = default;

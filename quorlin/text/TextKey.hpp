@@ -700,12 +700,18 @@ enum class TextKey : std::uint16_t {
     helpTipContact,
     helpTroubleContactTitle,
     helpTroubleContactBody,
+    menuNoTouchpad,
+    menuCannotSendKeys,
+    bannerNoTouchpad,
+    bannerCannotSendKeys,
+    bannerNoTray,
+    bannerNoTrayGnome,
     fingersShort,
     fingersCount,
 };
 
 template <> struct EnumNames<TextKey> {
-    static constexpr std::array<std::pair<TextKey, std::string_view>, 682> table { {
+    static constexpr std::array<std::pair<TextKey, std::string_view>, 688> table { {
         std::pair { TextKey::menuRunning, std::string_view { "menuRunning" } },
         std::pair { TextKey::menuPaused, std::string_view { "menuPaused" } },
         std::pair { TextKey::menuNeedsPermission, std::string_view { "menuNeedsPermission" } },
@@ -1386,6 +1392,12 @@ template <> struct EnumNames<TextKey> {
         std::pair { TextKey::helpTipContact, std::string_view { "helpTipContact" } },
         std::pair { TextKey::helpTroubleContactTitle, std::string_view { "helpTroubleContactTitle" } },
         std::pair { TextKey::helpTroubleContactBody, std::string_view { "helpTroubleContactBody" } },
+        std::pair { TextKey::menuNoTouchpad, std::string_view { "menuNoTouchpad" } },
+        std::pair { TextKey::menuCannotSendKeys, std::string_view { "menuCannotSendKeys" } },
+        std::pair { TextKey::bannerNoTouchpad, std::string_view { "bannerNoTouchpad" } },
+        std::pair { TextKey::bannerCannotSendKeys, std::string_view { "bannerCannotSendKeys" } },
+        std::pair { TextKey::bannerNoTray, std::string_view { "bannerNoTray" } },
+        std::pair { TextKey::bannerNoTrayGnome, std::string_view { "bannerNoTrayGnome" } },
         std::pair { TextKey::fingersShort, std::string_view { "fingersShort" } },
         std::pair { TextKey::fingersCount, std::string_view { "fingersCount" } },
     } };

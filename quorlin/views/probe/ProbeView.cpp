@@ -279,9 +279,23 @@ ProbeView::ProbeView(ProbeModel& model, std::function<void(const std::string&)> 
 
     column->addWidget(new SectionLabel(text(TextKey::probeStatus), std::nullopt, panel));
     auto* statusCard = new Card(panel);
-    auto* mark = new Mark(statusCard);
+    // The mark says whether this user may read the touchpads; beside it, the
+    // status line's words for what stands in the way.
+    auto* access = new QWidget(statusCard);
+    auto* accessRow = new QHBoxLayout(access);
+    accessRow->setContentsMargins(0, 0, 0, 0);
+    accessRow->setSpacing(6);
+    accessWords_ = new QLabel(access);
+    accessWords_->setObjectName("accessWords");
+    accessWords_->setFont(Theme::bodyFont());
+    accessWords_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    accessWords_->setWordWrap(true);
+    setColour(accessWords_, orange);
+    accessRow->addWidget(accessWords_, 1);
+    auto* mark = new Mark(access);
     mark->setObjectName("accessibilityMark");
-    statusCard->add(new SettingsRow({ "lock", text(TextKey::probeAccessibility), {}, {} }, mark, statusCard));
+    accessRow->addWidget(mark, 0, Qt::AlignVCenter);
+    statusCard->add(new SettingsRow({ "lock", text(TextKey::probeAccessibility), {}, {} }, access, statusCard));
     statusCard->add(new RowDivider(statusCard));
     receiving_ = new QLabel(statusCard);
     receiving_->setFont(Theme::bodyFont());
@@ -382,7 +396,12 @@ QString ProbeView::detailValue(const QString& label) const
 void ProbeView::refresh()
 {
     const TouchSource& source = model_.source();
-    static_cast<Mark*>(findChild<QWidget*>("accessibilityMark"))->setGranted(source.permissions().accessibility);
+    const TouchInput::Probe& pads = source.touchpads();
+    static_cast<Mark*>(findChild<QWidget*>("accessibilityMark"))
+        ->setGranted(pads.found > 0 && pads.readable == pads.found);
+    const std::optional<TextKey> trouble = accessStatusKey(touchpadAccess(pads, source.tapKind().has_value()));
+    accessWords_->setText(trouble ? text(*trouble) : QString());
+    accessWords_->setVisible(trouble.has_value());
     const auto& tap = source.tapKind();
     receiving_->setText(!tap                    ? text(TextKey::probeTapNone)
             : *tap == TouchTap::Kind::filtering ? text(TextKey::probeTapFiltering)

@@ -69,6 +69,7 @@ private:
     QWidget* chips_ = nullptr;
     QLabel* accessibility_ = nullptr;
     QLabel* receiving_ = nullptr;
+    QLabel* accessWords_ = nullptr;
     QVBoxLayout* recentColumn_ = nullptr;
     QToolButton* details_ = nullptr;
     QWidget* detailRows_ = nullptr;

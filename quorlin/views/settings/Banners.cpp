@@ -44,12 +44,14 @@ std::vector<BannerSpec> bannerList(const BannerFacts& facts)
     const auto button = [](bool shown, TextKey key) -> std::optional<std::string> {
         return shown ? std::optional(quorlin::tr(key)) : std::nullopt;
     };
+    // The words of each trouble are the status line's, then the remedy.
     if (facts.permissionMissing)
-        list.push_back({ Kind::permission, "lock.fill", Tone::orange, quorlin::tr(K::bannerNeedsPermission), {},
-            button(facts.canAskPermission, K::bannerOpenSettings) });
-    else if (!facts.reading)
-        list.push_back({ Kind::cannotRead, "exclamationmark.triangle.fill", Tone::orange,
-            quorlin::tr(K::bannerCannotRead), {}, std::nullopt });
+        list.push_back(
+            { Kind::permission, "lock.fill", Tone::orange, quorlin::tr(*accessBannerKey(AccessState::cannotSendKeys)),
+                {}, button(facts.canAskPermission, K::bannerOpenSettings) });
+    else if (const std::optional<TextKey> touchpad = accessBannerKey(facts.touchpad))
+        list.push_back({ Kind::cannotRead, "exclamationmark.triangle.fill", Tone::orange, quorlin::tr(*touchpad), {},
+            std::nullopt });
     if (facts.saveError)
         list.push_back({ Kind::saveFailed, "externaldrive.badge.exclamationmark", Tone::orange,
             quorlin::tr(K::bannerSaveFailed), *facts.saveError, std::nullopt });
@@ -63,6 +65,12 @@ std::vector<BannerSpec> bannerList(const BannerFacts& facts)
     if (facts.trying)
         list.push_back(
             { Kind::trying, "eye.fill", Tone::blue, quorlin::tr(K::bannerTrying), {}, quorlin::tr(K::bannerEndTry) });
+    // Last: the window itself stands in for the tray, so it says why and
+    // offers what the tray's menu would, quitting.
+    if (facts.trayMissingOnGnome)
+        list.push_back({ Kind::noTray, "info.circle", Tone::secondary,
+            quorlin::tr(*facts.trayMissingOnGnome ? K::bannerNoTrayGnome : K::bannerNoTray), {},
+            button(facts.canQuit, K::menuQuit) });
     return list;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "quorlin/engine/AccessState.hpp"
 #include "quorlin/text/TextKey.hpp"
 
 class QPushButton;
@@ -34,9 +35,15 @@ struct SettingsLoadState {
 // store beyond what the window reads already, and what their buttons ask.
 // A missing action means this system cannot do it: its button is not shown.
 struct BannerInputs {
+    // Keys cannot be sent: the virtual keyboard cannot be made.
     std::function<bool()> permissionMissing;
-    // Whether the touch source reads the touchpad now.
-    std::function<bool()> reading;
+    // Whether the touch source reads the touchpad now, and if not, why.
+    std::function<AccessState()> touchpad;
+    // Set when the window stands in for a tray icon the desktop cannot show:
+    // whether the desktop is GNOME, whose remedy has a name. Quits the
+    // program from the banner.
+    std::function<std::optional<bool>()> trayMissingOnGnome;
+    std::function<void()> quit;
     std::function<SettingsLoadState()> loadState;
     // Asks for the missing right where the system has a place for that.
     std::function<void()> askPermission;
@@ -52,17 +59,20 @@ struct BannerInputs {
 // The facts the list of banners is made from.
 struct BannerFacts {
     bool permissionMissing = false;
-    bool reading = true;
+    AccessState touchpad = AccessState::ready;
+    // None while a tray icon shows; else whether the desktop is GNOME.
+    std::optional<bool> trayMissingOnGnome;
     std::optional<std::string> saveError;
     SettingsLoadState load;
     bool paused = false;
     bool trying = false;
     bool canAskPermission = false;
     bool canReveal = false;
+    bool canQuit = false;
 };
 
 struct BannerSpec {
-    enum class Kind { permission, cannotRead, saveFailed, loadProblem, paused, trying };
+    enum class Kind { permission, cannotRead, saveFailed, loadProblem, paused, trying, noTray };
     enum class Tone { orange, secondary, blue };
 
     Kind kind;

@@ -161,7 +161,9 @@ SettingsWindow::SettingsWindow(WindowStore store, WindowEngine engine, Scheduler
         const BannerInputs& inputs = engine_.banners;
         BannerFacts facts;
         facts.permissionMissing = inputs.permissionMissing && inputs.permissionMissing();
-        facts.reading = !inputs.reading || inputs.reading();
+        facts.touchpad = inputs.touchpad ? inputs.touchpad() : AccessState::ready;
+        facts.trayMissingOnGnome = inputs.trayMissingOnGnome ? inputs.trayMissingOnGnome() : std::nullopt;
+        facts.canQuit = bool(inputs.quit);
         facts.saveError = engine_.saveError ? engine_.saveError() : std::nullopt;
         facts.load = inputs.loadState ? inputs.loadState() : SettingsLoadState {};
         facts.paused = engine_.paused && engine_.paused();
@@ -187,6 +189,9 @@ SettingsWindow::SettingsWindow(WindowStore store, WindowEngine engine, Scheduler
                 break;
             case BannerSpec::Kind::trying:
                 action = [this] { engine_.setTrying(false); };
+                break;
+            case BannerSpec::Kind::noTray:
+                action = inputs.quit;
                 break;
             default:
                 break;

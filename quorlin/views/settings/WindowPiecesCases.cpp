@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,8 @@ std::vector<std::string> names(const std::vector<AppChoice>& apps)
 
 std::vector<std::string> kinds(const std::vector<BannerSpec>& list)
 {
-    static constexpr const char* names[] { "permission", "cannotRead", "saveFailed", "loadProblem", "paused",
-        "trying" };
+    static constexpr const char* names[] { "permission", "cannotRead", "saveFailed", "loadProblem", "paused", "trying",
+        "noTray" };
     std::vector<std::string> found;
     for (const BannerSpec& spec : list)
         found.emplace_back(names[static_cast<int>(spec.kind)]);
@@ -121,7 +122,7 @@ void bannerCases(CheckList& list)
     list.add("帯: 権利が無く保存にも失敗したら二本、権利が先で、開けない所にはボタンが無い", [] {
         BannerFacts facts;
         facts.permissionMissing = true;
-        facts.reading = false;
+        facts.touchpad = AccessState::notReading;
         facts.saveError = "disk full";
         const std::vector<BannerSpec> shown = bannerList(facts);
         facts.canAskPermission = true;
@@ -133,7 +134,7 @@ void bannerCases(CheckList& list)
     });
     list.add("帯: 権利があって読めないときだけ「読めない」、六本の順", [] {
         BannerFacts facts;
-        facts.reading = false;
+        facts.touchpad = AccessState::notReading;
         facts.saveError = "x";
         facts.load.problemTexts = { "first", "second" };
         facts.paused = true;
@@ -149,6 +150,52 @@ void bannerCases(CheckList& list)
             && expectEqual("end try", std::optional(tr(K::bannerEndTry)), all[4].button)
             && expectEqual("reveal", std::optional(tr(K::bannerReveal)), all[2].button)
             && expectEqual("none", std::vector<std::string> {}, kinds(bannerList(BannerFacts {})));
+    });
+    list.add("帯: 使えないものはそれぞれ自分の言葉を持ち、帯はその言葉で始まる（全言語）", [] {
+        const AccessState troubles[] { AccessState::cannotSendKeys, AccessState::noTouchpad,
+            AccessState::touchpadLocked, AccessState::notReading };
+        std::vector<std::string> problems;
+        const std::vector<std::string>& languages = InterfaceLanguage::available();
+        for (const std::string& language : languages) {
+            const TextTable table = InterfaceLanguage::loadTexts(language);
+            std::set<std::string> words;
+            for (const AccessState trouble : troubles) {
+                const std::string* status = table.find(*accessStatusKey(trouble));
+                const std::string* banner = table.find(*accessBannerKey(trouble));
+                const std::string where = language + " " + accessCode(trouble);
+                if (status == nullptr || banner == nullptr) {
+                    problems.push_back(where + ": missing");
+                    continue;
+                }
+                words.insert(*status);
+                // The banner is the status line's words, then the remedy.
+                if (!banner->starts_with(*status) || banner->size() <= status->size())
+                    problems.push_back(where + ": " + *banner);
+            }
+            if (words.size() != std::size(troubles))
+                problems.push_back(language + ": two troubles share their words");
+        }
+        return expect(languages.size() == 8, "not the eight languages")
+            && expectEqual("problems", std::vector<std::string> {}, problems)
+            && expect(!accessStatusKey(AccessState::ready) && !accessBannerKey(AccessState::ready), "ready has words");
+    });
+    list.add("帯: トレイの代わりの窓は最後に理由を述べ、GNOME では拡張の名を挙げ、終了ボタンを持つ", [] {
+        BannerFacts facts;
+        facts.paused = true;
+        const bool none = kinds(bannerList(facts)) == std::vector<std::string> { "paused" };
+        facts.trayMissingOnGnome = false;
+        const std::vector<BannerSpec> plain = bannerList(facts);
+        facts.trayMissingOnGnome = true;
+        facts.canQuit = true;
+        const std::vector<BannerSpec> gnome = bannerList(facts);
+        return expect(none, "a tray icon shows, yet a banner says it is missing")
+            && expectEqual("kinds", std::vector<std::string> { "paused", "noTray" }, kinds(plain))
+            && expectEqual("text", tr(K::bannerNoTray), plain.back().text)
+            && expect(!plain.back().button, "a quit button with nothing to quit through")
+            && expectEqual("GNOME", tr(K::bannerNoTrayGnome), gnome.back().text)
+            && expect(gnome.back().text.find("gnome-shell-extension-appindicator") != std::string::npos,
+                "GNOME's remedy unnamed")
+            && expectEqual("quit", std::optional(tr(K::menuQuit)), gnome.back().button);
     });
     list.add("帯: 読み込みの問題は一つ目の文、壊れたファイルは決まった文と二つの文で終わる説明", [] {
         BannerFacts facts;
