@@ -113,12 +113,13 @@ inline Outcome runProgram(const std::vector<std::string>& arguments, const fs::p
     return finishProgram(spawnProgram(arguments, scratch, home, configHome, environment), scratch);
 }
 
-// Starts the program without arguments as a session would and gives its
+// Starts the program (with `arguments`, none by default) as a session would and gives its
 // process id at once: standard input and output are /dev/null, standard error
 // goes to `errors`, HOME is `home` (XDG_CONFIG_HOME home/config) and
 // XDG_RUNTIME_DIR `runtime`; `environment` adds variables of its own.
 inline pid_t startProgram(const fs::path& errors, const fs::path& home, const fs::path& runtime,
-    const std::vector<std::pair<std::string, std::string>>& environment = {})
+    const std::vector<std::pair<std::string, std::string>>& environment = {},
+    const std::vector<std::string>& arguments = {})
 {
     const pid_t child = ::fork();
     if (child == 0) {
@@ -132,7 +133,11 @@ inline pid_t startProgram(const fs::path& errors, const fs::path& home, const fs
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         for (const auto& [name, value] : environment)
             ::setenv(name.c_str(), value.c_str(), 1);
-        ::execl(QUORLIN_PROGRAM, QUORLIN_PROGRAM, static_cast<char*>(nullptr));
+        std::vector<char*> argv { const_cast<char*>(QUORLIN_PROGRAM) };
+        for (const auto& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(QUORLIN_PROGRAM, argv.data());
         ::_exit(127);
     }
     return child;

@@ -64,7 +64,7 @@ ShellWindow firstWindow(const LaunchFacts& facts)
         return ShellWindow::onboarding;
     if (facts.hasLoadedFile && !facts.onboardingDone)
         return ShellWindow::onboarding;
-    if (!facts.accessibility)
+    if (!facts.accessibility && !facts.accessTroubleSeen)
         return ShellWindow::settings;
     return facts.trayShown ? ShellWindow::none : ShellWindow::settings;
 }
@@ -198,8 +198,9 @@ ShellWindow AppDelegate::didFinishLaunching()
         .createdOnThisLaunch = engine_.createdSettingsOnThisLaunch(),
         .hasLoadedFile = engine_.hasLoadedFile(),
         .onboardingDone = engine_.onboardingDone(),
-        .accessibility = engine_.hasAccessibility(),
+        .accessibility = engine_.accessTrouble().empty(),
         .trayShown = trayShown_,
+        .accessTroubleSeen = accessTroubleSeen(),
     });
     switch (first) {
     case ShellWindow::touchCheck:
@@ -268,6 +269,10 @@ WindowHost* AppDelegate::makeWindow(ShellWindow kind, QWidget* content)
 
 void AppDelegate::show(WindowHost* window)
 {
+    // A minimised window comes back as it was left; show() alone would
+    // leave it in the taskbar.
+    if (window->isMinimized())
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     window->show();
     window->raise();
     window->activateWindow();
@@ -289,6 +294,7 @@ void AppDelegate::openSettingsWindow()
         });
     }
     show(settingsWindow_);
+    noteAccessTroubleSeen();
 }
 
 void AppDelegate::openProbeWindow()
@@ -331,6 +337,33 @@ void AppDelegate::finishOnboarding(bool openSettings)
         onboardingWindow_->close();
     if (openSettings)
         openSettingsWindow();
+}
+
+namespace {
+
+const QString accessTroubleKey = QStringLiteral("notices/accessTroubleSeen");
+
+} // namespace
+
+bool AppDelegate::accessTroubleSeen() const
+{
+    const std::string trouble = engine_.accessTrouble();
+    // A trouble that went away is forgotten, so that its return shows again.
+    if (trouble.empty()) {
+        places_->remove(accessTroubleKey);
+        return false;
+    }
+    return places_->value(accessTroubleKey).toString() == q(trouble);
+}
+
+void AppDelegate::noteAccessTroubleSeen()
+{
+    const std::string trouble = engine_.accessTrouble();
+    if (!trouble.empty()) {
+        places_->setValue(accessTroubleKey, q(trouble));
+        // A quit by signal runs no destructor: the note is on disk now.
+        places_->sync();
+    }
 }
 
 void AppDelegate::reopen()

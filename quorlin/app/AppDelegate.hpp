@@ -38,11 +38,15 @@ struct LaunchFacts {
     bool onboardingDone = false;
     bool accessibility = false;
     bool trayShown = false;
+    // The user has seen the settings window tell of the access trouble
+    // there is now.
+    bool accessTroubleSeen = false;
 };
 
 // At most one window opens at launch: the touch check when asked for, the
 // guide on a first launch or before it was finished, the settings window
-// when the permission is missing. Without a tray the program would be
+// when access is missing and the user has not seen it say so yet (after
+// that the tray's status carries it). Without a tray the program would be
 // unreachable, so then the settings window opens in place of none.
 ShellWindow firstWindow(const LaunchFacts& facts);
 
@@ -147,6 +151,8 @@ private:
     void watchLanguage();
     std::string autostartFolder() const;
     std::string windowTitle(ShellWindow window) const;
+    bool accessTroubleSeen() const;
+    void noteAccessTroubleSeen();
 
     ShellEngine& engine_;
     AppUpdates& updates_;

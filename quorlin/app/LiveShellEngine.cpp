@@ -64,9 +64,10 @@ bool LiveShellEngine::onboardingDone() const
     return engine_.store().settings().onboardingDone;
 }
 
-bool LiveShellEngine::hasAccessibility() const
+std::string LiveShellEngine::accessTrouble() const
 {
-    return engine_.source().permissions().accessibility;
+    const AccessState state = engine_.source().accessState();
+    return state == AccessState::ready ? std::string() : accessCode(state);
 }
 
 void LiveShellEngine::markOnboardingDone()

@@ -26,7 +26,7 @@ public:
     bool createdSettingsOnThisLaunch() const override;
     bool hasLoadedFile() const override;
     bool onboardingDone() const override;
-    bool hasAccessibility() const override;
+    std::string accessTrouble() const override;
 
     void markOnboardingDone() override;
     void setProbeActive(bool on) override;

@@ -19,6 +19,7 @@
 
 #include "quorlin/app/AppDelegate.hpp"
 #include "quorlin/app/LiveShellEngine.hpp"
+#include "quorlin/app/NotOpened.hpp"
 #include "quorlin/app/QuitSignals.hpp"
 #include "quorlin/app/SingleInstance.hpp"
 #include "quorlin/app/Updates.hpp"
@@ -36,6 +37,7 @@
 #include "quorlin/platform/PostingAccess.hpp"
 #include "quorlin/platform/QtPasteboard.hpp"
 #include "quorlin/platform/Workspace.hpp"
+#include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
@@ -53,32 +55,58 @@ void say(const std::string& line)
     std::fflush(stderr);
 }
 
-// What the touchpads' probe says cannot be used, with the remedy.
-std::vector<std::string> touchProblems(TouchInput& input)
+// Whether Qt has somewhere to show windows: an X or Wayland display, or a
+// platform that needs none (offscreen, for instance). An empty variable is
+// as good as none.
+bool hasDisplay()
 {
-    const TouchInput::Probe probe = input.probe();
-    if (probe.found == 0)
-        return { "no touchpad found; gestures are read once one is connected" };
-    if (probe.readable == 0)
-        return { "the touchpad cannot be read (this user may not open its device); add yourself to the input "
-                 "group (sudo usermod -aG input $USER) and log in again, or install the udev rule that comes "
-                 "with Quorlin" };
-    return {};
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool needsDisplay = platform.isEmpty() || platform.startsWith("xcb") || platform.startsWith("wayland");
+    return !needsDisplay || !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-std::string postingProblem()
+// GNOME names itself among the desktops in $XDG_CURRENT_DESKTOP
+// ("ubuntu:GNOME", "GNOME-Classic:GNOME").
+bool desktopIsGnome()
 {
-    const int fd = ::open("/dev/uinput", O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-        ::close(fd);
-        return {};
-    }
-    return std::string("keys cannot be sent: /dev/uinput cannot be opened for writing (") + std::strerror(errno)
-        + "); install the udev rule that comes with Quorlin (it grants the logged-in user access), "
-          "or add yourself to the input group";
+    const QByteArray desktops = qgetenv("XDG_CURRENT_DESKTOP");
+    for (const QByteArray& name : desktops.split(':'))
+        if (name.compare("GNOME", Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+std::string noTrayLine(bool gnome)
+{
+    std::string line = "no system tray: the settings window stands in for the tray icon; quit with its Quit "
+                       "Quorlin button or Ctrl+Q";
+    if (gnome)
+        line += "; GNOME shows tray icons with the AppIndicator extension: install "
+                "gnome-shell-extension-appindicator (sudo apt install gnome-shell-extension-appindicator), "
+                "enable it in Extensions and log in again";
+    return line;
 }
 
 } // namespace
+
+std::vector<std::string> accessLines(const TouchSource& source)
+{
+    std::vector<std::string> lines;
+    if (!source.permissions().accessibility) {
+        std::string line = tr(TextKey::bannerCannotSendKeys);
+        const int fd = ::open("/dev/uinput", O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+        else
+            line += std::string(" (/dev/uinput: ") + std::strerror(errno) + ")";
+        lines.push_back(line);
+    }
+    // Before the tap starts, a touchpad that may be read counts as read.
+    const TouchInput::Probe& pads = source.touchpads();
+    if (const std::optional<TextKey> key = accessBannerKey(touchpadAccess(pads, pads.readable > 0)))
+        lines.push_back(tr(*key));
+    return lines;
+}
 
 AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, std::function<void(const std::string&)> reveal,
     std::function<void(const std::string&)> openLink, std::shared_ptr<QPointer<AppDelegate>> shell)
@@ -100,6 +128,14 @@ AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, std::functio
             (*shell)->contact(kind);
     };
     actions.openLink = openLink;
+    actions.reveal = reveal;
+    const bool gnome = desktopIsGnome();
+    actions.trayMissingOnGnome = [shell, gnome]() -> std::optional<bool> {
+        if (*shell && !(*shell)->trayShown())
+            return gnome;
+        return std::nullopt;
+    };
+    actions.quit = [] { QCoreApplication::quit(); };
     hooks.settingsContent = [&engine, &scheduler, actions] { return engineSettingsWindow(engine, scheduler, actions); };
     hooks.probeContent = [&engine, reveal = std::move(reveal)] { return new ProbeView(engine.probe(), reveal); };
     hooks.onboardingContent = [&engine, &scheduler](std::function<void(bool)> finish) {
@@ -113,10 +149,30 @@ AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, std::functio
 
 int runNormalStart(int argc, char** argv)
 {
-    // A second start opens the running program's settings window and ends,
-    // before it opens a device or the desktop.
-    if (SingleInstance::askRunning())
+    // Without a display Qt would end the process with an abort and a core
+    // dump; the read-and-print modes never come here.
+    if (!hasDisplay()) {
+        say("needs a graphical session (no DISPLAY or WAYLAND_DISPLAY is set); start it from the desktop, or use "
+            "quorlin --help for the modes that only read and print");
+        return 1;
+    }
+    bool probe = false;
+    for (int i = 1; i < argc; ++i)
+        probe = probe || std::string_view(argv[i]) == "--probe";
+    const SingleInstance::Request request = probe ? SingleInstance::Request::probe : SingleInstance::Request::reopen;
+
+    // A second start opens the running program's settings window (or its
+    // touch check) and ends, before it opens a device or the desktop.
+    switch (SingleInstance::askRunning(request)) {
+    case SingleInstance::Answer::answered:
         return 0;
+    case SingleInstance::Answer::silent:
+        say("another Quorlin of this user is running but does not answer ("
+            + SingleInstance::defaultSocketPath().toStdString() + "); end that process (quorlin-app) and start again");
+        return 1;
+    case SingleInstance::Answer::none:
+        break;
+    }
 
     // Answers given before this computer had a mark carry over once, before
     // the engine reads them.
@@ -125,13 +181,10 @@ int runNormalStart(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     Theme::useIconTheme();
-    bool probe = false;
-    for (int i = 1; i < argc; ++i)
-        probe = probe || std::string_view(argv[i]) == "--probe";
 
     // Started at the same moment as another one, this start may still lose.
     SingleInstance instance;
-    if (!instance.claim())
+    if (!instance.claim(request))
         return 0;
 
     QtScheduler scheduler;
@@ -155,11 +208,10 @@ int runNormalStart(int argc, char** argv)
     parts.workspace = std::make_unique<X11Workspace>();
     parts.feedback = FeedbackOutput::live();
 
-    std::vector<std::string> problems = touchProblems(*parts.input);
-    const std::string posting = postingProblem();
-    if (!posting.empty())
-        problems.push_back(posting);
+    std::vector<std::string> problems;
     std::unique_ptr<Engine> engine = Engine::live(std::move(parts), scheduler, problems);
+    for (const std::string& line : accessLines(engine->source()))
+        say(line);
     for (const std::string& line : problems)
         say(line);
     Engine* running = engine.get();
@@ -167,21 +219,40 @@ int runNormalStart(int argc, char** argv)
 
     LiveShellEngine shellEngine(*running, scheduler);
     auto shellHandle = std::make_shared<QPointer<AppDelegate>>();
+    // Nothing to open a file or a link with is said, as the opener's
+    // notices say it for an open action.
     AppDelegate::Hooks hooks = shellHooks(
-        *running, scheduler, [](const std::string& path) { FileReveal::reveal(path); },
-        [&opener](const std::string& link) { opener.openLink(link); }, shellHandle);
+        *running, scheduler,
+        [](const std::string& path) { NotOpened::openOrSay(path, [&path] { return FileReveal::reveal(path); }); },
+        [&opener](const std::string& link) {
+            NotOpened::openOrSay(link, [&opener, &link] { return opener.openLink(link); });
+        },
+        shellHandle);
     AppDelegate delegate(shellEngine, AppUpdates::shared(), probe, std::move(hooks));
     *shellHandle = &delegate;
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
+    QObject::connect(&instance, &SingleInstance::probeRequested, &delegate, &AppDelegate::openProbeWindow);
 
     QPointer<AppDelegate> shell(&delegate);
-    running->onStatusChange = [shell, running] {
+    // The trouble named at start is not named again until it changes.
+    const auto statusLine = [running] {
+        const std::optional<TextKey> trouble = accessBannerKey(running->source().accessState());
+        return trouble ? tr(*trouble) : running->statusText();
+    };
+    auto lastSaid = std::make_shared<std::string>(
+        running->source().accessState() == AccessState::ready ? std::string() : statusLine());
+    running->onStatusChange = [shell, statusLine, lastSaid] {
         if (!shell)
             return;
         shell->refreshStatusItem();
-        // Without a tray the status line has nowhere else to show.
-        if (!shell->trayShown())
-            say(running->statusText());
+        // Without a tray the status line has nowhere else to show; a
+        // trouble comes with its remedy, as the banner gives it.
+        if (!shell->trayShown()) {
+            std::string line = statusLine();
+            if (line != *lastSaid)
+                say(line);
+            *lastSaid = std::move(line);
+        }
     };
     // Assignments from outside the window run only once the user said so.
     engine->askApproval = [running](const Assignment& assignment, const std::vector<AppGroup>& groups) {
@@ -189,11 +260,18 @@ int runNormalStart(int argc, char** argv)
     };
     // Watched before the engine starts: a signal during the start waits in
     // the pipe for the event loop instead of ending the program uncleanly.
-    QuitSignals quitSignals([&shellEngine] { shellEngine.stop(); });
+    // An end by a signal runs no destructor: the socket goes here, so that
+    // no later start finds it.
+    QuitSignals quitSignals([&shellEngine, &instance] {
+        shellEngine.stop();
+        instance.release();
+    });
     if (!quitSignals.isInstalled())
         say("quit signals cannot be watched; a signal ends Quorlin without letting go of a held key");
     engine->start();
     delegate.didFinishLaunching();
+    if (!delegate.trayShown())
+        say(noTrayLine(desktopIsGnome()));
     const int status = application.exec();
     // The windows go before the engine whose models they show.
     running->onStatusChange = nullptr;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QPointer>
 
@@ -17,7 +18,14 @@ namespace quorlin {
 class Engine;
 class Scheduler;
 
+class TouchSource;
+
 int runNormalStart(int argc, char** argv);
+
+// What the program cannot use on the touchpads and for sending keys, one
+// line each for standard error: the banner's words (the status line's, then
+// the remedy), with the system's own reason where there is one.
+std::vector<std::string> accessLines(const TouchSource& source);
 
 // What the running program puts into its windows: the touch check over the
 // engine's probe model, the first-run guide over its touch source, and the

@@ -221,7 +221,7 @@ public:
     bool createdSettingsOnThisLaunch() const override { return false; }
     bool hasLoadedFile() const override { return true; }
     bool onboardingDone() const override { return true; }
-    bool hasAccessibility() const override { return !permissionMissing; }
+    std::string accessTrouble() const override { return permissionMissing ? "cannotSendKeys" : ""; }
     void markOnboardingDone() override { }
     void setProbeActive(bool) override { }
     void settingsWindowClosed() override { }
@@ -264,6 +264,11 @@ bool firstWindowRule()
         { "all fine, tray", { false, false, true, true, true, true }, ShellWindow::none },
         { "all fine, no tray", { false, false, true, true, true, false }, ShellWindow::settings },
         { "no file read, tray", { false, false, false, false, true, true }, ShellWindow::none },
+        // Once seen, a trouble is the tray's to show; without a tray the
+        // window still stands in.
+        { "no permission, seen", { false, false, true, true, false, true, true }, ShellWindow::none },
+        { "no permission, seen, no tray", { false, false, true, true, false, false, true }, ShellWindow::settings },
+        { "guide not finished, seen", { false, false, true, false, false, true, true }, ShellWindow::onboarding },
     };
     for (const Row& row : eachRow(rows))
         if (!expectEqual("the first window", int(row.expected), int(firstWindow(row.facts))))

@@ -22,7 +22,9 @@ public:
     virtual bool createdSettingsOnThisLaunch() const = 0;
     virtual bool hasLoadedFile() const = 0;
     virtual bool onboardingDone() const = 0;
-    virtual bool hasAccessibility() const = 0;
+    // A short name of the first trouble between the program and its work
+    // (no touchpad, keys that cannot be sent…); empty when there is none.
+    virtual std::string accessTrouble() const = 0;
 
     // Records that the first-run guide was seen, unless it is recorded
     // already or the settings file is broken.

@@ -21,6 +21,12 @@ namespace quorlin {
 namespace {
 
 const QByteArray reopenMessage = "reopen\n";
+const QByteArray probeMessage = "probe\n";
+
+const QByteArray& message(SingleInstance::Request request)
+{
+    return request == SingleInstance::Request::probe ? probeMessage : reopenMessage;
+}
 // How long a start waits for a running instance that is busy; it bounds a
 // hang, it times nothing.
 constexpr int patienceMS = 5000;
@@ -36,21 +42,22 @@ bool peerIsThisUser(qintptr descriptor)
 
 } // namespace
 
-bool SingleInstance::askRunning(const QString& socketPath)
+SingleInstance::Answer SingleInstance::askRunning(Request request, const QString& socketPath)
 {
     const QByteArray path = QFile::encodeName(socketPath);
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
     if (path.isEmpty() || std::size_t(path.size()) >= sizeof address.sun_path)
-        return false;
+        return Answer::none;
     std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return false;
-    bool asked = false;
+        return Answer::none;
+    Answer answer = Answer::none;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && peerIsThisUser(fd)) {
-        const char* bytes = reopenMessage.constData();
-        std::size_t left = std::size_t(reopenMessage.size());
+        const QByteArray& line = message(request);
+        const char* bytes = line.constData();
+        std::size_t left = std::size_t(line.size());
         while (left > 0) {
             const ssize_t written = ::send(fd, bytes, left, MSG_NOSIGNAL);
             if (written < 0 && errno == EINTR)
@@ -60,17 +67,25 @@ bool SingleInstance::askRunning(const QString& socketPath)
             bytes += written;
             left -= std::size_t(written);
         }
-        asked = left == 0;
         // The first instance reads the line and hangs up; waiting for that
-        // keeps the request from being cut off by this process ending.
+        // keeps the request from being cut off by this process ending, and
+        // tells a running instance from one that is stuck or stopped.
         ::shutdown(fd, SHUT_WR);
+        answer = Answer::silent;
         pollfd wait { fd, POLLIN, 0 };
         char rest = 0;
-        if (asked && ::poll(&wait, 1, patienceMS) > 0)
-            while (::read(fd, &rest, 1) > 0) { }
+        int ready = -1;
+        while (left == 0 && (ready = ::poll(&wait, 1, patienceMS)) < 0 && errno == EINTR) { }
+        if (ready > 0) {
+            ssize_t got = 0;
+            while ((got = ::read(fd, &rest, 1)) > 0 || (got < 0 && errno == EINTR)) { }
+            // A hang-up after the whole line is the running instance's answer.
+            if (got == 0)
+                answer = Answer::answered;
+        }
     }
     ::close(fd);
-    return asked;
+    return answer;
 }
 
 SingleInstance::SingleInstance(QString socketPath, QObject* parent)
@@ -105,7 +120,14 @@ bool SingleInstance::listen()
     return server_->listen(path_);
 }
 
-bool SingleInstance::claim()
+void SingleInstance::release()
+{
+    if (server_)
+        server_->close();
+    server_.reset();
+}
+
+bool SingleInstance::claim(Request request)
 {
     // Asked first: a listening server with socket options takes its path
     // over without a word, so listening would steal a live instance's path.
@@ -119,7 +141,7 @@ bool SingleInstance::claim()
                 other.abort();
                 return true;
             }
-            other.write(reopenMessage);
+            other.write(message(request));
             other.waitForBytesWritten(patienceMS);
             other.disconnectFromServer();
             return false;
@@ -151,8 +173,11 @@ void SingleInstance::accept()
             }
             if (!socket->canReadLine())
                 return;
-            if (socket->readLine() == reopenMessage)
+            const QByteArray line = socket->readLine();
+            if (line == reopenMessage)
                 emit reopenRequested();
+            else if (line == probeMessage)
+                emit probeRequested();
             socket->disconnectFromServer();
         });
     }

@@ -100,12 +100,12 @@ OpenResult Opener::open(const OpenRequest& request)
     return OpenResult::refused(OpenRefusal::failed);
 }
 
-void Opener::openLink(const std::string& link)
+bool Opener::openLink(const std::string& link)
 {
     const std::optional<URL> url = URL::parse(link);
     if (!url || !url->scheme || TextClasses::asciiLowercased(*url->scheme) != "https")
-        return;
-    launcher_.openLink(url->absoluteString);
+        return false;
+    return launcher_.openLink(url->absoluteString);
 }
 
 } // namespace quorlin

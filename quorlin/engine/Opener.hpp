@@ -24,8 +24,9 @@ public:
     OpenResult open(const OpenRequest& request);
     // The path an open-file action leads to, and the facts of what is there.
     std::pair<std::string, OpenRules::FileFacts> fileFacts(const std::string& written) const;
-    // Opens one of the program's own links; anything but an https link is ignored.
-    void openLink(const std::string& link);
+    // Opens one of the program's own links; anything but an https link is
+    // refused. Gives whether the system opened it.
+    bool openLink(const std::string& link);
 
     // The user's home folder from $HOME, else the password database.
     static std::string userHome();

@@ -7,6 +7,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -223,14 +225,43 @@ protected:
 
     // Starts the program as the session would; standard error goes to a file
     // named `err`.
-    pid_t start(const std::string& err = "stderr")
+    pid_t start(const std::string& err = "stderr", const std::vector<std::string>& arguments = {},
+        const std::string& desktop = "")
     {
         // No session bus: the tray is the X server's, as on a plain X
         // desktop.
         const pid_t child = quorlin::testing::startProgram(folder_ / err, folder_ / "home", runtime_,
-            { { "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder_ / "no-bus").string() } });
+            { { "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder_ / "no-bus").string() },
+                { "XDG_CURRENT_DESKTOP", desktop } },
+            arguments);
         children_.push_back(child);
         return child;
+    }
+
+    fs::path socket() const { return fs::path(runtime_) / "quorlin.socket"; }
+
+    // Whether the program named a trouble with the touchpad or with sending
+    // keys on standard error, in the status line's words.
+    bool namesATrouble(const std::string& err = "stderr") const
+    {
+        const std::string text = errors(err);
+        for (const char* words : { "Quorlin: No touchpad found", "Quorlin: Needs permission to read the touchpad",
+                 "Quorlin: Cannot send keys", "Quorlin: Cannot read the touchpad" })
+            if (text.find(words) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    // Ends the program by SIGTERM, as a session ends it: by that signal, and
+    // with its single-instance socket gone.
+    void endBySignal(pid_t child)
+    {
+        ASSERT_TRUE(fs::exists(socket())) << "no socket while running";
+        ::kill(child, SIGTERM);
+        const int status = wait(child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status) << "\n" << errors();
+        EXPECT_EQ(WTERMSIG(status), SIGTERM);
+        EXPECT_FALSE(fs::exists(socket())) << "the socket was left behind";
     }
 
     std::string errors(const std::string& err = "stderr") const { return quorlin::testing::readBytes(folder_ / err); }
@@ -286,30 +317,44 @@ TEST_F(ShellProgram, TrayIconDocksWithTheTrayHost)
     EXPECT_NE(geometry, nullptr) << "the docked window does not exist";
     std::free(geometry);
     // With the tray in place and the guide seen, the program waits in the
-    // tray, unless it may not read the touchpad: then the settings window
-    // says so. The guide never opens.
-    const bool permissionMissing = errors().find("Needs permission") != std::string::npos;
-    if (permissionMissing) {
+    // tray, unless something stands in its way: then the settings window
+    // says so, once. The guide never opens, and no line speaks of a
+    // missing tray.
+    const bool trouble = namesATrouble();
+    if (trouble) {
         ASSERT_TRUE(waitWhileRunning(child, [&] { return server_.shownWindow("Quorlin").has_value(); })) << errors();
     }
     for (const TopWindow& window : server_.topWindows()) {
         EXPECT_FALSE(window.viewable && window.width >= 700 && window.title != "Quorlin")
             << "window shown: " << window.title << " " << window.width << "x" << window.height;
-        if (!permissionMissing) {
+        if (!trouble) {
             EXPECT_FALSE(window.viewable && window.title == "Quorlin") << "the settings window opened";
         }
     }
-    ::kill(child, SIGTERM);
-    const int status = wait(child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status) << "\n" << errors();
-    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(errors().find("no system tray"), std::string::npos) << errors();
+    endBySignal(child);
+    if (!trouble)
+        return;
+
+    // Seen once, the trouble is the tray's to show: the next start keeps
+    // the settings window closed.
+    TrayHost again(server_);
+    const pid_t next = start("stderr2");
+    ASSERT_TRUE(waitWhileRunning(next, [&] { return again.docked().has_value(); })) << errors("stderr2");
+    ASSERT_TRUE(namesATrouble("stderr2")) << errors("stderr2");
+    const auto settled = std::chrono::steady_clock::now() + 2s;
+    while (std::chrono::steady_clock::now() < settled) {
+        EXPECT_FALSE(server_.shownWindow("Quorlin").has_value()) << "the settings window opened again";
+        std::this_thread::sleep_for(100ms);
+    }
+    endBySignal(next);
 }
 
 TEST_F(ShellProgram, WithoutATrayTheSettingsWindowStandsIn)
 {
     ASSERT_TRUE(server_.ok());
     guideSeen();
-    const pid_t child = start();
+    const pid_t child = start("stderr", {}, "ubuntu:GNOME");
     std::optional<TopWindow> settings;
     ASSERT_TRUE(waitWhileRunning(child, [&] { return (settings = server_.shownWindow("Quorlin")).has_value(); }))
         << errors();
@@ -323,10 +368,30 @@ TEST_F(ShellProgram, WithoutATrayTheSettingsWindowStandsIn)
     if (!fs::exists("/dev/input")) {
         EXPECT_NE(text.find("touchpad"), std::string::npos) << text;
     }
-    ::kill(child, SIGTERM);
-    const int status = wait(child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status) << "\n" << errors();
-    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    // The missing tray is named, with GNOME's remedy on GNOME.
+    EXPECT_NE(text.find("Quorlin: no system tray"), std::string::npos) << text;
+    EXPECT_NE(text.find("gnome-shell-extension-appindicator"), std::string::npos) << text;
+    endBySignal(child);
+}
+
+// A running instance that accepts the connection but never takes the
+// request (stopped, or stuck) is said on standard error, with exit 1.
+TEST_F(ShellProgram, ASecondStartThatReachesNoAnswerSaysSo)
+{
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket().c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    const pid_t second = start();
+    const int status = wait(second);
+    ::close(listener);
+    ASSERT_TRUE(WIFEXITED(status)) << errors();
+    EXPECT_EQ(WEXITSTATUS(status), 1) << errors();
+    EXPECT_NE(errors().find("does not answer"), std::string::npos) << errors();
+    EXPECT_EQ(errors().find("touchpad"), std::string::npos) << "it went on to start: " << errors();
 }
 
 TEST_F(ShellProgram, FirstStartShowsTheGuideAndASecondStartOpensTheSettingsWindow)
@@ -341,6 +406,11 @@ TEST_F(ShellProgram, FirstStartShowsTheGuideAndASecondStartOpensTheSettingsWindo
     EXPECT_EQ(guide->height, 560);
     EXPECT_FALSE(server_.shownWindow("Quorlin").has_value()) << "the first start opened the settings window too";
 
+    // Without a tray on a desktop other than GNOME, the line names no
+    // extension.
+    EXPECT_NE(errors().find("Quorlin: no system tray"), std::string::npos) << errors();
+    EXPECT_EQ(errors().find("appindicator"), std::string::npos) << errors();
+
     const pid_t second = start("stderr2");
     const int secondStatus = wait(second);
     ASSERT_TRUE(WIFEXITED(secondStatus)) << errors("stderr2");
@@ -354,10 +424,19 @@ TEST_F(ShellProgram, FirstStartShowsTheGuideAndASecondStartOpensTheSettingsWindo
     EXPECT_EQ(settings->width, 1220);
     EXPECT_EQ(settings->height, 760);
 
-    ::kill(first, SIGTERM);
-    const int status = wait(first);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status) << "\n" << errors();
-    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    // quorlin --probe while one runs brings up that one's touch check.
+    EXPECT_FALSE(server_.shownWindow("Touch Check").has_value());
+    const pid_t third = start("stderr3", { "--probe" });
+    const int thirdStatus = wait(third);
+    ASSERT_TRUE(WIFEXITED(thirdStatus)) << errors("stderr3");
+    EXPECT_EQ(WEXITSTATUS(thirdStatus), 0) << errors("stderr3");
+    std::optional<TopWindow> touchCheck;
+    ASSERT_TRUE(waitWhileRunning(first, [&] { return (touchCheck = server_.shownWindow("Touch Check")).has_value(); }))
+        << errors();
+    EXPECT_EQ(touchCheck->width, 900);
+    EXPECT_EQ(touchCheck->height, 600);
+
+    endBySignal(first);
 }
 
 } // namespace

@@ -10,12 +10,15 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 #include <QWindow>
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -23,12 +26,15 @@
 #include "quorlin/app/AppDelegate.hpp"
 #include "quorlin/app/LiveShellEngine.hpp"
 #include "quorlin/app/NormalStart.hpp"
+#include "quorlin/app/NotOpened.hpp"
+#include "quorlin/app/StatusMenu.hpp"
 #include "quorlin/app/Updates.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/EngineRig.hpp"
 #include "quorlin/engine/ProbeModel.hpp"
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/MultitouchDecoder.hpp"
+#include "quorlin/platform/PostingAccess.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
@@ -74,13 +80,26 @@ protected:
     void build(const EvemuRecording& recording, bool probe)
     {
         const PadDescription& pad = recording.pad;
+        MultitouchDecoder decoder(pad);
         // The clock starts where the recording does.
-        clock_ = std::make_unique<PretendClock>(recording.events.empty() ? 0 : recording.events.front().t);
+        build(recording.events.empty() ? 0 : recording.events.front().t,
+            PretendTouchInput::Pad { padID, pad.name, decoder.widthMM(), decoder.heightMM(), decoder.sizeGuessed() },
+            true, probe);
+    }
+
+    // The same on a pad that may be missing or unreadable, with or without
+    // a way to send keys.
+    void build(double start, std::optional<PretendTouchInput::Pad> pad, bool canSendKeys, bool probe)
+    {
+        clock_ = std::make_unique<PretendClock>(start);
         auto input = std::make_unique<PretendTouchInput>();
         pads_ = input.get();
-        MultitouchDecoder decoder(pad);
-        pads_->plug({ padID, pad.name, decoder.widthMM(), decoder.heightMM(), decoder.sizeGuessed() });
+        if (pad)
+            pads_->plug(*pad);
+        auto posting = std::make_unique<PretendPostingAccess>();
+        posting->answer = canSendKeys;
         Engine::Parts parts;
+        parts.posting = std::move(posting);
         parts.keys = EngineRig::recordingKeys([](const KeySender::Posted&) {}, [] { return false; });
         parts.clipboard = ClipboardLoan::none();
         parts.open = Engine::standByOpen;
@@ -193,6 +212,116 @@ TEST_F(ShellWindows, TouchCheckShowsARecordedTouchAndSavesARecordingTheSelfTestR
     delegate_->openProbeWindow();
     EXPECT_EQ(delegate_->probeWindow(), window);
     EXPECT_TRUE(model.isActive());
+}
+
+// Each trouble has its own words, and the tray's status line and tooltip,
+// the settings window's sidebar and banner, the touch check and standard
+// error all use them.
+TEST_F(ShellWindows, EachAccessTroubleReadsAlikeInEveryPlace)
+{
+    const PretendTouchInput::Pad readable { padID, "Pad", 100, 70 };
+    PretendTouchInput::Pad locked = readable;
+    locked.readable = false;
+    const struct {
+        const char* name;
+        std::optional<PretendTouchInput::Pad> pad;
+        bool canSendKeys;
+        TextKey words;
+        bool touchCheckNamesIt;
+    } cases[] = {
+        { "no touchpad", std::nullopt, true, TextKey::menuNoTouchpad, true },
+        { "a touchpad it may not read", locked, true, TextKey::menuNeedsPermission, true },
+        { "keys cannot be sent", readable, false, TextKey::menuCannotSendKeys, false },
+    };
+    std::set<std::string> seen;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        delegate_.reset();
+        shell_.reset();
+        engine_.reset();
+        build(0, each.pad, each.canSendKeys, false);
+        const QString words = QString::fromStdString(tr(each.words));
+        seen.insert(words.toStdString());
+
+        delegate_->didFinishLaunching();
+        // As the menu refreshes when it opens.
+        delegate_->statusMenu().refreshStatusMenu();
+        EXPECT_EQ(delegate_->statusMenu().statusLine()->text(), words);
+        EXPECT_EQ(QString::fromStdString(statusToolTip(*shell_)), QStringLiteral("Quorlin \u2014 ") + words);
+
+        delegate_->openSettingsWindow();
+        ASSERT_TRUE(shown(delegate_->settingsWindow()));
+        int sidebar = 0, banner = 0;
+        for (const QLabel* label : delegate_->settingsWindow()->findChildren<QLabel*>()) {
+            sidebar += label->text() == words;
+            // The banner: the same words, then the remedy.
+            banner += label->text().startsWith(words) && label->text().size() > words.size() + 10;
+        }
+        EXPECT_EQ(sidebar, 1);
+        EXPECT_EQ(banner, 1);
+
+        delegate_->openProbeWindow();
+        ASSERT_TRUE(shown(delegate_->probeWindow()));
+        const auto* touchCheck = delegate_->probeWindow()->findChild<QLabel*>("accessWords");
+        ASSERT_NE(touchCheck, nullptr);
+        EXPECT_EQ(touchCheck->isVisibleTo(delegate_->probeWindow()), each.touchCheckNamesIt);
+        if (each.touchCheckNamesIt) {
+            EXPECT_EQ(touchCheck->text(), words);
+        }
+
+        const std::vector<std::string> lines = accessLines(engine_->source());
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(QString::fromStdString(lines.front()).left(words.size()), words) << lines.front();
+    }
+    EXPECT_EQ(seen.size(), std::size(cases)) << "two troubles share their words";
+}
+
+// The tray's "Settings…" and a second start bring a minimised settings
+// window back, not only to the front of the taskbar.
+TEST_F(ShellWindows, AMinimisedSettingsWindowComesBack)
+{
+    build(recording("tap3.evemu"), false);
+    delegate_->didFinishLaunching();
+    const struct {
+        const char* name;
+        void (AppDelegate::*open)();
+    } ways[]
+        = { { "the tray's Settings…", &AppDelegate::openSettingsWindow }, { "a second start", &AppDelegate::reopen } };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        delegate_->openSettingsWindow();
+        WindowHost* window = delegate_->settingsWindow();
+        ASSERT_TRUE(shown(window));
+        window->showMinimized();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMinimized(); }));
+        ((*delegate_).*way.open)();
+        EXPECT_EQ(delegate_->settingsWindow(), window);
+        EXPECT_FALSE(window->isMinimized());
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
+// A contact page, the probe files or the settings file that nothing on the
+// system can open is said, in the words of the opener's notices, with what
+// was asked for; what opened says nothing.
+TEST_F(ShellWindows, WhatNothingCanOpenIsSaid)
+{
+    testing::x11Application();
+    int tries = 0;
+    EXPECT_TRUE(NotOpened::openOrSay("https://example.org/ok", [&] { return ++tries > 0; }));
+    EXPECT_EQ(NotOpened::shownNote(), nullptr);
+    for (const std::string what : { "https://example.org/contact", "/home/user/.config/Quorlin/settings.json" }) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(NotOpened::openOrSay(what, [&] { return ++tries < 0; }));
+        QMessageBox* note = NotOpened::shownNote();
+        ASSERT_NE(note, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(note));
+        EXPECT_EQ(note->text().toStdString(), tr(TextKey::resultNotOpened, tr(TextKey::whyFailed)));
+        EXPECT_EQ(note->informativeText().toStdString(), what);
+    }
+    EXPECT_EQ(tries, 3);
+    NotOpened::shownNote()->close();
+    EXPECT_EQ(NotOpened::shownNote(), nullptr);
 }
 
 TEST_F(ShellWindows, GuideWalksToItsEndWithReturnAndHandsOverToTheSettingsWindow)

@@ -50,7 +50,10 @@ EngineWindowParts engineWindowParts(Engine& engine)
 
     BannerInputs& banners = parts.engine.banners;
     banners.permissionMissing = [e] { return !e->source().permissions().accessibility; };
-    banners.reading = [e] { return e->source().tapKind().has_value(); };
+    banners.touchpad = [e] {
+        const TouchSource& source = e->source();
+        return touchpadAccess(source.touchpads(), source.tapKind().has_value());
+    };
     banners.loadState = [e] {
         const SettingsStore& store = e->store();
         SettingsLoadState state;
@@ -74,6 +77,11 @@ SettingsWindow* engineSettingsWindow(Engine& engine, Scheduler& scheduler, Shell
     parts.engine.pages = programPageServices(
         engine, std::move(actions.openTouchCheck), std::move(actions.openOnboarding), std::move(actions.contact));
     parts.engine.openLink = std::move(actions.openLink);
+    parts.engine.banners.trayMissingOnGnome = std::move(actions.trayMissingOnGnome);
+    parts.engine.banners.quit = std::move(actions.quit);
+    if (actions.reveal)
+        parts.engine.banners.revealSettingsFile
+            = [&engine, reveal = std::move(actions.reveal)] { reveal(engine.store().url()); };
     parts.engine.meter = [&engine](const Knob& knob, Binding<double> value, const Gesture& gesture) -> QWidget* {
         return new ThresholdMeter(engine, knob, std::move(value), gesture);
     };

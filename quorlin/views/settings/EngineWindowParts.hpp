@@ -33,6 +33,11 @@ struct ShellActions {
     std::function<void(ContactLink::Kind)> contact;
     // Opens one of the program's own https links.
     std::function<void(const std::string&)> openLink;
+    // None while the tray icon shows; else whether the desktop is GNOME.
+    std::function<std::optional<bool>()> trayMissingOnGnome;
+    std::function<void()> quit;
+    // Shows a file in the file manager; none: FileReveal alone.
+    std::function<void(const std::string&)> reveal;
 };
 
 // The settings window's content over `engine`. The engine must outlive it.
