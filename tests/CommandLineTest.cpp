@@ -96,7 +96,7 @@ TEST_F(CommandLine, UnknownArgumentsGoToStandardErrorWithExitTwo)
         // A stray word used to start the program as if nothing were given.
         { { "hello" }, "unexpected argument hello" },
         { { "--probe", "now" }, "unexpected argument now" },
-        { { "--version", "--probe" }, "unexpected argument --probe" },
+        { { "--probe", "--probe" }, "unexpected argument --probe" },
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.arguments.back());

@@ -182,6 +182,8 @@ ShellWindow AppDelegate::didFinishLaunching()
 {
     buildWindowCommands();
     trayShown_ = statusMenu_->buildStatusItem();
+    if (!trayShown_ && hooks_.trayMissing)
+        hooks_.trayMissing();
     watchLanguage();
     QPointer<AppDelegate> self(this);
     updates_.onChange = [self] {

@@ -111,6 +111,8 @@ public:
         std::optional<QString> placesFile;
         // The login item's folder and program path (none: the user's).
         std::optional<std::string> autostartFolder;
+        // The desktop shows no tray: called once, before the first window.
+        std::function<void()> trayMissing;
     };
 
     AppDelegate(ShellEngine& engine, AppUpdates& updates, bool probe, Hooks hooks = {}, QObject* parent = nullptr);

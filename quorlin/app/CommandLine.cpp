@@ -55,7 +55,9 @@ std::string optionList()
 const std::vector<CommandLine::Mode>& CommandLine::modes()
 {
     // A mode without a function here needs Qt, and the Qt program's main() runs
-    // it; "--probe" is the running program itself, with the touch check open.
+    // it; "--probe" is the running program itself, with the touch check open,
+    // and like a plain start takes no words after it. The modes that only
+    // print pay no heed to words after them.
     static const std::vector<Mode> list = {
         { "--probe", nullptr, "--probe", "start with the touch check open" },
         { "--selftest", nullptr, "--selftest [paths]",
@@ -66,11 +68,11 @@ const std::vector<CommandLine::Mode>& CommandLine::modes()
             "report whether one of the system's full-screen views is up, then every change", {}, true },
         { "--check-settings", checkSettings, "--check-settings [file]",
             "check a settings file (default: the user's) and say what it does not use as written", {}, true },
-        { "--settings-guide", settingsGuide, "--settings-guide", "print the guide to the settings file" },
+        { "--settings-guide", settingsGuide, "--settings-guide", "print the guide to the settings file", {}, true },
         { "--docs-manifest", nullptr, "--docs-manifest",
-            "print the interface's vocabulary in Japanese and English as JSON" },
-        { "--version", printVersion, "--version", "print the name and version", "-v" },
-        { "--help", printHelp, "--help", "print these options", "-h" },
+            "print the interface's vocabulary in Japanese and English as JSON", {}, true },
+        { "--version", printVersion, "--version", "print the name and version", "-v", true },
+        { "--help", printHelp, "--help", "print these options", "-h", true },
     };
     return list;
 }
@@ -117,7 +119,8 @@ std::optional<std::string> CommandLine::refusedArgument(const std::vector<std::s
 
 std::string CommandLine::unknownOptionMessage(const std::string& argument)
 {
-    const char* what = startsWith(argument, "-") ? "unknown option " : "unexpected argument ";
+    const char* what
+        = startsWith(argument, "-") && findMode(argument) == nullptr ? "unknown option " : "unexpected argument ";
     return what + argument + "; use " + optionList() + "\n";
 }
 

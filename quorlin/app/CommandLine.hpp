@@ -24,8 +24,8 @@ struct Mode {
     std::string_view summary;
     // The one-letter form, if the mode has one.
     std::string_view shortOption = {};
-    // Whether words may follow the option; a mode that takes none is
-    // refused with words after it, as a stray word would be.
+    // Whether words may follow the option; after one that takes none a word
+    // is refused, as a stray word alone would be.
     bool takesArguments = false;
 };
 

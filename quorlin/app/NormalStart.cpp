@@ -228,6 +228,7 @@ int runNormalStart(int argc, char** argv)
             NotOpened::openOrSay(link, [&opener, &link] { return opener.openLink(link); });
         },
         shellHandle);
+    hooks.trayMissing = [] { say(noTrayLine(desktopIsGnome())); };
     AppDelegate delegate(shellEngine, AppUpdates::shared(), probe, std::move(hooks));
     *shellHandle = &delegate;
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
@@ -270,8 +271,6 @@ int runNormalStart(int argc, char** argv)
         say("quit signals cannot be watched; a signal ends Quorlin without letting go of a held key");
     engine->start();
     delegate.didFinishLaunching();
-    if (!delegate.trayShown())
-        say(noTrayLine(desktopIsGnome()));
     const int status = application.exec();
     // The windows go before the engine whose models they show.
     running->onStatusChange = nullptr;
