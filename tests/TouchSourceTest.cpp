@@ -91,7 +91,7 @@ TEST_F(TouchSourceTest, StartLogsPermissionsAndStartsListening)
             "touchpad opened: Pad (/dev/input/event5), 100x70 mm",
             "tap started: listenOnly",
             "permissions: accessibility=false inputMonitoring=true postEvents=false | can create defaultTap=false "
-            "listenOnly=true",
+            "listenOnly=true | touchpads found=1 readable=1 | cannotSendKeys",
         }));
     EXPECT_EQ(source.tapKind(), TouchTap::Kind::listenOnly);
     EXPECT_EQ(power.starts, 1);
@@ -103,7 +103,7 @@ TEST_F(TouchSourceTest, StartLogsPermissionsAndStartsListening)
     posting.answer = true;
     source.checkTap();
     EXPECT_EQ(countNotes("permissions: accessibility=true inputMonitoring=true postEvents=true | can create "
-                         "defaultTap=false listenOnly=true"),
+                         "defaultTap=false listenOnly=true | touchpads found=1 readable=1 | ready"),
         1);
     EXPECT_TRUE(source.permissions().accessibility);
 }
@@ -115,18 +115,27 @@ TEST_F(TouchSourceTest, APadThatCannotBeReadIsMissingInputMonitoring)
     EXPECT_FALSE(source.permissions().inputMonitoring);
     EXPECT_FALSE(source.listenOnlyAllowed());
     EXPECT_EQ(source.tapKind(), std::nullopt);
+    EXPECT_EQ(source.accessState(), AccessState::touchpadLocked);
 }
 
-TEST_F(TouchSourceTest, NoPadMeansNoTapButInputMonitoringHolds)
+// With no pad there is nothing this user may read: the log and the touch
+// check say "no touchpad", not that reading is allowed.
+TEST_F(TouchSourceTest, NoPadMeansNoTapAndNothingToRead)
 {
     source.start();
-    EXPECT_TRUE(source.permissions().inputMonitoring);
+    EXPECT_FALSE(source.permissions().inputMonitoring);
+    EXPECT_EQ(source.accessState(), AccessState::noTouchpad);
+    EXPECT_EQ(countNotes("permissions: accessibility=true inputMonitoring=false postEvents=true | can create "
+                         "defaultTap=false listenOnly=false | touchpads found=0 readable=0 | noTouchpad"),
+        1);
     EXPECT_EQ(source.tapKind(), std::nullopt);
     // A pad plugged later is taken up by the next housekeeping refresh.
     input.plug({ "a", "Pad", 100, 70 });
     source.checkTap();
     EXPECT_EQ(source.tapKind(), TouchTap::Kind::listenOnly);
     EXPECT_EQ(countNotes("tap started: listenOnly"), 1);
+    EXPECT_TRUE(source.permissions().inputMonitoring);
+    EXPECT_EQ(source.accessState(), AccessState::ready);
 }
 
 TEST_F(TouchSourceTest, HotPlugRemovalAndLosingTheLastPad)
