@@ -119,4 +119,47 @@ inline std::string limitSizedSettingsFile()
     return out;
 }
 
+// A valid settings file of `count` assignments filling about `bytes`: every
+// assignment in the present form with an id, its own application and a note
+// that fills its share, so the store reads it without a problem to report.
+inline std::string validSettingsFile(int count, std::size_t bytes)
+{
+    Sequence sequence(0xa5516);
+    const std::string head = "{\n  \"version\": 2,\n  \"assignments\": [\n";
+    const std::string tail = "\n  ]\n}\n";
+    const std::size_t share = (bytes - head.size() - tail.size()) / static_cast<std::size_t>(count) - 2;
+    std::string out = head;
+    out.reserve(bytes);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            out += ",\n";
+        std::string item = "    {\"id\": \"";
+        appendID(item, sequence);
+        item += "\", \"gesture\": \"";
+        item += settingsGestures[sequence.below(std::size(settingsGestures))];
+        item += "\", ";
+        if (i % 2 == 0)
+            item += R"("action": {"type": "key", "key": "w", "modifiers": ["command"]}, )";
+        else {
+            item += R"("action": {"type": "text", "method": "paste", "text": "Best regards,\nTaro )";
+            appendNumber(item, i);
+            item += R"("}, )";
+        }
+        item += R"("apps": {"mode": "only", "bundleIDs": ["org.example.app)";
+        appendNumber(item, i);
+        item += R"("]}, "enabled": )";
+        item += sequence.below(4) != 0 ? "true" : "false";
+        item += R"(, "note": ")";
+        const std::string_view filler = "Zurück zur vorigen Seite — 戻る ";
+        while (item.size() + 2 + filler.size() <= share)
+            item += filler;
+        if (item.size() + 2 < share)
+            item.append(share - 2 - item.size(), '.');
+        item += "\"}";
+        out += item;
+    }
+    out += tail;
+    return out;
+}
+
 } // namespace quorlin::bench

@@ -6,13 +6,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Support.hpp"
 
@@ -133,6 +136,87 @@ TEST_F(NormalStart, SettlesTheCarryOverOnceAndLeavesTheAnswersFileAlone)
 
     runOnce();
     EXPECT_EQ(quorlin::testing::readBytes(folder / "defaults.json"), defaults) << "a second start wrote again";
+}
+
+// A kill between creating a temporary file and renaming it leaves a hidden
+// copy behind; the next start removes those of its own names, and only
+// regular files, whatever else sits in the folders.
+TEST_F(NormalStart, RemovesItsOwnStaleTemporaryFilesAndNothingElse)
+{
+    const fs::path folder = folder_ / "home" / "config" / "Quorlin";
+    fs::create_directories(folder / "recordings");
+    const std::vector<fs::path> stale { folder / ".settings.json.Ab12Cd", folder / ".approved.json.ZZ99zz",
+        folder / ".defaults.json.q1w2e3", folder / "recordings" / ".touches-20260101-101010.json.Mn0pQr" };
+    for (const fs::path& path : stale)
+        quorlin::testing::writeBytes(path, "{\"version\": 2}");
+    quorlin::testing::writeBytes(folder_ / "outside.txt", "theirs");
+    const std::vector<fs::path> foreign { folder / ".notes.txt.Ab12Cd", folder / "notes.txt",
+        folder / ".settings.json.Ab12C", folder / ".settings.json.Ab_2Cd", folder / "settings.json.Ab12Cd",
+        folder / "recordings" / ".other.json.Ab12Cd", folder / "recordings" / "touches-20260101-101010.json" };
+    for (const fs::path& path : foreign)
+        quorlin::testing::writeBytes(path, "theirs");
+    const fs::path link = folder / ".approved.json.Lk12Lk";
+    fs::create_symlink(folder_ / "outside.txt", link);
+    const fs::path inner = folder / ".defaults.json.Dd12Dd";
+    fs::create_directory(inner);
+    // One a living write (here, this test) still holds.
+    const fs::path held = folder / ".approved.json.Hd12Hd";
+    quorlin::testing::writeBytes(held, "theirs");
+    const int holder = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+    const pid_t child = start();
+    ASSERT_TRUE(waitUntilRunning(child)) << errors();
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+
+    for (const fs::path& path : stale)
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << path << " was left";
+    for (const fs::path& path : foreign)
+        EXPECT_EQ(quorlin::testing::readBytes(path), "theirs") << path;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(quorlin::testing::readBytes(folder_ / "outside.txt"), "theirs");
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(inner)));
+    EXPECT_EQ(quorlin::testing::readBytes(held), "theirs");
+    ::close(holder);
+    EXPECT_NE(errors().find(".settings.json.Ab12Cd"), std::string::npos) << errors();
+}
+
+// Everything a first start with the touch check open leaves in the
+// application folder is the user's alone: folders 0700, files 0600.
+TEST_F(NormalStart, EveryFileOfAFreshApplicationFolderIsPrivate)
+{
+    fs::create_directories(folder_ / "home");
+    fs::create_directories(folder_ / "run");
+    fs::permissions(folder_ / "run", fs::perms::owner_all);
+    const fs::path folder = folder_ / "home" / "config" / "Quorlin";
+    const pid_t child = quorlin::testing::spawnProgram({ "--probe" }, folder_, folder_ / "home", {},
+        { { "QT_QPA_PLATFORM", "offscreen" }, { "XDG_RUNTIME_DIR", (folder_ / "run").string() } });
+    for (;;) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << quorlin::testing::readBytes(folder_ / "stderr");
+        if (fs::exists(folder / "settings.json") && fs::exists(folder / "probe.log")
+            && fs::exists(folder / "defaults.ini"))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+
+    std::vector<std::string> seen;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const fs::perms mode = fs::symlink_status(entry.path()).permissions() & fs::perms::all;
+        const std::string name = fs::relative(entry.path(), folder).string();
+        seen.push_back(name);
+        if (entry.is_directory())
+            EXPECT_EQ(mode, fs::perms::owner_all) << name;
+        else
+            EXPECT_EQ(mode, fs::perms::owner_read | fs::perms::owner_write) << name;
+    }
+    for (const char* name : { "settings.json", "probe.log", "defaults.ini" })
+        EXPECT_NE(std::find(seen.begin(), seen.end(), name), seen.end()) << name;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 
 #include "QuorlinCore/Foundation/JSONValue.hpp"
@@ -13,6 +14,7 @@
 #include "QuorlinCore/Gestures/TouchRecording.hpp"
 #include "QuorlinCore/SelfTest/RecognizerDriver.hpp"
 #include "QuorlinCore/SelfTest/ShapeSamples.hpp"
+#include "QuorlinCore/Settings/SettingsDisk.hpp"
 
 namespace quorlin {
 
@@ -44,6 +46,13 @@ std::string comparisonLine(
 // Reads a whole file; the error names the cause in the system's words.
 std::string readWholeFile(const std::filesystem::path& path)
 {
+    // A pipe would hold the run up in the open, a folder or a device has no
+    // recording to give: only a regular file (a link to one included) is opened.
+    std::error_code statusError;
+    const std::filesystem::file_status status = std::filesystem::status(path, statusError);
+    if (!statusError && status.type() != std::filesystem::file_type::regular)
+        throw std::runtime_error("the file “" + path.filename().string()
+            + "” could not be opened: " + std::string(SettingsDisk::wrongTypeReason));
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         const int cause = errno;

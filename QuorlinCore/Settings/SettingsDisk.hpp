@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorlin {
 
@@ -63,7 +64,9 @@ public:
     // Replaces the file with the bytes; throws on failure.
     virtual void write(const std::string& bytes) = 0;
     // Moves the file out of the way before a replacement; throws on failure.
-    virtual void setAside() = 0;
+    // Answers where it went, then where an earlier file kept there went
+    // (paths, to tell the user); none when nothing was there.
+    virtual std::vector<std::string> setAside() = 0;
     // None when the file's attributes cannot be read.
     virtual std::optional<Stamp> stamp() const = 0;
 };

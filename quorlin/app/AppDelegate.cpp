@@ -1,9 +1,12 @@
 #include "quorlin/app/AppDelegate.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -19,11 +22,13 @@
 #include <QVBoxLayout>
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
+#include "QuorlinCore/Settings/SettingsDisk.hpp"
 #include "quorlin/app/ContactAuthor.hpp"
 #include "quorlin/app/LoginItem.hpp"
 #include "quorlin/app/ShellEngine.hpp"
 #include "quorlin/app/Updates.hpp"
 #include "quorlin/platform/AppFiles.hpp"
+#include "quorlin/platform/RegularFile.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/common/WindowDragArea.hpp"
@@ -156,8 +161,7 @@ AppDelegate::AppDelegate(ShellEngine& engine, AppUpdates& updates, bool probe, H
 {
     if (!hooks_.alert)
         hooks_.alert = modalAlert;
-    const QString placesFile = hooks_.placesFile.value_or(q(AppFiles::file("defaults.ini")));
-    places_ = std::make_unique<QSettings>(placesFile, QSettings::IniFormat);
+    places_ = openPlaces(hooks_.placesFile.value_or(q(AppFiles::file("defaults.ini"))));
 
     StatusMenu::Commands commands;
     commands.openSettings = [this] { openSettingsWindow(); };
@@ -170,12 +174,37 @@ AppDelegate::AppDelegate(ShellEngine& engine, AppUpdates& updates, bool probe, H
     statusMenu_ = std::make_unique<StatusMenu>(engine_, updates_, std::move(commands));
 }
 
+// A pipe at the place would hold QSettings up for ever, a link would have it
+// write elsewhere: only a regular file of the program's own is used. A save
+// keeps the mode of the file it replaces, so one made owner-only stays so.
+// Other troubles (an unwritable folder) are QSettings' own to meet.
+std::unique_ptr<QSettings> AppDelegate::openPlaces(const QString& file)
+{
+    const std::string path = file.toStdString();
+    try {
+        AppFiles::makeFolder(AppFiles::folderOf(path));
+    } catch (const std::exception&) {
+        // The open below meets the same trouble.
+    }
+    const RegularFile::Opened opened
+        = RegularFile::open(path, O_RDONLY | O_CREAT, RegularFile::Links::refuse, AppFiles::fileMode);
+    if (!opened.isOpen() && opened.reason == SettingsDisk::wrongTypeReason) {
+        const std::string line = "Quorlin: " + path + ": " + opened.reason + "; window positions are not kept\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        return nullptr;
+    }
+    if (opened.isOpen() && (opened.info.st_mode & 07777) != AppFiles::fileMode)
+        ::fchmod(opened.file.get(), AppFiles::fileMode);
+    return std::make_unique<QSettings>(file, QSettings::IniFormat);
+}
+
 AppDelegate::~AppDelegate()
 {
     *alive_ = false;
     for (WindowHost* window : { settingsWindow_.data(), probeWindow_.data(), onboardingWindow_.data() })
         delete window;
-    places_->sync();
+    if (places_)
+        places_->sync();
 }
 
 ShellWindow AppDelegate::didFinishLaunching()

@@ -118,6 +118,11 @@ public:
     AppDelegate(ShellEngine& engine, AppUpdates& updates, bool probe, Hooks hooks = {}, QObject* parent = nullptr);
     ~AppDelegate() override;
 
+    // The window places kept in the file: made owner-only when missing; none
+    // when something other than a regular file is at its place (a pipe, a
+    // folder, a link), which is then never read or written.
+    static std::unique_ptr<QSettings> openPlaces(const QString& file);
+
     // The launch order once the engine has started: window commands, tray,
     // language watch, update callback, first window. Gives the window opened.
     ShellWindow didFinishLaunching();

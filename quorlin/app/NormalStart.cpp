@@ -26,6 +26,7 @@
 #include "quorlin/engine/ApprovalsCarryOver.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/Opener.hpp"
+#include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
 #include "quorlin/platform/FileDescriptor.hpp"
 #include "quorlin/platform/FileReveal.hpp"
@@ -188,6 +189,11 @@ int runNormalStart(int argc, char** argv)
         return 0;
 
     QtScheduler scheduler;
+
+    // The only instance now: a temporary file of ours in the folder was left
+    // by a run that ended mid-write, never by a write under way.
+    for (const std::string& name : AppFiles::removeStaleTemporaries())
+        say("removed " + name + ", a temporary file left by an earlier run");
 
     // What the engine acts through, living as long as it does.
     QtPasteboard pasteboard;

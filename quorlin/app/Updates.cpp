@@ -2,11 +2,14 @@
 
 #include <system_error>
 
+#include <fcntl.h>
+
 #include <QCoreApplication>
 #include <QSettings>
 #include <QVariant>
 
 #include "QuorlinCore/Actions/ContactLinks.hpp"
+#include "quorlin/platform/RegularFile.hpp"
 
 namespace quorlin {
 
@@ -67,10 +70,13 @@ std::optional<URL> AppUpdates::feedURL(const std::optional<std::filesystem::path
     if (!installedFolder)
         return std::nullopt;
     const std::filesystem::path file = *installedFolder / "update.ini";
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
+    // Opened without waiting and judged by what was opened (a pipe in its
+    // place would hold up the start); QSettings then reads that very file
+    // through its descriptor, never a file put at the path in between.
+    const RegularFile::Opened opened = RegularFile::open(file.string(), O_RDONLY, RegularFile::Links::follow);
+    if (!opened.isOpen())
         return std::nullopt;
-    QSettings settings(QString::fromStdString(file.string()), QSettings::IniFormat);
+    QSettings settings(QStringLiteral("/proc/self/fd/") + QString::number(opened.file.get()), QSettings::IniFormat);
     const QVariant value = settings.value(QString::fromLatin1(feedKey.data(), qsizetype(feedKey.size())));
     if (!value.isValid() || value.userType() != QMetaType::QString)
         return std::nullopt;

@@ -22,7 +22,7 @@ public:
     }
     Reading read() const override { return *file_ ? Reading::data(**file_) : Reading::missing(); }
     void write(const std::string& bytes) override { *file_ = bytes; }
-    void setAside() override { }
+    std::vector<std::string> setAside() override { return {}; }
     std::optional<Stamp> stamp() const override
     {
         if (!*file_)

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "quorlin/platform/AtomicFile.hpp"
+#include "quorlin/platform/UserDefaults.hpp"
 
 namespace quorlin::AppFiles {
 
@@ -130,6 +131,20 @@ void makeFolder(const std::string& path)
             continue;
         throw std::system_error(error == EEXIST ? ENOTDIR : error, std::generic_category(), partial);
     }
+}
+
+std::vector<std::string> removeStaleTemporaries()
+{
+    // The names the program writes whole into each folder.
+    const auto own = [](std::string_view name) {
+        return name == "settings.json" || name == "approved.json" || name == FileUserDefaults::fileName;
+    };
+    const auto recording
+        = [](std::string_view name) { return name.starts_with("touches-") && name.ends_with(".json"); };
+    std::vector<std::string> removed = AtomicFile::removeStale(folder(), own);
+    for (const std::string& name : AtomicFile::removeStale(recordingsFolder(), recording))
+        removed.push_back("recordings/" + name);
+    return removed;
 }
 
 void write(std::string_view bytes, const std::string& path)

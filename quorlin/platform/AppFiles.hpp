@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorlin::AppFiles {
 
@@ -42,5 +43,12 @@ void makeFolder(const std::string& path);
 // with other permissions ends with 0600. The folder must exist. Throws
 // AtomicFile::WriteError (a std::runtime_error) with the system's reason.
 void write(std::string_view bytes, const std::string& path);
+
+// Removes the temporary files that writes of the program's own files left in
+// the application folder and its recordings folder when the process was
+// killed before renaming them (see AtomicFile::removeStale). Only the
+// program's own names are removed; anything else in the folders stays.
+// Answers the names removed.
+std::vector<std::string> removeStaleTemporaries();
 
 } // namespace quorlin::AppFiles

@@ -1,15 +1,19 @@
 #include "quorlin/platform/AtomicFile.hpp"
 #include "quorlin/platform/FileDescriptor.hpp"
+#include "quorlin/platform/RegularFile.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,6 +85,9 @@ void write(const std::string& path, std::string_view bytes, mode_t mode)
     if (file.get() < 0)
         fail(errno);
     TemporaryPath temporary(name.data());
+    // Held until the file is closed: a start that clears stale temporary
+    // files (removeStale) passes over one a living write is still filling.
+    ::flock(file.get(), LOCK_EX | LOCK_NB);
     if (::fchmod(file.get(), mode) != 0)
         fail(errno);
 
@@ -111,17 +118,67 @@ void write(const std::string& path, std::string_view bytes, mode_t mode)
         ::fsync(folder.get());
 }
 
+std::vector<std::string> removeStale(const std::string& folder, const std::function<bool(std::string_view)>& isOwn)
+{
+    std::vector<std::string> removed;
+    try {
+        const FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (directory.get() < 0)
+            return removed;
+        const int listed = ::dup(directory.get());
+        if (listed < 0)
+            return removed;
+        const std::unique_ptr<DIR, decltype(&::closedir)> entries(::fdopendir(listed), &::closedir);
+        if (!entries) {
+            ::close(listed);
+            return removed;
+        }
+        constexpr std::size_t suffix = 7; // ".XXXXXX"
+        std::vector<std::string> candidates;
+        while (const dirent* entry = ::readdir(entries.get())) {
+            const std::string_view name(entry->d_name);
+            if (name.size() < 1 + 1 + suffix || name.front() != '.' || name[name.size() - suffix] != '.')
+                continue;
+            const std::string_view letters = name.substr(name.size() - suffix + 1);
+            if (!std::all_of(letters.begin(), letters.end(),
+                    [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }))
+                continue;
+            if (isOwn(name.substr(1, name.size() - 1 - suffix)))
+                candidates.emplace_back(name);
+        }
+        for (const std::string& name : candidates) {
+            const FileDescriptor file(
+                ::openat(directory.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+            struct stat info { };
+            if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+                continue;
+            if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+                continue;
+            // Still the file that was judged: the name may have been taken
+            // by another in between.
+            struct stat now { };
+            if (::fstatat(directory.get(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != info.st_dev
+                || now.st_ino != info.st_ino)
+                continue;
+            if (::unlinkat(directory.get(), name.c_str(), 0) == 0)
+                removed.push_back(name);
+        }
+    } catch (const std::exception&) {
+    }
+    return removed;
+}
+
 std::optional<std::string> read(const std::string& path, std::size_t maxBytes)
 {
     try {
         // Not following a link: a link planted at the path cannot make the
         // program read, and later trust, a file somewhere else.
-        const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-        if (file.get() < 0)
+        const RegularFile::Opened opened = RegularFile::open(path, O_RDONLY, RegularFile::Links::refuse);
+        if (!opened.isOpen())
             return std::nullopt;
-        struct stat info { };
-        if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0
-            || static_cast<std::size_t>(info.st_size) > maxBytes)
+        const FileDescriptor& file = opened.file;
+        const struct stat& info = opened.info;
+        if (info.st_size < 0 || static_cast<std::size_t>(info.st_size) > maxBytes)
             return std::nullopt;
 
         // At most the limit and one byte, so a file that grows meanwhile is

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -30,6 +32,15 @@ public:
 // link at the path is replaced by the file, never followed. The folder must
 // exist. Throws WriteError.
 void write(const std::string& path, std::string_view bytes, mode_t mode = 0600);
+
+// Removes from the folder what write() left behind when the process ended
+// between creating its temporary file and renaming it: hidden files named as
+// write() names them (".<name>.XXXXXX", six letters or digits) for a <name>
+// that `isOwn` accepts, and only regular files that no living write holds
+// (each write keeps its temporary file locked until the rename). Links,
+// folders and every other name are left alone. Never throws; answers the
+// names removed.
+std::vector<std::string> removeStale(const std::string& folder, const std::function<bool(std::string_view)>& isOwn);
 
 // The bytes of the regular file at the path when it holds at most `maxBytes`;
 // none when there is no such file, it is a link, a folder or a special file,

@@ -175,21 +175,22 @@ void FileSettingsDisk::writeFile(const std::string& bytes, const std::string& pa
     AppFiles::write(bytes, path);
 }
 
-void FileSettingsDisk::setAsideFile(const std::string& path)
+std::vector<std::string> FileSettingsDisk::setAsideFile(const std::string& path)
 {
     struct stat pathInfo { };
     if (::lstat(path.c_str(), &pathInfo) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
-            return;
+            return {};
         fail(errno, path);
     }
     const std::string folder = AppFiles::folderOf(path);
     const std::string kept = folder + "/" + brokenName;
+    std::vector<std::string> places { kept };
 
     struct stat keptInfo { };
     if (::lstat(kept.c_str(), &keptInfo) == 0) {
         if (holdsSame(kept, keptInfo, path, pathInfo))
-            return;
+            return places;
         // The earlier unreadable file may be the only copy of hand-made
         // settings: it moves to a free numbered name instead of being replaced.
         unsigned number = 1;
@@ -197,6 +198,7 @@ void FileSettingsDisk::setAsideFile(const std::string& path)
             if (++number > 100000)
                 fail(EEXIST, nameWithNumber(folder, number));
         }
+        places.push_back(nameWithNumber(folder, number));
     } else if (errno != ENOENT) {
         fail(errno, kept);
     }
@@ -223,6 +225,7 @@ void FileSettingsDisk::setAsideFile(const std::string& path)
         }
     }
     flushFolder(folder);
+    return places;
 }
 
 std::optional<SettingsDisk::Stamp> FileSettingsDisk::stampFile(const std::string& path)

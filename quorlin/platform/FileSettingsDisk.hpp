@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "QuorlinCore/Settings/SettingsDisk.hpp"
 
@@ -20,7 +21,7 @@ public:
 
     Reading read() const override { return readFile(path_); }
     void write(const std::string& bytes) override { writeFile(bytes, path_); }
-    void setAside() override { setAsideFile(path_); }
+    std::vector<std::string> setAside() override { return setAsideFile(path_); }
     std::optional<Stamp> stamp() const override { return stampFile(path_); }
 
     // The same operations on any path.
@@ -39,8 +40,10 @@ public:
     // there holds the only copy of an earlier unreadable file: unless it has the
     // same content, it is first renamed to the first free
     // "settings.broken-<n>.json" (n from 1), never deleted. Nothing at the path:
-    // nothing happens. Throws std::system_error naming the path that failed.
-    static void setAsideFile(const std::string& path);
+    // nothing happens. Answers the kept file's path, then the numbered path
+    // the earlier one moved to, if it did. Throws std::system_error naming
+    // the path that failed.
+    static std::vector<std::string> setAsideFile(const std::string& path);
 
     // The file's size and modification time, links followed; none when its
     // attributes cannot be read.

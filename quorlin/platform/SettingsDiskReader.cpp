@@ -1,5 +1,6 @@
 #include "quorlin/platform/SettingsDiskReader.hpp"
 #include "quorlin/platform/FileDescriptor.hpp"
+#include "quorlin/platform/RegularFile.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -46,11 +47,11 @@ SettingsDisk::Reading readWhole(const std::string& path)
     // Something else may have taken the path's place since: opened without
     // waiting (a pipe would block an ordinary open) and judged again by what
     // was opened.
-    const FileDescriptor file(::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0)
-        return SettingsDisk::Reading::failed(errorText(errno));
-    if (::fstat(file.get(), &info) != 0)
-        return SettingsDisk::Reading::failed(errorText(errno));
+    const RegularFile::Opened opened = RegularFile::open(real, O_RDONLY, RegularFile::Links::follow);
+    if (!opened.isOpen())
+        return SettingsDisk::Reading::failed(opened.reason);
+    const FileDescriptor& file = opened.file;
+    info = opened.info;
     if (auto refused = refusal(info))
         return *std::move(refused);
 

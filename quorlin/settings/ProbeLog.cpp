@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "quorlin/platform/AppFiles.hpp"
+#include "quorlin/platform/RegularFile.hpp"
 
 namespace quorlin {
 
@@ -63,8 +64,10 @@ void ProbeLog::open(const std::string& folder)
     const std::string& path = path_;
     const std::string old = folder + "/probe.old.log";
 
+    // The log itself, never what a link there leads to: a link is refused
+    // below rather than moved aside.
     struct stat info { };
-    if (::stat(path.c_str(), &info) == 0 && info.st_size > rotationSize) {
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > rotationSize) {
         ::unlink(old.c_str());
         if (::rename(path.c_str(), old.c_str()) != 0) {
             failure_ = describe(errno, path);
@@ -75,13 +78,19 @@ void ProbeLog::open(const std::string& folder)
     // Appending by the system, not by a remembered position: every record
     // lands at the end whatever else has written to the file meanwhile, and
     // nothing older is ever written over. A new log is owner-only from its
-    // first moment.
-    const int handle = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, AppFiles::fileMode);
-    if (handle < 0) {
-        failure_ = describe(errno, path);
+    // first moment. Only a regular file of its own is appended to: a pipe
+    // would hold up the program, a link would carry the log elsewhere.
+    RegularFile::Opened opened
+        = RegularFile::open(path, O_WRONLY | O_APPEND | O_CREAT, RegularFile::Links::refuse, AppFiles::fileMode);
+    if (!opened.isOpen()) {
+        failure_ = path + ": " + opened.reason;
         return;
     }
-    handle_ = handle;
+    // A log made by an older version, or by hand, becomes as private as the
+    // program's other files.
+    if ((opened.info.st_mode & 07777) != AppFiles::fileMode)
+        ::fchmod(opened.file.get(), AppFiles::fileMode);
+    handle_ = opened.file.release();
 }
 
 void ProbeLog::write(std::string_view text)

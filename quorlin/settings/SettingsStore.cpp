@@ -1,5 +1,6 @@
 #include "quorlin/settings/SettingsStore.hpp"
 
+#include <cstdio>
 #include <exception>
 #include <utility>
 
@@ -20,6 +21,13 @@ namespace quorlin {
 namespace {
 
 const UptimeClock uptimeClock;
+
+void writeToStandardError(const std::string& line)
+{
+    const std::string text = "Quorlin: " + line + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
 
 void showInRunningProgram(const Settings& settings)
 {
@@ -77,6 +85,7 @@ SettingsStore::SettingsStore(QObject* parent)
     , showInterface_(&showInRunningProgram)
     , clock_(uptimeClock)
     , url_(AppFiles::settingsURL())
+    , report_(&writeToStandardError)
 {
 }
 
@@ -185,6 +194,9 @@ void SettingsStore::setHasLoadedFile(bool loaded)
 
 void SettingsStore::setSaveError(std::optional<std::string> error)
 {
+    // Every failed save is told, also one failing as the last did.
+    if (error && report_)
+        report_(url_ + ": the settings could not be saved: " + *error);
     if (error == saveError_)
         return;
     saveError_ = std::move(error);
@@ -364,6 +376,8 @@ void SettingsStore::becomeBroken(LoadProblem problem)
 {
     // The settings in use, the kept file, the save error and the revision
     // stay: the program goes on with the last settings it could read.
+    if (report_)
+        report_(url_ + ": the settings file could not be read: " + problem.text());
     setFileIsBroken(true);
     setLoadProblems({ std::move(problem) });
     setLoadDetails({});
@@ -473,8 +487,12 @@ void SettingsStore::save(Settings draft)
     }
 
     try {
-        if (keepAside)
-            disk_.setAside();
+        if (keepAside) {
+            const std::vector<std::string> places = disk_.setAside();
+            if (report_ && !places.empty())
+                report_(url_ + ": the unreadable settings file is kept as " + places.front()
+                    + (places.size() > 1 ? " (the one kept there before is now " + places[1] + ")" : ""));
+        }
         disk_.write(bytes);
     } catch (const std::exception& error) {
         setSaveError(std::string(error.what()));

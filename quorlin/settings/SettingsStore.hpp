@@ -55,6 +55,13 @@ public:
     SettingsStore(std::string url, SettingsDisk& disk, const Clock& clock, ShowInterface showInterface,
         QObject* parent = nullptr);
 
+    // Tells one line about a failed read or save, or a file set aside, where
+    // it can be seen besides the window: the running program's store writes
+    // it to standard error (the journal when started from autostart); a
+    // store with given parts tells nobody unless given this.
+    using Report = std::function<void(const std::string& line)>;
+    void setReport(Report report) { report_ = std::move(report); }
+
     // The first load, once, when the engine starts.
     void start();
     // Looks for an outside change; true when a new reading was taken (the
@@ -142,6 +149,7 @@ private:
     std::optional<SettingsDisk::Stamp> lastStamp_;
     std::optional<double> noticeSince_;
     std::string url_;
+    Report report_;
 };
 
 } // namespace quorlin

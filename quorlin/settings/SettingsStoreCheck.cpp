@@ -67,12 +67,13 @@ public:
         ++changes;
     }
 
-    void setAside() override
+    std::vector<std::string> setAside() override
     {
         if (content.kind == Reading::Kind::data)
             aside.push_back(content.bytes);
         content = Reading::missing();
         ++changes;
+        return { "/pretend/settings.broken.json" };
     }
 
     std::optional<Stamp> stamp() const override;
@@ -731,6 +732,40 @@ void pollingAndLimits(Cases& cases)
     });
 }
 
+void toldElsewhere(Cases& cases)
+{
+    cases.add(
+        "読めない・保存できない・控えに残したことは、ファイルと理由を添えて別の出口にも伝える（知らせの文はそのまま）",
+        [] {
+            auto disk = std::make_shared<Disk>();
+            auto store = makeStore(disk);
+            std::vector<std::string> told;
+            store->setReport([&told](const std::string& line) { told.push_back(line); });
+            disk->put(sampleFile());
+            store->start();
+            const bool quietWhenWell = told.empty();
+
+            disk->failsToWrite = true;
+            store->save(copyWith(*store, [](Settings& s) { s.assignments.at(0).note = "one"; }));
+            disk->failsToWrite = false;
+            const bool saveTold = told.size() == 1 && told.back().starts_with("/nowhere/settings.json: ")
+                && told.back().ends_with(*store->saveError())
+                && store->saveError()->find("Permission denied") != std::string::npos;
+
+            disk->put(brokenText());
+            store->poll();
+            const std::string problem = store->firstProblemText().value_or("");
+            const bool readTold = told.size() == 2 && told.back().starts_with("/nowhere/settings.json: ")
+                && !problem.empty() && told.back().ends_with(problem);
+
+            noticeShown(*store, *disk, 6.0);
+            store->save(copyWith(*store, [](Settings& s) { s.assignments.at(0).note = "two"; }));
+            const bool asideTold = told.size() == 3 && disk->aside.size() == 1
+                && told.back().ends_with("kept as /pretend/settings.broken.json");
+            return quietWhenWell && saveTold && readTold && asideTold;
+        });
+}
+
 } // namespace
 
 CheckResults run()
@@ -742,6 +777,7 @@ CheckResults run()
     outsideChanges(cases);
     unreadableFiles(cases);
     pollingAndLimits(cases);
+    toldElsewhere(cases);
     language.choose(preference);
     return cases.take();
 }

@@ -82,7 +82,8 @@ CardList::CardList(Gesture gesture, Binding<std::vector<Assignment>> assignments
 std::vector<UUID> CardList::shownIDs(const std::optional<TargetScope>& scope, const std::vector<AppGroup>& groups) const
 {
     std::vector<UUID> ids;
-    for (const Assignment& assignment : assignments_.get()) {
+    std::optional<std::vector<Assignment>> held;
+    for (const Assignment& assignment : assignments_.view(held)) {
         if (!(assignment.gesture == gesture_))
             continue;
         if (!scope || scope->shows(assignment, groups) || touched_->contains(assignment.id))
@@ -96,7 +97,8 @@ std::optional<UUID> CardList::activeID(
 {
     if (ids.size() < 2 || !scope)
         return std::nullopt;
-    const std::optional<Assignment> picked = scope->pick(gesture_, assignments_.get(), groups);
+    std::optional<std::vector<Assignment>> held;
+    const std::optional<Assignment> picked = scope->pick(gesture_, assignments_.view(held), groups);
     if (!picked)
         return std::nullopt;
     return picked->id;
@@ -104,7 +106,8 @@ std::optional<UUID> CardList::activeID(
 
 std::optional<Assignment> CardList::needingSuggestions(const std::vector<UUID>& ids) const
 {
-    for (const Assignment& assignment : assignments_.get())
+    std::optional<std::vector<Assignment>> held;
+    for (const Assignment& assignment : assignments_.view(held))
         if (assignment.needsKey && assignment.action.kind() == AssignmentAction::Kind::key
             && std::find(ids.begin(), ids.end(), assignment.id) != ids.end())
             return assignment;
@@ -157,7 +160,8 @@ Binding<Assignment> CardList::cardBinding(const UUID& id) const
     const std::shared_ptr<std::set<UUID>> touched = touched_;
     const Gesture gesture = gesture_;
     return { [all, id, gesture] {
-                for (const Assignment& assignment : all.get())
+                std::optional<std::vector<Assignment>> held;
+                for (const Assignment& assignment : all.view(held))
                     if (assignment.id == id)
                         return assignment;
                 return Assignment(

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace quorlin {
@@ -12,8 +13,24 @@ namespace quorlin {
 template <class T> struct Binding {
     std::function<T()> get;
     std::function<void(T)> set;
+    // Where the owner keeps the value, for reading it in place; none when a
+    // read makes the value afresh. A reader that needs one element of a long
+    // list then copies that element, not the whole list.
+    std::function<const T*()> place;
 
     T operator()() const { return get(); }
+
+    // The value as it is now: in place where the owner keeps it, else read
+    // into `held`. Valid until the owner's next change.
+    const T& view(std::optional<T>& held) const
+    {
+        if (place) {
+            if (const T* kept = place())
+                return *kept;
+        }
+        held = get();
+        return *held;
+    }
 
     // A binding over a value the binding itself owns, for views made alone.
     static Binding constant(T value)

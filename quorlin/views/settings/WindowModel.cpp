@@ -42,8 +42,13 @@ Binding<Settings> WindowModel::draftBinding()
 
 Binding<std::vector<Assignment>> WindowModel::assignmentsBinding()
 {
-    return draftBinding().part<std::vector<Assignment>>([](const Settings& s) { return s.assignments; },
-        [](Settings& s, std::vector<Assignment> next) { s.assignments = std::move(next); });
+    Binding<std::vector<Assignment>> assignments
+        = draftBinding().part<std::vector<Assignment>>([](const Settings& s) { return s.assignments; },
+            [](Settings& s, std::vector<Assignment> next) { s.assignments = std::move(next); });
+    // Each card reads its own assignment through this: in place, so a window
+    // of many assignments does not copy them all for every card's every field.
+    assignments.place = [this] { return &draft_.assignments; };
+    return assignments;
 }
 
 void WindowModel::decide()

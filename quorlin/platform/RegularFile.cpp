@@ -1,0 +1,55 @@
+#include "quorlin/platform/RegularFile.hpp"
+
+#include <cerrno>
+
+#include <fcntl.h>
+
+#include "QuorlinCore/Settings/SettingsDisk.hpp"
+
+namespace quorlin::RegularFile {
+
+namespace {
+
+// Whether what is at the path now is something other than a regular file
+// the open was allowed to reach: the reason the open failed is then its type,
+// not the system's word for how it failed (ELOOP for a link, ENXIO for a pipe
+// without a reader, EISDIR for a folder opened to write).
+bool isWrongType(const std::string& path, Links links)
+{
+    struct stat info { };
+    if (::lstat(path.c_str(), &info) != 0)
+        return false;
+    if (S_ISLNK(info.st_mode)) {
+        if (links == Links::refuse)
+            return true;
+        if (::stat(path.c_str(), &info) != 0)
+            return false;
+    }
+    return !S_ISREG(info.st_mode);
+}
+
+} // namespace
+
+Opened open(const std::string& path, int flags, Links links, mode_t mode)
+{
+    Opened opened;
+    const int extra = O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (links == Links::refuse ? O_NOFOLLOW : 0);
+    opened.file = FileDescriptor(::open(path.c_str(), flags | extra, mode));
+    if (!opened.isOpen()) {
+        const int error = errno;
+        opened.reason = isWrongType(path, links) ? std::string(SettingsDisk::wrongTypeReason) : errorText(error);
+        return opened;
+    }
+    if (::fstat(opened.file.get(), &opened.info) != 0) {
+        opened.reason = errorText(errno);
+        opened.file = FileDescriptor(-1);
+        return opened;
+    }
+    if (!S_ISREG(opened.info.st_mode)) {
+        opened.reason = std::string(SettingsDisk::wrongTypeReason);
+        opened.file = FileDescriptor(-1);
+    }
+    return opened;
+}
+
+} // namespace quorlin::RegularFile

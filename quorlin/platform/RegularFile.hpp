@@ -1,0 +1,42 @@
+// Opening a file of the program's own without ever being held up or led
+// elsewhere: whatever sits at the path (a pipe, a device, a folder, a link
+// planted there) is judged by what was opened, and anything but a regular
+// file is refused in one set of words.
+#pragma once
+
+#include <string>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include "quorlin/platform/FileDescriptor.hpp"
+
+namespace quorlin::RegularFile {
+
+// What a symbolic link at the path itself is taken for.
+enum class Links {
+    follow, // read through it (a settings file kept elsewhere)
+    refuse, // never read or written through (whatever the program writes or trusts)
+};
+
+// The outcome of open(): the open file and its attributes, or why not.
+struct Opened {
+    FileDescriptor file { -1 };
+    struct stat info { };
+    // In the system's words; empty when the file is open.
+    std::string reason;
+
+    bool isOpen() const { return file.get() >= 0; }
+};
+
+// Opens the path with the flags (O_RDONLY, or O_WRONLY | O_APPEND | O_CREAT
+// for a log; a new file gets the mode, never widened by the umask).
+// O_NONBLOCK is always added, so a pipe without a writer or a device never
+// holds up the open, and with Links::refuse so is O_NOFOLLOW. The opened file
+// is then judged by fstat: anything but a regular file is closed unread and
+// unwritten. A folder, a pipe, a device, a socket, and a refused link are
+// all refused with SettingsDisk::wrongTypeReason; other failures carry the
+// system's reason. Never throws.
+Opened open(const std::string& path, int flags, Links links, mode_t mode = 0600);
+
+} // namespace quorlin::RegularFile
