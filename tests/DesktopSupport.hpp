@@ -21,6 +21,9 @@ public:
     static constexpr const char* filesApp = "quorlin-test-files";
     static constexpr const char* linksApp = "quorlin-test-links";
     static constexpr const char* windowApp = "quorlin-test-window";
+    // GNOME's touchpad settings, under the id Debian's gnome-control-center
+    // gives them; it starts the recording tool with the panel's name.
+    static constexpr const char* gnomeTouchpadSettings = "gnome-mouse-panel";
     // The window class that windowApp's desktop file claims.
     static constexpr const char* windowClass = "QuorlinTestWindow";
 
@@ -69,6 +72,7 @@ private:
         desktopFile(linksApp, "Quorlin Test Links", tool.string() + " %u", "MimeType=x-scheme-handler/https;\n");
         desktopFile(
             windowApp, "Quorlin Test Window", tool.string(), std::string("StartupWMClass=") + windowClass + "\n");
+        desktopFile(gnomeTouchpadSettings, "Mouse & Touchpad", tool.string() + " mouse", "");
         std::ofstream(root_ / "config/mimeapps.list")
             << "[Default Applications]\ntext/plain=" << filesApp << ".desktop\nx-scheme-handler/https=" << linksApp
             << ".desktop\n";

@@ -87,7 +87,7 @@ TEST_F(SettingsCommandLine, UnknownNamesGiveNotes)
         "Not used as written:\n"
         "- \"assignmnets\" is not a name Quorlin knows (it stays in the file and is not used)\n"
         "- \"language\" is \"jp\", which is not one of \"en\", \"ja\", \"zh-Hans\", \"zh-Hant\", "
-        "\"ko\", \"de\", \"fr\", \"es\": the Mac's language is used\n");
+        "\"ko\", \"de\", \"fr\", \"es\": the system's language is used\n");
 }
 
 TEST_F(SettingsCommandLine, TrailingCommaNamesLineAndColumn)

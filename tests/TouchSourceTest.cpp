@@ -90,7 +90,7 @@ TEST_F(TouchSourceTest, StartLogsPermissionsAndStartsListening)
         (std::vector<std::string> {
             "touchpad opened: Pad (/dev/input/event5), 100x70 mm",
             "tap started: listenOnly",
-            "permissions: accessibility=false inputMonitoring=true postEvents=false | can create defaultTap=false "
+            "permissions: uinputAccess=false touchpadAccess=true keyPosting=false | can create defaultTap=false "
             "listenOnly=true | touchpads found=1 readable=1 | cannotSendKeys",
         }));
     EXPECT_EQ(source.tapKind(), TouchTap::Kind::listenOnly);
@@ -102,7 +102,7 @@ TEST_F(TouchSourceTest, StartLogsPermissionsAndStartsListening)
     EXPECT_TRUE(notes().empty());
     posting.answer = true;
     source.checkTap();
-    EXPECT_EQ(countNotes("permissions: accessibility=true inputMonitoring=true postEvents=true | can create "
+    EXPECT_EQ(countNotes("permissions: uinputAccess=true touchpadAccess=true keyPosting=true | can create "
                          "defaultTap=false listenOnly=true | touchpads found=1 readable=1 | ready"),
         1);
     EXPECT_TRUE(source.permissions().accessibility);
@@ -125,7 +125,7 @@ TEST_F(TouchSourceTest, NoPadMeansNoTapAndNothingToRead)
     source.start();
     EXPECT_FALSE(source.permissions().inputMonitoring);
     EXPECT_EQ(source.accessState(), AccessState::noTouchpad);
-    EXPECT_EQ(countNotes("permissions: accessibility=true inputMonitoring=false postEvents=true | can create "
+    EXPECT_EQ(countNotes("permissions: uinputAccess=true touchpadAccess=false keyPosting=true | can create "
                          "defaultTap=false listenOnly=false | touchpads found=0 readable=0 | noTouchpad"),
         1);
     EXPECT_EQ(source.tapKind(), std::nullopt);

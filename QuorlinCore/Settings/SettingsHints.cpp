@@ -364,20 +364,20 @@ Walk walk(const JSONValue::Object& members, const Settings& settings, const std:
     hints.unlistedNames(members, topLevelNames, "");
 
     if (member("language") != nullptr && !settings.language) {
-        hints.add("\"language\" is not a language code: the Mac's language is used", "");
+        hints.add("\"language\" is not a language code: the system's language is used", "");
     } else if (settings.language && languages
         && std::find(languages->begin(), languages->end(), *settings.language) == languages->end()) {
         std::string codes;
         for (const std::string& code : *languages)
             codes += (codes.empty() ? "" : ", ") + quoted(code);
         hints.add("\"language\" is " + quoted(*settings.language) + ", which is not one of " + codes
-                + ": the Mac's language is used",
+                + ": the system's language is used",
             "");
     }
 
     if (const JSONValue* appearance = member("appearance")) {
         if (appearance->text() == nullptr || !fromString<Appearance>(*appearance->text()))
-            hints.add("\"appearance\" is not one of \"system\", \"light\", \"dark\": the Mac's is used", "");
+            hints.add("\"appearance\" is not one of \"system\", \"light\", \"dark\": the system's is used", "");
     }
 
     if (const JSONValue* done = member("onboardingDone"); done != nullptr && !done->boolValue())

@@ -33,12 +33,14 @@
 #include "quorlin/platform/LinuxEventPoster.hpp"
 #include "quorlin/platform/LinuxFileSystem.hpp"
 #include "quorlin/platform/LinuxKeyboardLayouts.hpp"
+#include "quorlin/platform/LinuxSystemPreferences.hpp"
 #include "quorlin/platform/LinuxTouchInput.hpp"
 #include "quorlin/platform/LogindPowerEvents.hpp"
 #include "quorlin/platform/PostingAccess.hpp"
 #include "quorlin/platform/QtPasteboard.hpp"
 #include "quorlin/platform/Workspace.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
@@ -213,6 +215,7 @@ int runNormalStart(int argc, char** argv)
     // Without an X server it says so itself, once.
     parts.workspace = std::make_unique<X11Workspace>();
     parts.feedback = FeedbackOutput::live();
+    parts.system = std::make_unique<LinuxSystemPreferences>(launcher);
 
     std::vector<std::string> problems;
     std::unique_ptr<Engine> engine = Engine::live(std::move(parts), scheduler, problems);
@@ -221,6 +224,8 @@ int runNormalStart(int argc, char** argv)
     for (const std::string& line : problems)
         say(line);
     Engine* running = engine.get();
+    // The system-gesture words name what this desktop does, as it changes.
+    QObject::connect(running, &Engine::changed, running, [running] { useSystemReading(running->systemReading()); });
     running->probe().frontAppName = [running] { return running->workspace().frontApp().name; };
 
     LiveShellEngine shellEngine(*running, scheduler);
@@ -276,6 +281,7 @@ int runNormalStart(int argc, char** argv)
     if (!quitSignals.isInstalled())
         say("quit signals cannot be watched; a signal ends Quorlin without letting go of a held key");
     engine->start();
+    useSystemReading(running->systemReading());
     delegate.didFinishLaunching();
     const int status = application.exec();
     // The windows go before the engine whose models they show.

@@ -33,6 +33,7 @@
 #include "quorlin/engine/KeySenderCheck.hpp"
 #include "quorlin/engine/KeyboardLayoutCheck.hpp"
 #include "quorlin/engine/MacScreenCheck.hpp"
+#include "quorlin/platform/DesktopGesturesCheck.hpp"
 #include "quorlin/platform/LinuxEventPoster.hpp"
 #include "quorlin/platform/SafeMode.hpp"
 #include "quorlin/settings/SettingsStoreCheck.hpp"
@@ -45,6 +46,7 @@
 #include "quorlin/views/notice/NoticeCheck.hpp"
 #include "quorlin/views/probe/ProbeCheck.hpp"
 #include "quorlin/views/settings/ActionEditorCheck.hpp"
+#include "quorlin/views/settings/DesktopOverlapCheck.hpp"
 #include "quorlin/views/settings/LayoutCheck.hpp"
 #include "quorlin/views/settings/PagesCheck.hpp"
 #include "quorlin/views/settings/SettingsWindowCheck.hpp"
@@ -136,6 +138,8 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     checks.appendGroup("ProbeCheck", [] { return ProbeCheck::run(); });
     checks.appendGroup("GuideCheck", [] { return GuideCheck::run(); });
     checks.appendGroup("ContactCheck", [] { return ContactCheck::run(); });
+    checks.appendGroup("DesktopGesturesCheck", [] { return DesktopGesturesCheck::run(); });
+    checks.appendGroup("DesktopOverlapCheck", [] { return DesktopOverlapCheck::run(); });
     return SelfTest::run(CommandLine::plainArguments(arguments), checks.take(), [](const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);

@@ -2,10 +2,12 @@
 // status line and the two-second housekeeping.
 #include "quorlin/engine/Engine.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "QuorlinCore/Foundation/Overloaded.hpp"
 #include "quorlin/engine/MacScreen.hpp"
+#include "quorlin/platform/DesktopGestures.hpp"
 #include "quorlin/platform/LinuxKeyboardLayouts.hpp"
 #include "quorlin/platform/MachineID.hpp"
 #include "quorlin/text/Localization.hpp"
@@ -19,6 +21,7 @@ Engine::Engine(Parts parts, Scheduler& scheduler, QObject* parent)
     , power_(parts.power ? std::move(parts.power) : std::make_unique<PretendPowerEvents>())
     , posting_(parts.posting ? std::move(parts.posting) : std::make_unique<PretendPostingAccess>())
     , workspace_(parts.workspace ? std::move(parts.workspace) : std::make_unique<PretendWorkspace>())
+    , system_(parts.system ? std::move(parts.system) : std::make_unique<PretendSystemPreferences>())
     , source_(std::make_unique<TouchSource>(*input_, *power_, *posting_, scheduler))
     , store_(std::move(parts.store))
     , probe_(std::make_unique<ProbeModel>(*source_))
@@ -57,6 +60,10 @@ Engine::Engine(Parts parts, Scheduler& scheduler, QObject* parent)
         return permissions.accessibility && permissions.postEvents && self->source_->tapKind().has_value();
     };
     watchClicks = [self](bool on) { return self ? self->source_->watchClicks(on) : false; };
+    system_->onChange = [self] {
+        if (self)
+            self->readSystemPreferences();
+    };
 }
 
 Engine::~Engine()
@@ -95,6 +102,7 @@ std::unique_ptr<Engine> Engine::live(LiveParts live, Scheduler& scheduler, std::
     parts.power = std::move(live.power);
     parts.posting = std::move(live.posting);
     parts.workspace = std::move(live.workspace);
+    parts.system = std::move(live.system);
 
     auto engine = std::make_unique<Engine>(std::move(parts), scheduler);
     engine->ownBundleID = engine->workspace().ownBundleID();
@@ -185,6 +193,12 @@ void Engine::mergeSystemPreferences(const std::map<std::string, int>& preference
 
 void Engine::start()
 {
+    // The desktop is read first: a first start's defaults keep off its gestures.
+    readSystemPreferences();
+    QPointer<Engine> guard(this);
+    store_->firstStart = [guard](Settings settings) {
+        return guard ? clearOfDesktop(std::move(settings), guard->systemReading_) : settings;
+    };
     store_->start();
     applySettings();
 
@@ -206,7 +220,6 @@ void Engine::start()
     source_->start();
     // The system has no prompt to show for the input rights: the status line
     // names what is missing and the remedy.
-    readSystemPreferences();
     workspace_->onActivation = [self] {
         if (self)
             self->frontAppChanged();
@@ -390,7 +403,6 @@ void Engine::housekeeping()
     updateClickWatching();
     if (store_->poll() || source_->padSizeMM() != appliedPadSize_)
         applySettings();
-    readSystemPreferences();
     refreshStatus();
 }
 
@@ -443,7 +455,41 @@ void Engine::runFinished()
 
 // The parts of the system that the program cannot follow on Linux (the
 // system's own trackpad gesture settings) stay empty.
-void Engine::readSystemPreferences() { }
+void Engine::readSystemPreferences()
+{
+    const SystemReading reading = system_->read();
+    std::map<std::string, int> preferences;
+    for (const auto& [key, value] : DesktopGestures::preferences(reading))
+        preferences.emplace(key, static_cast<int>(value));
+    if (reading == systemReading_ && preferences == systemPreferences_)
+        return;
+    systemReading_ = reading;
+    systemPreferences_ = std::move(preferences);
+    emit changed();
+}
+
+Settings Engine::clearOfDesktop(Settings settings, const SystemReading& reading)
+{
+    std::vector<Gesture> used;
+    for (const Assignment& assignment : settings.assignments)
+        used.push_back(assignment.gesture);
+    for (std::size_t i = 0; i < settings.assignments.size(); ++i) {
+        Gesture& gesture = settings.assignments[i].gesture;
+        if (DesktopGestures::overlaps(gesture, reading).empty())
+            continue;
+        const auto taken = [&](const Gesture& other) {
+            return !DesktopGestures::overlaps(other, reading).empty()
+                || std::find(used.begin(), used.end(), other) != used.end();
+        };
+        // With nothing free the assignment stays where it was, and its card
+        // shows the overlap.
+        if (const std::optional<Gesture> instead = DesktopGestures::freeInstead(gesture, taken)) {
+            gesture = *instead;
+            used[i] = *instead;
+        }
+    }
+    return settings;
+}
 
 void Engine::writeProbeLine(const std::string& line)
 {

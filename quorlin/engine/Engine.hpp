@@ -37,6 +37,7 @@
 #include "quorlin/platform/PostingAccess.hpp"
 #include "quorlin/platform/PowerEvents.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/SystemPreferences.hpp"
 #include "quorlin/platform/TouchInput.hpp"
 #include "quorlin/platform/Workspace.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
@@ -202,6 +203,9 @@ public:
         std::unique_ptr<PowerEvents> power;
         std::unique_ptr<PostingAccess> posting;
         std::unique_ptr<Workspace> workspace;
+        // The desktop's own gestures and touchpad settings; none gives a
+        // pretend reading of no known desktop.
+        std::unique_ptr<SystemPreferences> system;
     };
 
     Engine(Parts parts, Scheduler& scheduler, QObject* parent = nullptr);
@@ -224,6 +228,7 @@ public:
         OpenOperation open;
         std::unique_ptr<Workspace> workspace;
         FeedbackOutput feedback;
+        std::unique_ptr<SystemPreferences> system;
     };
     static std::unique_ptr<Engine> live(LiveParts parts, Scheduler& scheduler, std::vector<std::string>& problems);
     // The engine the window snapshots show: like the live one, but its
@@ -310,7 +315,12 @@ public:
     void endHoldIfLifted();
     void endClickHoldBack();
     void updateClickWatching();
+    // Takes the desktop's reading and makes the preference values the
+    // overlap rules read from it; tells the views when either changed.
     void readSystemPreferences();
+    // The first start's assignments, each moved off a gesture the desktop
+    // takes (see DesktopGestures::freeInstead).
+    static Settings clearOfDesktop(Settings settings, const SystemReading& reading);
     void frontAppChanged();
 
     // The runner's callbacks.
@@ -328,6 +338,8 @@ public:
     bool isCapturing() const { return isCapturing_; }
     bool isCapturingDrawing() const { return isCapturingDrawing_; }
     const std::map<std::string, int>& systemPreferences() const { return systemPreferences_; }
+    // The desktop and touchpad settings the preferences were made from.
+    const SystemReading& systemReading() const { return systemReading_; }
 
     // Parts.
     TouchSource& source() { return *source_; }
@@ -345,6 +357,7 @@ public:
     const std::optional<Running>& running() const { return running_; }
     const std::set<std::int64_t>& contactsOnMacScreen() const { return contactsOnMacScreen_; }
     Workspace& workspace() { return *workspace_; }
+    SystemPreferences& system() { return *system_; }
 
     // Replaceable parts (the checks put pretend ones in place).
     std::function<void()> onStatusChange;
@@ -386,6 +399,7 @@ private:
     std::unique_ptr<PowerEvents> power_;
     std::unique_ptr<PostingAccess> posting_;
     std::unique_ptr<Workspace> workspace_;
+    std::unique_ptr<SystemPreferences> system_;
     std::unique_ptr<TouchSource> source_;
     std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<ProbeModel> probe_;
@@ -402,6 +416,7 @@ private:
     std::vector<Fired> recent_;
     std::optional<Fired> latest_;
     std::map<std::string, int> systemPreferences_;
+    SystemReading systemReading_;
     MotionReading reading_;
     std::optional<FiredInContact> lastFired_;
     int meters_ = 0;

@@ -76,8 +76,8 @@ std::string ProbeModel::headerLine() const
     if (const auto& kind = source_.tapKind())
         tap = *kind == TouchTap::Kind::filtering ? "filtering" : "listenOnly";
     return "--- touch check opened: Quorlin " + std::string(QuorlinInfo::version) + " / Linux " + systemVersion
-        + " / accessibility=" + trueFalse(permissions.accessibility) + " inputMonitoring="
-        + trueFalse(permissions.inputMonitoring) + " postEvents=" + trueFalse(permissions.postEvents) + " / tap=" + tap;
+        + " / uinputAccess=" + trueFalse(permissions.accessibility) + " touchpadAccess="
+        + trueFalse(permissions.inputMonitoring) + " keyPosting=" + trueFalse(permissions.postEvents) + " / tap=" + tap;
 }
 
 std::string ProbeModel::contactLine(const ContactSummary& summary) const

@@ -191,8 +191,8 @@ void TouchSource::refreshPermissions(bool log)
     }
 
     if (permissionsChanged || log) {
-        note(std::string("permissions: accessibility=") + word(permissions_.accessibility)
-            + " inputMonitoring=" + word(permissions_.inputMonitoring) + " postEvents=" + word(permissions_.postEvents)
+        note(std::string("permissions: uinputAccess=") + word(permissions_.accessibility)
+            + " touchpadAccess=" + word(permissions_.inputMonitoring) + " keyPosting=" + word(permissions_.postEvents)
             + " | can create defaultTap=" + word(filteringAllowed_) + " listenOnly=" + word(listenOnlyAllowed_)
             + " | touchpads found=" + std::to_string(touchpads_.found)
             + " readable=" + std::to_string(touchpads_.readable) + " | " + accessCode(accessState()));

@@ -293,7 +293,7 @@ void SettingsStore::start()
 {
     if (disk_.read().kind == SettingsDisk::Reading::Kind::missing) {
         setCreatedOnThisLaunch(true);
-        save(localizedDefaults());
+        save(firstStart ? firstStart(localizedDefaults()) : localizedDefaults());
         return;
     }
     // Read again after the stamp is taken, so a change in between is seen

@@ -64,6 +64,10 @@ public:
 
     // The first load, once, when the engine starts.
     void start();
+    // Where set, what a first start writes is the defaults passed through it
+    // (the engine moves them off the desktop's own gestures). A file that
+    // exists is read as it is and never rewritten by it.
+    std::function<Settings(Settings)> firstStart;
     // Looks for an outside change; true when a new reading was taken (the
     // caller applies the settings again).
     bool poll();

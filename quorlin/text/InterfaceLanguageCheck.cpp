@@ -875,7 +875,7 @@ void languageCases(CheckResults& results)
         "言葉の鍵: 名前はそのまま、名前から同じ鍵に戻り、menuRunning に始まり fingersShort・fingersCount で終わる", [] {
             std::vector<std::string> problems;
             const auto& all = TextKeys::all();
-            if (all.size() != 688 || all.front() != TextKey::menuRunning || all[all.size() - 2] != TextKey::fingersShort
+            if (all.size() != 705 || all.front() != TextKey::menuRunning || all[all.size() - 2] != TextKey::fingersShort
                 || all.back() != TextKey::fingersCount)
                 problems.push_back("order");
             std::set<std::string_view> names;
@@ -1016,8 +1016,8 @@ void languageSettingCases(CheckResults& results, const Hooks& hooks)
 
     // 6. The language menu.
     if (hooks.languageChoices) {
-        boolCase(
-            results, "言語: 欄は「Mac に従う」（今の言語で）と " + offeredCount + " つの言語（その言語の書き方）", [&] {
+        boolCase(results,
+            "言語: 欄は「システムに従う」（今の言語で）と " + offeredCount + " つの言語（その言語の書き方）", [&] {
                 language.choose("en");
                 const std::vector<LanguageChoice> english = hooks.languageChoices();
                 bool ok = english.size() == InterfaceLanguage::offered.size() + 1 && !english.front().code;
@@ -1033,10 +1033,10 @@ void languageSettingCases(CheckResults& results, const Hooks& hooks)
                     ok = ok && found != InterfaceLanguage::nativeNames().end() && found->second == name;
                 }
                 const std::string macName = InterfaceLanguage::nativeName(mac);
-                ok = ok && english.front().title == "Same as the Mac (" + macName + ")";
+                ok = ok && english.front().title == "Same as the system (" + macName + ")";
                 language.choose("ja");
                 const std::vector<LanguageChoice> japanese = hooks.languageChoices();
-                return ok && !japanese.empty() && japanese.front().title == "Mac の言語に従う（" + macName + "）";
+                return ok && !japanese.empty() && japanese.front().title == "システムの言語に従う（" + macName + "）";
             });
     }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <utility>
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
@@ -10,6 +11,7 @@
 #include "QuorlinCore/Foundation/Unicode.hpp"
 #include "QuorlinCore/Gestures/ShapeMatcher.hpp"
 #include "quorlin/platform/AppNames.hpp"
+#include "quorlin/platform/DesktopGestures.hpp"
 #include "quorlin/text/Localization.hpp"
 
 namespace quorlin {
@@ -214,8 +216,136 @@ std::string detailLabel(Gesture::Kind kind, std::string_view variant)
 // ---------------------------------------------------------------------------
 // The system's own gestures
 
+namespace {
+
+using DesktopGestures::Meaning;
+
+// The reading in use and, worked out once per reading, the fact behind each
+// overlap the desktop has.
+struct DesktopInUse {
+    std::optional<SystemReading> reading;
+    std::map<Overlap, const DesktopGestures::Fact*> owners;
+};
+
+DesktopInUse& inUse()
+{
+    static DesktopInUse state;
+    return state;
+}
+
+const DesktopGestures::Fact* owner(Overlap overlap)
+{
+    const DesktopInUse& state = inUse();
+    const auto found = state.owners.find(overlap);
+    return found != state.owners.end() ? found->second : nullptr;
+}
+
+K meaningKey(Meaning meaning)
+{
+    switch (meaning) {
+    case Meaning::switchWorkspace:
+        return K::overlapSwitchWorkspace;
+    case Meaning::switchDesktop:
+        return K::overlapSwitchDesktop;
+    case Meaning::activitiesOverview:
+        return K::overlapActivitiesOverview;
+    case Meaning::overview:
+        return K::overlapDesktopOverview;
+    case Meaning::windowView:
+        return K::overlapWindowView;
+    case Meaning::tapToClick:
+        return K::overlapTapToClick;
+    case Meaning::secondaryClick:
+        return K::overlapSecondaryClick;
+    case Meaning::middleClick:
+        return K::overlapMiddleClick;
+    case Meaning::scroll:
+        return K::overlapScroll;
+    case Meaning::pointer:
+        return K::overlapPointer;
+    }
+    return K::overlapPointer;
+}
+
+K touchpadPlaceKey(Desktop desktop)
+{
+    switch (desktop) {
+    case Desktop::gnome:
+        return K::placeGnomeTouchpad;
+    case Desktop::kde:
+        return K::placeKdeTouchpad;
+    case Desktop::cinnamon:
+        return K::placeCinnamonTouchpad;
+    case Desktop::xfce:
+        return K::placeXfceTouchpad;
+    case Desktop::mate:
+        return K::placeMateTouchpad;
+    case Desktop::lxqt:
+        return K::placeLxqtTouchpad;
+    case Desktop::budgie:
+        return K::placeBudgieTouchpad;
+    case Desktop::wlroots:
+    case Desktop::unknown:
+        break;
+    }
+    return K::placeDesktopTouchpad;
+}
+
+} // namespace
+
+void useSystemReading(const SystemReading& reading)
+{
+    DesktopInUse& state = inUse();
+    if (state.reading == reading)
+        return;
+    state.reading = reading;
+    state.owners = DesktopGestures::owners(reading);
+}
+
+void forgetSystemReading()
+{
+    inUse() = DesktopInUse {};
+}
+
+const std::optional<SystemReading>& systemReadingInUse()
+{
+    return inUse().reading;
+}
+
+std::vector<Overlap> systemOverlaps(const Gesture& gesture, const SystemGestures::Preferences& preferences)
+{
+    std::vector<Overlap> found = SystemGestures::overlaps(gesture, preferences);
+    if (inUse().reading)
+        std::erase_if(found, [](Overlap overlap) { return owner(overlap) == nullptr; });
+    return found;
+}
+
+std::optional<std::string> desktopPlace(Overlap overlap)
+{
+    const DesktopGestures::Fact* fact = owner(overlap);
+    if (fact == nullptr)
+        return std::nullopt;
+    switch (fact->switchable) {
+    case DesktopGestures::Switch::never:
+        return tr(K::placeAlwaysOn);
+    case DesktopGestures::Switch::touchpadSettings:
+        return tr(touchpadPlaceKey(inUse().reading->desktop));
+    case DesktopGestures::Switch::desktopEffects:
+        return tr(K::placeKdeEffects);
+    }
+    return std::nullopt;
+}
+
+bool inTouchpadSettings(Overlap overlap)
+{
+    const DesktopGestures::Fact* fact = owner(overlap);
+    return fact != nullptr && fact->switchable == DesktopGestures::Switch::touchpadSettings;
+}
+
 std::string label(Overlap overlap, SystemVersion version)
 {
+    if (const DesktopGestures::Fact* fact = owner(overlap))
+        return tr(meaningKey(fact->meaning));
     switch (overlap) {
     case Overlap::twoFingerScroll:
         return tr(K::overlapScroll);
@@ -259,6 +389,16 @@ std::string label(Overlap overlap, SystemVersion version)
 
 std::string choiceLabel(Overlap overlap)
 {
+    if (const DesktopGestures::Fact* fact = owner(overlap)) {
+        switch (fact->switchable) {
+        case DesktopGestures::Switch::never:
+            return tr(K::choicePointer);
+        case DesktopGestures::Switch::desktopEffects:
+            return tr(K::choiceDesktopEffect);
+        case DesktopGestures::Switch::touchpadSettings:
+            return tr(fact->meaning == Meaning::scroll ? K::choiceScrollMethod : K::choiceTapToClick);
+        }
+    }
     switch (overlap) {
     case Overlap::twoFingerScroll:
         return tr(K::choiceScroll);
@@ -311,6 +451,8 @@ std::optional<URL> settingsPage(Overlap)
 
 bool canBeSwitchedOff(Overlap overlap)
 {
+    if (const DesktopGestures::Fact* fact = owner(overlap))
+        return fact->switchable != DesktopGestures::Switch::never;
     return SystemGestures::place(overlap) != SystemGestures::Place::alwaysOn;
 }
 

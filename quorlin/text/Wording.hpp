@@ -28,6 +28,7 @@
 #include "QuorlinCore/Gestures/GestureRecognizer.hpp"
 #include "QuorlinCore/Gestures/Shape.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
+#include "quorlin/platform/SystemPreferences.hpp"
 #include "quorlin/views/settings/Knob.hpp"
 
 namespace quorlin {
@@ -63,6 +64,21 @@ struct SystemVersion {
 // names do.
 inline constexpr SystemVersion programSystemVersion { 27, 2 };
 
+// The desktop whose own gestures the system-gesture words name: the program
+// hands in the engine's reading whenever it changes. Until a reading is
+// handed in (the checks, the snapshots), the words are the program's own
+// general ones.
+void useSystemReading(const SystemReading& reading);
+// Back to no reading.
+void forgetSystemReading();
+const std::optional<SystemReading>& systemReadingInUse();
+// The overlap rules' answer for the reading in use, keeping only what the
+// desktop really does; without a reading, the rules' answer as it is.
+std::vector<SystemGestures::Overlap> systemOverlaps(
+    const Gesture& gesture, const SystemGestures::Preferences& preferences);
+
+// With a reading in use, an overlap the desktop has is named as the desktop
+// names it.
 std::string label(SystemGestures::Overlap overlap, SystemVersion version = programSystemVersion);
 // The choice the user can make about it.
 std::string choiceLabel(SystemGestures::Overlap overlap);
@@ -70,8 +86,14 @@ std::string choiceLabel(SystemGestures::Overlap overlap);
 // settings have no page a link can open, so there is none.
 std::optional<URL> settingsPage(SystemGestures::Overlap overlap);
 // Whether the gesture can be switched off at all (scrolling and pointer
-// movement cannot).
+// movement cannot; with a reading in use, what the desktop says).
 bool canBeSwitchedOff(SystemGestures::Overlap overlap);
+// Where the desktop in use lets the user switch it off, as the desktop names
+// the place; none without a reading.
+std::optional<std::string> desktopPlace(SystemGestures::Overlap overlap);
+// Whether that place is the desktop's touchpad settings, which the program
+// can open.
+bool inTouchpadSettings(SystemGestures::Overlap overlap);
 
 // The warning sentence for the names of the gestures an assignment collides with.
 std::string overlapWarningText(const std::vector<std::string>& names);

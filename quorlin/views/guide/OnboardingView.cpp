@@ -17,6 +17,7 @@
 #include "QuorlinCore/Approvals/SystemGestures.hpp"
 #include "QuorlinCore/Gestures/Gesture.hpp"
 #include "quorlin/engine/TouchSource.hpp"
+#include "quorlin/platform/DesktopGestures.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/GestureGlyph.hpp"
@@ -29,6 +30,47 @@
 namespace quorlin {
 
 namespace {
+
+// The picture of the step about the system's own gestures: one gesture the
+// desktop in use keeps for itself, named as it names it, beside one it leaves
+// free. Without a desktop reading, or on a desktop with no swipe of its own,
+// the general example.
+struct SystemUseExample {
+    Gesture used;
+    std::string name;
+    Gesture free;
+};
+
+SystemUseExample systemUseExample()
+{
+    SystemUseExample example { Gesture::swipe(3, SwipeDirection::up),
+        label(SystemGestures::Overlap::missionControlThree), Gesture::swipe(3, SwipeDirection::down) };
+    const std::optional<SystemReading>& reading = systemReadingInUse();
+    if (!reading)
+        return example;
+    const SystemGestures::Preferences preferences = DesktopGestures::preferences(*reading);
+    bool found = false;
+    for (const DesktopGestures::Fact& fact : DesktopGestures::facts()) {
+        if (found || fact.desktop == Desktop::unknown || !DesktopGestures::holds(fact, *reading))
+            continue;
+        for (const Gesture& gesture : DesktopGestures::gestures(fact)) {
+            const std::vector<SystemGestures::Overlap> overlaps = systemOverlaps(gesture, preferences);
+            if (!found && gesture.kind() == Gesture::Kind::swipe && !overlaps.empty()) {
+                example.used = gesture;
+                example.name = label(overlaps.front());
+                found = true;
+            }
+        }
+    }
+    for (const int fingers : { 3, 4, 5 }) {
+        const Gesture candidate = Gesture::swipe(fingers, SwipeDirection::down);
+        if (systemOverlaps(candidate, preferences).empty()) {
+            example.free = candidate;
+            break;
+        }
+    }
+    return example;
+}
 
 using namespace GuideMotion;
 
@@ -372,9 +414,9 @@ void GuideStage::paintEvent(QPaintEvent*)
     }
     case OnboardingStep::macUses: {
         slab();
-        card(0.3, 0.5, Gesture::swipe(3, SwipeDirection::up), std::nullopt,
-            QString::fromStdString(label(SystemGestures::Overlap::missionControlThree)), macUsesHighlight(t), 1);
-        card(0.7, 0.5, Gesture::swipe(3, SwipeDirection::down), QString("Ctrl+W"), std::nullopt, 0, 1);
+        const SystemUseExample example = systemUseExample();
+        card(0.3, 0.5, example.used, std::nullopt, QString::fromStdString(example.name), macUsesHighlight(t), 1);
+        card(0.7, 0.5, example.free, QString("Ctrl+W"), std::nullopt, 0, 1);
         break;
     }
     case OnboardingStep::menuBar: {

@@ -168,8 +168,8 @@ bool headerAndClosing()
     const PermissionState& p = rig.source.permissions();
     const auto word = [](bool value) { return std::string(value ? "true" : "false"); };
     const std::string header = "--- touch check opened: Quorlin 1.0.2 / Linux Debian GNU/Linux 12 (bookworm) / "
-                               "accessibility="
-        + word(p.accessibility) + " inputMonitoring=" + word(p.inputMonitoring) + " postEvents=" + word(p.postEvents)
+                               "uinputAccess="
+        + word(p.accessibility) + " touchpadAccess=" + word(p.inputMonitoring) + " keyPosting=" + word(p.postEvents)
         + " / tap=none";
     return expectEqual("lines", std::vector<std::string> { header, "--- touch check closed" }, lines)
         && expect(lines.front().ends_with(" / tap=none"), "header ends with tap=none");

@@ -113,6 +113,10 @@ void ActionRows::rebuild()
         menuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
         auto* menu = new QMenu(menuButton);
         for (const Kind each : allKinds) {
+            // Running a shortcut is a stand-in here: it is not offered, but
+            // an assignment that holds it still shows what it holds.
+            if (each == Kind::runShortcut && kind != Kind::runShortcut)
+                continue;
             QAction* action = menu->addAction(q(label(each)));
             if (each == kind)
                 action->setIcon(Theme::symbolIcon("checkmark"));

@@ -47,6 +47,9 @@ EngineWindowParts engineWindowParts(Engine& engine)
         return preferences;
     };
     parts.engine.saveError = [e] { return e->store().saveError(); };
+    // Only where the desktop has its own touchpad settings installed.
+    if (e->system().settingsApp())
+        parts.engine.openTouchpadSettings = [e] { e->system().openSettings(); };
 
     BannerInputs& banners = parts.engine.banners;
     banners.permissionMissing = [e] { return !e->source().permissions().accessibility; };

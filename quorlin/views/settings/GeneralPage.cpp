@@ -327,7 +327,9 @@ QWidget* GeneralPage::mainPage()
         mark->setAccessibleName(text(K::generalAccessibilityOn));
         accessControl = mark;
     } else {
-        accessControl = button(K::bannerOpenSettings, services.openAccessibilitySettings);
+        // Only where the desktop has touchpad settings to open.
+        if (services.openAccessibilitySettings)
+            accessControl = button(K::bannerOpenSettings, services.openAccessibilitySettings);
     }
     section(column, K::generalBehavior,
         {

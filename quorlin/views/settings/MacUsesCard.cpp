@@ -109,7 +109,12 @@ MacUsesRow::MacUsesRow(Overlap overlap, const LinkOpening& links, QWidget* paren
     symbol->setFixedWidth(22);
     symbol->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     symbol->setContentsMargins(0, 1, 0, 0);
-    symbol->setPixmap(Theme::symbolPixmap(macUsesSymbol(overlap), 15, orange, devicePixelRatioF()));
+    // The desktop in use says which of its gestures cannot be switched off.
+    const std::optional<std::string> desktopPlace = quorlin::desktopPlace(overlap);
+    const std::string_view symbolName = !desktopPlace ? macUsesSymbol(overlap)
+        : canBeSwitchedOff(overlap)                   ? std::string_view("rectangle.and.hand.point.up.left")
+                                                      : std::string_view("lock");
+    symbol->setPixmap(Theme::symbolPixmap(symbolName, 15, orange, devicePixelRatioF()));
     row->addWidget(symbol, 0, Qt::AlignTop);
 
     auto* words = new QWidget;
@@ -120,7 +125,11 @@ MacUsesRow::MacUsesRow(Overlap overlap, const LinkOpening& links, QWidget* paren
     name.setWeight(QFont::Medium);
     const std::string title = label(overlap);
     const std::string choice = choiceLabel(overlap);
-    const std::string place = quorlin::tr(macUsesPlace(overlap));
+    // Without a desktop reading (the snapshots) the place is named in
+    // general: this system has none of the other system's panes.
+    const std::string place = desktopPlace
+        ? *desktopPlace
+        : quorlin::tr(macUsesPlace(overlap) == K::placeAlwaysOn ? K::placeAlwaysOn : K::placeDesktopTouchpad);
     column->addWidget(textLabel(q(title), name));
     column->addWidget(textLabel(q(choice), Theme::calloutFont()));
     column->addWidget(textLabel(q(place), caption(), Theme::textColour(*this, Theme::secondaryOpacity)));
@@ -130,7 +139,17 @@ MacUsesRow::MacUsesRow(Overlap overlap, const LinkOpening& links, QWidget* paren
     row->addSpacing(8);
 
     const std::optional<std::string> page = macUsesPage(overlap);
-    if (page && links.canOpen && links.canOpen(*page)) {
+    if (desktopPlace) {
+        if (inTouchpadSettings(overlap) && links.openSettings) {
+            open_ = new QPushButton(q(quorlin::tr(K::generalOpen)));
+            open_->setToolTip(q(quorlin::tr(K::overlapOpenHelp)));
+            open_->setAccessibleDescription(open_->toolTip());
+            open_->setAccessibleName(q(quorlin::tr(K::generalOpen) + " " + title));
+            const std::function<void()> openSettings = links.openSettings;
+            QObject::connect(open_, &QPushButton::clicked, open_, [openSettings] { openSettings(); });
+            row->addWidget(open_, 0, Qt::AlignTop);
+        }
+    } else if (page && links.canOpen && links.canOpen(*page)) {
         open_ = new QPushButton(q(quorlin::tr(K::generalOpen)));
         open_->setToolTip(q(quorlin::tr(K::overlapOpenHelp)));
         open_->setAccessibleDescription(open_->toolTip());

@@ -36,6 +36,9 @@ bool openerOpensLink(std::string_view link);
 struct LinkOpening {
     std::function<bool(const std::string&)> canOpen = [](const std::string& link) { return openerOpensLink(link); };
     std::function<void(const std::string&)> open;
+    // Starts the desktop's touchpad settings; empty where it has none. With
+    // a desktop reading in use, a row switched off there opens this.
+    std::function<void()> openSettings;
 };
 
 class MacUsesRow : public QWidget {

@@ -23,7 +23,10 @@ PageServices programPageServices(Engine& engine, std::function<void()> openTouch
     general.trying = [&engine] { return engine.trying(); };
     general.setTrying = [&engine](bool on) { engine.setTrying(on); };
     general.accessibility = [&engine] { return engine.source().permissions().accessibility; };
-    general.openAccessibilitySettings = [&engine] { engine.source().openPrivacySettings(false); };
+    // No desktop has a page that grants reading the touchpad; the button
+    // opens the desktop's touchpad settings, where the desktop has them.
+    if (engine.system().settingsApp())
+        general.openAccessibilitySettings = [&engine] { engine.system().openSettings(); };
     general.loginStatus = [] { return LoginItem::status(); };
     general.setLogin = [](bool on) { LoginItem::set(on, LoginItem::programPath()); };
     general.updates = &AppUpdates::shared();

@@ -539,7 +539,7 @@ QWidget* SettingsWindow::assignmentsPage()
     inputs.selected = [this] { return model_.selected(); };
     inputs.flash = [this] { return model_.flash(); };
     inputs.overlaps = [this](const Gesture& gesture) {
-        return SystemGestures::overlaps(
+        return systemOverlaps(
             gesture, engine_.systemPreferences ? engine_.systemPreferences() : SystemGestures::Preferences {});
     };
     inputs.select = [this](const Gesture& gesture) { model_.setSelected(gesture); };
@@ -557,7 +557,8 @@ QWidget* SettingsWindow::assignmentsPage()
     padMap_->setMinimumHeight(560);
 
     auto shownPreferences = std::make_shared<SystemGestures::Preferences>();
-    refreshPage_ = [this, find, waiting, pills, scroll, shownPreferences] {
+    auto shownReading = std::make_shared<std::optional<SystemReading>>();
+    refreshPage_ = [this, find, waiting, pills, scroll, shownPreferences, shownReading] {
         targetStrip_->refresh();
         const bool capturing = engine_.isCapturing && engine_.isCapturing();
         waiting->setVisible(capturing);
@@ -583,12 +584,13 @@ QWidget* SettingsWindow::assignmentsPage()
         const Gesture gesture = model_.selected();
         const SystemGestures::Preferences preferences
             = engine_.systemPreferences ? engine_.systemPreferences() : SystemGestures::Preferences {};
-        if (auto* shown = qobject_cast<Inspector*>(scroll->widget());
-            shown && shown->gesture() == gesture && *shownPreferences == preferences) {
+        if (auto* shown = qobject_cast<Inspector*>(scroll->widget()); shown && shown->gesture() == gesture
+            && *shownPreferences == preferences && *shownReading == systemReadingInUse()) {
             shown->refresh();
             return;
         }
         *shownPreferences = preferences;
+        *shownReading = systemReadingInUse();
         Inspector::Inputs inputs;
         inputs.cards = cardInputs(gesture);
         inputs.meter = [this](const Gesture& shown, Knob::Kind kind) -> QWidget* {
@@ -604,11 +606,12 @@ QWidget* SettingsWindow::assignmentsPage()
         inputs.tuning = [this] { return model_.draft().tuning; };
         inputs.shapes = [this] { return model_.draft().drawing.shapes; };
         inputs.systemGestures = [this, preferences](const Gesture& gesture) -> QWidget* {
-            const std::vector<SystemGestures::Overlap> overlaps = SystemGestures::overlaps(gesture, preferences);
+            const std::vector<SystemGestures::Overlap> overlaps = systemOverlaps(gesture, preferences);
             if (overlaps.empty())
                 return nullptr;
             LinkOpening links;
             links.open = engine_.openLink;
+            links.openSettings = engine_.openTouchpadSettings;
             return new MacUsesCard(overlaps, SystemGestures::fourFingerAlternative(gesture, preferences), links);
         };
         QWidget* old = scroll->takeWidget();

@@ -47,6 +47,8 @@ struct WindowEngine {
     BannerInputs banners;
     // Opens one of the program's own links (Opener::openLink).
     std::function<void(const std::string&)> openLink;
+    // Starts the desktop's own touchpad settings; empty where the desktop has none.
+    std::function<void()> openTouchpadSettings;
     // A knob's live threshold meter over its value; none leaves its place empty.
     std::function<QWidget*(const Knob&, Binding<double> value, const Gesture&)> meter;
 };

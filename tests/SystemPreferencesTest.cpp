@@ -1,0 +1,198 @@
+// The desktop's touchpad settings read from their real stores while the
+// program runs: GSettings through a private key-file backend with Debian's
+// own schemas, changed by another program (gsettings); a kcminputrc written,
+// replaced and switched off. And the desktop's settings program started
+// through GIO on a desktop of the tests' own.
+#include <gtest/gtest.h>
+
+#include "tests/DesktopSupport.hpp"
+#include "tests/GuiSupport.hpp"
+#include "tests/Support.hpp"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "quorlin/engine/Engine.hpp"
+#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/platform/AppLauncher.hpp"
+#include "quorlin/platform/Gio.hpp"
+#include "quorlin/platform/LinuxSystemPreferences.hpp"
+#include "quorlin/platform/PostingAccess.hpp"
+#include "quorlin/views/settings/EngineWindowParts.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quorlin::Desktop;
+using quorlin::LinuxSystemPreferences;
+using quorlin::TapButtonMap;
+using quorlin::testing::TestDesktop;
+
+// Runs the event loop until `done` holds, each change of the reader asking
+// again. The bound only guards against a hang; nothing is polled.
+bool waitFor(LinuxSystemPreferences& reader, const std::function<bool()>& done)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    reader.onChange = [&] {
+        if (done())
+            loop.quit();
+    };
+    bound.start(120000);
+    loop.exec();
+    reader.onChange = nullptr;
+    return done();
+}
+
+// Another program changes a GNOME touchpad setting, as the desktop's settings would.
+void gsettingsSet(const std::string& key, const std::string& value)
+{
+    const gchar* argv[]
+        = { "gsettings", "set", "org.gnome.desktop.peripherals.touchpad", key.c_str(), value.c_str(), nullptr };
+    gint status = 0;
+    GError* error = nullptr;
+    const gboolean ran = g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
+        nullptr, nullptr, nullptr, &status, &error);
+    if (error != nullptr) {
+        ADD_FAILURE() << error->message;
+        g_error_free(error);
+    }
+    ASSERT_TRUE(ran && g_spawn_check_wait_status(status, nullptr)) << "gsettings set " << key << " " << value;
+}
+
+class SystemPreferencesTest : public quorlin::testing::FolderTest {
+protected:
+    SystemPreferencesTest()
+        : FolderTest("system-preferences")
+    {
+    }
+
+    void SetUp() override
+    {
+        FolderTest::SetUp();
+        // The key-file backend keeps the settings under the desktop's
+        // XDG_CONFIG_HOME, and is chosen before anything in the process
+        // uses GSettings.
+        ::setenv("GSETTINGS_BACKEND", "keyfile", 1);
+        (void)TestDesktop::get();
+        quorlin::testing::ensureApplication();
+        fs::remove(desktop.record());
+    }
+
+    LinuxSystemPreferences::Environment environment(const std::string& desktopName) const
+    {
+        return { desktopName, "", "wayland", desktopName == "KDE" ? "5" : "", folder_.string() };
+    }
+
+    std::optional<std::vector<std::string>> recorded() const
+    {
+        // The tool is started before openSettings() returns and ends at once.
+        for (int i = 0; i < 6000 && !fs::exists(desktop.record()); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!fs::exists(desktop.record()))
+            return std::nullopt;
+        const std::string bytes = quorlin::testing::readBytes(desktop.record());
+        std::vector<std::string> arguments;
+        std::size_t start = 0;
+        for (std::size_t zero; (zero = bytes.find('\0', start)) != std::string::npos; start = zero + 1)
+            arguments.push_back(bytes.substr(start, zero - start));
+        return arguments;
+    }
+
+    const TestDesktop& desktop = TestDesktop::get();
+    quorlin::GioAppLauncher launcher;
+};
+
+TEST_F(SystemPreferencesTest, GnomeTouchpadSettingsChangedByAnotherProgramReachTheRunningReader)
+{
+    gsettingsSet("tap-to-click", "false");
+    gsettingsSet("tap-button-map", "'default'");
+    gsettingsSet("send-events", "'enabled'");
+    LinuxSystemPreferences reader(launcher, environment("GNOME"));
+    ASSERT_EQ(reader.read().desktop, Desktop::gnome);
+    EXPECT_FALSE(reader.read().touchpad.tapToClick);
+    EXPECT_EQ(reader.read().touchpad.tapButtons, TapButtonMap::lrm);
+
+    gsettingsSet("tap-to-click", "true");
+    EXPECT_TRUE(waitFor(reader, [&] { return reader.read().touchpad.tapToClick; }));
+    gsettingsSet("tap-button-map", "'lmr'");
+    EXPECT_TRUE(waitFor(reader, [&] { return reader.read().touchpad.tapButtons == TapButtonMap::lmr; }));
+    gsettingsSet("two-finger-scrolling-enabled", "false");
+    gsettingsSet("edge-scrolling-enabled", "true");
+    EXPECT_TRUE(waitFor(reader, [&] { return reader.read().touchpad.scroll == quorlin::ScrollMethod::edge; }));
+    gsettingsSet("send-events", "'disabled'");
+    EXPECT_TRUE(waitFor(reader, [&] { return !reader.read().touchpad.on; }));
+    EXPECT_TRUE(reader.read().touchpad.tapToClick);
+}
+
+TEST_F(SystemPreferencesTest, ADesktopWhoseSchemaIsNotInstalledReadsAsLibinputsDefaults)
+{
+    // MATE's and Cinnamon's schemas are not part of the test machine's set-up.
+    for (const char* name : { "MATE", "X-Cinnamon", "XFCE", "sway" }) {
+        LinuxSystemPreferences reader(launcher, environment(name));
+        EXPECT_EQ(reader.read().touchpad, quorlin::TouchpadSettings {}) << name;
+        EXPECT_NE(reader.read().desktop, Desktop::unknown) << name;
+    }
+}
+
+TEST_F(SystemPreferencesTest, AKcminputrcWrittenReplacedAndSwitchedOffReachesTheRunningReader)
+{
+    LinuxSystemPreferences reader(launcher, environment("KDE"));
+    ASSERT_EQ(reader.read().desktop, Desktop::kde);
+    EXPECT_EQ(reader.read().version, 5);
+    EXPECT_TRUE(reader.read().wayland);
+    EXPECT_FALSE(reader.read().touchpad.tapToClick);
+
+    const std::string group = "[Libinput][1267][12377][ELAN1200:00 04F3:3090 Touchpad]\n";
+    put("kcminputrc", "[Mouse]\ncursorTheme=breeze_cursors\n\n" + group + "TapToClick=true\n");
+    EXPECT_TRUE(waitFor(reader, [&] { return reader.read().touchpad.tapToClick; }));
+
+    // Saved as KDE saves: a new file renamed over the old one.
+    put("kcminputrc.new", group + "TapToClick=true\nLmrTapButtonMap=true\n");
+    fs::rename(folder_ / "kcminputrc.new", folder_ / "kcminputrc");
+    EXPECT_TRUE(waitFor(reader, [&] { return reader.read().touchpad.tapButtons == TapButtonMap::lmr; }));
+
+    put("kcminputrc", group + "Enabled=false\n");
+    EXPECT_TRUE(waitFor(reader, [&] { return !reader.read().touchpad.on; }));
+    fs::remove(folder_ / "kcminputrc");
+    EXPECT_TRUE(waitFor(reader, [&] { return reader.read().touchpad.on && !reader.read().touchpad.tapToClick; }));
+}
+
+TEST_F(SystemPreferencesTest, OpenSettingsStartsTheDesktopsTouchpadSettingsAndIsAbsentWhereThereAreNone)
+{
+    LinuxSystemPreferences gnome(launcher, environment("GNOME"));
+    EXPECT_EQ(gnome.settingsApp(), std::optional<std::string>(TestDesktop::gnomeTouchpadSettings));
+
+    // The window's button, as the engine hands it to the window.
+    auto file = std::make_shared<std::optional<std::string>>();
+    quorlin::PretendClock clock(100);
+    quorlin::Engine::Parts parts = quorlin::EngineRig::quietParts(
+        [](const quorlin::KeySender::Posted&) {}, [] { return true; }, file, [] { return 100.0; });
+    parts.system = std::make_unique<LinuxSystemPreferences>(launcher, environment("GNOME"));
+    quorlin::Engine engine(std::move(parts), clock);
+    const quorlin::EngineWindowParts window = quorlin::engineWindowParts(engine);
+    ASSERT_TRUE(window.engine.openTouchpadSettings);
+    window.engine.openTouchpadSettings();
+    EXPECT_EQ(recorded(), std::vector<std::string> { "mouse" });
+
+    // This desktop has no KDE settings installed, and Sway has none at all.
+    for (const char* name : { "KDE", "sway" }) {
+        LinuxSystemPreferences other(launcher, environment(name));
+        EXPECT_EQ(other.settingsApp(), std::nullopt) << name;
+        EXPECT_FALSE(other.openSettings()) << name;
+    }
+}
+
+} // namespace
