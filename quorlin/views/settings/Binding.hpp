@@ -16,7 +16,7 @@ template <class T> struct Binding {
     // Where the owner keeps the value, for reading it in place; none when a
     // read makes the value afresh. A reader that needs one element of a long
     // list then copies that element, not the whole list.
-    std::function<const T*()> place;
+    std::function<const T*()> place = {};
 
     T operator()() const { return get(); }
 
