@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -113,6 +114,14 @@ inline Outcome runProgram(const std::vector<std::string>& arguments, const fs::p
     return finishProgram(spawnProgram(arguments, scratch, home, configHome, environment), scratch);
 }
 
+// The program the tests start: the build's, or an installed one named by
+// QUORLIN_INSTALLED_PROGRAM, so that the same tests try the installed layout.
+inline const char* programUnderTest()
+{
+    const char* installed = std::getenv("QUORLIN_INSTALLED_PROGRAM");
+    return installed != nullptr && installed[0] != '\0' ? installed : QUORLIN_PROGRAM;
+}
+
 // Starts the program without arguments as a session would and gives its
 // process id at once: standard input and output are /dev/null, standard error
 // goes to `errors`, HOME is `home` (XDG_CONFIG_HOME home/config) and
@@ -120,6 +129,7 @@ inline Outcome runProgram(const std::vector<std::string>& arguments, const fs::p
 inline pid_t startProgram(const fs::path& errors, const fs::path& home, const fs::path& runtime,
     const std::vector<std::pair<std::string, std::string>>& environment = {})
 {
+    const char* program = programUnderTest();
     const pid_t child = ::fork();
     if (child == 0) {
         const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -132,7 +142,7 @@ inline pid_t startProgram(const fs::path& errors, const fs::path& home, const fs
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         for (const auto& [name, value] : environment)
             ::setenv(name.c_str(), value.c_str(), 1);
-        ::execl(QUORLIN_PROGRAM, QUORLIN_PROGRAM, static_cast<char*>(nullptr));
+        ::execl(program, program, static_cast<char*>(nullptr));
         ::_exit(127);
     }
     return child;
