@@ -25,5 +25,5 @@ outside=$(dpkg-deb --contents "$deb" | awk '{print $6}' | grep -v '^\./usr/' | g
 [ -z "$outside" ] || fail "files outside /usr: $outside"
 
 # Errors fail; warnings and notes are listed for the reader.
-lintian --fail-on error --display-info --no-tag-display-limit "$deb"
+lintian --fail-on error --display-info --tag-display-limit 0 "$deb"
 echo "lintian: no errors"
