@@ -143,6 +143,48 @@ TEST_F(LoginItemTest, HiddenEntryIsNotEnabled)
     EXPECT_EQ(LoginItem::status(autostart()), LoginItem::Status::enabled);
 }
 
+TEST_F(LoginItemTest, EntryOfTheEarlierIdCountsUntilTheSwitchIsUsed)
+{
+    EXPECT_EQ(LoginItem::earlierEntryPath(autostart()).filename(), "quorlin.desktop");
+    EXPECT_EQ(LoginItem::entryPath(autostart()).filename(), "com.example.Quorlin.desktop");
+    fs::create_directories(autostart());
+    writeBytes(LoginItem::earlierEntryPath(autostart()), LoginItem::entryText("/usr/bin/quorlin"));
+    EXPECT_EQ(LoginItem::status(autostart()), LoginItem::Status::enabled);
+    // Switched on again: one entry, under the new id.
+    LoginItem::set(true, "/usr/bin/quorlin", autostart());
+    EXPECT_TRUE(fs::exists(LoginItem::entryPath(autostart())));
+    EXPECT_FALSE(fs::exists(LoginItem::earlierEntryPath(autostart())));
+    EXPECT_EQ(LoginItem::status(autostart()), LoginItem::Status::enabled);
+    // Switched off: neither is left to start the program.
+    writeBytes(LoginItem::earlierEntryPath(autostart()), LoginItem::entryText("/usr/bin/quorlin"));
+    LoginItem::set(false, "/usr/bin/quorlin", autostart());
+    EXPECT_FALSE(fs::exists(LoginItem::entryPath(autostart())));
+    EXPECT_FALSE(fs::exists(LoginItem::earlierEntryPath(autostart())));
+    EXPECT_EQ(LoginItem::status(autostart()), LoginItem::Status::notRegistered);
+}
+
+TEST_F(LoginItemTest, ProgramIsTheInstalledEntrysElseTheCommandBesideTheQtProgram)
+{
+    const auto file = [](const fs::path& path, const std::string& text) {
+        fs::create_directories(path.parent_path());
+        writeBytes(path, text);
+        fs::permissions(path, fs::perms::owner_all);
+    };
+    // Installed: the menu entry's Exec, as the menu starts it.
+    const fs::path usr = folder_ / "usr";
+    file(usr / "libexec" / "quorlin" / "quorlin-app", "");
+    file(usr / "bin" / "quorlin", "");
+    EXPECT_EQ(LoginItem::programPath(usr / "libexec" / "quorlin" / "quorlin-app"), usr / "bin" / "quorlin");
+    file(usr / "share" / "applications" / "com.example.Quorlin.desktop", "[Desktop Entry]\nExec=quorlin\n");
+    EXPECT_EQ(LoginItem::programPath(usr / "libexec" / "quorlin" / "quorlin-app"), "quorlin");
+    // A build folder reads no desktop entry, whatever lies around it.
+    const fs::path build = usr / "libexec" / "build";
+    file(build / "quorlin-app", "");
+    EXPECT_EQ(LoginItem::programPath(build / "quorlin-app"), build / "quorlin-app");
+    file(build / "quorlin", "");
+    EXPECT_EQ(LoginItem::programPath(build / "quorlin-app"), build / "quorlin");
+}
+
 TEST_F(LoginItemTest, FolderThatCannotBeMadeIsAnError)
 {
     writeBytes(folder_ / "file", "x");

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -113,6 +114,14 @@ inline Outcome runProgram(const std::vector<std::string>& arguments, const fs::p
     return finishProgram(spawnProgram(arguments, scratch, home, configHome, environment), scratch);
 }
 
+// The program the tests start: the build's, or an installed one named by
+// QUORLIN_INSTALLED_PROGRAM, so that the same tests try the installed layout.
+inline const char* programUnderTest()
+{
+    const char* installed = std::getenv("QUORLIN_INSTALLED_PROGRAM");
+    return installed != nullptr && installed[0] != '\0' ? installed : QUORLIN_PROGRAM;
+}
+
 // Starts the program (with `arguments`, none by default) as a session would and gives its
 // process id at once: standard input and output are /dev/null, standard error
 // goes to `errors`, HOME is `home` (XDG_CONFIG_HOME home/config) and
@@ -121,6 +130,7 @@ inline pid_t startProgram(const fs::path& errors, const fs::path& home, const fs
     const std::vector<std::pair<std::string, std::string>>& environment = {},
     const std::vector<std::string>& arguments = {})
 {
+    const char* program = programUnderTest();
     const pid_t child = ::fork();
     if (child == 0) {
         const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -133,11 +143,11 @@ inline pid_t startProgram(const fs::path& errors, const fs::path& home, const fs
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         for (const auto& [name, value] : environment)
             ::setenv(name.c_str(), value.c_str(), 1);
-        std::vector<char*> argv { const_cast<char*>(QUORLIN_PROGRAM) };
+        std::vector<char*> argv { const_cast<char*>(program) };
         for (const auto& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        ::execv(QUORLIN_PROGRAM, argv.data());
+        ::execv(program, argv.data());
         ::_exit(127);
     }
     return child;

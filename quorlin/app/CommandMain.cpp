@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include <malloc.h>
@@ -16,6 +15,7 @@
 #include <unistd.h>
 
 #include "quorlin/app/CommandLine.hpp"
+#include "quorlin/platform/InstalledLayout.hpp"
 
 namespace {
 
@@ -63,25 +63,15 @@ void prepareHeap(bool readsFile)
         ::madvise(reinterpret_cast<void*>(below), first - below, MADV_POPULATE_WRITE);
 }
 
-// The Qt program lies beside the command in the build tree, and in
-// <prefix>/libexec once installed, where its resources are still found at
-// <prefix>/share/quorlin.
-std::vector<std::filesystem::path> qtProgramCandidates()
-{
-    std::error_code error;
-    const std::filesystem::path command = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return {};
-    const std::filesystem::path folder = command.parent_path();
-    return { folder / "quorlin-app", folder.parent_path() / "libexec" / "quorlin-app" };
-}
-
 // Replaces this process with the Qt program, with the same arguments, so that
 // its exit status, output and process id are the command's own.
 int runQtProgram(char** argv)
 {
     int lastError = ENOENT;
-    for (const std::filesystem::path& candidate : qtProgramCandidates()) {
+    const std::optional<std::filesystem::path> command = InstalledLayout::runningProgram();
+    const std::vector<std::filesystem::path> candidates
+        = command ? InstalledLayout::qtProgramCandidates(*command) : std::vector<std::filesystem::path> {};
+    for (const std::filesystem::path& candidate : candidates) {
         ::execv(candidate.c_str(), argv);
         lastError = errno;
     }

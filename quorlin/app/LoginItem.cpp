@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include <glib.h>
@@ -13,6 +14,7 @@
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "quorlin/platform/AtomicFile.hpp"
+#include "quorlin/platform/InstalledLayout.hpp"
 
 namespace quorlin::LoginItem {
 
@@ -30,6 +32,11 @@ std::filesystem::path autostartFolder()
 std::filesystem::path entryPath(const std::filesystem::path& folder)
 {
     return folder / (std::string(desktopID) + ".desktop");
+}
+
+std::filesystem::path earlierEntryPath(const std::filesystem::path& folder)
+{
+    return folder / (std::string(QuorlinInfo::earlierAppID) + ".desktop");
 }
 
 std::string execArgument(std::string_view argument)
@@ -84,14 +91,16 @@ std::string entryText(const fs::path& program)
     text += "Type=Application\n";
     text += "Name=" + std::string(QuorlinInfo::productName) + "\n";
     text += "Exec=" + escapedValue(execArgument(program.string())) + "\n";
+    text += "Icon=" + std::string(QuorlinInfo::appID) + "\n";
     text += "Terminal=false\n";
     text += "NoDisplay=true\n";
     return text;
 }
 
-Status status(const fs::path& folder)
+namespace {
+
+Status entryStatus(const fs::path& path)
 {
-    const fs::path path = entryPath(folder);
     std::unique_ptr<GKeyFile, decltype(&g_key_file_free)> file(g_key_file_new(), g_key_file_free);
     if (!g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_NONE, nullptr))
         return Status::notRegistered;
@@ -104,12 +113,26 @@ Status status(const fs::path& folder)
     return hidden ? Status::notRegistered : Status::enabled;
 }
 
+void removeEntry(const fs::path& path)
+{
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        throw Error("cannot remove " + path.string() + ": " + std::strerror(errno));
+}
+
+} // namespace
+
+Status status(const fs::path& folder)
+{
+    const Status current = entryStatus(entryPath(folder));
+    return current == Status::enabled ? current : entryStatus(earlierEntryPath(folder));
+}
+
 void set(bool enabled, const fs::path& program, const fs::path& folder)
 {
     const fs::path path = entryPath(folder);
     if (!enabled) {
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-            throw Error("cannot remove " + path.string() + ": " + std::strerror(errno));
+        removeEntry(path);
+        removeEntry(earlierEntryPath(folder));
         return;
     }
     std::error_code error;
@@ -121,17 +144,38 @@ void set(bool enabled, const fs::path& program, const fs::path& folder)
     } catch (const AtomicFile::WriteError& failure) {
         throw Error("cannot write " + failure.path + ": " + failure.reason);
     }
+    // Written first, so that a failure leaves the earlier entry working; two
+    // entries would start the program twice at login.
+    removeEntry(earlierEntryPath(folder));
 }
 
 fs::path programPath()
 {
-    const fs::path app = QCoreApplication::applicationFilePath().toStdString();
-    const fs::path folder = app.parent_path();
+    return programPath(QCoreApplication::applicationFilePath().toStdString());
+}
+
+fs::path programPath(const fs::path& qtProgram)
+{
+    if (const std::optional<fs::path> entry = InstalledLayout::desktopEntry(qtProgram)) {
+        std::unique_ptr<GKeyFile, decltype(&g_key_file_free)> file(g_key_file_new(), g_key_file_free);
+        gchar* exec = nullptr;
+        if (g_key_file_load_from_file(file.get(), entry->c_str(), G_KEY_FILE_NONE, nullptr))
+            exec = g_key_file_get_string(file.get(), "Desktop Entry", "Exec", nullptr);
+        gchar** argv = nullptr;
+        gint argc = 0;
+        std::optional<fs::path> program;
+        if (exec != nullptr && g_shell_parse_argv(exec, &argc, &argv, nullptr) && argc == 1)
+            program = argv[0];
+        g_strfreev(argv);
+        g_free(exec);
+        if (program)
+            return *program;
+    }
     std::error_code error;
-    for (const fs::path& candidate : { folder / "quorlin", folder.parent_path() / "bin" / "quorlin" })
+    for (const fs::path& candidate : InstalledLayout::commandCandidates(qtProgram))
         if (::access(candidate.c_str(), X_OK) == 0 && fs::is_regular_file(candidate, error))
             return candidate;
-    return app;
+    return qtProgram;
 }
 
 } // namespace quorlin::LoginItem

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
+
 namespace quorlin::LoginItem {
 
 // The desktop's login-item states; this one never waits for approval.
@@ -18,11 +20,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-inline constexpr std::string_view desktopID = "quorlin";
+// The application id: the installed desktop entry is <id>.desktop too.
+inline constexpr std::string_view desktopID = QuorlinInfo::appID;
 
 // $XDG_CONFIG_HOME/autostart, else ~/.config/autostart.
 std::filesystem::path autostartFolder();
 std::filesystem::path entryPath(const std::filesystem::path& folder = autostartFolder());
+// The entry an older version wrote under the earlier id; it counts as the
+// login item until the switch is next used, which leaves only the new one.
+std::filesystem::path earlierEntryPath(const std::filesystem::path& folder = autostartFolder());
 
 // One argument of an Exec line: quoted when it holds anything but plain
 // characters, with ", `, $ and \ escaped inside the quotes and % doubled.
@@ -33,14 +39,19 @@ std::string escapedValue(std::string_view value);
 // The whole entry for the program at `program`.
 std::string entryText(const std::filesystem::path& program);
 
-// Enabled when the entry is there and not hidden (Hidden=true).
+// Enabled when the entry (or else the earlier one) is there and not hidden
+// (Hidden=true).
 Status status(const std::filesystem::path& folder = autostartFolder());
-// Writes the entry (whole, atomically) or removes it. Throws Error.
+// Writes the entry (whole, atomically) or removes it, and removes the
+// earlier one either way. Throws Error.
 void set(bool enabled, const std::filesystem::path& program, const std::filesystem::path& folder = autostartFolder());
 
-// The path users start the program by: the `quorlin` command beside the Qt
-// program (the build folder) or in <prefix>/bin (installed), else the Qt
-// program itself.
+// The program users start: installed, the program of the installed desktop
+// entry's Exec line ("quorlin", found on the PATH as the menu finds it);
+// else the `quorlin` command beside the Qt program (the build folder) or in
+// <prefix>/bin; else the Qt program itself.
 std::filesystem::path programPath();
+// The same rule for a Qt program at a given path.
+std::filesystem::path programPath(const std::filesystem::path& qtProgram);
 
 } // namespace quorlin::LoginItem

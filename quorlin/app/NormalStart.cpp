@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "quorlin/app/AppDelegate.hpp"
 #include "quorlin/app/LiveShellEngine.hpp"
 #include "quorlin/app/NotOpened.hpp"
@@ -176,11 +177,23 @@ int runNormalStart(int argc, char** argv)
     case SingleInstance::Answer::none:
         break;
     }
+    // A program of an older version, still running across an upgrade, goes by
+    // the earlier id: a second engine beside it would run every gesture twice.
+    if (SingleInstance::askRunning(request, SingleInstance::socketPath(QuorlinInfo::earlierAppID))
+        == SingleInstance::Answer::answered)
+        return 0;
 
     // Answers given before this computer had a mark carry over once, before
     // the engine reads them.
     ApprovalsCarryOver::runAtLaunch();
 
+    // The windows' class (WM_CLASS, and the app id on Wayland) is the
+    // application id, which the installed desktop entry names as its
+    // StartupWMClass: desktops show the windows under the entry's name and
+    // icon, and the front-application rules know them as the program's own.
+    QApplication::setApplicationName(
+        QString::fromUtf8(QuorlinInfo::appID.data(), qsizetype(QuorlinInfo::appID.size())));
+    QApplication::setDesktopFileName(QApplication::applicationName());
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     Theme::useIconTheme();

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
+
 namespace quorlin {
 
 namespace {
@@ -98,12 +100,17 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::defaultSocketPath()
 {
+    return socketPath(QuorlinInfo::appID);
+}
+
+QString SingleInstance::socketPath(std::string_view appID)
+{
     // Qt checks that $XDG_RUNTIME_DIR belongs to this user and is private,
     // and makes a private folder of its own when there is none.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath() + QStringLiteral("/quorlin-") + QString::number(::getuid());
-    return QDir(folder).filePath(QStringLiteral("quorlin.socket"));
+    return QDir(folder).filePath(QString::fromUtf8(appID.data(), qsizetype(appID.size())) + QStringLiteral(".socket"));
 }
 
 bool SingleInstance::isListening() const

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include <QLocalServer>
 #include <QObject>
@@ -30,9 +31,10 @@ public:
     explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // "quorlin.socket" in the user's runtime folder ($XDG_RUNTIME_DIR, or the
-    // private folder Qt makes for this user when there is none).
+    // "<application id>.socket" in the user's runtime folder ($XDG_RUNTIME_DIR,
+    // or the private folder Qt makes for this user when there is none).
     static QString defaultSocketPath();
+    static QString socketPath(std::string_view appID);
 
     // True when this process is now the one instance; false when another
     // instance of this user answered and was asked to reopen. A socket that

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include "QuorlinCore/Actions/ContactLinks.hpp"
+#include "quorlin/platform/InstalledLayout.hpp"
 #include "quorlin/platform/RegularFile.hpp"
 
 namespace quorlin {
@@ -51,16 +52,12 @@ AppUpdates& AppUpdates::shared()
 
 std::optional<std::filesystem::path> AppUpdates::installedFolder()
 {
-    const QString directory = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    if (directory.isEmpty())
+    const QString program = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+    if (program.isEmpty())
         return std::nullopt;
+    const std::optional<std::filesystem::path> folder = InstalledLayout::dataFolder(program.toStdString());
     std::error_code error;
-    const std::filesystem::path bin = std::filesystem::canonical(directory.toStdString(), error);
-    if (error)
-        return std::nullopt;
-    const std::filesystem::path folder = bin.parent_path() / "share" / "quorlin";
-    // An installed program has its texts there; a build folder has none.
-    if (!std::filesystem::is_regular_file(folder / "en.lproj" / "Localizable.strings", error))
+    if (!folder || !std::filesystem::is_regular_file(*folder / "en.lproj" / "Localizable.strings", error))
         return std::nullopt;
     return folder;
 }

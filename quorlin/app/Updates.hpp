@@ -77,7 +77,7 @@ public:
     // The same rule on a given settings folder (none: no folder).
     static std::optional<URL> feedURL(const std::optional<std::filesystem::path>& installedFolder);
     // The installed program's share/quorlin folder, when the program runs
-    // from an installation (<prefix>/bin next to <prefix>/share/quorlin).
+    // from an installation (<prefix>/libexec/quorlin beside <prefix>/share/quorlin).
     static std::optional<std::filesystem::path> installedFolder();
 
     explicit AppUpdates(std::optional<URL> feed, UpdaterFactory factory = {});

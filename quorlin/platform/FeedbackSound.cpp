@@ -3,6 +3,9 @@
 #include <canberra.h>
 
 #include <cstdint>
+#include <string>
+
+#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 
 namespace quorlin {
 
@@ -24,7 +27,8 @@ bool FeedbackSound::open()
     ca_context* context = nullptr;
     if (ca_context_create(&context) != CA_SUCCESS)
         return false;
-    ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Quorlin", CA_PROP_APPLICATION_ID, "quorlin", nullptr);
+    const std::string id(QuorlinInfo::appID);
+    ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Quorlin", CA_PROP_APPLICATION_ID, id.c_str(), nullptr);
     if (ca_context_open(context) != CA_SUCCESS) {
         ca_context_destroy(context);
         return false;

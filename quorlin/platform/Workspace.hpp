@@ -7,7 +7,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+
+#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 
 namespace quorlin {
 
@@ -23,12 +26,12 @@ public:
     };
 
     // The program's own desktop-file id: what its own windows count as.
-    static constexpr const char* ownAppID = "quorlin";
+    static constexpr std::string_view ownAppID = QuorlinInfo::appID;
 
     virtual ~Workspace() = default;
 
     virtual FrontApp frontApp() const = 0;
-    std::string ownBundleID() const { return ownAppID; }
+    std::string ownBundleID() const { return std::string(ownAppID); }
 
     // Called on the main thread once each time another application comes to the front.
     std::function<void()> onActivation;

@@ -790,10 +790,14 @@ void languageCases(CheckResults& results)
         if (!InterfaceLanguage::listLanguages(root.path() / "missing").empty()
             || !InterfaceLanguage::listLanguages(std::nullopt).empty())
             problems.push_back("missing folder");
-        const auto candidates = InterfaceLanguage::resourceFolderCandidates("/opt/q/bin/quorlin");
-        if (candidates.size() != 2 || candidates[0] != std::filesystem::path("/opt/q/bin/resources")
-            || candidates[1] != std::filesystem::path("/opt/q/share/quorlin"))
-            problems.push_back("candidates");
+        const auto installed = InterfaceLanguage::resourceFolderCandidates("/opt/q/libexec/quorlin/quorlin-app");
+        if (installed
+            != std::vector<std::filesystem::path> { "/opt/q/libexec/quorlin/resources", "/opt/q/share/quorlin" })
+            problems.push_back("installed candidates");
+        // A build folder reads no prefix's texts, whatever folder it lies in.
+        if (InterfaceLanguage::resourceFolderCandidates("/opt/q/build/quorlin-app")
+            != std::vector<std::filesystem::path> { "/opt/q/build/resources" })
+            problems.push_back("build folder candidates");
         if (InterfaceLanguage::bundle("../en", root.path() / "real")
             || InterfaceLanguage::bundle("ja", root.path() / "real")
             || !InterfaceLanguage::bundle("fr", root.path() / "real"))

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "quorlin/platform/InstalledLayout.hpp"
 #include "quorlin/text/StringsTable.hpp"
 
 namespace quorlin {
@@ -251,12 +252,7 @@ std::optional<std::filesystem::path> InterfaceLanguage::findResourceFolder(
 
 std::vector<std::filesystem::path> InterfaceLanguage::resourceFolderCandidates(const std::filesystem::path& executable)
 {
-    std::error_code error;
-    std::filesystem::path resolved = std::filesystem::canonical(executable, error);
-    if (error)
-        resolved = executable;
-    const std::filesystem::path folder = resolved.parent_path();
-    return { folder / "resources", (folder / ".." / "share" / "quorlin").lexically_normal() };
+    return InstalledLayout::resourceFolderCandidates(executable);
 }
 
 std::vector<std::string> InterfaceLanguage::listLanguages(const std::optional<std::filesystem::path>& folder)

@@ -171,7 +171,7 @@ public:
     // The first candidate holding en.lproj/Localizable.strings.
     static std::optional<std::filesystem::path> findResourceFolder(
         const std::vector<std::filesystem::path>& candidates);
-    // Next to the executable ("resources"), then the install prefix's share/quorlin.
+    // Next to the executable ("resources"), then, installed, the prefix's share/quorlin.
     static std::vector<std::filesystem::path> resourceFolderCandidates(const std::filesystem::path& executable);
     // The codes of the .lproj folders in a folder, ascending; empty when it
     // cannot be listed.

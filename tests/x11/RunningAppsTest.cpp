@@ -105,6 +105,7 @@ TEST(RunningApps, TheClientListGivesRegularWindowsOncePerApplication)
     // this program under its own id.
     const std::vector<quorlin::AppChoice> apps = quorlin::runningApps();
     EXPECT_EQ(apps,
-        (std::vector<quorlin::AppChoice> { { "quorlin", "Quorlin" }, { "Zeta2", "Zeta2" }, { "Zeta10", "Zeta10" } }));
+        (std::vector<quorlin::AppChoice> {
+            { "com.example.Quorlin", "Quorlin" }, { "Zeta2", "Zeta2" }, { "Zeta10", "Zeta10" } }));
     xcb_disconnect(x);
 }

@@ -20,8 +20,10 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "tests/Support.hpp"
 
 namespace {
@@ -82,6 +84,25 @@ public:
                 return text;
         }
         return {};
+    }
+
+    // WM_CLASS's instance and class names.
+    std::pair<std::string, std::string> windowClass(xcb_window_t window) const
+    {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr);
+        std::string bytes;
+        if (reply && xcb_get_property_value_length(reply) > 0)
+            bytes.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+        std::free(reply);
+        const std::size_t end = bytes.find('\0');
+        if (end == std::string::npos)
+            return { bytes, {} };
+        std::string windowClass = bytes.substr(end + 1);
+        if (!windowClass.empty() && windowClass.back() == '\0')
+            windowClass.pop_back();
+        return { bytes.substr(0, end), windowClass };
     }
 
     std::vector<TopWindow> topWindows() const
@@ -405,6 +426,9 @@ TEST_F(ShellProgram, FirstStartShowsTheGuideAndASecondStartOpensTheSettingsWindo
     EXPECT_EQ(guide->width, 760);
     EXPECT_EQ(guide->height, 560);
     EXPECT_FALSE(server_.shownWindow("Quorlin").has_value()) << "the first start opened the settings window too";
+    // The window's class is the application id, which the installed desktop
+    // entry names as its StartupWMClass.
+    EXPECT_EQ(server_.windowClass(guide->id).second, quorlin::QuorlinInfo::appID);
 
     // Without a tray on a desktop other than GNOME, the line names no
     // extension.

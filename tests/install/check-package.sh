@@ -1,0 +1,29 @@
+#!/bin/sh
+# The Debian package of a build passes lintian with no error; its other tags
+# are printed. The package's control file and maintainer scripts are checked
+# here too, since lintian says nothing about what they do.
+#   check-package.sh BUILD_DIR [cpack options...]
+set -eu
+build=$1
+shift
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+rm -f "$build"/package/quorlin_*.deb
+(cd "$build" && cpack "$@" >/dev/null) || fail "cpack"
+deb=$(ls "$build"/package/quorlin_*.deb)
+control=$(dpkg-deb --field "$deb")
+echo "$control"
+# The libraries the programs link, found by dpkg-shlibdeps.
+for library in libc6 libqt6widgets6 libevdev2 libudev1 libxkbcommon0; do
+    echo "$control" | grep '^Depends:' | grep -q "$library" || fail "Depends names no $library"
+done
+# Nothing but the maintainer scripts and the files' list in the control part.
+[ "$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -vx '\./' | sort | tr '\n' ' ')" = "./control ./md5sums ./postinst ./postrm " ] \
+    || fail "control part: $(dpkg-deb --ctrl-tarfile "$deb" | tar -t | tr '\n' ' ')"
+# Every file lies under /usr.
+outside=$(dpkg-deb --contents "$deb" | awk '{print $6}' | grep -v '^\./usr/' | grep -vx '\./' || true)
+[ -z "$outside" ] || fail "files outside /usr: $outside"
+
+# Errors fail; warnings and notes are listed for the reader.
+lintian --fail-on error --display-info --tag-display-limit 0 "$deb"
+echo "lintian: no errors"
