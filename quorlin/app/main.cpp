@@ -33,6 +33,7 @@
 #include "quorlin/engine/KeySenderCheck.hpp"
 #include "quorlin/engine/KeyboardLayoutCheck.hpp"
 #include "quorlin/engine/MacScreenCheck.hpp"
+#include "quorlin/platform/FrontSourceCheck.hpp"
 #include "quorlin/platform/LinuxEventPoster.hpp"
 #include "quorlin/platform/SafeMode.hpp"
 #include "quorlin/settings/SettingsStoreCheck.hpp"
@@ -136,6 +137,7 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     checks.appendGroup("ProbeCheck", [] { return ProbeCheck::run(); });
     checks.appendGroup("GuideCheck", [] { return GuideCheck::run(); });
     checks.appendGroup("ContactCheck", [] { return ContactCheck::run(); });
+    checks.appendGroup("FrontSourceCheck", [] { return FrontSourceCheck::run(); });
     return SelfTest::run(CommandLine::plainArguments(arguments), checks.take(), [](const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);

@@ -875,8 +875,8 @@ void languageCases(CheckResults& results)
         "言葉の鍵: 名前はそのまま、名前から同じ鍵に戻り、menuRunning に始まり fingersShort・fingersCount で終わる", [] {
             std::vector<std::string> problems;
             const auto& all = TextKeys::all();
-            if (all.size() != 682 || all.front() != TextKey::menuRunning || all[680] != TextKey::fingersShort
-                || all[681] != TextKey::fingersCount)
+            if (all.size() != 690 || all.front() != TextKey::menuRunning || all[688] != TextKey::fingersShort
+                || all[689] != TextKey::fingersCount)
                 problems.push_back("order");
             std::set<std::string_view> names;
             for (const TextKey key : all) {
