@@ -228,7 +228,8 @@ protected:
         // No session bus: the tray is the X server's, as on a plain X
         // desktop.
         const pid_t child = quorlin::testing::startProgram(folder_ / err, folder_ / "home", runtime_,
-            { { "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder_ / "no-bus").string() } });
+            { { "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder_ / "no-bus").string() },
+                { "XDG_SESSION_TYPE", "x11" }, { "WAYLAND_DISPLAY", "" } });
         children_.push_back(child);
         return child;
     }
@@ -317,6 +318,7 @@ TEST_F(ShellProgram, WithoutATrayTheSettingsWindowStandsIn)
     EXPECT_EQ(settings->height, 760);
     // Both missing devices are named, and the program keeps running.
     const std::string text = errors();
+    EXPECT_NE(text.find("the application in front comes from X11"), std::string::npos) << text;
     if (!fs::exists("/dev/uinput")) {
         EXPECT_NE(text.find("/dev/uinput"), std::string::npos) << text;
     }
