@@ -4,12 +4,21 @@
 // object: the window's desktop-file name and its window class, both empty
 // when no window has the focus.
 
+// Plasma 5 gives the window class as bytes (an ArrayBuffer), Plasma 6 as text.
+function text(value) {
+    if (value === undefined || value === null)
+        return "";
+    if (value instanceof ArrayBuffer)
+        return String.fromCharCode.apply(null, new Uint8Array(value));
+    return String(value);
+}
+
 function report(window) {
     var desktopFileName = "";
     var resourceClass = "";
     if (window) {
-        desktopFileName = window.desktopFileName ? String(window.desktopFileName) : "";
-        resourceClass = window.resourceClass ? String(window.resourceClass) : "";
+        desktopFileName = text(window.desktopFileName);
+        resourceClass = text(window.resourceClass);
     }
     callDBus("com.example.quorlin.FrontApp", "/com/example/quorlin/FrontApp", "com.example.quorlin.FrontApp",
         "WindowActivated", desktopFileName, resourceClass);
