@@ -32,13 +32,16 @@ const QString gnomeShellService = QStringLiteral("org.gnome.Shell");
 
 // Longer than any desktop-file id or window class a real program has.
 constexpr qsizetype longestText = 255;
+// KWin answers its scripting calls at once; this only bounds how long a
+// stuck KWin can hold up the start or the quit.
+constexpr int kwinPatienceMS = 10000;
 
-QDBusMessage scripting(const char* method, const QVariantList& arguments = {})
+QDBusMessage scripting(const QDBusConnection& bus, const char* method, const QVariantList& arguments = {})
 {
     QDBusMessage call
         = QDBusMessage::createMethodCall(kwinService, kwinScripting, kwinScriptingInterface, QString::fromUtf8(method));
     call.setArguments(arguments);
-    return call;
+    return bus.call(call, QDBus::Block, kwinPatienceMS);
 }
 
 std::string withoutDesktopSuffix(std::string id)
@@ -184,7 +187,7 @@ ShellReportWorkspace::ShellReportWorkspace(
 ShellReportWorkspace::~ShellReportWorkspace()
 {
     if (scriptLoaded_)
-        bus_.call(scripting("unloadScript", { QString::fromUtf8(ShellReport::kwinPlugin) }));
+        scripting(bus_, "unloadScript", { QString::fromUtf8(ShellReport::kwinPlugin) });
     if (registered_) {
         bus_.unregisterService(QString::fromUtf8(ShellReport::service));
         bus_.unregisterObject(QString::fromUtf8(ShellReport::path));
@@ -199,17 +202,17 @@ void ShellReportWorkspace::loadKWinScript(const std::optional<std::filesystem::p
     }
     const QString plugin = QString::fromUtf8(ShellReport::kwinPlugin);
     // A script left loaded by an earlier run that ended without its quit.
-    const QDBusReply<bool> loaded = bus_.call(scripting("isScriptLoaded", { plugin }));
+    const QDBusReply<bool> loaded = scripting(bus_, "isScriptLoaded", { plugin });
     if (loaded.isValid() && loaded.value())
-        bus_.call(scripting("unloadScript", { plugin }));
-    const QDBusReply<int> id = bus_.call(scripting("loadScript", { QString::fromStdString(file->string()), plugin }));
+        scripting(bus_, "unloadScript", { plugin });
+    const QDBusReply<int> id = scripting(bus_, "loadScript", { QString::fromStdString(file->string()), plugin });
     if (!id.isValid() || id.value() < 0) {
         problem_ = "KWin did not load Quorlin's script"
             + (id.isValid() ? std::string() : " (" + id.error().message().toStdString() + ")");
         return;
     }
     scriptLoaded_ = true;
-    const QDBusMessage started = bus_.call(scripting("start"));
+    const QDBusMessage started = scripting(bus_, "start");
     if (started.type() == QDBusMessage::ErrorMessage) {
         problem_ = "KWin did not start Quorlin's script (" + started.errorMessage().toStdString() + ")";
         return;
