@@ -15,6 +15,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Support.hpp"
@@ -33,15 +34,16 @@ protected:
 
     // Starts the program with a home of its own and no assignments; gives
     // its process id. Standard error goes to a file of the test's folder.
-    pid_t start()
+    pid_t start(std::vector<std::pair<std::string, std::string>> session
+        = { { "XDG_SESSION_TYPE", "x11" }, { "WAYLAND_DISPLAY", "" }, { "DISPLAY", "" } })
     {
         fs::create_directories(folder_ / "home");
         // A runtime folder of its own: the one-instance socket of another
         // test's program (or the user's) is never found.
         fs::create_directories(folder_ / "run");
         fs::permissions(folder_ / "run", fs::perms::owner_all);
-        return quorlin::testing::startProgram(
-            folder_ / "stderr", folder_ / "home", folder_ / "run", { { "QT_QPA_PLATFORM", "offscreen" } });
+        session.emplace_back("QT_QPA_PLATFORM", "offscreen");
+        return quorlin::testing::startProgram(folder_ / "stderr", folder_ / "home", folder_ / "run", session);
     }
 
     std::string errors() const { return quorlin::testing::readBytes(folder_ / "stderr"); }
@@ -87,6 +89,34 @@ TEST_F(NormalStart, NamesTheMissingDevicesAndKeepsRunning)
     EXPECT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the program ended by itself";
     ::kill(child, SIGKILL);
     ::waitpid(child, &status, 0);
+}
+
+// Where the session has no source of the front application, the line on
+// standard error says why and what it means for assignments.
+TEST_F(NormalStart, NamesWhyTheFrontApplicationCannotBeKnown)
+{
+    const fs::path noSocket = folder_ / "no-wayland-socket";
+    const struct {
+        std::vector<std::pair<std::string, std::string>> session;
+        std::string why;
+    } rows[] = {
+        { { { "XDG_SESSION_TYPE", "x11" }, { "WAYLAND_DISPLAY", "" }, { "DISPLAY", "" } }, "no X server answered" },
+        { { { "XDG_SESSION_TYPE", "wayland" }, { "WAYLAND_DISPLAY", noSocket.string() },
+              { "XDG_CURRENT_DESKTOP", "Unknown" } },
+            "this Wayland compositor tells other programs nothing of its windows" },
+    };
+    for (const auto& row : rows) {
+        // A home without settings: the program's making them says it runs.
+        fs::remove_all(folder_ / "home");
+        const pid_t child = start(row.session);
+        ASSERT_TRUE(waitUntilRunning(child)) << errors();
+        const std::string text = errors();
+        EXPECT_NE(text.find("Quorlin: " + row.why), std::string::npos) << text;
+        EXPECT_NE(text.find("assignments for particular applications do not apply"), std::string::npos) << text;
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
 }
 
 TEST_F(NormalStart, EachQuitSignalEndsItByThatSignal)

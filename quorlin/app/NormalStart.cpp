@@ -39,6 +39,7 @@
 #include "quorlin/platform/LogindPowerEvents.hpp"
 #include "quorlin/platform/PostingAccess.hpp"
 #include "quorlin/platform/QtPasteboard.hpp"
+#include "quorlin/platform/SessionWorkspace.hpp"
 #include "quorlin/platform/Workspace.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
@@ -225,8 +226,10 @@ int runNormalStart(int argc, char** argv)
     parts.keys = std::make_unique<KeySender>(*parts.layouts, parts.poster.get());
     parts.clipboard = ClipboardLoan::live(pasteboard);
     parts.open = [&opener](const OpenRequest& request) { return opener.open(request); };
-    // Without an X server it says so itself, once.
-    parts.workspace = std::make_unique<X11Workspace>();
+    // The front application from the session's own source; the line on
+    // standard error names it, or why there is none.
+    parts.workspace = sessionWorkspace(frontSourceFor(sessionFromEnvironment()), InterfaceLanguage::resourceFolder());
+    say(parts.workspace->sourceLine());
     parts.feedback = FeedbackOutput::live();
     parts.system = std::make_unique<LinuxSystemPreferences>(launcher);
 
@@ -240,6 +243,8 @@ int runNormalStart(int argc, char** argv)
     // The system-gesture words name what this desktop does, as it changes.
     QObject::connect(running, &Engine::changed, running, [running] { useSystemReading(running->systemReading()); });
     running->probe().frontAppName = [running] { return running->workspace().frontApp().name; };
+    // The settings window's banner follows whether the application in front can be known.
+    running->workspace().onGapChange = [running] { emit running->changed(); };
 
     LiveShellEngine shellEngine(*running, scheduler);
     auto shellHandle = std::make_shared<QPointer<AppDelegate>>();

@@ -34,6 +34,7 @@
 #include "quorlin/engine/KeyboardLayoutCheck.hpp"
 #include "quorlin/engine/MacScreenCheck.hpp"
 #include "quorlin/platform/DesktopGesturesCheck.hpp"
+#include "quorlin/platform/FrontSourceCheck.hpp"
 #include "quorlin/platform/LinuxEventPoster.hpp"
 #include "quorlin/platform/SafeMode.hpp"
 #include "quorlin/settings/SettingsStoreCheck.hpp"
@@ -140,6 +141,7 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     checks.appendGroup("ContactCheck", [] { return ContactCheck::run(); });
     checks.appendGroup("DesktopGesturesCheck", [] { return DesktopGesturesCheck::run(); });
     checks.appendGroup("DesktopOverlapCheck", [] { return DesktopOverlapCheck::run(); });
+    checks.appendGroup("FrontSourceCheck", [] { return FrontSourceCheck::run(); });
     return SelfTest::run(CommandLine::plainArguments(arguments), checks.take(), [](const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);

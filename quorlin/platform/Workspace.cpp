@@ -34,14 +34,6 @@ std::string withoutDesktopSuffix(std::string id)
     return id;
 }
 
-// A window of this program has the focus. Qt knows it without asking any
-// server, so it holds on Wayland as well.
-bool ownWindowInFront()
-{
-    const auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    return gui != nullptr && QGuiApplication::focusWindow() != nullptr;
-}
-
 bool isOwnWindow(xcb_window_t window)
 {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
@@ -67,6 +59,41 @@ template <class Reply> struct Owned {
 };
 
 } // namespace
+
+bool ownWindowHasFocus()
+{
+    const auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    return gui != nullptr && QGuiApplication::focusWindow() != nullptr;
+}
+
+Workspace::FrontApp ownFrontApp()
+{
+    return { std::string(Workspace::ownAppID), std::string(QuorlinInfo::productName) };
+}
+
+std::string gapLine(Workspace::Gap gap)
+{
+    std::string why;
+    switch (gap) {
+    case Workspace::Gap::noXServer:
+        why = "no X server answered";
+        break;
+    case Workspace::Gap::noToplevelList:
+        why = "this Wayland compositor tells other programs nothing of its windows (neither wlroots' "
+              "foreign-toplevel list, nor KWin, nor GNOME Shell)";
+        break;
+    case Workspace::Gap::kwinRefusedScript:
+        why = "KWin did not run Quorlin's script";
+        break;
+    case Workspace::Gap::extensionSilent:
+        why = "Quorlin's GNOME Shell extension has not reported (install it from the settings window and switch it "
+              "on in Extensions)";
+        break;
+    }
+    return why
+        + "; the application in front is known only when it is Quorlin itself, so assignments for "
+          "particular applications do not apply";
+}
 
 Workspace::FrontApp appForWindowClass(const std::string& instance, const std::string& windowClass)
 {
@@ -189,9 +216,6 @@ X11Workspace::X11Workspace(const std::string& display)
     xcb_connection_t* connection = xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr);
     if (xcb_connection_has_error(connection) != 0) {
         xcb_disconnect(connection);
-        std::fputs("Quorlin: no X server answered; the application in front is known only when it is Quorlin "
-                   "itself, so assignments for particular applications do not apply.\n",
-            stderr);
         return;
     }
     x_->connection = connection;
@@ -219,11 +243,20 @@ bool X11Workspace::connected() const
     return x_->connection != nullptr;
 }
 
+std::optional<Workspace::Gap> X11Workspace::gap() const
+{
+    return connected() ? std::nullopt : std::optional(Gap::noXServer);
+}
+
+std::string X11Workspace::sourceLine() const
+{
+    return connected() ? "the application in front comes from X11 (_NET_ACTIVE_WINDOW)" : gapLine(Gap::noXServer);
+}
+
 Workspace::FrontApp X11Workspace::frontApp() const
 {
-    const FrontApp own { ownBundleID(), std::string(QuorlinInfo::productName) };
-    if (ownWindowInFront())
-        return own;
+    if (ownWindowHasFocus())
+        return ownFrontApp();
     if (x_->connection == nullptr)
         return {};
     const FrontApp found = readFrontApp();
@@ -237,12 +270,11 @@ Workspace::FrontApp X11Workspace::frontApp() const
 
 Workspace::FrontApp X11Workspace::readFrontApp() const
 {
-    const FrontApp own { ownBundleID(), std::string(QuorlinInfo::productName) };
     const std::optional<xcb_window_t> window = x_->active();
     if (!window)
         return {};
     if (isOwnWindow(*window))
-        return own;
+        return ownFrontApp();
     const auto windowClass = x_->windowClass(*window);
     if (!windowClass)
         return {};

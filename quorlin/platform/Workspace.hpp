@@ -28,19 +28,51 @@ public:
     // The program's own desktop-file id: what its own windows count as.
     static constexpr std::string_view ownAppID = QuorlinInfo::appID;
 
+    // Why the application in front cannot be known in this session, each
+    // naming what would make it known.
+    enum class Gap {
+        // An X11 session whose X server did not answer.
+        noXServer,
+        // A Wayland compositor that neither lists its windows to clients
+        // (wlroots' foreign-toplevel list) nor is KWin or GNOME Shell.
+        noToplevelList,
+        // KWin did not take the program's script.
+        kwinRefusedScript,
+        // GNOME Shell: the program's extension has not reported, being
+        // not installed or not switched on.
+        extensionSilent,
+    };
+
     virtual ~Workspace() = default;
 
     virtual FrontApp frontApp() const = 0;
     std::string ownBundleID() const { return std::string(ownAppID); }
+    // None while the session's source of the front application answers.
+    virtual std::optional<Gap> gap() const { return std::nullopt; }
+    // The line for standard error at start: where the front application
+    // comes from, or why it cannot be known.
+    virtual std::string sourceLine() const = 0;
 
     // Called on the main thread once each time another application comes to the front.
     std::function<void()> onActivation;
+    // Called on the main thread when gap() changed.
+    std::function<void()> onGapChange;
 };
+
+// The program itself in front: one of its windows has the focus. Qt knows
+// it without asking any server, so it holds in every session.
+bool ownWindowHasFocus();
+Workspace::FrontApp ownFrontApp();
+// The standard-error line for a gap: the application in front is unknown, why,
+// and that assignments limited to applications do not apply.
+std::string gapLine(Workspace::Gap gap);
 
 // A front application set by hand, for the checks.
 class PretendWorkspace final : public Workspace {
 public:
     FrontApp frontApp() const override { return front; }
+    std::optional<Gap> gap() const override { return missing; }
+    std::string sourceLine() const override { return "the application in front is set by hand"; }
     // Brings another application to the front, with its notice.
     void activate(FrontApp app)
     {
@@ -51,6 +83,7 @@ public:
     }
 
     FrontApp front;
+    std::optional<Gap> missing;
 };
 
 // The front application from X11: the root window's _NET_ACTIVE_WINDOW and
@@ -67,6 +100,8 @@ public:
     X11Workspace& operator=(const X11Workspace&) = delete;
 
     FrontApp frontApp() const override;
+    std::optional<Gap> gap() const override;
+    std::string sourceLine() const override;
     // Whether an X server answered.
     bool connected() const;
 

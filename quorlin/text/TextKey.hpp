@@ -665,6 +665,14 @@ enum class TextKey : std::uint16_t {
     menuTryMode,
     bannerTrying,
     bannerEndTry,
+    bannerFrontNoX11,
+    bannerFrontNoList,
+    bannerFrontKWin,
+    bannerFrontGnome,
+    bannerFrontGnomeTip,
+    bannerInstallExtension,
+    extensionInstalled,
+    extensionInstallFailed,
     generalTryModeDetail,
     generalFeedback,
     generalOnScreen,
@@ -728,7 +736,7 @@ enum class TextKey : std::uint16_t {
 };
 
 template <> struct EnumNames<TextKey> {
-    static constexpr std::array<std::pair<TextKey, std::string_view>, 705> table { {
+    static constexpr std::array<std::pair<TextKey, std::string_view>, 713> table { {
         std::pair { TextKey::menuRunning, std::string_view { "menuRunning" } },
         std::pair { TextKey::menuPaused, std::string_view { "menuPaused" } },
         std::pair { TextKey::menuNeedsPermission, std::string_view { "menuNeedsPermission" } },
@@ -1374,6 +1382,14 @@ template <> struct EnumNames<TextKey> {
         std::pair { TextKey::menuTryMode, std::string_view { "menuTryMode" } },
         std::pair { TextKey::bannerTrying, std::string_view { "bannerTrying" } },
         std::pair { TextKey::bannerEndTry, std::string_view { "bannerEndTry" } },
+        std::pair { TextKey::bannerFrontNoX11, std::string_view { "bannerFrontNoX11" } },
+        std::pair { TextKey::bannerFrontNoList, std::string_view { "bannerFrontNoList" } },
+        std::pair { TextKey::bannerFrontKWin, std::string_view { "bannerFrontKWin" } },
+        std::pair { TextKey::bannerFrontGnome, std::string_view { "bannerFrontGnome" } },
+        std::pair { TextKey::bannerFrontGnomeTip, std::string_view { "bannerFrontGnomeTip" } },
+        std::pair { TextKey::bannerInstallExtension, std::string_view { "bannerInstallExtension" } },
+        std::pair { TextKey::extensionInstalled, std::string_view { "extensionInstalled" } },
+        std::pair { TextKey::extensionInstallFailed, std::string_view { "extensionInstallFailed" } },
         std::pair { TextKey::generalTryModeDetail, std::string_view { "generalTryModeDetail" } },
         std::pair { TextKey::generalFeedback, std::string_view { "generalFeedback" } },
         std::pair { TextKey::generalOnScreen, std::string_view { "generalOnScreen" } },

@@ -253,13 +253,13 @@ protected:
         // desktop.
         const pid_t child = quorlin::testing::startProgram(folder_ / err, folder_ / "home", runtime_,
             { { "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder_ / "no-bus").string() },
-                { "XDG_CURRENT_DESKTOP", desktop } },
+                { "XDG_CURRENT_DESKTOP", desktop }, { "XDG_SESSION_TYPE", "x11" }, { "WAYLAND_DISPLAY", "" } },
             arguments);
         children_.push_back(child);
         return child;
     }
 
-    fs::path socket() const { return fs::path(runtime_) / "quorlin.socket"; }
+    fs::path socket() const { return fs::path(runtime_) / (std::string(quorlin::QuorlinInfo::appID) + ".socket"); }
 
     // Whether the program named a trouble with the touchpad or with sending
     // keys on standard error, in the status line's words.
@@ -383,6 +383,7 @@ TEST_F(ShellProgram, WithoutATrayTheSettingsWindowStandsIn)
     EXPECT_EQ(settings->height, 760);
     // Both missing devices are named, and the program keeps running.
     const std::string text = errors();
+    EXPECT_NE(text.find("the application in front comes from X11"), std::string::npos) << text;
     if (!fs::exists("/dev/uinput")) {
         EXPECT_NE(text.find("/dev/uinput"), std::string::npos) << text;
     }

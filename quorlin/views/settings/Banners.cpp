@@ -59,6 +59,18 @@ std::vector<BannerSpec> bannerList(const BannerFacts& facts)
         list.push_back({ Kind::loadProblem, "doc.badge.exclamationmark", Tone::orange,
             facts.load.fileIsBroken ? quorlin::tr(K::bannerLoadFailed) : facts.load.problemTexts.front(),
             loadProblemTooltip(facts.load), button(facts.canReveal, K::bannerReveal) });
+    if (facts.frontGap) {
+        using Gap = Workspace::Gap;
+        const Gap gap = *facts.frontGap;
+        const TextKey text = gap == Gap::noXServer ? K::bannerFrontNoX11
+            : gap == Gap::noToplevelList           ? K::bannerFrontNoList
+            : gap == Gap::kwinRefusedScript        ? K::bannerFrontKWin
+                                                   : K::bannerFrontGnome;
+        const bool gnome = gap == Gap::extensionSilent;
+        list.push_back({ Kind::frontUnknown, "app.dashed", Tone::orange, quorlin::tr(text),
+            gnome ? quorlin::tr(K::bannerFrontGnomeTip) : std::string(),
+            button(gnome && facts.canInstallExtension, K::bannerInstallExtension) });
+    }
     if (facts.paused)
         list.push_back({ Kind::paused, "pause.circle.fill", Tone::secondary, quorlin::tr(K::bannerPaused), {},
             quorlin::tr(K::bannerResume) });

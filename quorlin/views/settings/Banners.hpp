@@ -1,7 +1,8 @@
 // The strips across the top of the settings window that tell of a problem
 // needing the user: the touchpad cannot be read for want of a right or at
-// all, the settings file could not be saved or read, the program is paused,
-// try mode is on. Each shows while its condition holds. ListButton is the
+// all, the settings file could not be saved or read, the application in
+// front cannot be known in this session, the program is paused, try mode is
+// on. Each shows while its condition holds. ListButton is the
 // small symbol button beside lists.
 #pragma once
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "quorlin/engine/AccessState.hpp"
+#include "quorlin/platform/Workspace.hpp"
 #include "quorlin/text/TextKey.hpp"
 
 class QPushButton;
@@ -54,6 +56,12 @@ struct BannerInputs {
     // starts over when the notice left (SettingsStore::restartNoticeWait).
     std::function<void()> noticeShown;
     std::function<void()> noticeGone;
+    // Why the application in front cannot be known; none while it can.
+    std::function<std::optional<Workspace::Gap>()> frontGap;
+    // Installs the GNOME Shell extension that tells the application in
+    // front and opens the Extensions application; gives the problem in
+    // words, or none.
+    std::function<std::optional<std::string>()> installExtension;
 };
 
 // The facts the list of banners is made from.
@@ -69,10 +77,12 @@ struct BannerFacts {
     bool canAskPermission = false;
     bool canReveal = false;
     bool canQuit = false;
+    std::optional<Workspace::Gap> frontGap;
+    bool canInstallExtension = false;
 };
 
 struct BannerSpec {
-    enum class Kind { permission, cannotRead, saveFailed, loadProblem, paused, trying, noTray };
+    enum class Kind { permission, cannotRead, saveFailed, loadProblem, paused, trying, noTray, frontUnknown };
     enum class Tone { orange, secondary, blue };
 
     Kind kind;

@@ -4,7 +4,9 @@
 #include <optional>
 
 #include "quorlin/engine/Engine.hpp"
+#include "quorlin/platform/AppLauncher.hpp"
 #include "quorlin/platform/FileReveal.hpp"
+#include "quorlin/platform/ShellReportWorkspace.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/settings/PageServices.hpp"
@@ -71,6 +73,15 @@ EngineWindowParts engineWindowParts(Engine& engine)
     banners.revealSettingsFile = [e] { FileReveal::reveal(e->store().url()); };
     banners.noticeShown = [e] { e->store().noteNoticeShown(); };
     banners.noticeGone = [e] { e->store().restartNoticeWait(); };
+    banners.frontGap = [e] { return e->workspace().gap(); };
+    if (const std::optional<std::filesystem::path>& resources = InterfaceLanguage::resourceFolder())
+        banners.installExtension = [folder = *resources]() -> std::optional<std::string> {
+            std::optional<std::string> problem
+                = ShellReport::installExtension(folder, ShellReport::userExtensionsFolder());
+            if (!problem)
+                GioAppLauncher().launch("org.gnome.Extensions");
+            return problem;
+        };
     return parts;
 }
 

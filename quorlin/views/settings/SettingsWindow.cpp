@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -170,6 +171,8 @@ SettingsWindow::SettingsWindow(WindowStore store, WindowEngine engine, Scheduler
         facts.trying = engine_.trying && engine_.trying();
         facts.canAskPermission = bool(inputs.askPermission);
         facts.canReveal = bool(inputs.revealSettingsFile);
+        facts.frontGap = inputs.frontGap ? inputs.frontGap() : std::nullopt;
+        facts.canInstallExtension = bool(inputs.installExtension);
         bool loadShown = false;
         for (const BannerSpec& spec : bannerList(facts)) {
             const QColor tone = spec.tone == BannerSpec::Tone::orange ? QColor(255, 149, 0)
@@ -192,6 +195,13 @@ SettingsWindow::SettingsWindow(WindowStore store, WindowEngine engine, Scheduler
                 break;
             case BannerSpec::Kind::noTray:
                 action = inputs.quit;
+            case BannerSpec::Kind::frontUnknown:
+                action = [this, install = inputs.installExtension] {
+                    const std::optional<std::string> problem = install();
+                    QMessageBox::information(this, QString(),
+                        problem ? q(quorlin::tr(K::extensionInstallFailed, *problem))
+                                : q(quorlin::tr(K::extensionInstalled)));
+                };
                 break;
             default:
                 break;

@@ -47,7 +47,7 @@ std::vector<std::string> names(const std::vector<AppChoice>& apps)
 std::vector<std::string> kinds(const std::vector<BannerSpec>& list)
 {
     static constexpr const char* names[] { "permission", "cannotRead", "saveFailed", "loadProblem", "paused", "trying",
-        "noTray" };
+        "noTray", "frontUnknown" };
     std::vector<std::string> found;
     for (const BannerSpec& spec : list)
         found.emplace_back(names[static_cast<int>(spec.kind)]);
@@ -197,6 +197,44 @@ void bannerCases(CheckList& list)
                 "GNOME's remedy unnamed")
             && expectEqual("quit", std::optional(tr(K::menuQuit)), gnome.back().button);
     });
+    list.add(
+        "帯: 前面のアプリが分からないセッションでは一本、何があれば分かるかを言い、GNOME だけ拡張機能を入れるボタン",
+        [] {
+            using Gap = Workspace::Gap;
+            struct Row {
+                Gap gap;
+                TextKey text;
+                bool installs;
+            };
+            const Row rows[] = {
+                { Gap::noXServer, K::bannerFrontNoX11, false },
+                { Gap::noToplevelList, K::bannerFrontNoList, false },
+                { Gap::kwinRefusedScript, K::bannerFrontKWin, false },
+                { Gap::extensionSilent, K::bannerFrontGnome, true },
+            };
+            for (const Row& row : rows) {
+                BannerFacts facts;
+                facts.frontGap = row.gap;
+                facts.paused = true;
+                const std::vector<BannerSpec> without = bannerList(facts);
+                facts.canInstallExtension = true;
+                const std::vector<BannerSpec> with = bannerList(facts);
+                const bool shaped
+                    = expectEqual("kinds", std::vector<std::string> { "frontUnknown", "paused" }, kinds(with))
+                    && expectEqual("text", tr(row.text), with[0].text)
+                    && expect(!without[0].button, "an install button with nothing to install from")
+                    && expectEqual("button",
+                        row.installs ? std::optional(tr(K::bannerInstallExtension)) : std::optional<std::string>(),
+                        with[0].button)
+                    && expectEqual(
+                        "tooltip", row.installs ? tr(K::bannerFrontGnomeTip) : std::string(), with[0].tooltip);
+                if (!shaped)
+                    return false;
+            }
+            BannerFacts known;
+            known.canInstallExtension = true;
+            return expectEqual("known", std::vector<std::string> {}, kinds(bannerList(known)));
+        });
     list.add("帯: 読み込みの問題は一つ目の文、壊れたファイルは決まった文と二つの文で終わる説明", [] {
         BannerFacts facts;
         facts.load.problemTexts = { "one problem", "" };

@@ -1,0 +1,34 @@
+// Quorlin's KWin script: KWin tells no other program which window has the
+// focus on Wayland, so this script, which Quorlin loads at its start through
+// KWin's scripting interface, reports every activation to Quorlin's D-Bus
+// object: the window's desktop-file name and its window class, both empty
+// when no window has the focus.
+
+// Plasma 5 gives the window class as bytes (an ArrayBuffer), Plasma 6 as text.
+function text(value) {
+    if (value === undefined || value === null)
+        return "";
+    if (value instanceof ArrayBuffer)
+        return String.fromCharCode.apply(null, new Uint8Array(value));
+    return String(value);
+}
+
+function report(window) {
+    var desktopFileName = "";
+    var resourceClass = "";
+    if (window) {
+        desktopFileName = text(window.desktopFileName);
+        resourceClass = text(window.resourceClass);
+    }
+    callDBus("com.example.quorlin.FrontApp", "/com/example/quorlin/FrontApp", "com.example.quorlin.FrontApp",
+        "WindowActivated", desktopFileName, resourceClass);
+}
+
+// Plasma 6 speaks of windows, Plasma 5 of clients.
+if (workspace.windowActivated) {
+    workspace.windowActivated.connect(report);
+    report(workspace.activeWindow);
+} else {
+    workspace.clientActivated.connect(report);
+    report(workspace.activeClient);
+}

@@ -1,0 +1,331 @@
+// The front application read from a real wlroots compositor: Sway started
+// headless, with foot terminals of different app ids as its clients, moved
+// to the front with swaymsg as a user would with the keyboard. Sway refuses
+// to run as root, so when the tests run as root Sway and its clients run as
+// the unprivileged user "nobody" with a runtime folder of its own.
+#include <gtest/gtest.h>
+
+#include "Support.hpp"
+#include "tests/DesktopSupport.hpp"
+#include "tests/GuiSupport.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "quorlin/engine/Engine.hpp"
+#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/platform/WlrootsWorkspace.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quorlin::WlrootsWorkspace;
+using quorlin::Workspace;
+using quorlin::testing::TestDesktop;
+
+// Bounds every wait for Sway, its clients or their notices; only a
+// compositor that never answers reaches it.
+constexpr qint64 patienceMS = 120000;
+// The user Sway runs as when the tests run as root.
+constexpr uid_t nobody = 65534;
+
+std::optional<std::string> program(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        const std::string candidate = folder + "/" + name;
+        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+bool waitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (!done() && guard.elapsed() < patienceMS) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+// A headless Sway of the test's own and the clients started in it.
+class Sway {
+public:
+    Sway()
+    {
+        char pattern[] = "/tmp/quorlin-sway-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr)
+            return;
+        folder_ = pattern;
+        std::ofstream(folder_ / "config") << "xwayland disable\n";
+        ::chmod((folder_ / "config").c_str(), 0644);
+        if (::getuid() == 0 && ::chown(folder_.c_str(), nobody, nobody) != 0)
+            return;
+        pids_.push_back(spawn({ *program("sway"), "-c", (folder_ / "config").string() },
+            { { "WLR_BACKENDS", "headless" }, { "WLR_LIBINPUT_NO_DEVICES", "1" }, { "WLR_RENDERER", "pixman" } },
+            folder_ / "sway.log"));
+        waitFor([this] {
+            int status = 0;
+            if (::waitpid(pids_.front(), &status, WNOHANG) == pids_.front()) {
+                pids_.front() = -1;
+                return true;
+            }
+            for (const auto& entry : fs::directory_iterator(folder_)) {
+                const std::string name = entry.path().filename().string();
+                if (entry.is_socket() && name.rfind("wayland-", 0) == 0)
+                    display_ = entry.path().string();
+                if (entry.is_socket() && name.rfind("sway-ipc.", 0) == 0)
+                    ipc_ = entry.path().string();
+            }
+            return !display_.empty() && !ipc_.empty();
+        });
+    }
+    Sway(const Sway&) = delete;
+    Sway& operator=(const Sway&) = delete;
+    ~Sway()
+    {
+        for (auto pid = pids_.rbegin(); pid != pids_.rend(); ++pid) {
+            if (*pid <= 0)
+                continue;
+            ::kill(*pid, SIGTERM);
+            ::waitpid(*pid, nullptr, 0);
+        }
+        std::error_code ignored;
+        if (!folder_.empty())
+            fs::remove_all(folder_, ignored);
+    }
+
+    bool running() const { return !display_.empty() && !ipc_.empty() && pids_.front() > 0; }
+    // The Wayland socket's path, which Wayland clients take for a display name.
+    const std::string& display() const { return display_; }
+    std::string log() const
+    {
+        std::ifstream file(folder_ / "sway.log");
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+
+    // A terminal window with that app id; it stays until Sway ends.
+    void open(const std::string& appID)
+    {
+        pids_.push_back(spawn({ *program("foot"), "--app-id=" + appID, "cat" },
+            { { "WAYLAND_DISPLAY", display_ }, { "LC_ALL", "C.UTF-8" } }, folder_ / ("foot-" + appID + ".log")));
+    }
+
+    // Moves the focus to the window with that app id; whether swaymsg said it did.
+    bool focus(const std::string& appID)
+    {
+        const pid_t pid = spawn(
+            { *program("swaymsg"), "-s", ipc_, "[app_id=\"" + appID + "\"] focus" }, {}, folder_ / "swaymsg.log");
+        int status = 0;
+        return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    // Starts a program as Sway's user with only the environment it needs.
+    pid_t spawn(std::vector<std::string> arguments, const std::vector<std::pair<std::string, std::string>>& extra,
+        const fs::path& output)
+    {
+        if (::getuid() == 0)
+            arguments.insert(arguments.begin(),
+                { *program("setpriv"), "--reuid=" + std::to_string(nobody), "--regid=" + std::to_string(nobody),
+                    "--clear-groups" });
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int log = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            const int null = ::open("/dev/null", O_RDONLY);
+            ::dup2(null, 0);
+            ::dup2(log, 1);
+            ::dup2(log, 2);
+            ::clearenv();
+            ::setenv("PATH", "/usr/bin:/bin", 1);
+            ::setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+            ::setenv("HOME", folder_.c_str(), 1);
+            for (const auto& [name, value] : extra)
+                ::setenv(name.c_str(), value.c_str(), 1);
+            std::vector<char*> argv;
+            for (std::string& argument : arguments)
+                argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        return pid;
+    }
+
+    fs::path folder_;
+    std::string display_;
+    std::string ipc_;
+    std::vector<pid_t> pids_;
+};
+
+class WaylandFrontAppTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!program("sway"))
+            return;
+        quorlin::testing::ensureGuiApplication();
+        TestDesktop::get();
+        sway_ = new Sway;
+    }
+    static void TearDownTestSuite()
+    {
+        delete sway_;
+        sway_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!program("sway"))
+            GTEST_SKIP() << "Sway is not installed";
+        ASSERT_TRUE(program("foot") && program("swaymsg")) << "Sway's tests need foot and swaymsg";
+        ASSERT_TRUE(sway_->running()) << sway_->log();
+    }
+
+    static Sway* sway_;
+};
+
+Sway* WaylandFrontAppTest::sway_ = nullptr;
+
+// Both clients' app ids name the tests' desktop files by their ids.
+const std::string first = TestDesktop::windowApp;
+const std::string second = TestDesktop::filesApp;
+
+TEST_F(WaylandFrontAppTest, TheActivatedWindowsApplicationWithOneNoticePerChange)
+{
+    WlrootsWorkspace workspace(sway_->display());
+    ASSERT_TRUE(workspace.listing()) << sway_->log();
+    EXPECT_EQ(workspace.gap(), std::nullopt);
+    int notices = 0;
+    workspace.onActivation = [&] { ++notices; };
+    const auto front = [&] { return workspace.frontApp().bundleID.value_or(""); };
+
+    // A new window takes the focus.
+    sway_->open(first);
+    ASSERT_TRUE(waitFor([&] { return front() == first; })) << sway_->log();
+    EXPECT_EQ(workspace.frontApp(), (Workspace::FrontApp { first, std::string("Quorlin Test Window") }));
+    sway_->open(second);
+    ASSERT_TRUE(waitFor([&] { return front() == second; }));
+    EXPECT_EQ(workspace.frontApp(), (Workspace::FrontApp { second, std::string("Quorlin Test Files") }));
+    EXPECT_EQ(notices, 2);
+
+    ASSERT_TRUE(sway_->focus(first));
+    ASSERT_TRUE(waitFor([&] { return front() == first; }));
+    EXPECT_EQ(notices, 3);
+    ASSERT_TRUE(sway_->focus(second));
+    ASSERT_TRUE(waitFor([&] { return front() == second; }));
+    EXPECT_EQ(notices, 4);
+    // Focusing the window in front again changes nothing and gives no notice.
+    ASSERT_TRUE(sway_->focus(second));
+    ASSERT_TRUE(sway_->focus(first));
+    ASSERT_TRUE(waitFor([&] { return front() == first; }));
+    EXPECT_EQ(notices, 5) << "one notice for each change of application, none for the same one again";
+}
+
+// A gesture fed through the engine fires an assignment limited to one
+// client's application only while that client has the focus, and the
+// history names the application.
+TEST_F(WaylandFrontAppTest, AnAssignmentOnlyInOneApplicationFiresOnlyWhileItIsInFront)
+{
+    std::vector<quorlin::KeySender::Posted> posted;
+    quorlin::PretendClock scheduler(100);
+    double now = 100;
+    quorlin::Engine::Parts parts;
+    parts.keys = quorlin::EngineRig::recordingKeys(
+        [&posted](const quorlin::KeySender::Posted& event) { posted.push_back(event); }, [] { return true; });
+    parts.clipboard = quorlin::ClipboardLoan::none();
+    parts.open = quorlin::Engine::standByOpen;
+    parts.approvals = quorlin::EngineRig::memoryApprovals();
+    parts.store
+        = quorlin::EngineRig::pretendStore(std::make_shared<std::optional<std::string>>(), [&now] { return now; });
+    parts.feedback = quorlin::FeedbackOutput::silent();
+    auto owned = std::make_unique<WlrootsWorkspace>(sway_->display());
+    WlrootsWorkspace& workspace = *owned;
+    ASSERT_TRUE(workspace.listing());
+    parts.workspace = std::move(owned);
+    quorlin::Engine engine(std::move(parts), scheduler);
+    engine.clock = [&now] { return now; };
+    const quorlin::Shortcut key("k", { quorlin::Modifier::control });
+    quorlin::Assignment onlyThere = quorlin::EngineRig::sample(quorlin::Gesture::tap(3), key);
+    onlyThere.apps = quorlin::AppScope(quorlin::AppScope::Mode::only, { first }, {});
+    engine.useSettings(quorlin::EngineRig::settingsWith({ onlyThere }));
+
+    // Three fingers tap, from a recording's frames.
+    const auto tap = [&] {
+        const std::vector<quorlin::TouchPoint> touches
+            = { { 1, 44, 55, false }, { 2, 62, 55, false }, { 3, 80, 55, false } };
+        for (const auto& frame : { touches, touches, std::vector<quorlin::TouchPoint>() }) {
+            engine.handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { now, frame }));
+            now += 0.02;
+        }
+        engine.tick();
+    };
+    const auto front = [&] { return workspace.frontApp().bundleID.value_or(""); };
+
+    sway_->open(first);
+    ASSERT_TRUE(waitFor([&] { return front() == first; })) << sway_->log();
+    sway_->open(second);
+    ASSERT_TRUE(waitFor([&] { return front() == second; }));
+    tap();
+    ASSERT_FALSE(engine.recent().empty());
+    EXPECT_EQ(engine.recent().front().outcome, quorlin::Engine::Outcome::noAssignment());
+    EXPECT_EQ(engine.recent().front().appName, "Quorlin Test Files");
+    EXPECT_TRUE(posted.empty());
+
+    ASSERT_TRUE(sway_->focus(first));
+    ASSERT_TRUE(waitFor([&] { return front() == first; }));
+    tap();
+    EXPECT_EQ(engine.recent().front().outcome, quorlin::Engine::Outcome::sent(key));
+    EXPECT_EQ(engine.recent().front().appName, "Quorlin Test Window");
+    EXPECT_EQ(posted, quorlin::EngineRig::expected(key));
+
+    ASSERT_TRUE(sway_->focus(second));
+    ASSERT_TRUE(waitFor([&] { return front() == second; }));
+    posted.clear();
+    tap();
+    EXPECT_EQ(engine.recent().front().outcome, quorlin::Engine::Outcome::noAssignment());
+    EXPECT_TRUE(posted.empty());
+}
+
+// The running program, started in the Sway session, names its source.
+TEST_F(WaylandFrontAppTest, TheProgramNamesTheCompositorsListAsItsSource)
+{
+    char pattern[] = "/tmp/quorlin-sway-program-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path folder = pattern;
+    fs::create_directories(folder / "home");
+    const pid_t child = quorlin::testing::startProgram(folder / "stderr", folder / "home", folder,
+        { { "QT_QPA_PLATFORM", "offscreen" }, { "XDG_SESSION_TYPE", "wayland" },
+            { "WAYLAND_DISPLAY", sway_->display() }, { "XDG_CURRENT_DESKTOP", "sway" }, { "DISPLAY", "" },
+            { "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder / "no-bus").string() } });
+    const std::string line = "Quorlin: the application in front comes from the compositor's foreign-toplevel list";
+    const bool named
+        = waitFor([&] { return quorlin::testing::readBytes(folder / "stderr").find(line) != std::string::npos; });
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(named) << quorlin::testing::readBytes(folder / "stderr");
+    fs::remove_all(folder);
+}
+
+} // namespace
