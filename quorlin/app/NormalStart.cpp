@@ -36,6 +36,7 @@
 #include "quorlin/platform/PostingAccess.hpp"
 #include "quorlin/platform/QtPasteboard.hpp"
 #include "quorlin/platform/Workspace.hpp"
+#include "quorlin/views/common/AppStyle.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
@@ -125,6 +126,7 @@ int runNormalStart(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     Theme::useIconTheme();
+    AppStyle::install();
     bool probe = false;
     for (int i = 1; i < argc; ++i)
         probe = probe || std::string_view(argv[i]) == "--probe";
