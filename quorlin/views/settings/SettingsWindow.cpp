@@ -1,6 +1,7 @@
 #include "quorlin/views/settings/SettingsWindow.hpp"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include "quorlin/views/settings/ActionRows.hpp"
 #include "quorlin/views/settings/AppChips.hpp"
 #include "quorlin/views/settings/AppChoices.hpp"
+#include "quorlin/views/settings/ChoicePill.hpp"
 #include "quorlin/views/settings/Inspector.hpp"
 #include "quorlin/views/settings/MacUsesCard.hpp"
 #include "quorlin/views/settings/PadMap.hpp"
@@ -33,6 +35,7 @@
 #include "quorlin/views/settings/ShortcutRecorder.hpp"
 #include "quorlin/views/settings/SuggestionList.hpp"
 #include "quorlin/views/settings/TargetApps.hpp"
+#include "quorlin/views/shell/StatusIcon.hpp"
 
 namespace quorlin {
 
@@ -201,6 +204,12 @@ SettingsWindow::SettingsWindow(WindowStore store, WindowEngine engine, Scheduler
 
     // Redraws once after a burst of changes, from the newest state.
     model_.onChange = queuedOnce(this, [this] { refresh(); });
+    // Parts take their colours when they are made: a new look makes them again,
+    // after the control that chose it has finished its click.
+    redrawForLook_ = queuedOnce(this, [this] {
+        shownSection_.reset();
+        refresh();
+    });
     model_.stopRecording = [] { ShortcutRecorder::stopRecording(); };
     model_.stopCapturing = [this] {
         if (engine_.isCapturing && engine_.isCapturing())
@@ -222,20 +231,21 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
     auto* column = new QVBoxLayout(sidebar);
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(3);
-    column->addSpacing(46);
+    column->addSpacing(8);
     auto* brand = new QWidget;
     auto* brandRow = new QHBoxLayout(brand);
     brandRow->setContentsMargins(4, 0, 4, 22);
     brandRow->setSpacing(12);
     auto* icon = new QLabel;
-    icon->setPixmap(Theme::symbolPixmap("hand.tap", 60, Theme::accentText.in(*this), devicePixelRatioF()));
+    icon->setPixmap(StatusIcon::programIcon().pixmap(QSize(60, 60), devicePixelRatioF()));
     icon->setFixedSize(60, 60);
     brandRow->addWidget(icon);
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    names->addWidget(label(QStringLiteral("Quorlin"), sized(21, QFont::Bold)));
-    names->addWidget(label(
-        q(std::string(QuorlinInfo::version)), Theme::calloutFont(), Theme::textColour(*this, Theme::secondaryOpacity)));
+    QLabel* brandName = label(QStringLiteral("Quorlin"), sized(21, QFont::Bold));
+    names->addWidget(brandName);
+    QLabel* brandVersion = label(q(std::string(QuorlinInfo::version)), Theme::calloutFont());
+    names->addWidget(brandVersion);
     brandRow->addLayout(names, 1);
     column->addWidget(brand);
 
@@ -250,7 +260,14 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
     statusColumn->setContentsMargins(0, 0, 0, 0);
     column->addWidget(statusHolder);
 
-    refreshSidebar_ = [this, itemColumn, statusColumn] {
+    refreshSidebar_ = [this, itemColumn, statusColumn, brandName, brandVersion] {
+        // The name and version follow the look.
+        for (const auto& [words, opacity] :
+            { std::pair(brandName, 1.0), std::pair(brandVersion, Theme::secondaryOpacity) }) {
+            QPalette palette = words->palette();
+            palette.setColor(QPalette::WindowText, Theme::textColour(*this, opacity));
+            words->setPalette(palette);
+        }
         clearLayout(itemColumn);
         const std::map<int, int> counts = model_.assignmentCounts();
         for (const SectionItem& entry : sectionItems) {
@@ -321,6 +338,13 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
         QObject::connect(open, &QPushButton::clicked, this, [this] { model_.setSection(Section::history); });
         statusColumn->addWidget(box);
     };
+}
+
+void SettingsWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && redrawForLook_)
+        redrawForLook_();
 }
 
 void SettingsWindow::refresh()
@@ -496,10 +520,9 @@ QWidget* SettingsWindow::assignmentsPage()
     auto* pickerRow = new QHBoxLayout(picker);
     pickerRow->setContentsMargins(0, 0, 0, 0);
     pickerRow->setSpacing(6);
-    std::vector<QPushButton*> pills;
+    std::vector<ChoicePill*> pills;
     for (int n = 1; n <= 5; ++n) {
-        auto* pill = new QPushButton;
-        pill->setCheckable(true);
+        auto* pill = new ChoicePill(n);
         connect(pill, &QPushButton::clicked, this, [this, n] { model_.setFingers(n); });
         pills.push_back(pill);
         pickerRow->addWidget(pill);
@@ -559,14 +582,10 @@ QWidget* SettingsWindow::assignmentsPage()
         find->setText(text(capturing ? K::mapCancel : K::mapTryToFind));
         const std::map<int, int> counts = model_.assignmentCounts();
         for (int n = 1; n <= 5; ++n) {
-            QPushButton* pill = pills[n - 1];
+            ChoicePill* pill = pills[n - 1];
             const auto found = counts.find(n);
             const int c = found == counts.end() ? 0 : found->second;
-            QString words = QString(n, QChar(0x2022)) + QStringLiteral("  ") + q(trCount(K::fingersShort, n));
-            if (c >= 1)
-                words += QStringLiteral("  %1").arg(c);
-            pill->setText(words);
-            pill->setChecked(n == model_.fingers());
+            pill->display(q(trCount(K::fingersShort, n)), c, n == model_.fingers());
             pill->setToolTip(q(quorlin::tr(K::mapAssignedCount, c)));
             pill->setAccessibleName(q(trCount(K::fingersShort, n)) + QStringLiteral(" ") + pill->toolTip());
         }
