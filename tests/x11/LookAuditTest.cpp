@@ -51,7 +51,7 @@ bool anyStartsWith(const std::vector<std::string>& lines, const std::string& sta
 
 TEST(LookAudit, FindsEachFaultItLooksFor)
 {
-    testing::x11Application();
+    quorlin::testing::x11Application();
     QApplication::setPalette(Snapshots::lookPalette(false));
     struct Case {
         const char* name;
@@ -115,7 +115,7 @@ TEST(LookAudit, FindsEachFaultItLooksFor)
 
 TEST(LookAudit, EveryPageInEveryLanguageAndLook)
 {
-    testing::x11Application();
+    quorlin::testing::x11Application();
     QtScheduler scheduler;
     useFixedAppNames(&Snapshots::sampleNames());
     const std::unique_ptr<Engine> engine = Engine::preview(scheduler);

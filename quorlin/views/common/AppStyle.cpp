@@ -108,6 +108,11 @@ QSize AppStyle::sizeFromContents(
     ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const
 {
     QSize wanted = QProxyStyle::sizeFromContents(type, option, size, widget);
+    if (type == CT_PushButton) {
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (button && !button->icon.isNull() && !button->text.isEmpty())
+            wanted.rwidth() += iconGap + 8;
+    }
     if (type == CT_ToolButton) {
         const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option);
         if (button && opensMenuFromFace(*button) && button->toolButtonStyle != Qt::ToolButtonIconOnly)
@@ -214,6 +219,26 @@ void AppStyle::drawControl(
             plain.features &= ~QStyleOptionButton::HasMenu;
             QProxyStyle::drawControl(element, &plain, painter, widget);
             drawChevron(*painter, chevronRoomIn(button->rect.adjusted(0, 0, -4, 0)), buttonInk(*button));
+            return;
+        }
+    }
+    // An icon and words with room between them, not the platform's 4 px.
+    if (element == CE_PushButtonLabel) {
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (button && !button->icon.isNull() && !button->text.isEmpty()) {
+            const QRect room = button->rect.adjusted(4, 0, -4, 0);
+            const int words = button->fontMetrics.horizontalAdvance(button->text);
+            const QSize icon = button->iconSize;
+            const int left = std::max(room.left(), room.center().x() - (icon.width() + iconGap + words) / 2);
+            const bool enabled = button->state & State_Enabled;
+            const QPixmap pixmap
+                = button->icon.pixmap(icon, painter->device() ? painter->device()->devicePixelRatioF() : 1.0,
+                    enabled ? QIcon::Normal : QIcon::Disabled);
+            painter->drawPixmap(QRect(QPoint(left, room.center().y() - icon.height() / 2 + 1), icon), pixmap);
+            const QRect text(left + icon.width() + iconGap, room.top(),
+                room.right() - left - icon.width() - iconGap + 1, room.height());
+            drawItemText(painter, text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, button->palette,
+                enabled, button->text, QPalette::ButtonText);
             return;
         }
     }

@@ -28,6 +28,8 @@ public:
 
     // Room a drop-down button keeps at its right for its chevron.
     static constexpr int chevronRoom = 18;
+    // Between a button's icon and its words.
+    static constexpr int iconGap = 7;
     // How thick a scroll bar is.
     static constexpr int scrollBarThickness = 10;
 

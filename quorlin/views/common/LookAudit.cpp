@@ -115,8 +115,7 @@ std::optional<QColor> commonest(const QImage& picture, const std::vector<QPoint>
     return QColor::fromRgb(most->first);
 }
 
-// What is drawn behind a label: the colour of most of the pixels along the
-// inside of its edge, where no glyph reaches.
+// The colour of most of the pixels along the inside of the rectangle's edge.
 std::optional<QColor> groundOf(const QImage& picture, const QRect& rect)
 {
     std::vector<QPoint> edge;
@@ -129,6 +128,17 @@ std::optional<QColor> groundOf(const QImage& picture, const QRect& rect)
         edge.emplace_back(rect.right(), y);
     }
     return commonest(picture, edge);
+}
+
+// What is drawn behind a label's words: the colour of most of its pixels
+// (words cover less than half of their box; a badge's disc more than half).
+std::optional<QColor> behindWords(const QImage& picture, const QRect& rect)
+{
+    std::vector<QPoint> points;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            points.emplace_back(x, y);
+    return commonest(picture, points);
 }
 
 // A control's fill: the colour of most of its face, leaving out what is
@@ -207,7 +217,7 @@ std::optional<std::string> cut(const QWidget& widget)
             return std::nullopt;
         int needed = widestLine(button->fontMetrics(), text) + 8;
         if (!button->icon().isNull())
-            needed += button->iconSize().width() + 4;
+            needed += button->iconSize().width() + 7;
         if (needed > button->width() + 1)
             return "label needs " + std::to_string(needed) + " px, has " + std::to_string(button->width());
     }
@@ -302,7 +312,7 @@ std::vector<std::string> faults(QWidget& root, const QImage& picture)
             dimmed = dimmed || up->graphicsEffect() || !up->isEnabled();
         if (dimmed)
             continue;
-        const std::optional<QColor> ground = groundOf(picture, shown.rect);
+        const std::optional<QColor> ground = behindWords(picture, shown.rect);
         if (!ground)
             continue;
         const QColor ink = over(label->palette().color(QPalette::Active, label->foregroundRole()), *ground);

@@ -289,7 +289,7 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
             const auto count = counts.find(0);
             if (entry.section == Section::shapes && count != counts.end() && count->second >= 1)
                 itemRow->addWidget(label(QString::number(count->second), sized(11, QFont::DemiBold),
-                    Theme::textColour(*this, Theme::secondaryOpacity)));
+                    Theme::textColour(*this, on ? 1.0 : Theme::secondaryOpacity)));
             auto* button = new QPushButton(item);
             button->setFlat(true);
             button->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
