@@ -47,7 +47,7 @@ const AdaptiveColour divider { grey(0, 0.08), grey(1, 0.08) };
 const AdaptiveColour hoverFill { grey(0, 0.065), grey(1, 0.085) };
 const AdaptiveColour accent { srgb(1, 0.765, 0.05), srgb(1, 0.79, 0.2) };
 const AdaptiveColour onAccent { grey(0.12), grey(0.12) };
-const AdaptiveColour selectionFill { srgb(1, 0.765, 0.05, 0.5), srgb(1, 0.79, 0.2, 0.34) };
+const AdaptiveColour selectionFill { srgb(1, 0.765, 0.05, 0.26), grey(1, 0.09) };
 const AdaptiveColour accentText { srgb(0.8, 0.54, 0), srgb(1, 0.79, 0.24) };
 const AdaptiveColour noticeFill { grey(0.985, 0.97), grey(0.17, 0.97) };
 const AdaptiveColour noticeBorder { grey(0, 0.12), grey(1, 0.14) };

@@ -226,6 +226,15 @@ SettingsWindow::~SettingsWindow()
         engine_.stopCapturing();
 }
 
+namespace {
+
+// The chosen section: the theme's selection tint is too faint to find on
+// the sidebar (1.1:1 in the dark look), so the row takes more of the accent.
+const AdaptiveColour chosenRowFill { QColor::fromRgbF(1, 0.765f, 0.05f, 0.5f),
+    QColor::fromRgbF(1, 0.79f, 0.2f, 0.34f) };
+
+} // namespace
+
 void SettingsWindow::buildSidebar(QWidget* sidebar)
 {
     auto* column = new QVBoxLayout(sidebar);
@@ -274,8 +283,8 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
             if (entry.spaceAbove > 0)
                 itemColumn->addSpacing(entry.spaceAbove);
             const bool on = model_.section() == entry.section;
-            auto* item = new Capsule(
-                [this, on] { return on ? Theme::selectionFill.in(*this) : QColor(Qt::transparent); }, {}, 8);
+            auto* item
+                = new Capsule([this, on] { return on ? chosenRowFill.in(*this) : QColor(Qt::transparent); }, {}, 8);
             item->setCursor(Qt::PointingHandCursor);
             auto* itemRow = new QHBoxLayout(item);
             itemRow->setContentsMargins(10, 7, 10, 7);
