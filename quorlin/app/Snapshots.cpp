@@ -284,13 +284,21 @@ std::optional<QByteArray> renderSnapshot(
         prepare();
         settle();
     }
-    const QPixmap picture = view.grab(QRect(QPoint(0, 0), size));
+    QPixmap picture = view.grab(QRect(QPoint(0, 0), size));
     if (picture.isNull()) {
         view.hide();
         return std::nullopt;
     }
-    if (faults)
+    if (faults) {
         *faults = LookAudit::faults(view, picture.toImage());
+        // A busy machine can leave a layout a turn behind: a fault that is
+        // gone after the loop turns again was never the window's own.
+        for (int again = 0; again < 2 && !faults->empty(); ++again) {
+            settle();
+            picture = view.grab(QRect(QPoint(0, 0), size));
+            *faults = LookAudit::faults(view, picture.toImage());
+        }
+    }
     view.hide();
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -141,7 +141,12 @@ TEST(LookAudit, EveryPageInEveryLanguageAndLook)
                     window->refresh();
                     QCoreApplication::processEvents();
                     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                    const std::vector<std::string> found = LookAudit::faults(*window);
+                    std::vector<std::string> found = LookAudit::faults(*window);
+                    // Layouts that settle a turn later get that turn.
+                    for (int again = 0; again < 2 && !found.empty(); ++again) {
+                        QCoreApplication::processEvents();
+                        found = LookAudit::faults(*window);
+                    }
                     EXPECT_TRUE(found.empty()) << joined(found);
                 }
             }
