@@ -122,7 +122,7 @@ void HistoryPage::refresh()
         }
         table_ = table;
         // As tall as its rows, up to all the room the page has.
-        table->setMaximumHeight(head->sizeHint().height() + int(recent.size()) * rowHeight + 4);
+        table->setMaximumHeight(head->sizeHint().height() + int(recent.size()) * (rowHeight + 1) + 12);
         card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
         card->column()->addWidget(table, 1);
     }
