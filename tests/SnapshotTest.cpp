@@ -148,6 +148,15 @@ TEST_F(Snapshot, LightAndDarkRunsWriteEveryPictureOnce)
     EXPECT_EQ(std::vector<std::string>(darkLines.begin() + 1, darkLines.end()), darkNames);
     ASSERT_EQ(lightLines.size(), darkLines.size());
 
+    // What a picture cannot show by itself: no text cut, no controls on
+    // each other, text and chosen items that stand apart (English in the
+    // light look, Japanese in the dark one; the window tests walk the rest).
+    for (const Outcome* run : { &light, &dark }) {
+        for (const std::string& line : lines(run->err))
+            for (const std::string fault : { ": cut: ", ": overlap: ", ": contrast: ", ": state: " })
+                EXPECT_EQ(line.find(fault), std::string::npos) << line;
+    }
+
     // Nothing but the pictures in the application folder.
     std::set<std::string> entries;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(application()))

@@ -43,6 +43,7 @@
 #include "quorlin/platform/Workspace.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
+#include "quorlin/views/common/AppStyle.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
@@ -198,6 +199,7 @@ int runNormalStart(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     Theme::useIconTheme();
+    AppStyle::install();
 
     // Started at the same moment as another one, this start may still lose.
     SingleInstance instance;

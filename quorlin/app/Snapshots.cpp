@@ -23,6 +23,8 @@
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/views/common/AppStyle.hpp"
+#include "quorlin/views/common/LookAudit.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
@@ -270,7 +272,8 @@ Request request(const std::vector<std::string>& arguments)
     return result;
 }
 
-std::optional<QByteArray> renderSnapshot(QWidget& view, QSize size, const std::function<void()>& prepare)
+std::optional<QByteArray> renderSnapshot(
+    QWidget& view, QSize size, const std::function<void()>& prepare, std::vector<std::string>* faults)
 {
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.setFixedSize(size);
@@ -281,10 +284,22 @@ std::optional<QByteArray> renderSnapshot(QWidget& view, QSize size, const std::f
         prepare();
         settle();
     }
-    const QPixmap picture = view.grab(QRect(QPoint(0, 0), size));
-    view.hide();
-    if (picture.isNull())
+    QPixmap picture = view.grab(QRect(QPoint(0, 0), size));
+    if (picture.isNull()) {
+        view.hide();
         return std::nullopt;
+    }
+    if (faults) {
+        *faults = LookAudit::faults(view, picture.toImage());
+        // A busy machine can leave a layout a turn behind: a fault that is
+        // gone after the loop turns again was never the window's own.
+        for (int again = 0; again < 2 && !faults->empty(); ++again) {
+            settle();
+            picture = view.grab(QRect(QPoint(0, 0), size));
+            *faults = LookAudit::faults(view, picture.toImage());
+        }
+    }
+    view.hide();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -296,7 +311,11 @@ std::optional<QByteArray> renderSnapshot(QWidget& view, QSize size, const std::f
 void writeSnapshot(const std::string& name, QWidget& view, QSize size, const std::string& folder,
     std::vector<std::string>& written, const std::function<void()>& prepare)
 {
-    const std::optional<QByteArray> bytes = renderSnapshot(view, size, prepare);
+    std::vector<std::string> faults;
+    const std::optional<QByteArray> bytes = renderSnapshot(view, size, prepare, &faults);
+    // What the picture cannot show by itself goes to standard error.
+    for (const std::string& fault : faults)
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), fault.c_str());
     // A picture that draws nothing must not pass unnoticed.
     if (!bytes) {
         printLine("cannot draw " + name);
@@ -309,6 +328,16 @@ void writeSnapshot(const std::string& name, QWidget& view, QSize size, const std
     } catch (const std::exception& error) {
         printLine("cannot write " + name + ": " + error.what());
     }
+}
+
+const AppNames& sampleNames()
+{
+    return sampleAppNames();
+}
+
+QPalette lookPalette(bool dark)
+{
+    return palette(dark);
 }
 
 void printIndented(const std::vector<std::string>& names)
@@ -337,6 +366,7 @@ int run(const std::vector<std::string>& arguments, char* program)
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     QApplication::setPalette(palette(asked.dark));
     Theme::useIconTheme();
+    AppStyle::install();
 
     QtScheduler scheduler;
     useFixedAppNames(&sampleAppNames());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPalette>
 #include <QSize>
 
 #include <functional>
@@ -15,6 +16,7 @@
 
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/engine/Engine.hpp"
+#include "quorlin/platform/AppNames.hpp"
 
 class QWidget;
 
@@ -38,13 +40,23 @@ Request request(const std::vector<std::string>& arguments);
 
 // Lays the view out at `size`, lets the event loop turn 500 ms (again after
 // `prepare`), and gives the PNG of what it draws; none when Qt gives no image.
-std::optional<QByteArray> renderSnapshot(QWidget& view, QSize size, const std::function<void()>& prepare = nullptr);
+// With `faults`, fills it with what the picture cannot show by itself: text
+// cut, controls on each other, faint text, choices that look alike.
+std::optional<QByteArray> renderSnapshot(QWidget& view, QSize size, const std::function<void()>& prepare = nullptr,
+    std::vector<std::string>* faults = nullptr);
 
 // Renders and writes `name` into `folder` (made 0700, the file 0600,
 // atomically), appending the name to `written`; prints "cannot draw " or
-// "cannot write " lines for a picture that failed.
+// "cannot write " lines for a picture that failed, and the picture's look
+// faults on standard error, each after its name.
 void writeSnapshot(const std::string& name, QWidget& view, QSize size, const std::string& folder,
     std::vector<std::string>& written, const std::function<void()>& prepare = nullptr);
+
+// The names the pictures give the sample's applications, installed or not.
+const AppNames& sampleNames();
+
+// The colours the pictures are drawn in: the light or the dark look.
+QPalette lookPalette(bool dark);
 
 // Each name on its own line after two spaces.
 void printIndented(const std::vector<std::string>& names);

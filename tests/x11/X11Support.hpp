@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "quorlin/views/common/AppStyle.hpp"
+
 namespace quorlin::testing {
 
 // Ends the application when the tests end. Qt keeps its font caches in
@@ -35,6 +37,7 @@ inline QApplication& x11Application()
         static char name[] = "quorlin_x11_tests";
         static char* argv[] = { name, nullptr };
         auto* made = new QApplication(argc, argv);
+        quorlin::AppStyle::install();
         ::testing::AddGlobalTestEnvironment(new ApplicationEnding(made));
         return made;
     }();

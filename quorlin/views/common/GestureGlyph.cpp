@@ -55,6 +55,10 @@ public:
 
     void dots(const QRectF& row, int n)
     {
+        if (measuring) {
+            bounds |= QRectF(row.left(), row.top(), n * m.D + (n - 1) * m.G, m.D);
+            return;
+        }
         p.setPen(Qt::NoPen);
         p.setBrush(ink);
         for (int i = 0; i < n; ++i)
@@ -63,6 +67,10 @@ public:
 
     void stroke(const QPainterPath& path, const QColor& colour, double width, Qt::PenJoinStyle join = Qt::RoundJoin)
     {
+        if (measuring) {
+            bounds |= path.boundingRect().adjusted(-width / 2, -width / 2, width / 2, width / 2);
+            return;
+        }
         QPen pen(colour, width, Qt::SolidLine, Qt::RoundCap, join);
         pen.setMiterLimit(10);
         p.setPen(pen);
@@ -98,6 +106,9 @@ public:
     const Metrics& m;
     QColor ink;
     QColor secondary;
+    // A measuring pen draws nothing and only notes where it would draw.
+    bool measuring = false;
+    QRectF bounds;
 };
 
 QPointF rowMiddleLeft(const QRectF& r)
@@ -109,47 +120,11 @@ QPointF rowMiddleRight(const QRectF& r)
     return { r.right(), r.center().y() };
 }
 
-} // namespace
-
-GestureGlyph::GestureGlyph(Gesture gesture, double height, QWidget* parent)
-    : QWidget(parent)
-    , gesture_(std::move(gesture))
-    , height_(height)
+void figure(Pen& pen, const Metrics& m, const Gesture& gesture)
 {
-    setFixedSize(sizeHint());
-    setAccessibleName(QString::fromStdString(label(gesture_)));
-}
-
-void GestureGlyph::setGesture(Gesture gesture)
-{
-    gesture_ = std::move(gesture);
-    setAccessibleName(QString::fromStdString(label(gesture_)));
-    update();
-}
-
-QSize GestureGlyph::sizeHint() const
-{
-    return { static_cast<int>(std::ceil(widthPerHeight * height_)), static_cast<int>(std::ceil(height_)) };
-}
-
-void GestureGlyph::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    const QPointF origin((width() - widthPerHeight * height_) / 2, (height() - height_) / 2);
-    paint(painter, origin, gesture_, height_, Theme::accentText.in(*this),
-        Theme::textColour(*this, Theme::secondaryOpacity));
-}
-
-void GestureGlyph::paint(QPainter& painter, QPointF origin, const Gesture& gesture, double height, const QColor& ink,
-    const QColor& secondary)
-{
-    const Metrics m(height);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(origin);
-    Pen pen(painter, m, ink, secondary);
     const QPointF centre(m.cx, m.cy);
-
+    const QColor ink = pen.ink;
+    const QColor secondary = pen.secondary;
     std::visit(
         Overloaded {
             [&](const Gesture::Tap& tap) {
@@ -325,6 +300,64 @@ void GestureGlyph::paint(QPainter& painter, QPointF origin, const Gesture& gestu
             },
         },
         gesture.payload);
+}
+
+} // namespace
+
+GestureGlyph::GestureGlyph(Gesture gesture, double height, QWidget* parent)
+    : QWidget(parent)
+    , gesture_(std::move(gesture))
+    , height_(height)
+{
+    setFixedSize(sizeHint());
+    setAccessibleName(QString::fromStdString(label(gesture_)));
+}
+
+void GestureGlyph::setGesture(Gesture gesture)
+{
+    gesture_ = std::move(gesture);
+    setAccessibleName(QString::fromStdString(label(gesture_)));
+    update();
+}
+
+QSize GestureGlyph::sizeHint() const
+{
+    return { static_cast<int>(std::ceil(widthPerHeight * height_)), static_cast<int>(std::ceil(height_)) };
+}
+
+void GestureGlyph::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QPointF origin((width() - widthPerHeight * height_) / 2, (height() - height_) / 2);
+    paint(painter, origin, gesture_, height_, Theme::accentText.in(*this),
+        Theme::textColour(*this, Theme::secondaryOpacity));
+}
+
+void GestureGlyph::paint(QPainter& painter, QPointF origin, const Gesture& gesture, double height, const QColor& ink,
+    const QColor& secondary)
+{
+    const Metrics m(height);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(origin);
+    const QPointF centre(m.cx, m.cy);
+    // Many fingers with their motion can reach past the glyph's box, into
+    // the words beside it or over a spot's edge: such a figure is drawn
+    // smaller, about the box's centre, until it fits.
+    Pen measure(painter, m, ink, secondary);
+    measure.measuring = true;
+    figure(measure, m, gesture);
+    if (!QRectF(0, 0, m.W, m.H).contains(measure.bounds)) {
+        const QRectF& used = measure.bounds;
+        const double across = std::max(used.right() - m.cx, m.cx - used.left());
+        const double down = std::max(used.bottom() - m.cy, m.cy - used.top());
+        const double fit = std::min({ 1.0, m.cx / across, m.cy / down });
+        painter.translate(centre);
+        painter.scale(fit, fit);
+        painter.translate(-centre);
+    }
+    Pen pen(painter, m, ink, secondary);
+    figure(pen, m, gesture);
     painter.restore();
 }
 

@@ -142,7 +142,7 @@ std::span<const SymbolName> symbolNames()
         { "return", "go-jump" },
         { "lock", "changes-prevent" },
         { "hand.tap", "input-touchpad" },
-        { "scribble", "format-text-bold" },
+        { "scribble", "input-tablet" },
         { "clock.arrow.circlepath", "document-open-recent" },
         { "gearshape", "preferences-system" },
         { "checkmark", "emblem-default" },
@@ -196,6 +196,7 @@ std::span<const SymbolName> symbolNames()
         { "eye", "view-reveal" },
         { "globe", "preferences-desktop-locale" },
         { "envelope", "mail-unread" },
+        { "sparkles", "x-office-presentation" },
         { "shippingbox", "package-x-generic" },
         { "minus", "list-remove" },
     };

@@ -65,8 +65,9 @@ inline constexpr int calloutPixels = 12;
 QFont bodyFont();
 QFont calloutFont();
 
-// Secondary text is the text colour at half opacity, tertiary fainter still.
-inline constexpr double secondaryOpacity = 0.5;
+// Secondary text is the text colour at 60 % opacity, still 4.5:1 against
+// every ground of both looks; tertiary fainter still.
+inline constexpr double secondaryOpacity = 0.6;
 inline constexpr double tertiaryOpacity = 0.26;
 QColor textColour(const QWidget& widget, double opacity = 1.0);
 

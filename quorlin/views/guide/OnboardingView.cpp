@@ -655,7 +655,10 @@ void OnboardingView::showStep()
     permissionText_->setText(text(granted_ ? TextKey::generalAccessibilityOn : TextKey::generalAccessibilityOff));
     permissionMark_->setText(granted_ ? QString::fromUtf8("\u2714") : QString::fromUtf8("!"));
     QPalette markColour = permissionMark_->palette();
-    markColour.setColor(QPalette::WindowText, granted_ ? green : orange);
+    // The mark is read as text: darker tones on the light ground.
+    const bool dark = Theme::isDark(*this);
+    markColour.setColor(
+        QPalette::WindowText, granted_ ? (dark ? green : QColor(27, 112, 48)) : (dark ? orange : QColor(160, 83, 10)));
     permissionMark_->setPalette(markColour);
     permissionButton_->setVisible(!granted_ && static_cast<bool>(openPrivacySettings));
     permissionLine_->setStyleSheet(

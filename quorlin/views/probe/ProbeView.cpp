@@ -20,6 +20,7 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Card.hpp"
+#include "quorlin/views/common/GestureGlyph.hpp"
 #include "quorlin/views/common/RowDivider.hpp"
 #include "quorlin/views/common/SectionLabel.hpp"
 #include "quorlin/views/common/SettingsRow.hpp"
@@ -251,7 +252,6 @@ ProbeView::ProbeView(ProbeModel& model, std::function<void(const std::string&)> 
     headline.setBold(true);
     title->setFont(headline);
     title->setFixedHeight(20);
-    title->setContentsMargins(64, 0, 0, 0);
     stack->addWidget(title);
 
     auto* row = new QHBoxLayout;
@@ -432,6 +432,8 @@ void ProbeView::refresh()
         auto* layout = new QHBoxLayout(entry);
         layout->setContentsMargins(14, 9, 14, 9);
         layout->setSpacing(6);
+        layout->setSpacing(8);
+        layout->addWidget(new GestureGlyph(recent[i].gesture, 14));
         auto* name = new QLabel(QString::fromStdString(quorlin::label(recent[i].gesture)));
         name->setFont(Theme::bodyFont());
         auto* when = new QLabel(clockText(recent[i].date));

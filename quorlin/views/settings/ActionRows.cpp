@@ -363,7 +363,9 @@ void ActionRows::rebuild()
     warning_ = new QLabel;
     warning_->setWordWrap(true);
     warning_->setFont(Theme::calloutFont());
-    warning_->setStyleSheet(QStringLiteral("color: #d9822b;"));
+    // An orange that stays 4.5:1 against the card in either look.
+    warning_->setStyleSheet(
+        Theme::isDark(*this) ? QStringLiteral("color: #f0a04b;") : QStringLiteral("color: #a0530a;"));
     QLabel* warning = warning_;
     updaters_.push_back([warning, fields] {
         const std::optional<std::string> problem = fields.problemText();

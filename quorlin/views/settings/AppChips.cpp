@@ -169,8 +169,8 @@ QWidget* AppChips::groupChip(const std::string& groupID)
         QFont count = Theme::calloutFont();
         count.setPixelSize(11);
         count.setWeight(QFont::DemiBold);
-        chip->row()->addWidget(
-            words(QString::number(group->bundleIDs.size()), Theme::textColour(*this, Theme::secondaryOpacity), count));
+        // Stronger than secondary text: the count stands on the amber tint.
+        chip->row()->addWidget(words(QString::number(group->bundleIDs.size()), Theme::textColour(*this, 0.75), count));
         const QString apps = q(appNamesText(group->bundleIDs, apps_.displayName));
         chip->setToolTip(apps);
         chip->setAccessibleDescription(apps);

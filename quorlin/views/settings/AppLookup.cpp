@@ -2,6 +2,7 @@
 
 #include "QuorlinCore/Actions/OpenRules.hpp"
 #include "quorlin/platform/AppNames.hpp"
+#include "quorlin/platform/Workspace.hpp"
 #include "quorlin/views/settings/AppChoices.hpp"
 
 #include <QApplication>
@@ -18,8 +19,10 @@ AppLookup AppLookup::system()
     lookup.icon = [](std::string_view bundleID) { return appIcon(bundleID).value_or(QIcon()); };
     lookup.runningApps = [] {
         std::vector<Running> running;
+        // The program's own windows are no target for its gestures.
         for (AppChoice& app : quorlin::runningApps())
-            running.push_back({ std::move(app.first), std::move(app.second) });
+            if (app.first != Workspace::ownAppID)
+                running.push_back({ std::move(app.first), std::move(app.second) });
         return running;
     };
     lookup.chooseApp = [] { return quorlin::chooseApp(QApplication::activeWindow()); };

@@ -262,7 +262,9 @@ void AssignmentCards::rebuild(const Shape& shape)
             auto* row = new QHBoxLayout(line);
             row->setContentsMargins(4, 0, 4, 0);
             row->setSpacing(6);
-            const QColor tone = used ? QColor(52, 199, 89) : Theme::textColour(*this, Theme::secondaryOpacity);
+            // A green dark enough for words on the light card.
+            const QColor green = Theme::isDark(*this) ? QColor(48, 209, 88) : QColor(27, 112, 48);
+            const QColor tone = used ? green : Theme::textColour(*this, Theme::secondaryOpacity);
             auto* symbol = new QLabel;
             symbol->setPixmap(
                 Theme::symbolPixmap(used ? "checkmark.circle.fill" : "minus.circle", 13, tone, devicePixelRatioF()));

@@ -1,4 +1,5 @@
 #include "quorlin/views/settings/GeneralPage.hpp"
+#include "quorlin/views/settings/ChoicePill.hpp"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -300,6 +301,8 @@ void GeneralPage::refresh()
     QScrollArea* scroll = scrollingPage(column);
     scroll->setObjectName(QStringLiteral("generalPage"));
     builtAdvanced_ = model_.showsAdvanced;
+    column->addWidget(label(text(K::navGeneral), sized(17, QFont::DemiBold)));
+    column->addSpacing(4);
     QWidget* content = model_.showsAdvanced ? advancedPage() : mainPage();
     column->addWidget(content);
     holder_ = scroll;
@@ -387,7 +390,7 @@ QWidget* GeneralPage::mainPage()
     appearance->setAccessibleName(text(K::generalAppearance));
     auto* segments = new QHBoxLayout(appearance);
     segments->setContentsMargins(0, 0, 0, 0);
-    segments->setSpacing(0);
+    segments->setSpacing(6);
     auto* group = new QButtonGroup(appearance);
     group->setExclusive(true);
     const std::pair<Appearance, TextKey> looks[] = {
@@ -397,9 +400,8 @@ QWidget* GeneralPage::mainPage()
     };
     const Binding<Settings> draft = draft_;
     for (const auto& [look, title] : looks) {
-        auto* segment = new QPushButton(text(title));
-        segment->setCheckable(true);
-        segment->setChecked(settings.appearance == look);
+        auto* segment = new ChoicePill;
+        segment->display(text(title), 0, settings.appearance == look);
         group->addButton(segment);
         segments->addWidget(segment);
         const Appearance chosen = look;

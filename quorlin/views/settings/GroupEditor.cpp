@@ -91,6 +91,8 @@ GroupEditor::GroupEditor(
     connect(remove, &QPushButton::clicked, this, [this] { askToDelete(); });
     bottom->addWidget(remove);
     column->addLayout(bottom);
+    // Room left over goes below the parts: their gaps stay even.
+    column->addStretch(1);
 }
 
 void GroupEditor::setName(const std::string& typed)

@@ -393,6 +393,8 @@ HelpPage::HelpPage(HelpServices services, QWidget* parent)
     QScrollArea* scroll = scrollingPage(column);
     scroll->setObjectName(QStringLiteral("helpPage"));
     layout->addWidget(scroll);
+    column->addWidget(label(text(K::navHelp), sized(17, QFont::DemiBold)));
+    column->addSpacing(4);
 
     // The top card.
     QPushButton* onboarding = new QPushButton(text(K::generalOpen));

@@ -50,6 +50,8 @@ HistoryPage::HistoryPage(HistoryServices services, QWidget* parent)
     header->addWidget(label(text(K::navHistory), sized(17, QFont::DemiBold)));
     header->addStretch(1);
     column->addLayout(header);
+    // A short history keeps its card short; the room below stays empty.
+    column->addStretch(1);
     refresh();
 }
 
@@ -85,7 +87,12 @@ void HistoryPage::refresh()
         table->setFrameShape(QFrame::NoFrame);
         table->setStyleSheet(QStringLiteral("QTreeWidget { background: transparent; }"));
         table->viewport()->setAutoFillBackground(false);
+        table->setUniformRowHeights(true);
+        table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         QHeaderView* head = table->header();
+        head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        head->setFont(Theme::calloutFont());
+        head->setMinimumHeight(26);
         head->setStretchLastSection(false);
         head->setSectionResizeMode(0, QHeaderView::Fixed);
         head->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -104,6 +111,7 @@ void HistoryPage::refresh()
             item->setText(3, q(fired.outcome.text()));
             item->setForeground(3, faint);
             item->setData(0, Qt::UserRole, q(fired.id.text()));
+            item->setSizeHint(0, QSize(timeWidth, rowHeight));
             auto* cell = new QWidget;
             auto* cellRow = new QHBoxLayout(cell);
             cellRow->setContentsMargins(2, 0, 2, 0);
@@ -113,10 +121,14 @@ void HistoryPage::refresh()
             table->setItemWidget(item, 1, cell);
         }
         table_ = table;
+        // As tall as its rows, up to all the room the page has.
+        table->setMaximumHeight(head->sizeHint().height() + int(recent.size()) * (rowHeight + 1) + 12);
+        card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
         card->column()->addWidget(table, 1);
     }
     card_ = card;
-    static_cast<QVBoxLayout*>(layout())->addWidget(card, 1);
+    // Under the title, above the room left over.
+    static_cast<QVBoxLayout*>(layout())->insertWidget(1, card, recent.empty() ? 1 : 0);
 }
 
 } // namespace quorlin

@@ -36,6 +36,7 @@ class HistoryPage : public QWidget {
 public:
     static constexpr int timeWidth = 80;
     static constexpr int appWidth = 140;
+    static constexpr int rowHeight = 30;
 
     explicit HistoryPage(HistoryServices services, QWidget* parent = nullptr);
 

@@ -15,6 +15,7 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/GestureGlyph.hpp"
+#include "quorlin/views/common/LookAudit.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/ActionFields.hpp"
 
@@ -27,6 +28,24 @@ using K = TextKey;
 QString q(const std::string& text)
 {
     return QString::fromStdString(text);
+}
+
+// One line of a spot: at its natural size when it fits, else drawn smaller
+// down to `smallest` of that size, and only then cut. Gives what it did.
+LookAudit::FittedText drawFitted(QPainter& painter, const QRectF& box, const QString& text, double smallest)
+{
+    const double natural = painter.fontMetrics().horizontalAdvance(text);
+    const double scale = natural > box.width() ? std::max(smallest, box.width() / natural) : 1.0;
+    painter.save();
+    painter.translate(box.left(), box.center().y());
+    painter.scale(scale, scale);
+    const QRectF line(0, -box.height() / scale / 2, box.width() / scale, box.height() / scale);
+    const QString shown = natural * scale <= box.width() + 0.5
+        ? text
+        : painter.fontMetrics().elidedText(text, Qt::ElideRight, int(std::floor(line.width())));
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    painter.restore();
+    return { text.toStdString(), scale, smallest, shown != text };
 }
 
 // The assignment a spot shows, and how many more the gesture has.
@@ -110,6 +129,7 @@ void PadMap::paintEvent(QPaintEvent*)
     const Gesture selected = inputs_.selected();
     const std::optional<Gesture> flash = inputs_.flash ? inputs_.flash() : std::nullopt;
     const QColor primary = Theme::textColour(*this);
+    std::vector<LookAudit::FittedText> fitted;
     for (const Drawn& spot : layout()) {
         const SpotItem content = itemFor(spot.gesture, assignments);
         const std::vector<SystemGestures::Overlap> overlaps
@@ -165,13 +185,15 @@ void PadMap::paintEvent(QPaintEvent*)
             Theme::textColour(*this, Theme::secondaryOpacity));
         painter.restore();
         painter.setPen(primary);
-        painter.drawText(QRectF(area.left() + 27, area.top(), area.width() - 27, 18), Qt::AlignLeft | Qt::AlignVCenter,
-            painter.fontMetrics().elidedText(q(mapLabel(spot.gesture)), Qt::ElideRight, int(area.width() - 27)));
+        fitted.push_back(drawFitted(
+            painter, QRectF(area.left() + 27, area.top(), area.width() - 27, 18), q(mapLabel(spot.gesture)), 0.8));
         QString second;
+        double smallest = 1.0;
         QColor secondColour = Theme::textColour(*this, Theme::secondaryOpacity);
         if (!content.item) {
             second = overlaps.empty() ? QStringLiteral("+ ") + q(quorlin::tr(K::mapFree))
                                       : q(quorlin::tr(K::mapMacUses, label(overlaps.front())));
+            smallest = overlaps.empty() ? 0.85 : 0.75;
         } else if (content.item->needsKey) {
             second = q(quorlin::tr(K::mapNotSet));
             secondColour = QColor(255, 149, 0);
@@ -190,10 +212,10 @@ void PadMap::paintEvent(QPaintEvent*)
         caption.setPixelSize(11);
         painter.setFont(caption);
         painter.setPen(secondColour);
-        painter.drawText(QRectF(area.left(), area.top() + 19, area.width(), 16), Qt::AlignLeft | Qt::AlignVCenter,
-            painter.fontMetrics().elidedText(second, Qt::ElideRight, int(area.width())));
+        fitted.push_back(drawFitted(painter, QRectF(area.left(), area.top() + 19, area.width(), 16), second, smallest));
         painter.restore();
     }
+    LookAudit::noteFittedTexts(*this, std::move(fitted));
 
     if (inputs_.fingers() == 1) {
         painter.setFont(Theme::calloutFont());

@@ -1,6 +1,7 @@
 #include "quorlin/views/settings/SettingsWindow.hpp"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include "quorlin/views/settings/ActionRows.hpp"
 #include "quorlin/views/settings/AppChips.hpp"
 #include "quorlin/views/settings/AppChoices.hpp"
+#include "quorlin/views/settings/ChoicePill.hpp"
 #include "quorlin/views/settings/Inspector.hpp"
 #include "quorlin/views/settings/MacUsesCard.hpp"
 #include "quorlin/views/settings/PadMap.hpp"
@@ -34,6 +36,7 @@
 #include "quorlin/views/settings/ShortcutRecorder.hpp"
 #include "quorlin/views/settings/SuggestionList.hpp"
 #include "quorlin/views/settings/TargetApps.hpp"
+#include "quorlin/views/shell/StatusIcon.hpp"
 
 namespace quorlin {
 
@@ -216,6 +219,12 @@ SettingsWindow::SettingsWindow(WindowStore store, WindowEngine engine, Scheduler
 
     // Redraws once after a burst of changes, from the newest state.
     model_.onChange = queuedOnce(this, [this] { refresh(); });
+    // Parts take their colours when they are made: a new look makes them again,
+    // after the control that chose it has finished its click.
+    redrawForLook_ = queuedOnce(this, [this] {
+        shownSection_.reset();
+        refresh();
+    });
     model_.stopRecording = [] { ShortcutRecorder::stopRecording(); };
     model_.stopCapturing = [this] {
         if (engine_.isCapturing && engine_.isCapturing())
@@ -232,25 +241,35 @@ SettingsWindow::~SettingsWindow()
         engine_.stopCapturing();
 }
 
+namespace {
+
+// The chosen section: the theme's selection tint is too faint to find on
+// the sidebar (1.1:1 in the dark look), so the row takes more of the accent.
+const AdaptiveColour chosenRowFill { QColor::fromRgbF(1, 0.765f, 0.05f, 0.5f),
+    QColor::fromRgbF(1, 0.79f, 0.2f, 0.34f) };
+
+} // namespace
+
 void SettingsWindow::buildSidebar(QWidget* sidebar)
 {
     auto* column = new QVBoxLayout(sidebar);
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(3);
-    column->addSpacing(46);
+    column->addSpacing(8);
     auto* brand = new QWidget;
     auto* brandRow = new QHBoxLayout(brand);
     brandRow->setContentsMargins(4, 0, 4, 22);
     brandRow->setSpacing(12);
     auto* icon = new QLabel;
-    icon->setPixmap(Theme::symbolPixmap("hand.tap", 60, Theme::accentText.in(*this), devicePixelRatioF()));
+    icon->setPixmap(StatusIcon::programIcon().pixmap(QSize(60, 60), devicePixelRatioF()));
     icon->setFixedSize(60, 60);
     brandRow->addWidget(icon);
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    names->addWidget(label(QStringLiteral("Quorlin"), sized(21, QFont::Bold)));
-    names->addWidget(label(
-        q(std::string(QuorlinInfo::version)), Theme::calloutFont(), Theme::textColour(*this, Theme::secondaryOpacity)));
+    QLabel* brandName = label(QStringLiteral("Quorlin"), sized(21, QFont::Bold));
+    names->addWidget(brandName);
+    QLabel* brandVersion = label(q(std::string(QuorlinInfo::version)), Theme::calloutFont());
+    names->addWidget(brandVersion);
     brandRow->addLayout(names, 1);
     column->addWidget(brand);
 
@@ -265,15 +284,22 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
     statusColumn->setContentsMargins(0, 0, 0, 0);
     column->addWidget(statusHolder);
 
-    refreshSidebar_ = [this, itemColumn, statusColumn] {
+    refreshSidebar_ = [this, itemColumn, statusColumn, brandName, brandVersion] {
+        // The name and version follow the look.
+        for (const auto& [words, opacity] :
+            { std::pair(brandName, 1.0), std::pair(brandVersion, Theme::secondaryOpacity) }) {
+            QPalette palette = words->palette();
+            palette.setColor(QPalette::WindowText, Theme::textColour(*this, opacity));
+            words->setPalette(palette);
+        }
         clearLayout(itemColumn);
         const std::map<int, int> counts = model_.assignmentCounts();
         for (const SectionItem& entry : sectionItems) {
             if (entry.spaceAbove > 0)
                 itemColumn->addSpacing(entry.spaceAbove);
             const bool on = model_.section() == entry.section;
-            auto* item = new Capsule(
-                [this, on] { return on ? Theme::selectionFill.in(*this) : QColor(Qt::transparent); }, {}, 8);
+            auto* item
+                = new Capsule([this, on] { return on ? chosenRowFill.in(*this) : QColor(Qt::transparent); }, {}, 8);
             item->setCursor(Qt::PointingHandCursor);
             auto* itemRow = new QHBoxLayout(item);
             itemRow->setContentsMargins(10, 7, 10, 7);
@@ -287,7 +313,7 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
             const auto count = counts.find(0);
             if (entry.section == Section::shapes && count != counts.end() && count->second >= 1)
                 itemRow->addWidget(label(QString::number(count->second), sized(11, QFont::DemiBold),
-                    Theme::textColour(*this, Theme::secondaryOpacity)));
+                    Theme::textColour(*this, on ? 1.0 : Theme::secondaryOpacity)));
             auto* button = new QPushButton(item);
             button->setFlat(true);
             button->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
@@ -336,6 +362,13 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
         QObject::connect(open, &QPushButton::clicked, this, [this] { model_.setSection(Section::history); });
         statusColumn->addWidget(box);
     };
+}
+
+void SettingsWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && redrawForLook_)
+        redrawForLook_();
 }
 
 void SettingsWindow::refresh()
@@ -511,10 +544,9 @@ QWidget* SettingsWindow::assignmentsPage()
     auto* pickerRow = new QHBoxLayout(picker);
     pickerRow->setContentsMargins(0, 0, 0, 0);
     pickerRow->setSpacing(6);
-    std::vector<QPushButton*> pills;
+    std::vector<ChoicePill*> pills;
     for (int n = 1; n <= 5; ++n) {
-        auto* pill = new QPushButton;
-        pill->setCheckable(true);
+        auto* pill = new ChoicePill(n);
         connect(pill, &QPushButton::clicked, this, [this, n] { model_.setFingers(n); });
         pills.push_back(pill);
         pickerRow->addWidget(pill);
@@ -575,14 +607,10 @@ QWidget* SettingsWindow::assignmentsPage()
         find->setText(text(capturing ? K::mapCancel : K::mapTryToFind));
         const std::map<int, int> counts = model_.assignmentCounts();
         for (int n = 1; n <= 5; ++n) {
-            QPushButton* pill = pills[n - 1];
+            ChoicePill* pill = pills[n - 1];
             const auto found = counts.find(n);
             const int c = found == counts.end() ? 0 : found->second;
-            QString words = QString(n, QChar(0x2022)) + QStringLiteral("  ") + q(trCount(K::fingersShort, n));
-            if (c >= 1)
-                words += QStringLiteral("  %1").arg(c);
-            pill->setText(words);
-            pill->setChecked(n == model_.fingers());
+            pill->display(q(trCount(K::fingersShort, n)), c, n == model_.fingers());
             pill->setToolTip(q(quorlin::tr(K::mapAssignedCount, c)));
             pill->setAccessibleName(q(trCount(K::fingersShort, n)) + QStringLiteral(" ") + pill->toolTip());
         }

@@ -77,6 +77,9 @@ public:
     void setShowsRecording(bool on);
     void setShowsAdvanced(bool on);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void buildSidebar(QWidget* sidebar);
     void showPage();
@@ -97,6 +100,8 @@ private:
     std::function<void()> refreshSidebar_;
     std::function<void()> refreshBanners_;
     std::function<void()> refreshPage_;
+    // Builds the sidebar and the page anew in the colours of a new look.
+    std::function<void()> redrawForLook_;
     std::optional<WindowModel::Section> shownSection_;
     MapAngle mapAngle_;
     bool mapFollowsPointer_ = true;

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Theme.hpp"
@@ -103,11 +105,15 @@ Pill::Pill(bool on, std::function<void()> action, QWidget* label, QWidget* paren
     // The whole capsule takes the click.
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (on) {
-        QPalette palette = label_->palette();
-        palette.setColor(QPalette::WindowText, Theme::onAccent.in(*this));
-        label_->setPalette(palette);
-        for (QLabel* words : label_->findChildren<QLabel*>())
-            words->setPalette(palette);
+        // Dark grey on the amber in both looks. A style sheet, not the
+        // palette: the strip's style sheet polishes the words again later
+        // and would give them the look's own text colour.
+        const QString ink = QStringLiteral("color: %1;").arg(Theme::onAccent.in(*this).name());
+        QList<QLabel*> words = label_->findChildren<QLabel*>();
+        if (auto* itself = qobject_cast<QLabel*>(label_))
+            words.append(itself);
+        for (QLabel* each : words)
+            each->setStyleSheet(ink);
     }
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
         if (action)
@@ -134,22 +140,29 @@ void Pill::paintEvent(QPaintEvent*)
 {
     label_->setGeometry(rect().marginsRemoved(QMargins(10, 4, 10, 4)));
     QPainter painter(this);
+    drawCapsule(painter, *this, rect(), on_, hasFocus());
+}
+
+void Pill::drawCapsule(QPainter& painter, const QWidget& owner, const QRect& rect, bool on, bool focused)
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = box.height() / 2;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(on_ ? Theme::accent.in(*this) : chipFill.in(*this));
+    painter.setBrush(on ? Theme::accent.in(owner) : chipFill.in(owner));
     painter.drawRoundedRect(box, radius, radius);
-    QColor border = on_ ? Theme::accentText.in(*this) : chipBorder.in(*this);
-    if (on_)
+    QColor border = on ? Theme::accentText.in(owner) : chipBorder.in(owner);
+    if (on)
         border.setAlphaF(0.55);
     painter.setPen(QPen(border, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(box, radius, radius);
-    if (hasFocus()) {
-        painter.setPen(QPen(Theme::accentText.in(*this), 2));
+    if (focused) {
+        painter.setPen(QPen(Theme::accentText.in(owner), 2));
         painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
     }
+    painter.restore();
 }
 
 QWidget* groupLabel(const AppGroup& group, const QColor& ink)
@@ -241,10 +254,36 @@ void TargetApps::refresh()
     allPill->setAccessibleName(text(K::mapAllApps));
     items_->addWidget(allPill);
 
+    // One application often has several desktop-file ids (a Debian package,
+    // a Flatpak, an upstream build): they share one pill, in the place of the
+    // first of them.
+    struct Chip {
+        QString name;
+        std::vector<std::string> ids;
+    };
+    std::vector<Chip> chips;
     for (const std::string& bundleID : strip_.inputs().apps()) {
-        const bool installed = apps_.isInstalled(bundleID);
-        const bool on = strip_.appIsOn(bundleID);
-        const QIcon icon = apps_.icon(bundleID);
+        const QString name = q(apps_.displayName(bundleID));
+        const auto same
+            = std::find_if(chips.begin(), chips.end(), [&name](const Chip& chip) { return chip.name == name; });
+        if (same == chips.end())
+            chips.push_back({ name, { bundleID } });
+        else
+            same->ids.push_back(bundleID);
+    }
+    for (const Chip& chip : chips) {
+        const auto isInstalled = [this](const std::string& id) { return apps_.isInstalled(id); };
+        const auto isOn = [this](const std::string& id) { return strip_.appIsOn(id); };
+        const bool installed = std::any_of(chip.ids.begin(), chip.ids.end(), isInstalled);
+        const auto onID = std::find_if(chip.ids.begin(), chip.ids.end(), isOn);
+        const bool on = onID != chip.ids.end();
+        const auto firstInstalled = std::find_if(chip.ids.begin(), chip.ids.end(), isInstalled);
+        // The pill chooses the id shown on, else an installed one, else the first.
+        const std::string bundleID = on ? *onID : firstInstalled != chip.ids.end() ? *firstInstalled : chip.ids.front();
+        QIcon icon;
+        for (const std::string& id : chip.ids)
+            if (icon.isNull())
+                icon = apps_.icon(id);
         QWidget* iconView = nullptr;
         if (!icon.isNull()) {
             auto* view = new QLabel;
@@ -254,7 +293,7 @@ void TargetApps::refresh()
         } else {
             iconView = symbolView("application-x-executable", Theme::textColour(*this), *this);
         }
-        const QString name = q(apps_.displayName(bundleID));
+        const QString& name = chip.name;
         QWidget* label = iconAndName(iconView, name, {});
         if (!installed && !on) {
             auto* dim = new QGraphicsOpacityEffect(label);
@@ -265,17 +304,23 @@ void TargetApps::refresh()
             on, [this, bundleID] { strip_.selectApp(bundleID); }, label);
         pill->setObjectName(QStringLiteral("app-") + q(bundleID));
         pill->setAccessibleName(name);
-        // The identifier comes from the settings file: one visible line.
-        const std::string shownID = ActionWords::oneLine(bundleID);
-        const QString missing = q(quorlin::tr(K::mapMissingApp, shownID));
-        pill->setToolTip(installed ? q(shownID) : missing);
+        // The identifiers come from the settings file: one visible line each.
+        QStringList shownIDs;
+        for (const std::string& id : chip.ids)
+            shownIDs.append(q(ActionWords::oneLine(id)));
+        const QString missing = q(quorlin::tr(K::mapMissingApp, shownIDs.join(QStringLiteral(", ")).toStdString()));
+        pill->setToolTip(installed ? shownIDs.join(QStringLiteral(", ")) : missing);
         pill->setAccessibleDescription(installed ? QString() : missing);
         QToolButton* remove = nullptr;
         if (!installed) {
             remove = smallButton("window-close", text(K::mapRemoveMissing), *this);
             remove->setObjectName(QStringLiteral("removeMissing"));
             remove->setAccessibleDescription(name);
-            connect(remove, &QToolButton::clicked, this, [this, bundleID] { strip_.removeMissing(bundleID); });
+            const std::vector<std::string> ids = chip.ids;
+            connect(remove, &QToolButton::clicked, this, [this, ids] {
+                for (const std::string& id : ids)
+                    strip_.removeMissing(id);
+            });
         }
         items_->addWidget(pair(pill, remove));
     }

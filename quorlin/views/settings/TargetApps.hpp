@@ -18,6 +18,7 @@
 
 class QHBoxLayout;
 class QMenu;
+class QPainter;
 class QToolButton;
 
 namespace quorlin {
@@ -33,6 +34,8 @@ public:
     QWidget* label() const { return label_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The capsule behind a pill's label, on or off, with the focus ring.
+    static void drawCapsule(QPainter& painter, const QWidget& owner, const QRect& rect, bool on, bool focused);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

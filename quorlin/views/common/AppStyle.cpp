@@ -1,0 +1,248 @@
+#include "quorlin/views/common/AppStyle.hpp"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace quorlin {
+
+namespace {
+
+// A button whose whole face opens a menu: the platform style draws its
+// small arrow over the label instead of beside it.
+bool opensMenuFromFace(const QStyleOptionToolButton& button)
+{
+    return (button.features & QStyleOptionToolButton::HasMenu)
+        && !(button.features & QStyleOptionToolButton::MenuButtonPopup);
+}
+
+void drawChevron(QPainter& painter, const QRect& room, const QColor& ink)
+{
+    const QPointF centre = QRectF(room).center();
+    const qreal half = 3.5;
+    QPainterPath chevron;
+    chevron.moveTo(centre.x() - half, centre.y() - half / 2);
+    chevron.lineTo(centre.x(), centre.y() + half / 2);
+    chevron.lineTo(centre.x() + half, centre.y() - half / 2);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(ink, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(chevron);
+    painter.restore();
+}
+
+QRect chevronRoomIn(const QRect& face)
+{
+    return QRect(face.right() - AppStyle::chevronRoom + 1, face.top(), AppStyle::chevronRoom - 4, face.height());
+}
+
+QColor buttonInk(const QStyleOption& option)
+{
+    return option.palette.color(
+        option.state & QStyle::State_Enabled ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
+}
+
+// The handle's length and place along the groove.
+QRect sliderIn(const QStyleOptionSlider& bar, const QRect& groove)
+{
+    const bool across = bar.orientation == Qt::Horizontal;
+    const int length = across ? groove.width() : groove.height();
+    const int range = bar.maximum - bar.minimum;
+    int handle = length;
+    if (range > 0)
+        handle = std::max(24, int(qint64(length) * bar.pageStep / (range + bar.pageStep)));
+    handle = std::min(handle, length);
+    const int start = QStyle::sliderPositionFromValue(
+        bar.minimum, bar.maximum, bar.sliderPosition, length - handle, bar.upsideDown);
+    return across ? QRect(groove.left() + start, groove.top(), handle, groove.height())
+                  : QRect(groove.left(), groove.top() + start, groove.width(), handle);
+}
+
+} // namespace
+
+AppStyle::AppStyle(QStyle* base)
+    : QProxyStyle(base)
+{
+}
+
+void AppStyle::install()
+{
+    // A fresh copy of the current style becomes the base; the application
+    // owns the new one and the copy with it.
+    QStyle* current = QApplication::style();
+    if (dynamic_cast<AppStyle*>(current))
+        return;
+    QApplication::setStyle(new AppStyle(QStyleFactory::create(current->name())));
+}
+
+int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+{
+    switch (metric) {
+    case PM_ScrollBarExtent:
+        return scrollBarThickness;
+    case PM_ScrollBarSliderMin:
+        return 24;
+    case PM_MenuButtonIndicator:
+        return chevronRoom;
+    default:
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+}
+
+int AppStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* data) const
+{
+    // A click on the track jumps there, as on the desktop's own bars.
+    if (hint == SH_ScrollBar_LeftClickAbsolutePosition)
+        return 1;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+}
+
+QSize AppStyle::sizeFromContents(
+    ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const
+{
+    QSize wanted = QProxyStyle::sizeFromContents(type, option, size, widget);
+    if (type == CT_PushButton) {
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (button && !button->icon.isNull() && !button->text.isEmpty())
+            wanted.rwidth() += iconGap + 8;
+    }
+    if (type == CT_ToolButton) {
+        const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option);
+        if (button && opensMenuFromFace(*button) && button->toolButtonStyle != Qt::ToolButtonIconOnly)
+            wanted.rwidth() += chevronRoom;
+    }
+    return wanted;
+}
+
+QRect AppStyle::subControlRect(
+    ComplexControl control, const QStyleOptionComplex* option, SubControl part, const QWidget* widget) const
+{
+    const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if (control != CC_ScrollBar || !bar)
+        return QProxyStyle::subControlRect(control, option, part, widget);
+    // No arrow buttons: the whole bar is the groove.
+    const QRect groove = bar->rect;
+    const QRect slider = sliderIn(*bar, groove);
+    const bool across = bar->orientation == Qt::Horizontal;
+    switch (part) {
+    case SC_ScrollBarAddLine:
+    case SC_ScrollBarSubLine:
+        return {};
+    case SC_ScrollBarGroove:
+        return groove;
+    case SC_ScrollBarSlider:
+        return slider;
+    case SC_ScrollBarSubPage:
+        return across ? QRect(groove.left(), groove.top(), slider.left() - groove.left(), groove.height())
+                      : QRect(groove.left(), groove.top(), groove.width(), slider.top() - groove.top());
+    case SC_ScrollBarAddPage:
+        return across ? QRect(slider.right() + 1, groove.top(), groove.right() - slider.right(), groove.height())
+                      : QRect(groove.left(), slider.bottom() + 1, groove.width(), groove.bottom() - slider.bottom());
+    default:
+        return QProxyStyle::subControlRect(control, option, part, widget);
+    }
+}
+
+void AppStyle::drawComplexControl(
+    ComplexControl control, const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const
+{
+    if (control == CC_ScrollBar) {
+        if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option)) {
+            // A thin rounded handle over a track that is only there while hovered.
+            const bool hovered = bar->state & State_MouseOver;
+            const bool pressed = (bar->activeSubControls & SC_ScrollBarSlider) && (bar->state & State_Sunken);
+            const QColor ink = bar->palette.color(QPalette::WindowText);
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(Qt::NoPen);
+            if (hovered) {
+                QColor track = ink;
+                track.setAlphaF(0.06);
+                painter->fillRect(bar->rect, track);
+            }
+            if (bar->maximum > bar->minimum) {
+                QColor handle = ink;
+                handle.setAlphaF(pressed ? 0.6 : hovered ? 0.45 : 0.32);
+                const QRectF face
+                    = QRectF(subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget)).adjusted(2, 2, -2, -2);
+                const qreal radius = std::min(face.width(), face.height()) / 2;
+                painter->setBrush(handle);
+                painter->drawRoundedRect(face, radius, radius);
+            }
+            painter->restore();
+            return;
+        }
+    }
+    if (control == CC_ToolButton) {
+        const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option);
+        if (button && opensMenuFromFace(*button)) {
+            // The face and label as for a plain button, the label kept out
+            // of the chevron's room.
+            QStyleOptionToolButton face = *button;
+            face.features &= ~QStyleOptionToolButton::HasMenu;
+            const bool iconOnly = button->toolButtonStyle == Qt::ToolButtonIconOnly || button->text.isEmpty();
+            if (iconOnly) {
+                QProxyStyle::drawComplexControl(control, &face, painter, widget);
+                return;
+            }
+            face.text.clear();
+            face.icon = QIcon();
+            QProxyStyle::drawComplexControl(control, &face, painter, widget);
+            QStyleOptionToolButton label = *button;
+            label.features &= ~QStyleOptionToolButton::HasMenu;
+            const int frame = pixelMetric(PM_DefaultFrameWidth, button, widget);
+            label.rect = subControlRect(control, &face, SC_ToolButton, widget)
+                             .adjusted(frame, frame, -frame - chevronRoom + 4, -frame);
+            drawControl(CE_ToolButtonLabel, &label, painter, widget);
+            drawChevron(*painter, chevronRoomIn(button->rect.adjusted(0, 0, -frame, 0)), buttonInk(*button));
+            return;
+        }
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+void AppStyle::drawControl(
+    ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    // Push buttons with a menu get the same chevron as tool buttons.
+    if (element == CE_PushButtonBevel) {
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (button && (button->features & QStyleOptionButton::HasMenu)) {
+            QStyleOptionButton plain = *button;
+            plain.features &= ~QStyleOptionButton::HasMenu;
+            QProxyStyle::drawControl(element, &plain, painter, widget);
+            drawChevron(*painter, chevronRoomIn(button->rect.adjusted(0, 0, -4, 0)), buttonInk(*button));
+            return;
+        }
+    }
+    // An icon and words with room between them, not the platform's 4 px.
+    if (element == CE_PushButtonLabel) {
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (button && !button->icon.isNull() && !button->text.isEmpty()) {
+            const QRect room = button->rect.adjusted(4, 0, -4, 0);
+            const int words = button->fontMetrics.horizontalAdvance(button->text);
+            const QSize icon = button->iconSize;
+            const int left = std::max(room.left(), room.center().x() - (icon.width() + iconGap + words) / 2);
+            const bool enabled = button->state & State_Enabled;
+            const QPixmap pixmap
+                = button->icon.pixmap(icon, painter->device() ? painter->device()->devicePixelRatioF() : 1.0,
+                    enabled ? QIcon::Normal : QIcon::Disabled);
+            painter->drawPixmap(QRect(QPoint(left, room.center().y() - icon.height() / 2 + 1), icon), pixmap);
+            const QRect text(left + icon.width() + iconGap, room.top(),
+                room.right() - left - icon.width() - iconGap + 1, room.height());
+            drawItemText(painter, text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, button->palette,
+                enabled, button->text, QPalette::ButtonText);
+            return;
+        }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+} // namespace quorlin

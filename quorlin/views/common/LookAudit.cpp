@@ -1,0 +1,365 @@
+#include "quorlin/views/common/LookAudit.hpp"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+
+namespace quorlin::LookAudit {
+
+namespace {
+
+double linear(double channel)
+{
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor& colour)
+{
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+struct Lab {
+    double l, a, b;
+};
+
+Lab lab(const QColor& colour)
+{
+    const double r = linear(colour.redF()), g = linear(colour.greenF()), b = linear(colour.blueF());
+    // sRGB to XYZ, relative to the D65 white.
+    const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+    const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    const double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+    auto f = [](double t) { return t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116; };
+    return { 116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z)) };
+}
+
+QColor over(const QColor& ink, const QColor& ground)
+{
+    const double alpha = ink.alphaF();
+    return QColor::fromRgbF(float(ink.redF() * alpha + ground.redF() * (1 - alpha)),
+        float(ink.greenF() * alpha + ground.greenF() * (1 - alpha)),
+        float(ink.blueF() * alpha + ground.blueF() * (1 - alpha)));
+}
+
+std::string shortText(const QString& text)
+{
+    QString shown = text.simplified();
+    if (shown.size() > 40)
+        shown = shown.left(39) + QChar(0x2026);
+    return shown.toStdString();
+}
+
+std::string nameOf(const QWidget& widget)
+{
+    QString text;
+    if (const auto* label = qobject_cast<const QLabel*>(&widget))
+        text = label->text();
+    else if (const auto* button = qobject_cast<const QAbstractButton*>(&widget))
+        text = button->text();
+    if (text.trimmed().isEmpty())
+        text = widget.accessibleName();
+    if (text.trimmed().isEmpty())
+        text = widget.objectName();
+    return std::string(widget.metaObject()->className()) + " “" + shortText(text) + "”";
+}
+
+// The part of the widget the window shows: its rectangle cut by every
+// ancestor's (a scroll area's viewport hides what is scrolled away).
+QRect shownRect(const QWidget& widget, const QWidget& root)
+{
+    QRect rect(widget.mapTo(&root, QPoint(0, 0)), widget.size());
+    for (const QWidget* up = widget.parentWidget(); up && up != &root; up = up->parentWidget())
+        rect &= QRect(up->mapTo(&root, QPoint(0, 0)), up->size());
+    return rect & root.rect();
+}
+
+bool isClickLayer(const QWidget& widget);
+
+bool isControl(const QWidget& widget)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(&widget))
+        return !label->text().trimmed().isEmpty() || !label->pixmap().isNull();
+    // A button with neither words nor icon draws nothing itself: it is
+    // the click layer over a row that draws its own content.
+    if (qobject_cast<const QAbstractButton*>(&widget))
+        return !isClickLayer(widget);
+    return qobject_cast<const QLineEdit*>(&widget) || qobject_cast<const QComboBox*>(&widget)
+        || qobject_cast<const QAbstractSpinBox*>(&widget) || qobject_cast<const QAbstractSlider*>(&widget)
+        || qobject_cast<const QTextEdit*>(&widget) || qobject_cast<const QPlainTextEdit*>(&widget);
+}
+
+// The colour most pixels of the given ones have.
+std::optional<QColor> commonest(const QImage& picture, const std::vector<QPoint>& points)
+{
+    std::map<QRgb, int> seen;
+    for (const QPoint& point : points)
+        if (picture.rect().contains(point))
+            ++seen[picture.pixel(point) | 0xff000000u];
+    if (seen.empty())
+        return std::nullopt;
+    const auto most
+        = std::max_element(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    return QColor::fromRgb(most->first);
+}
+
+// The colour of most of the pixels along the inside of the rectangle's edge.
+std::optional<QColor> groundOf(const QImage& picture, const QRect& rect)
+{
+    std::vector<QPoint> edge;
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+        edge.emplace_back(x, rect.top());
+        edge.emplace_back(x, rect.bottom());
+    }
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        edge.emplace_back(rect.left(), y);
+        edge.emplace_back(rect.right(), y);
+    }
+    return commonest(picture, edge);
+}
+
+// What is drawn behind a label's words: the colour of most of its pixels
+// (words cover less than half of their box; a badge's disc more than half).
+std::optional<QColor> behindWords(const QImage& picture, const QRect& rect)
+{
+    std::vector<QPoint> points;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            points.emplace_back(x, y);
+    return commonest(picture, points);
+}
+
+// A control's fill: the colour of most of its face, leaving out what is
+// drawn behind it (a switch's track is narrower than the switch).
+std::optional<QColor> fillOf(const QImage& picture, const QRect& rect)
+{
+    // The ground just outside: a capsule's own fill reaches its edge.
+    const std::optional<QColor> ground = groundOf(picture, rect.adjusted(-2, -2, 2, 2));
+    const QRect face = rect.adjusted(2, 2, -2, -2);
+    std::vector<QPoint> points;
+    for (int y = face.top(); y <= face.bottom(); ++y)
+        for (int x = face.left(); x <= face.right(); ++x)
+            if (!ground || QColor::fromRgb(picture.pixel(x, y) | 0xff000000u) != *ground)
+                points.emplace_back(x, y);
+    // A face the colour of its ground is that colour.
+    if (points.size() < 20)
+        return ground;
+    return commonest(picture, points);
+}
+
+int widestLine(const QFontMetrics& metrics, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+bool isClickLayer(const QWidget& widget)
+{
+    const auto* button = qobject_cast<const QAbstractButton*>(&widget);
+    return button && button->text().isEmpty() && button->icon().isNull() && button->findChildren<QWidget*>().isEmpty();
+}
+
+// Whether something unrelated lies over the widget's middle, such as a menu
+// drawn over the window.
+bool isCovered(const QWidget& widget, const QRect& shown, QWidget& root)
+{
+    const QWidget* top = root.childAt(shown.center());
+    if (!top || top == &widget || widget.isAncestorOf(top) || top->isAncestorOf(&widget))
+        return false;
+    return !isClickLayer(*top);
+}
+
+std::optional<std::string> cut(const QWidget& widget)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
+        const QString text = label->text();
+        if (text.isEmpty() || label->wordWrap() || !label->pixmap().isNull())
+            return std::nullopt;
+        int needed = 0;
+        if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
+            QTextDocument document;
+            document.setDefaultFont(label->font());
+            document.setDocumentMargin(0);
+            document.setHtml(text);
+            needed = int(std::ceil(document.idealWidth()));
+        } else {
+            needed = widestLine(label->fontMetrics(), text);
+        }
+        const int indent = std::max(0, label->indent());
+        const int room = label->contentsRect().width() - 2 * label->margin() - indent;
+        if (needed > room + 1)
+            return "text needs " + std::to_string(needed) + " px, has " + std::to_string(room);
+        const int lines = int(text.count(QLatin1Char('\n'))) + 1;
+        const int tall = label->fontMetrics().ascent() + (lines - 1) * label->fontMetrics().lineSpacing();
+        if (label->contentsRect().height() + 1 < tall)
+            return "text is " + std::to_string(tall) + " px tall, has "
+                + std::to_string(label->contentsRect().height());
+        return std::nullopt;
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {
+        QString text = button->text();
+        text.remove(QLatin1Char('&'));
+        if (text.isEmpty())
+            return std::nullopt;
+        int needed = widestLine(button->fontMetrics(), text) + 8;
+        if (!button->icon().isNull())
+            needed += button->iconSize().width() + 7;
+        if (needed > button->width() + 1)
+            return "label needs " + std::to_string(needed) + " px, has " + std::to_string(button->width());
+    }
+    return std::nullopt;
+}
+
+std::map<const QWidget*, std::vector<FittedText>>& drawnTexts()
+{
+    static std::map<const QWidget*, std::vector<FittedText>> texts;
+    return texts;
+}
+
+} // namespace
+
+void noteFittedTexts(const QWidget& widget, std::vector<FittedText> texts)
+{
+    auto& all = drawnTexts();
+    if (all.find(&widget) == all.end())
+        QObject::connect(&widget, &QObject::destroyed, [&widget] { drawnTexts().erase(&widget); });
+    all[&widget] = std::move(texts);
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double one = luminance(a), other = luminance(b);
+    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
+}
+
+double colourDistance(const QColor& a, const QColor& b)
+{
+    const Lab one = lab(a), other = lab(b);
+    return std::sqrt(std::pow(one.l - other.l, 2) + std::pow(one.a - other.a, 2) + std::pow(one.b - other.b, 2));
+}
+
+std::vector<std::string> faults(QWidget& root)
+{
+    root.ensurePolished();
+    const QImage picture = root.grab().toImage();
+    return faults(root, picture);
+}
+
+std::vector<std::string> faults(QWidget& root, const QImage& picture)
+{
+    std::vector<std::string> found;
+    struct Shown {
+        QWidget* widget;
+        QRect rect;
+    };
+    std::vector<Shown> controls;
+    for (QWidget* widget : root.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&root) || widget->isWindow() || !isControl(*widget))
+            continue;
+        const QRect rect = shownRect(*widget, root);
+        if (rect.width() < 2 || rect.height() < 2 || isCovered(*widget, rect, root))
+            continue;
+        controls.push_back({ widget, rect });
+    }
+
+    for (const Shown& shown : controls) {
+        if (const std::optional<std::string> why = cut(*shown.widget))
+            found.push_back("cut: " + nameOf(*shown.widget) + ": " + *why);
+    }
+    for (const auto& [widget, texts] : drawnTexts()) {
+        if (widget != &root && !root.isAncestorOf(widget))
+            continue;
+        for (const FittedText& text : texts)
+            if (text.cut && text.scale > text.smallest + 0.005)
+                found.push_back("cut: “" + shortText(QString::fromStdString(text.text)) + "” in "
+                    + widget->metaObject()->className() + " at " + std::to_string(int(std::lround(text.scale * 100)))
+                    + " % before shrinking to " + std::to_string(int(std::lround(text.smallest * 100))) + " %");
+    }
+
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            const Shown& a = controls[i];
+            const Shown& b = controls[j];
+            if (a.widget->isAncestorOf(b.widget) || b.widget->isAncestorOf(a.widget))
+                continue;
+            const QRect both = a.rect & b.rect;
+            if (both.width() > 1 && both.height() > 1)
+                found.push_back("overlap: " + nameOf(*a.widget) + " and " + nameOf(*b.widget));
+        }
+    }
+
+    for (const Shown& shown : controls) {
+        const auto* label = qobject_cast<const QLabel*>(shown.widget);
+        if (!label || label->text().trimmed().isEmpty() || !label->isEnabled() || label->graphicsEffect()
+            || shown.rect.height() < 4)
+            continue;
+        bool dimmed = false;
+        for (const QWidget* up = label->parentWidget(); up && up != &root; up = up->parentWidget())
+            dimmed = dimmed || up->graphicsEffect() || !up->isEnabled();
+        if (dimmed)
+            continue;
+        const std::optional<QColor> ground = behindWords(picture, shown.rect);
+        if (!ground)
+            continue;
+        const QColor ink = over(label->palette().color(QPalette::Active, label->foregroundRole()), *ground);
+        const QFont font = label->font();
+        const int pixels = font.pixelSize() > 0 ? font.pixelSize() : int(font.pointSizeF() * 4 / 3);
+        const bool large = pixels >= 24 || (pixels >= 19 && font.bold());
+        const double ratio = contrast(ink, *ground);
+        if (ratio + 0.005 < (large ? largeTextContrast : textContrast))
+            found.push_back("contrast: " + nameOf(*label) + ": " + QString::number(ratio, 'f', 2).toStdString() + ":1 ("
+                + ink.name().toStdString() + " on " + ground->name().toStdString() + ")");
+    }
+
+    // Checkable buttons of one kind: each one chosen against each one not.
+    // A click layer over a row counts with the row it covers.
+    std::vector<Shown> choices;
+    for (QAbstractButton* button : root.findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(&root) || !button->isCheckable() || !button->isEnabled())
+            continue;
+        const QRect rect = shownRect(*button, root);
+        if (rect.width() >= 6 && rect.height() >= 6 && !isCovered(*button, rect, root))
+            choices.push_back({ button, rect });
+    }
+    std::map<std::string, std::vector<const Shown*>> kinds;
+    for (const Shown& shown : choices)
+        kinds[shown.widget->metaObject()->className()].push_back(&shown);
+    for (const auto& [kind, buttons] : kinds) {
+        for (const Shown* on : buttons) {
+            if (!static_cast<QAbstractButton*>(on->widget)->isChecked())
+                continue;
+            for (const Shown* off : buttons) {
+                if (static_cast<QAbstractButton*>(off->widget)->isChecked())
+                    continue;
+                const std::optional<QColor> onFill = fillOf(picture, on->rect);
+                const std::optional<QColor> offFill = fillOf(picture, off->rect);
+                if (!onFill || !offFill)
+                    continue;
+                const double ratio = contrast(*onFill, *offFill);
+                if (ratio + 0.005 < stateContrast && colourDistance(*onFill, *offFill) < stateColourDistance) {
+                    found.push_back("state: " + nameOf(*on->widget) + " chosen looks like " + nameOf(*off->widget)
+                        + ": " + QString::number(ratio, 'f', 2).toStdString() + ":1 (" + onFill->name().toStdString()
+                        + " and " + offFill->name().toStdString() + ")");
+                    break;
+                }
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace quorlin::LookAudit

@@ -1,0 +1,50 @@
+// What a picture of a window cannot show by itself, read from its widget
+// tree and from what it draws: text cut short, controls lying on each other,
+// text too faint against what is drawn behind it, and a chosen item that
+// looks like the others. The snapshot renderer and the window tests walk
+// every page with it, in both appearances and every language they draw.
+#pragma once
+
+#include <QColor>
+
+#include <string>
+#include <vector>
+
+class QImage;
+class QWidget;
+
+namespace quorlin::LookAudit {
+
+// WCAG's thresholds: body text against its background, and the parts that
+// tell one state from another.
+inline constexpr double textContrast = 4.5;
+inline constexpr double largeTextContrast = 3.0;
+inline constexpr double stateContrast = 3.0;
+// A coloured fill tells its state by hue as plainly as a darker one does by
+// lightness: the accent on a white chip is 1.6:1 but far apart in colour.
+inline constexpr double stateColourDistance = 40.0;
+
+// WCAG's contrast ratio of two opaque colours, 1 to 21.
+double contrast(const QColor& a, const QColor& b);
+// CIE 1976 colour difference in L*a*b*.
+double colourDistance(const QColor& a, const QColor& b);
+
+// A line of text a widget draws itself, shrunk to fit its room down to
+// `smallest` of its size and cut only then.
+struct FittedText {
+    std::string text;
+    double scale = 1;
+    double smallest = 1;
+    bool cut = false;
+};
+// What the widget drew in its last paint; the walker reads it.
+void noteFittedTexts(const QWidget& widget, std::vector<FittedText> texts);
+
+// One line per fault, naming the widget by its text or object name; none
+// when the window is sound. The root is laid out and drawn once.
+std::vector<std::string> faults(QWidget& root);
+
+// The same, for a widget tree drawn to the given picture already.
+std::vector<std::string> faults(QWidget& root, const QImage& picture);
+
+} // namespace quorlin::LookAudit
