@@ -257,7 +257,7 @@ protected:
     int wait(pid_t child)
     {
         int status = 0;
-        ::waitpid(child, &status, 0);
+        quorlin::testing::waitWithin(child, &status);
         forget(child);
         return status;
     }
