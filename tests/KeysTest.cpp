@@ -237,6 +237,29 @@ TEST_F(KeyboardDefaults, TheFileNamesTheLayoutInUseWithoutAnXServer)
     EXPECT_EQ(standard.id, "com.apple.keylayout.US") << "no file: the US layout";
 }
 
+// The layout's table is kept from key to key, and read again when the
+// keyboard settings file is replaced by another layout, or taken away.
+TEST_F(KeyboardDefaults, AnotherLayoutInTheFileIsReadAgain)
+{
+    put("keyboard", "XKBLAYOUT=\"us\"\n");
+    LinuxKeyboardLayouts::Sources sources;
+    sources.x11 = false;
+    sources.defaultsPath = at("keyboard");
+    const LinuxKeyboardLayouts layouts(sources);
+    EXPECT_EQ(layouts.currentLayout().id, "com.apple.keylayout.US");
+    EXPECT_EQ(&layouts.currentLayout(), &layouts.currentLayout()) << "one table while nothing changed";
+    EXPECT_EQ(layouts.planTyping("z"), (TypingPlan { { {}, KEY_Z } }));
+
+    // Replaced whole, as an installer writes it.
+    put("keyboard.new", "XKBLAYOUT=\"de\"\n");
+    std::filesystem::rename(at("keyboard.new"), at("keyboard"));
+    EXPECT_EQ(layouts.currentLayout().id, "com.apple.keylayout.German");
+    EXPECT_EQ(layouts.planTyping("z"), (TypingPlan { { {}, KEY_Y } })) << "z is where the US y is on German";
+
+    std::filesystem::remove(at("keyboard"));
+    EXPECT_EQ(layouts.planTyping("z"), (TypingPlan { { {}, KEY_Z } })) << "no file: the US layout";
+}
+
 // --- Layouts by id, counterparts and key names --------------------------------------
 
 TEST(KeyboardLayouts, TheUSLayoutReads)
