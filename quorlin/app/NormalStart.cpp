@@ -41,6 +41,7 @@
 #include "quorlin/views/probe/ProbeView.hpp"
 #include "quorlin/views/settings/ApprovalPrompt.hpp"
 #include "quorlin/views/settings/EngineWindowParts.hpp"
+#include "quorlin/views/settings/ShortcutRecorder.hpp"
 
 namespace quorlin {
 
@@ -159,7 +160,12 @@ int runNormalStart(int argc, char** argv)
     const std::string posting = postingProblem();
     if (!posting.empty())
         problems.push_back(posting);
+    // The engine keeps the layouts; the recorders name keys from them.
+    const KeyboardLayouts& layouts = *parts.layouts;
     std::unique_ptr<Engine> engine = Engine::live(std::move(parts), scheduler, problems);
+    ShortcutRecorder::nameKeysWith([&layouts](int code, const std::optional<std::string>& characters) {
+        return KeySender::keyName(layouts, code, characters);
+    });
     for (const std::string& line : problems)
         say(line);
     Engine* running = engine.get();
@@ -197,6 +203,7 @@ int runNormalStart(int argc, char** argv)
     const int status = application.exec();
     // The windows go before the engine whose models they show.
     running->onStatusChange = nullptr;
+    ShortcutRecorder::nameKeysWith({});
     return status;
 }
 

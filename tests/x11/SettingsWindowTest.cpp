@@ -114,6 +114,11 @@ TEST(SettingsWindow, ARecordedShortcutForATapReachesTheSettingsFile)
     QtScheduler scheduler;
     std::unique_ptr<Engine> engine = engineOpeningNoDevice(scheduler);
     engine->start();
+    // As the program does: the recorders name keys from the layouts it reads.
+    static const LinuxKeyboardLayouts layouts;
+    ShortcutRecorder::nameKeysWith([](int code, const std::optional<std::string>& characters) {
+        return KeySender::keyName(layouts, code, characters);
+    });
     const QString settingsPath = config + QStringLiteral("/Quorlin/settings.json");
 
     std::unique_ptr<SettingsWindow> window(engineSettingsWindow(*engine, scheduler));
