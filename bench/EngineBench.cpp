@@ -228,9 +228,7 @@ BENCHMARK(EngineEvemuFixtureFrames);
 void EngineFiveFingerContact(benchmark::State& state)
 {
     BenchEngine bench(everyGestureSendsAKey());
-    TouchFrame frame { 0, {} };
-    for (std::int64_t id = 1; id <= 5; ++id)
-        frame.touches.push_back({ id, 44.0 + 18.0 * static_cast<double>(id - 1), 55, false });
+    TouchFrame frame { 0, quorlin::SelfTest::fingersOnLine(5) };
     TouchSource::Event event = TouchSource::Event::makeFrame(frame);
     auto& touches = event.frame;
     bench.engine->handle(event);
@@ -264,9 +262,7 @@ void decideAndSend(benchmark::State& state, bool alsoDoubleTap)
         assignments.push_back(quorlin::EngineRig::sample(
             quorlin::Gesture::doubleTap(3), quorlin::Shortcut("j", { quorlin::Modifier::control })));
     BenchEngine bench(assignments);
-    std::vector<quorlin::TouchPoint> touches;
-    for (int i = 1; i <= 3; ++i)
-        touches.push_back({ i, 44.0 + 18.0 * (i - 1), 55, false });
+    const std::vector<quorlin::TouchPoint> touches = quorlin::SelfTest::fingersOnLine(3);
     double t = 0;
     for (auto _ : state) {
         bench.keyDownAt.reset();

@@ -87,9 +87,7 @@ BENCHMARK(FeedBuiltInCaseFrames);
 // frame, in one contact that is already open.
 void FeedFiveFingerContact(benchmark::State& state)
 {
-    TouchFrame frame { 0, {} };
-    for (std::int64_t id = 1; id <= 5; ++id)
-        frame.touches.push_back({ id, 44.0 + 18.0 * static_cast<double>(id - 1), 55, false });
+    TouchFrame frame { 0, quorlin::SelfTest::fingersOnLine(5) };
     GestureRecognizer recognizer { RecognizerConfig {} };
     benchmark::DoNotOptimize(recognizer.feed(frame));
     // Back and forth by 1 mm: never far enough for a motion, so every frame

@@ -50,7 +50,8 @@ protected:
             ::_exit(127);
         }
         int status = 0;
-        ::waitpid(child, &status, 0);
+        if (!quorlin::testing::waitWithin(child, &status))
+            status = -1;
         return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, quorlin::testing::readBytes(outPath),
             quorlin::testing::readBytes(errPath) };
     }

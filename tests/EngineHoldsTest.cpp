@@ -52,10 +52,8 @@ protected:
     {
         const double end = now + seconds - 1e-9;
         while (now < end) {
-            std::vector<quorlin::TouchPoint> touches;
-            for (int k = 0; k < 5; ++k)
-                touches.push_back({ k + 1, 44.0 + 18.0 * k, 55, false });
-            auto event = quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { now, touches });
+            auto event = quorlin::TouchSource::Event::makeFrame(
+                quorlin::TouchFrame { now, quorlin::SelfTest::fingersOnLine(5) });
             event.repeated = repeated;
             engine.handle(event);
             engine.checkHold();

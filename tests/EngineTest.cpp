@@ -29,9 +29,7 @@ protected:
 
     void tap(Engine& engine, int fingers)
     {
-        std::vector<quorlin::TouchPoint> touches;
-        for (int i = 1; i <= fingers; ++i)
-            touches.push_back({ i, 44.0 + 18.0 * (i - 1), 55, false });
+        const std::vector<quorlin::TouchPoint> touches = quorlin::SelfTest::fingersOnLine(fingers);
         for (const auto& frame : { touches, touches, std::vector<quorlin::TouchPoint>() }) {
             engine.handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { now, frame }));
             now += 0.02;

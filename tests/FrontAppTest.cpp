@@ -264,8 +264,7 @@ TEST_F(FrontAppTest, TheEngineRunsTheActiveWindowsApplicationsAssignment)
     engine.useSettings(quorlin::EngineRig::settingsWith({ onlyThere }));
 
     const auto tap = [&] {
-        const std::vector<quorlin::TouchPoint> touches
-            = { { 1, 44, 55, false }, { 2, 62, 55, false }, { 3, 80, 55, false } };
+        const std::vector<quorlin::TouchPoint> touches = quorlin::SelfTest::fingersOnLine(3);
         for (const auto& frame : { touches, touches, std::vector<quorlin::TouchPoint>() }) {
             engine.handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { now, frame }));
             now += 0.02;

@@ -1,11 +1,10 @@
 // The memory of read trees: lists and members sit in one block per document,
 // so these cases take subtrees out of their documents, let the documents end,
-// and grow, copy and end what was taken, on one thread and on several. Run
+// and grow, copy and end what was taken, on the one thread the program uses. Run
 // under AddressSanitizer, a block freed too early or never freed fails them.
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -72,7 +71,10 @@ TEST(JSONMemory, CopiesAndFailedReadingsStandAlone)
         EXPECT_THROW(JSONValue::parse(bad), JSONValue::ParseError);
 }
 
-TEST(JSONMemory, PartsOfOneDocumentEndOnSeveralThreads)
+// The program reads and ends its trees on one thread; the parts of one tree
+// may still outlive it, grow, and end in any order, with other documents read
+// in between.
+TEST(JSONMemory, PartsOfOneDocumentEndInAnyOrder)
 {
     std::string text = "[";
     for (int i = 0; i < 64; ++i) {
@@ -86,21 +88,14 @@ TEST(JSONMemory, PartsOfOneDocumentEndOnSeveralThreads)
         for (JSONValue& item : *tree.mutableItems())
             parts.push_back(std::move(item));
         tree = JSONValue();
-        std::vector<std::thread> threads;
-        for (int t = 0; t < 4; ++t) {
-            std::vector<JSONValue> share;
-            for (std::size_t i = static_cast<std::size_t>(t); i < parts.size(); i += 4)
-                share.push_back(std::move(parts[i]));
-            threads.emplace_back([share = std::move(share)]() mutable {
-                for (JSONValue& part : share)
-                    part.mutableMembers()->at("values").mutableItems()->push_back(JSONValue::number(4));
-                share.clear();
-                // Reading on this thread too, while the others end their parts.
-                EXPECT_EQ(JSONValue::parse(R"([[1], {"a": [2]}])").compactSerialized(), R"([[1],{"a":[2]}])");
-            });
+        for (std::size_t first = 0; first < 4; ++first) {
+            for (std::size_t i = first; i < parts.size(); i += 4) {
+                parts[i].mutableMembers()->at("values").mutableItems()->push_back(JSONValue::number(4));
+                EXPECT_EQ(parts[i].member("values")->items()->size(), 4u);
+                parts[i] = JSONValue();
+            }
+            EXPECT_EQ(JSONValue::parse(R"([[1], {"a": [2]}])").compactSerialized(), R"([[1],{"a":[2]}])");
         }
-        for (std::thread& thread : threads)
-            thread.join();
     }
 }
 

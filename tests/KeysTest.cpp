@@ -237,6 +237,29 @@ TEST_F(KeyboardDefaults, TheFileNamesTheLayoutInUseWithoutAnXServer)
     EXPECT_EQ(standard.id, "com.apple.keylayout.US") << "no file: the US layout";
 }
 
+// The layout's table is kept from key to key, and read again when the
+// keyboard settings file is replaced by another layout, or taken away.
+TEST_F(KeyboardDefaults, AnotherLayoutInTheFileIsReadAgain)
+{
+    put("keyboard", "XKBLAYOUT=\"us\"\n");
+    LinuxKeyboardLayouts::Sources sources;
+    sources.x11 = false;
+    sources.defaultsPath = at("keyboard");
+    const LinuxKeyboardLayouts layouts(sources);
+    EXPECT_EQ(layouts.currentLayout().id, "com.apple.keylayout.US");
+    EXPECT_EQ(&layouts.currentLayout(), &layouts.currentLayout()) << "one table while nothing changed";
+    EXPECT_EQ(layouts.planTyping("z"), (TypingPlan { { {}, KEY_Z } }));
+
+    // Replaced whole, as an installer writes it.
+    put("keyboard.new", "XKBLAYOUT=\"de\"\n");
+    std::filesystem::rename(at("keyboard.new"), at("keyboard"));
+    EXPECT_EQ(layouts.currentLayout().id, "com.apple.keylayout.German");
+    EXPECT_EQ(layouts.planTyping("z"), (TypingPlan { { {}, KEY_Y } })) << "z is where the US y is on German";
+
+    std::filesystem::remove(at("keyboard"));
+    EXPECT_EQ(layouts.planTyping("z"), (TypingPlan { { {}, KEY_Z } })) << "no file: the US layout";
+}
+
 // --- Layouts by id, counterparts and key names --------------------------------------
 
 TEST(KeyboardLayouts, TheUSLayoutReads)
@@ -324,11 +347,16 @@ public:
     bool canMake(const PostedKey& event) override { return real_.canMake(event); }
     bool post(const PostedKey& event) override
     {
+        if (event.down ? refuseDowns : refuseUps)
+            return false;
         posted.push_back(event);
         return true;
     }
 
     std::vector<PostedKey> posted;
+    // A keyboard that went away, or a session given to another user, midway.
+    bool refuseDowns = false;
+    bool refuseUps = false;
 
 private:
     quorlin::LinuxEventPoster real_;
@@ -383,6 +411,49 @@ TEST(KeySenderLive, PiecesOfATextAreRefusedTogetherBeforeAnyIsTyped)
     EXPECT_EQ(poster.posted.size(), 2u) << "one press carrying the text, down and up";
 }
 
+// A key or a text half posted is not sent: the poster's refusal of either the
+// press or the release is reported as posting not permitted, never as sent.
+TEST(KeySenderLive, APosterRefusingThePressOrTheReleaseIsNeverReportedAsSent)
+{
+    const LinuxKeyboardLayouts layouts(fixed(names("us")));
+    for (const bool downs : { true, false }) {
+        SCOPED_TRACE(downs ? "the press refused" : "the release refused");
+        WritingPoster poster(layouts);
+        poster.refuseDowns = downs;
+        poster.refuseUps = !downs;
+        KeySender sender(layouts, &poster);
+        EXPECT_EQ(
+            sender.send(quorlin::Shortcut("k", { quorlin::Modifier::control })), KeySender::Result::noPermission());
+        EXPECT_EQ(sender.type("hello"), KeySender::Result::noPermission());
+        if (downs) {
+            EXPECT_EQ(sender.hold(quorlin::Shortcut("k")), KeySender::Result::noPermission());
+            EXPECT_FALSE(sender.isHolding()) << "nothing is held that was never pressed";
+        }
+    }
+}
+
+// The most a typing press carries is 20 UTF-16 units, counted as units and
+// not as bytes: twenty two-byte letters go in one press, twenty-one do not.
+TEST(KeySenderLive, TheLongestPieceIsTypedExactlyAtTheLimit)
+{
+    const LinuxKeyboardLayouts layouts(fixed(names("de")));
+    WritingPoster poster(layouts);
+    KeySender sender(layouts, &poster);
+    std::string longest;
+    for (std::size_t i = 0; i < KeySender::mostTypedUnits; ++i)
+        longest += "ä";
+    const std::string tooLong = longest + "a";
+
+    EXPECT_EQ(sender.typingRefusal({ longest }), std::nullopt);
+    EXPECT_EQ(sender.type(longest), KeySender::Result::sent(longest));
+    ASSERT_EQ(poster.posted.size(), 2u);
+    EXPECT_EQ(poster.posted.front().text, longest);
+
+    EXPECT_EQ(sender.typingRefusal({ tooLong }), KeySender::Result::unknownKey(tooLong));
+    EXPECT_EQ(sender.type(tooLong), KeySender::Result::unknownKey(tooLong));
+    EXPECT_EQ(poster.posted.size(), 2u) << "nothing more typed";
+}
+
 TEST(KeySenderLive, WithoutAPosterNothingIsPermitted)
 {
     const LinuxKeyboardLayouts layouts(fixed(names("us")));
@@ -428,10 +499,7 @@ public:
             ::_exit(127);
         }
         ::close(ready[1]);
-        std::string number;
-        char c = 0;
-        while (::read(ready[0], &c, 1) == 1 && c != '\n')
-            number += c;
+        const std::string number = quorlin::testing::readLineWithin(ready[0]);
         ::close(ready[0]);
         if (!number.empty())
             display_ = ":" + number;
@@ -466,7 +534,8 @@ int runToEnd(const std::vector<std::string>& arguments)
         ::_exit(127);
     }
     int status = 0;
-    ::waitpid(child, &status, 0);
+    if (!quorlin::testing::waitWithin(child, &status))
+        return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

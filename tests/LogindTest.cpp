@@ -81,10 +81,7 @@ protected:
             ::_exit(127);
         }
         ::close(pipeFDs[1]);
-        std::string address;
-        char c = 0;
-        while (::read(pipeFDs[0], &c, 1) == 1 && c != '\n')
-            address += c;
+        const std::string address = quorlin::testing::readLineWithin(pipeFDs[0]);
         ::close(pipeFDs[0]);
         if (address.empty())
             GTEST_SKIP() << "dbus-daemon is not installed or did not start";

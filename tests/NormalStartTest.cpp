@@ -54,16 +54,25 @@ protected:
     bool waitUntilRunning(pid_t child)
     {
         const fs::path settings = folder_ / "home" / "config" / "Quorlin" / "settings.json";
-        for (;;) {
+        return waitWhileRunning(child, [&] { return fs::exists(settings); });
+    }
+
+    // Waits, within the tests' generous bound, until `seen` holds; false when
+    // the program ended first or the bound passed.
+    template <class Seen> bool waitWhileRunning(pid_t child, Seen seen)
+    {
+        const auto until = Clock::now() + std::chrono::seconds(quorlin::testing::generousWaitSeconds);
+        while (Clock::now() < until) {
             int status = 0;
             if (::waitpid(child, &status, WNOHANG) == child) {
                 ended_ = status;
                 return false;
             }
-            if (fs::exists(settings))
+            if (seen())
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        return false;
     }
 
     int ended_ = 0;
@@ -77,7 +86,14 @@ TEST_F(NormalStart, NamesTheMissingDevicesAndKeepsRunning)
         GTEST_SKIP() << "this machine has /dev/input and /dev/uinput";
     const pid_t child = start();
     ASSERT_TRUE(waitUntilRunning(child)) << errors();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The devices are looked for after the start; their words come when they
+    // come, and the program keeps running after them.
+    const auto named = [&] {
+        const std::string text = errors();
+        return (!noUinput || text.find("/dev/uinput") != std::string::npos)
+            && (!noInput || text.find("touchpad") != std::string::npos);
+    };
+    EXPECT_TRUE(waitWhileRunning(child, named)) << errors();
     const std::string text = errors();
     if (noUinput) {
         EXPECT_NE(text.find("/dev/uinput"), std::string::npos) << text;
@@ -125,15 +141,9 @@ TEST_F(NormalStart, EachQuitSignalEndsItByThatSignal)
         const pid_t child = start();
         ASSERT_TRUE(waitUntilRunning(child)) << errors();
         ::kill(child, signal);
-        const auto sent = Clock::now();
         int status = 0;
-        pid_t done = 0;
-        while ((done = ::waitpid(child, &status, WNOHANG)) == 0 && Clock::now() - sent < std::chrono::seconds(3))
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (done == 0) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            ADD_FAILURE() << "still running 3 s after signal " << signal;
+        if (!quorlin::testing::waitWithin(child, &status)) {
+            ADD_FAILURE() << "still running long after signal " << signal;
             continue;
         }
         ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << signal << " exit " << WEXITSTATUS(status);
@@ -154,8 +164,7 @@ TEST_F(NormalStart, SettlesTheCarryOverOnceAndLeavesTheAnswersFileAlone)
         const pid_t child = start();
         ASSERT_TRUE(waitUntilRunning(child)) << errors();
         ::kill(child, SIGTERM);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        quorlin::testing::waitWithin(child, nullptr);
     };
     runOnce();
     const std::string defaults = quorlin::testing::readBytes(folder / "defaults.json");

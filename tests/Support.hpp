@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,7 +73,7 @@ struct Outcome {
 // Runs the program with `arguments`, its output caught in files of `scratch`.
 // With `home`, HOME and XDG_CONFIG_HOME point there (the latter at
 // `configHome`, or home/config); `environment` adds variables of its own.
-// There is no time limit: a slow or busy machine must not fail a test.
+// Only a hang ends the wait early: the bound is ten minutes.
 // Starts the program as runProgram does and gives its process id at once;
 // finishProgram waits for it. Runs with different scratch folders may overlap.
 inline pid_t spawnProgram(const std::vector<std::string>& arguments, const fs::path& scratch, const fs::path& home = {},
@@ -100,10 +102,47 @@ inline pid_t spawnProgram(const std::vector<std::string>& arguments, const fs::p
     return child;
 }
 
+// The bound of every wait for another process in the tests: far beyond what
+// a loaded two-core machine needs, so only a hang reaches it, and then the
+// test fails instead of waiting for the CI's own limit.
+inline constexpr int generousWaitSeconds = 600;
+
+// Waits for the child to end; one that outlives the bound is killed, so the
+// wait ends either way. False when it had to be killed.
+inline bool waitWithin(pid_t child, int* status, int seconds = generousWaitSeconds)
+{
+    int ignored = 0;
+    int* const into = status ? status : &ignored;
+    // Checked every 10 ms: the count of checks stands for the time.
+    for (long checks = 0; checks < long(seconds) * 100; ++checks) {
+        const pid_t done = ::waitpid(child, into, WNOHANG);
+        if (done == child || done < 0)
+            return done == child;
+        ::poll(nullptr, 0, 10);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, into, 0);
+    ADD_FAILURE() << "process " << child << " still ran after " << seconds << " s and was killed";
+    return false;
+}
+
+// One line from the pipe, without its line end; empty when nothing came
+// within the bound or the pipe closed first.
+inline std::string readLineWithin(int fd, int seconds = generousWaitSeconds)
+{
+    std::string line;
+    pollfd wait { fd, POLLIN, 0 };
+    char c = 0;
+    while (::poll(&wait, 1, seconds * 1000) > 0 && ::read(fd, &c, 1) == 1 && c != '\n')
+        line += c;
+    return c == '\n' ? line : std::string();
+}
+
 inline Outcome finishProgram(pid_t child, const fs::path& scratch)
 {
     int status = 0;
-    ::waitpid(child, &status, 0);
+    if (!waitWithin(child, &status))
+        status = -1;
     return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, readBytes(scratch / "stdout"),
         readBytes(scratch / "stderr") };
 }

@@ -83,6 +83,8 @@ const std::vector<Row> rows {
             EXPECT_TRUE(list.back().touches.empty());
             EXPECT_EQ(countNotes(result, "trackpad seen: 104x68 mm"), 1);
         } },
+    // An older kernel's pad: no properties, but a finger tool and no pen.
+    { "no-properties.evemu", { "tap3" }, nullptr },
     { "swipe3-left.evemu", { "swipe3-left" }, nullptr },
     { "slot-reuse.evemu", { "tap2", "tap2" },
         [](const auto& result) {
@@ -230,8 +232,10 @@ PadDescription clickpad()
     pad.hasPositions = true;
     pad.x = { 0, 1000, 10 };
     pad.y = { 0, 500, 10 };
+    pad.hasProperties = true;
     pad.pointer = true;
     pad.buttonpad = true;
+    pad.fingerTool = true;
     return pad;
 }
 
@@ -282,6 +286,49 @@ TEST(MultitouchDecoder, ANewTrackingIDInAnOccupiedSlotEndsTheOldTouch)
     EXPECT_FALSE(report->touches[1].ended);
 }
 
+// A pad that follows two fingers but feels up to four counts the others only
+// through its BTN_TOOL_* keys: the count goes up finger by finger and down
+// again, and each finger it no longer counts ends once.
+TEST(MultitouchDecoder, ToolKeysCountFingersBeyondTheSlotsGoingDownAndUp)
+{
+    MultitouchDecoder decoder(clickpad());
+    double t = 1.0;
+    auto feed = [&](std::uint16_t type, std::uint16_t code, std::int32_t value) {
+        return decoder.feed({ t, type, code, value });
+    };
+    using Seen = std::vector<std::pair<std::int64_t, bool>>;
+    auto report = [&] {
+        const auto made = feed(EV_SYN, SYN_REPORT, 0);
+        t += 0.01;
+        Seen seen;
+        for (const auto& touch : made ? made->touches : std::vector<MultitouchDecoder::Touch> {})
+            seen.emplace_back(touch.trackingID, touch.ended);
+        return seen;
+    };
+    // The kernel lets the old tool go and presses the new one in one report.
+    auto tool = [&](std::uint16_t from, std::uint16_t to) {
+        feed(EV_KEY, from, 0);
+        feed(EV_KEY, to, 1);
+    };
+    feed(EV_ABS, ABS_MT_SLOT, 0);
+    feed(EV_ABS, ABS_MT_TRACKING_ID, 1);
+    feed(EV_ABS, ABS_MT_POSITION_X, 100);
+    feed(EV_ABS, ABS_MT_SLOT, 1);
+    feed(EV_ABS, ABS_MT_TRACKING_ID, 2);
+    feed(EV_ABS, ABS_MT_POSITION_X, 200);
+    feed(EV_KEY, BTN_TOOL_DOUBLETAP, 1);
+    EXPECT_EQ(report(), (Seen { { 1, false }, { 2, false } }));
+    tool(BTN_TOOL_DOUBLETAP, BTN_TOOL_TRIPLETAP);
+    EXPECT_EQ(report(), (Seen { { 1, false }, { 2, false }, { -1, false } }));
+    tool(BTN_TOOL_TRIPLETAP, BTN_TOOL_QUADTAP);
+    EXPECT_EQ(report(), (Seen { { 1, false }, { 2, false }, { -1, false }, { -2, false } }));
+    tool(BTN_TOOL_QUADTAP, BTN_TOOL_TRIPLETAP);
+    EXPECT_EQ(report(), (Seen { { 1, false }, { 2, false }, { -1, false }, { -2, true } }));
+    tool(BTN_TOOL_TRIPLETAP, BTN_TOOL_DOUBLETAP);
+    EXPECT_EQ(report(), (Seen { { 1, false }, { 2, false }, { -1, true } }));
+    EXPECT_EQ(report(), (Seen { { 1, false }, { 2, false } }));
+}
+
 TEST(MultitouchDecoder, RefusesWhatIsNoTouchpad)
 {
     PadDescription screen = clickpad();
@@ -297,6 +344,54 @@ TEST(MultitouchDecoder, RefusesWhatIsNoTouchpad)
     EXPECT_EQ(refusalOf(mouse), PadRefusal::notTouchpad);
     EXPECT_EQ(refusalOf(outline), PadRefusal::outlineOnly);
     EXPECT_EQ(refusalOf(slotless), PadRefusal::noSlots);
+}
+
+// Devices whose description carries no input properties, judged by their
+// keys as udev judges touchpads.
+TEST(MultitouchDecoder, JudgesDevicesWithoutPropertiesByTheirTools)
+{
+    PadDescription older = clickpad();
+    older.hasProperties = older.pointer = older.buttonpad = false;
+    PadDescription screen = older;
+    screen.fingerTool = false;
+    PadDescription tablet = older;
+    tablet.penTool = true;
+    PadDescription listed = older;
+    listed.hasProperties = true;
+    struct Case {
+        const char* device;
+        PadDescription pad;
+        std::optional<PadRefusal> refusal;
+    };
+    const std::vector<Case> cases {
+        { "a pad with a finger tool and no pen", older, std::nullopt },
+        { "a touchscreen: no finger tool", screen, PadRefusal::notTouchpad },
+        { "a tablet: a pen as well", tablet, PadRefusal::notTouchpad },
+        { "properties given, neither pointer nor buttonpad", listed, PadRefusal::notTouchpad },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        EXPECT_EQ(refusalOf(c.pad), c.refusal);
+    }
+}
+
+// A recording that claims the most slots an int can number, 2^31 - 1 as the
+// slot axis's maximum: refused for want of slots, as libevdev's count leaves
+// the live reader, never counted past the int.
+TEST_F(TouchReplayTool, RefusesARecordingWithMoreSlotsThanAnIntCounts)
+{
+    std::string text = testing::readBytes(std::string(QUORLIN_FIXTURES) + "/tap3.evemu");
+    const std::string slotAxis = "A: 2f 0 4 0 0 0\n";
+    const std::size_t at = text.find(slotAxis);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, slotAxis.size(), "A: 2f 0 2147483647 0 0 0\n");
+    put("many-slots.evemu", text);
+    const auto recording = EvemuRecording::read(this->at("many-slots.evemu"));
+    ASSERT_TRUE(std::holds_alternative<EvemuRecording>(recording));
+    EXPECT_EQ(std::get<EvemuRecording>(recording).pad.slotCount, 0);
+    const auto replayed = TouchReplay::run(std::get<EvemuRecording>(recording));
+    ASSERT_TRUE(std::holds_alternative<std::string>(replayed));
+    EXPECT_NE(std::get<std::string>(replayed).find("no multitouch slots"), std::string::npos);
 }
 
 } // namespace

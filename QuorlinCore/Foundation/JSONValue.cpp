@@ -1,14 +1,12 @@
 #include "QuorlinCore/Foundation/JSONValue.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
-#include <mutex>
 #include <new>
 #include <type_traits>
 #include <unordered_set>
@@ -76,35 +74,30 @@ int hexDigitValue(unsigned char byte)
 // from, or shrunk to nothing) still names its arena and may grow again.
 class DocumentArena;
 
-// The blocks freed on this thread while a tree ends, not yet taken off their arena's count.
+// The blocks freed while a tree ends, not yet taken off their arena's count.
 struct FreeBatch {
     int depth = 0;
     DocumentArena* arena = nullptr; // the first arena freed from; blocks of others are given back at once
     std::int64_t freed = 0;
 };
-thread_local FreeBatch batch;
+FreeBatch batch;
 
 class DocumentArena final : public std::pmr::memory_resource {
 public:
-    // An arena for one reading on this thread, until finishReading().
+    // An arena for one reading, until finishReading(). Like the rest of the
+    // program, trees are read, changed and ended on one thread only.
     static DocumentArena& startReading(std::size_t documentSize)
     {
         DocumentArena* arena = nullptr;
-        {
-            Pool& pool = thePool();
-            const std::lock_guard lock(pool.mutex);
-            if (pool.idle.empty()) {
-                arena = new DocumentArena;
-            } else {
-                arena = pool.idle.back();
-                pool.idle.pop_back();
-            }
-            arena->inPool_ = false;
+        std::vector<DocumentArena*>& idle = thePool();
+        if (idle.empty()) {
+            arena = new DocumentArena;
+        } else {
+            arena = idle.back();
+            idle.pop_back();
         }
-        // The reader allocates without locking: other threads that reach
-        // this arena through an old list wait until the reading is over.
-        arena->mutex_.lock();
-        arena->handedOut_.fetch_add(readingHold, std::memory_order_relaxed);
+        arena->inPool_ = false;
+        arena->handedOut_ += readingHold;
         arena->handedOutWhileReading_ = 0;
         arena->nextChunkSize_ = std::clamp(documentSize, minChunkSize, maxFirstChunkSize);
         readingArena = arena;
@@ -114,16 +107,15 @@ public:
     void finishReading() noexcept
     {
         readingArena = nullptr;
-        handedOut_.fetch_add(handedOutWhileReading_, std::memory_order_relaxed);
-        mutex_.unlock();
-        if (handedOut_.fetch_sub(readingHold, std::memory_order_acq_rel) == readingHold)
+        handedOut_ += handedOutWhileReading_;
+        handedOut_ -= readingHold;
+        if (handedOut_ == 0)
             release();
     }
 
-    // While one is open on a thread, the blocks that thread frees are counted
-    // there and taken off their arena's count once, when the outermost one
-    // closes: a tree ends as a whole, and one subtraction is cheaper than a
-    // locked one per list.
+    // While one is open, the blocks freed are counted there and taken off
+    // their arena's count once, when the outermost one closes: a tree ends as
+    // a whole, and one subtraction is cheaper than one per list.
     class BatchedFrees {
     public:
         BatchedFrees() noexcept { ++batch.depth; }
@@ -140,11 +132,6 @@ public:
     };
 
 private:
-    struct Pool {
-        std::mutex mutex;
-        std::vector<DocumentArena*> idle;
-    };
-
     // Held while reading, so that blocks freed before the reader has counted
     // its own never take the count to zero.
     static constexpr std::int64_t readingHold = std::int64_t(1) << 48;
@@ -152,25 +139,22 @@ private:
     static constexpr std::size_t maxFirstChunkSize = std::size_t(1) << 24;
     static constexpr std::size_t maxChunkSize = std::size_t(1) << 26;
 
-    static inline thread_local DocumentArena* readingArena = nullptr;
+    static inline DocumentArena* readingArena = nullptr;
 
-    // Never destroyed, like the arenas in it.
-    static Pool& thePool()
+    // The idle arenas; never destroyed, like the arenas in it.
+    static std::vector<DocumentArena*>& thePool()
     {
-        static Pool* const pool = new Pool;
-        return *pool;
+        static auto* const idle = new std::vector<DocumentArena*>;
+        return *idle;
     }
 
     void* do_allocate(std::size_t bytes, std::size_t alignment) override
     {
-        if (readingArena == this) {
+        if (readingArena == this)
             ++handedOutWhileReading_;
-            return carve(bytes, alignment);
-        }
-        const std::lock_guard lock(mutex_);
-        void* block = carve(bytes, alignment);
-        handedOut_.fetch_add(1, std::memory_order_relaxed);
-        return block;
+        else
+            ++handedOut_;
+        return carve(bytes, alignment);
     }
 
     void do_deallocate(void*, std::size_t, std::size_t) noexcept override
@@ -189,13 +173,13 @@ private:
 
     void giveBack(std::int64_t blocks) noexcept
     {
-        if (handedOut_.fetch_sub(blocks, std::memory_order_acq_rel) == blocks)
+        handedOut_ -= blocks;
+        if (handedOut_ == 0)
             release();
     }
 
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
-    // Under the lock, or by the reader.
     void* carve(std::size_t bytes, std::size_t alignment)
     {
         auto start = (reinterpret_cast<std::uintptr_t>(free_) + alignment - 1) & ~(alignment - 1);
@@ -215,33 +199,24 @@ private:
 
     void release() noexcept
     {
-        {
-            const std::lock_guard lock(mutex_);
-            // A list may have grown again since the count fell to zero.
-            if (handedOut_.load(std::memory_order_acquire) != 0)
-                return;
-            for (char* chunk : chunks_)
-                ::operator delete(chunk);
-            chunks_.clear();
-            free_ = nullptr;
-            end_ = nullptr;
-        }
-        Pool& pool = thePool();
-        const std::lock_guard lock(pool.mutex);
+        for (char* chunk : chunks_)
+            ::operator delete(chunk);
+        chunks_.clear();
+        free_ = nullptr;
+        end_ = nullptr;
         if (!inPool_) {
             inPool_ = true;
-            pool.idle.push_back(this);
+            thePool().push_back(this);
         }
     }
 
-    std::mutex mutex_; // for the chunks and the free pointer
-    std::atomic<std::int64_t> handedOut_ { 0 };
+    std::int64_t handedOut_ = 0;
     std::int64_t handedOutWhileReading_ = 0;
     std::vector<char*> chunks_;
     char* free_ = nullptr;
     char* end_ = nullptr;
     std::size_t nextChunkSize_ = minChunkSize;
-    bool inPool_ = false; // under the pool's lock
+    bool inPool_ = false;
 };
 
 // Ends the reading on every way out of the reader, after the reader has
@@ -262,7 +237,7 @@ private:
     DocumentArena& arena_;
 };
 
-// The reader's stacks, kept by each thread from one document to the next, so
+// The reader's stacks, kept from one document to the next, so
 // that reading many documents does not grow them again each time. Only a few
 // hundred kilobytes are kept.
 struct ReaderStacks {
@@ -287,7 +262,7 @@ struct ReaderStacks {
         trim(order);
     }
 };
-thread_local ReaderStacks readerStacks;
+ReaderStacks readerStacks;
 
 } // namespace
 

@@ -23,6 +23,15 @@ std::vector<std::pair<double, double>> SelfTest::fingerRow(int count, double x, 
     return row;
 }
 
+std::vector<TouchPoint> SelfTest::fingersOnLine(int fingers, double shiftMM)
+{
+    std::vector<TouchPoint> points;
+    points.reserve(static_cast<std::size_t>(std::max(fingers, 0)));
+    for (int k = 0; k < fingers; ++k)
+        points.push_back({ k + 1, 44.0 + 18.0 * k + shiftMM, 55, false });
+    return points;
+}
+
 int TouchSequenceBuilder::takeIDs(int count)
 {
     const int first = nextID_;

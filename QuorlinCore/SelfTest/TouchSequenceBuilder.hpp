@@ -111,6 +111,10 @@ namespace SelfTest {
 // `count` positions 18 mm apart in a row centred on x, left to right in
 // numbering order.
 std::vector<std::pair<double, double>> fingerRow(int count, double x, double y);
+// The fingers the engine's checks, tests and benchmarks put down: numbered
+// from 1, on one line 18 mm apart from x = 44 mm (moved by `shiftMM`), at
+// y = 55 mm, none resting.
+std::vector<TouchPoint> fingersOnLine(int fingers, double shiftMM = 0);
 
 } // namespace SelfTest
 

@@ -49,6 +49,7 @@
 #include "quorlin/views/probe/ProbeView.hpp"
 #include "quorlin/views/settings/ApprovalPrompt.hpp"
 #include "quorlin/views/settings/EngineWindowParts.hpp"
+#include "quorlin/views/settings/ShortcutRecorder.hpp"
 
 namespace quorlin {
 
@@ -236,7 +237,12 @@ int runNormalStart(int argc, char** argv)
     parts.system = std::make_unique<LinuxSystemPreferences>(launcher);
 
     std::vector<std::string> problems;
+    // The engine keeps the layouts; the recorders name keys from them.
+    const KeyboardLayouts& layouts = *parts.layouts;
     std::unique_ptr<Engine> engine = Engine::live(std::move(parts), scheduler, problems);
+    ShortcutRecorder::nameKeysWith([&layouts](int code, const std::optional<std::string>& characters) {
+        return KeySender::keyName(layouts, code, characters);
+    });
     for (const std::string& line : accessLines(engine->source()))
         say(line);
     for (const std::string& line : problems)
@@ -306,6 +312,7 @@ int runNormalStart(int argc, char** argv)
     const int status = application.exec();
     // The windows go before the engine whose models they show.
     running->onStatusChange = nullptr;
+    ShortcutRecorder::nameKeysWith({});
     return status;
 }
 

@@ -20,17 +20,25 @@
 #include <QObject>
 #include <QPointer>
 
+#include "QuorlinCore/Actions/Action.hpp"
+#include "QuorlinCore/Actions/ActionPlan.hpp"
 #include "QuorlinCore/Actions/KeyHold.hpp"
+#include "QuorlinCore/Actions/OpenRules.hpp"
+#include "QuorlinCore/Actions/Shortcut.hpp"
 #include "QuorlinCore/Gestures/ClickFilter.hpp"
+#include "QuorlinCore/Gestures/Gesture.hpp"
 #include "QuorlinCore/Gestures/GestureRecognizer.hpp"
 #include "QuorlinCore/Gestures/ScrollFilter.hpp"
+#include "QuorlinCore/Gestures/Shape.hpp"
+#include "QuorlinCore/Gestures/Touch.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "QuorlinCore/Settings/SettingsKeyHold.hpp"
 #include "quorlin/engine/ActionRunner.hpp"
 #include "quorlin/engine/ApprovalStore.hpp"
 #include "quorlin/engine/Clipboard.hpp"
-#include "quorlin/engine/EngineSeams.hpp"
 #include "quorlin/engine/KeySender.hpp"
+#include "quorlin/engine/Notice.hpp"
+#include "quorlin/engine/ProbeModel.hpp"
 #include "quorlin/engine/TouchSource.hpp"
 #include "quorlin/platform/EventPoster.hpp"
 #include "quorlin/platform/KeyboardLayouts.hpp"
@@ -46,6 +54,13 @@ namespace quorlin {
 
 using FrontApp = Workspace::FrontApp;
 using OpenOperation = ActionRunner::OpenFunction;
+
+// A scroll event as the scroll decision reads it.
+struct ScrollEvent {
+    int phase = 0;
+    int momentum = 0;
+    bool continuous = false;
+};
 
 class Engine final : public QObject {
     Q_OBJECT

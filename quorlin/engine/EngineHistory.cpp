@@ -7,6 +7,7 @@
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/EngineNotice.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/text/Wording.hpp"
 
 namespace quorlin {
 
@@ -68,7 +69,7 @@ std::string Engine::noticeName(const Fired& fired) const
 {
     if (fired.outcome.as<Outcome::UnknownShape>())
         return InterfaceLanguage::shared().text(TextKey::kindShape);
-    return Wording::gestureLabel(fired.gesture, store_->settings().drawing.shapes);
+    return label(fired.gesture, store_->settings().drawing.shapes);
 }
 
 void Engine::rewrite(const UUID& entry, const Outcome& outcome)
@@ -106,7 +107,7 @@ void Engine::recordRelease(const KeyHold::Released& released)
         return;
     const UUID entry = *std::exchange(holdEntry_, std::nullopt);
     rewrite(entry, Outcome::held(released.shortcut, released.seconds, released.reason));
-    if (Wording::holdEndLabel(released.reason))
+    if (label(released.reason))
         showNoticeAgain(entry, released.reason);
 }
 

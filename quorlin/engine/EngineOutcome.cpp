@@ -7,6 +7,7 @@
 #include "QuorlinCore/Foundation/Overloaded.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/text/Wording.hpp"
 
 namespace quorlin {
 
@@ -34,13 +35,9 @@ std::string Engine::Outcome::text() const
     using Plain = Outcome::Plain;
     return std::visit(
         Overloaded {
-            [](const Sent& sent) {
-                return quorlin::text(TextKey::resultSent, { Wording::shortcutLabel(sent.shortcut) });
-            },
-            [](const Holding& holding) {
-                return quorlin::text(TextKey::resultHolding, { Wording::shortcutLabel(holding.shortcut) });
-            },
-            [](const Held& held) { return Wording::heldText(held.shortcut, held.seconds, held.why); },
+            [](const Sent& sent) { return quorlin::text(TextKey::resultSent, { label(sent.shortcut) }); },
+            [](const Holding& holding) { return quorlin::text(TextKey::resultHolding, { label(holding.shortcut) }); },
+            [](const Held& held) { return heldText(held.why, label(held.shortcut), held.seconds); },
             [](const UnknownKey& unknown) {
                 return quorlin::text(TextKey::resultUnknownKey, { outside(unknown.name) });
             },
@@ -48,22 +45,22 @@ std::string Engine::Outcome::text() const
                 if (!shape.closest)
                     return quorlin::text(TextKey::resultNoShapes);
                 return quorlin::text(
-                    TextKey::resultUnknownShapeNear, { outside(*shape.closest), Wording::percentText(shape.score) });
+                    TextKey::resultUnknownShapeNear, { outside(*shape.closest), percentText(shape.score) });
             },
             [](const Did& did) {
                 if (const Shortcut* key = did.action.get<Shortcut>())
-                    return quorlin::text(TextKey::resultSent, { Wording::shortcutLabel(*key) });
+                    return quorlin::text(TextKey::resultSent, { label(*key) });
                 if (const KeySequence* keys = did.action.get<KeySequence>())
-                    return quorlin::text(TextKey::resultSent, { Wording::keysText(*keys, 6) });
+                    return quorlin::text(TextKey::resultSent, { keysText(*keys, 6) });
                 return quorlin::text(TextKey::resultSentText);
             },
             [](const Opened& opened) { return quorlin::text(TextKey::resultOpened, { outside(opened.name) }); },
             [](const Ran& ran) { return quorlin::text(TextKey::resultRan, { outside(ran.name) }); },
-            [](const NotOpened& notOpened) { return Wording::notOpenedText(notOpened.refusal); },
+            [](const NotOpened& notOpened) { return notOpenedText(notOpened.refusal); },
             [](const Stopped& stopped) {
-                return quorlin::text(TextKey::resultStopped, { Wording::holdEndLabel(stopped.why).value_or("") });
+                return quorlin::text(TextKey::resultStopped, { label(stopped.why).value_or("") });
             },
-            [](const Tried& tried) { return Wording::notDoneText(tried.action); },
+            [](const Tried& tried) { return notDoneText(tried.action); },
             [](Plain plain) {
                 switch (plain) {
                 case Plain::paused:

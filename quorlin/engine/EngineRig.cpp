@@ -221,20 +221,12 @@ void Rig::frame(std::vector<TouchPoint> touches)
     engine->handle(TouchSource::Event::makeFrame(TouchFrame { log->now, std::move(touches) }));
 }
 
-std::vector<TouchPoint> Rig::fingersOnLine(int fingers, double shiftMM)
-{
-    std::vector<TouchPoint> points;
-    for (int k = 0; k < fingers; ++k)
-        points.push_back({ k + 1, 44.0 + 18.0 * k + shiftMM, 55, false });
-    return points;
-}
-
 void Rig::tap(int fingers)
 {
     const double start = log->now;
-    frame(fingersOnLine(fingers));
+    frame(SelfTest::fingersOnLine(fingers));
     log->now = start + 0.02;
-    frame(fingersOnLine(fingers));
+    frame(SelfTest::fingersOnLine(fingers));
     log->now = start + 0.04;
     frame({});
     log->now = start + 0.06;

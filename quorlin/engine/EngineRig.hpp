@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "QuorlinCore/SelfTest/TouchSequenceBuilder.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/engine/ApprovalStore.hpp"
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineSeams.hpp"
 #include "quorlin/engine/KeySender.hpp"
 #include "quorlin/engine/Notice.hpp"
 #include "quorlin/platform/KeyboardLayouts.hpp"
@@ -134,9 +134,6 @@ public:
 
     // One frame of these touches at the log's clock.
     void frame(std::vector<TouchPoint> touches);
-    // The fingers of a tap: on one line 18 mm apart from x = 44 mm (moved
-    // by `shiftMM`), at y = 55 mm, not resting.
-    static std::vector<TouchPoint> fingersOnLine(int fingers, double shiftMM = 0);
     // Two frames of the fingers and an empty one, 0.02 s apart, the clock
     // 0.06 s on at the end; then the engine's tick.
     void tap(int fingers);

@@ -90,13 +90,7 @@ public:
     Rig(const Rig&) = delete;
     Rig& operator=(const Rig&) = delete;
 
-    TouchFrame frame(int fingers) const
-    {
-        std::vector<TouchPoint> touches;
-        for (int k = 0; k < fingers; ++k)
-            touches.push_back({ k + 1, 44.0 + 18.0 * k, 55, false });
-        return TouchFrame { now, std::move(touches) };
-    }
+    TouchFrame frame(int fingers) const { return TouchFrame { now, SelfTest::fingersOnLine(fingers) }; }
     void place(int fingers) { engine->handle(TouchSource::Event::makeFrame(frame(fingers))); }
     // The 1e-9 keeps the number of frames exact despite the sums of 0.02.
     void rest(int fingers, double seconds)

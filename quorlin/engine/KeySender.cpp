@@ -30,7 +30,9 @@ std::optional<KeySender::Stroke> KeySender::resolve(const Shortcut& shortcut) co
 {
     if (const std::optional<ModifierKey> alone = shortcut.modifierKey())
         return Stroke { keyCode(*alone), downFlags(*alone), modifierKeyUpFlags, true };
-    const Layout current = currentLayout(layouts_);
+    // The layout's table is built once per layout, so a key is found in it
+    // without reading the keyboard again.
+    const Layout& current = currentLayout(layouts_);
     const std::optional<int> code = KeyCodes::code(shortcut, current.map, current.id);
     if (!code)
         return std::nullopt;
@@ -163,7 +165,7 @@ bool KeySender::release()
     return true;
 }
 
-KeySender::Layout KeySender::currentLayout(const KeyboardLayouts& layouts)
+const KeySender::Layout& KeySender::currentLayout(const KeyboardLayouts& layouts)
 {
     return layouts.currentLayout();
 }

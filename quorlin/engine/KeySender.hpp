@@ -67,7 +67,7 @@ public:
 
     // The current ASCII-capable layout (its id only when it is the layout in
     // use) and its character-to-key-code map.
-    static Layout currentLayout(const KeyboardLayouts& layouts);
+    static const Layout& currentLayout(const KeyboardLayouts& layouts);
     // The map of one installed layout on a keyboard type.
     static Layout layoutMap(const KeyboardLayouts& layouts, const InputSource& source, std::uint32_t keyboardType);
     // An installed layout found by its id; none when there is none or its map

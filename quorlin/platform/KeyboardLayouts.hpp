@@ -70,8 +70,9 @@ public:
     // layout cannot be read.
     virtual KeyCodes::LayoutMap map(const InputSource& source, std::uint32_t keyboardType) const = 0;
     // The layout in use when it types Latin letters, else the first one of
-    // the user's layouts that does (its map, but no id).
-    virtual Layout currentLayout() const = 0;
+    // the user's layouts that does (its map, but no id). The table is built
+    // once per layout, not per key: the reference holds until the next call.
+    virtual const Layout& currentLayout() const = 0;
     // The keys that type the text on the layout in use, planned whole before
     // any is pressed; none when a character cannot be typed there.
     virtual std::optional<TypingPlan> planTyping(std::string_view text) const = 0;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
 #include <xcb/xcb.h>
 // The XKB protocol header names a field "explicit", a keyword of C++.
 #define explicit explicitComponents
@@ -55,6 +56,18 @@ std::string entry(std::string_view list, std::size_t group)
             return {};
         list.remove_prefix(comma + 1);
     }
+}
+
+// What tells a changed file from the one read: its inode, size and time of
+// change; none when it cannot be read.
+std::optional<LinuxKeyboardLayouts::FileStamp> fileStamp(const std::string& path)
+{
+    struct stat status { };
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return LinuxKeyboardLayouts::FileStamp { static_cast<std::uint64_t>(status.st_ino),
+        static_cast<std::int64_t>(status.st_size), static_cast<std::int64_t>(status.st_mtim.tv_sec),
+        static_cast<std::int64_t>(status.st_mtim.tv_nsec) };
 }
 
 std::string cacheKey(const XkbNames& names)
@@ -119,28 +132,43 @@ public:
     X11& operator=(const X11&) = delete;
     ~X11() { disconnect(); }
 
-    std::optional<InUse> read()
+    // Whether the keyboard may have changed since the last read: a fresh
+    // connection, or the server told of a new keymap, group or lock. No
+    // round trip: only what already arrived is read. None without a server.
+    std::optional<bool> changed()
     {
         if (!connect())
+            return std::nullopt;
+        while (xcb_generic_event_t* const event = xcb_poll_for_event(connection_)) {
+            if ((event->response_type & 0x7F) == xkbEvent_) {
+                // Every XKB event starts with the same header; only a state
+                // change leaves the keymap as it was.
+                if (reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event)->xkbType != XCB_XKB_STATE_NOTIFY)
+                    keymapChanged_ = true;
+                news_ = true;
+            }
+            std::free(event);
+        }
+        return news_ || keymapChanged_;
+    }
+
+    std::optional<InUse> read()
+    {
+        if (!changed().has_value())
             return std::nullopt;
         const std::int32_t device = xkb_x11_get_core_keyboard_device_id(connection_);
         if (device == -1)
             return std::nullopt;
         // The keymap is fetched again only after the server said it changed
-        // (another layout set, keys remapped); group and locks every time.
-        bool changed = !keymap_;
-        while (xcb_generic_event_t* const event = xcb_poll_for_event(connection_)) {
-            if ((event->response_type & 0x7F) == xkbEvent_)
-                changed = true;
-            std::free(event);
-        }
-        if (changed) {
+        // (another layout set, keys remapped); group and locks after any news.
+        if (keymapChanged_ || !keymap_) {
             xkb_keymap* const keymap = xkb_x11_keymap_new_from_device(
                 XkbKeymap::context(), connection_, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
             if (!keymap)
                 return std::nullopt;
             keymap_.emplace(keymap);
             names_ = rulesNames();
+            keymapChanged_ = false;
         }
         xkb_state* const state = xkb_x11_state_new_from_device(keymap_->get(), connection_, device);
         if (!state)
@@ -148,6 +176,7 @@ public:
         const xkb_layout_index_t group = xkb_state_serialize_layout(state, XKB_STATE_LAYOUT_EFFECTIVE);
         const xkb_mod_mask_t locked = xkb_state_serialize_mods(state, XKB_STATE_MODS_LOCKED);
         xkb_state_unref(state);
+        news_ = false;
         return InUse { *keymap_, group, names_, locked };
     }
 
@@ -174,14 +203,23 @@ private:
             return false;
         }
         xkbEvent_ = firstEvent;
-        // Told when the keyboard or its keymap changes, so the keymap is not
-        // fetched for every key.
-        constexpr std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+        // Told when the keyboard or its keymap changes, and when the group or
+        // the locks change (another layout of the user's picked, Caps Lock),
+        // so neither the keymap nor the state is fetched for every key. Other
+        // state changes (a modifier pressed) are not asked for.
+        constexpr std::uint16_t whole = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+        constexpr std::uint16_t events = whole | XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
         constexpr std::uint16_t mapParts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS
             | XCB_XKB_MAP_PART_MODIFIER_MAP | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS
             | XCB_XKB_MAP_PART_VIRTUAL_MODS | XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
-        xcb_xkb_select_events(connection_, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, mapParts, mapParts, nullptr);
+        constexpr std::uint16_t stateParts = XCB_XKB_STATE_PART_GROUP_STATE | XCB_XKB_STATE_PART_MODIFIER_LOCK;
+        xcb_xkb_select_events_details_t details {};
+        details.affectState = stateParts;
+        details.stateDetails = stateParts;
+        xcb_xkb_select_events_aux(connection_, XCB_XKB_ID_USE_CORE_KBD, events, 0, whole, mapParts, mapParts, &details);
         keymap_.reset();
+        keymapChanged_ = true;
+        news_ = true;
         xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
         for (int index = 0; index < screen && screens.rem > 0; ++index)
             xcb_screen_next(&screens);
@@ -242,6 +280,8 @@ private:
     std::uint8_t xkbEvent_ = 0;
     std::optional<XkbKeymap> keymap_;
     XkbNames names_;
+    bool keymapChanged_ = true;
+    bool news_ = true;
 };
 
 LinuxKeyboardLayouts::LinuxKeyboardLayouts()
@@ -295,20 +335,24 @@ KeyCodes::LayoutMap LinuxKeyboardLayouts::map(const InputSource& source, std::ui
     return keymap->characterMap(0);
 }
 
-std::optional<LinuxKeyboardLayouts::InUse> LinuxKeyboardLayouts::inUse() const
+std::optional<LinuxKeyboardLayouts::InUse> LinuxKeyboardLayouts::read(Origin& origin) const
 {
     const auto fromNames = [this](const XkbNames& names) -> std::optional<InUse> {
         if (std::optional<XkbKeymap> keymap = compiled(names))
             return InUse { std::move(*keymap), 0, names, 0 };
         return std::nullopt;
     };
+    origin = {};
     if (sources_.fixed)
         return fromNames(*sources_.fixed);
     if (sources_.x11) {
-        if (std::optional<InUse> live = x11_->read())
+        if (std::optional<InUse> live = x11_->read()) {
+            origin.x11 = true;
             return live;
+        }
     }
     if (!sources_.defaultsPath.empty()) {
+        origin.defaults = fileStamp(sources_.defaultsPath);
         if (const std::optional<XkbNames> names = readKeyboardDefaults(sources_.defaultsPath)) {
             if (std::optional<InUse> configured = fromNames(*names))
                 return configured;
@@ -318,9 +362,41 @@ std::optional<LinuxKeyboardLayouts::InUse> LinuxKeyboardLayouts::inUse() const
     return fromNames(standard);
 }
 
-KeyboardLayouts::Layout LinuxKeyboardLayouts::currentLayout() const
+bool LinuxKeyboardLayouts::mayHaveChanged() const
 {
-    const std::optional<InUse> use = inUse();
+    if (!current_)
+        return true;
+    if (sources_.fixed)
+        return false;
+    if (sources_.x11) {
+        const std::optional<bool> news = x11_->changed();
+        // The server came or went, or told of a change.
+        if (news.has_value() != current_->origin.x11 || news.value_or(false))
+            return true;
+        if (current_->origin.x11)
+            return false;
+    }
+    return !sources_.defaultsPath.empty() && fileStamp(sources_.defaultsPath) != current_->origin.defaults;
+}
+
+const LinuxKeyboardLayouts::Current& LinuxKeyboardLayouts::current() const
+{
+    if (!mayHaveChanged())
+        return *current_;
+    Current fresh;
+    fresh.use = read(fresh.origin);
+    fresh.layout = latinLayout(fresh.use);
+    current_ = std::move(fresh);
+    return *current_;
+}
+
+std::optional<LinuxKeyboardLayouts::InUse> LinuxKeyboardLayouts::inUse() const
+{
+    return current().use;
+}
+
+KeyboardLayouts::Layout LinuxKeyboardLayouts::latinLayout(const std::optional<InUse>& use)
+{
     if (!use)
         return {};
     std::optional<std::size_t> latin;
@@ -343,9 +419,14 @@ KeyboardLayouts::Layout LinuxKeyboardLayouts::currentLayout() const
     return layout;
 }
 
+const KeyboardLayouts::Layout& LinuxKeyboardLayouts::currentLayout() const
+{
+    return current().layout;
+}
+
 std::optional<TypingPlan> LinuxKeyboardLayouts::planTyping(std::string_view text) const
 {
-    const std::optional<InUse> use = inUse();
+    const std::optional<InUse>& use = current().use;
     if (!use)
         return std::nullopt;
     return use->keymap.planTyping(text, use->group, use->lockedModifiers);

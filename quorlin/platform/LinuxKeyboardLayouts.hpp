@@ -44,7 +44,10 @@ public:
     bool hasLayoutData() const override;
     std::optional<InputSource> source(std::string_view id) const override;
     KeyCodes::LayoutMap map(const InputSource& source, std::uint32_t keyboardType) const override;
-    Layout currentLayout() const override;
+    // Built once for each layout in use and kept until the layout may have
+    // changed: the X server tells of a new keymap, group or lock, the
+    // keyboard settings file is replaced.
+    const Layout& currentLayout() const override;
     std::optional<TypingPlan> planTyping(std::string_view text) const override;
 
     // The keymap in use, its active group and the names of its groups.
@@ -57,13 +60,38 @@ public:
     };
     std::optional<InUse> inUse() const;
 
+    struct FileStamp {
+        std::uint64_t inode = 0;
+        std::int64_t size = 0;
+        std::int64_t changedSeconds = 0;
+        std::int64_t changedNanoseconds = 0;
+
+        friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    };
+
 private:
     class X11;
 
+    // Where the layout in use was read from, to tell when it may change.
+    struct Origin {
+        bool x11 = false;
+        std::optional<FileStamp> defaults;
+    };
+    struct Current {
+        Origin origin;
+        std::optional<InUse> use;
+        Layout layout;
+    };
+
     std::optional<XkbKeymap> compiled(const XkbNames& names) const;
+    std::optional<InUse> read(Origin& origin) const;
+    bool mayHaveChanged() const;
+    const Current& current() const;
+    static Layout latinLayout(const std::optional<InUse>& use);
 
     Sources sources_;
     std::unique_ptr<X11> x11_;
+    mutable std::optional<Current> current_;
 };
 
 } // namespace quorlin

@@ -88,6 +88,10 @@ PadDescription LinuxTouchInput::describe(libevdev* device)
     pad.buttonpad = libevdev_has_property(device, INPUT_PROP_BUTTONPAD);
     pad.direct = libevdev_has_property(device, INPUT_PROP_DIRECT);
     pad.semiMT = libevdev_has_property(device, INPUT_PROP_SEMI_MT);
+    for (unsigned property = 0; property <= INPUT_PROP_MAX && !pad.hasProperties; ++property)
+        pad.hasProperties = libevdev_has_property(device, property);
+    pad.fingerTool = libevdev_has_event_code(device, EV_KEY, BTN_TOOL_FINGER);
+    pad.penTool = libevdev_has_event_code(device, EV_KEY, BTN_TOOL_PEN);
     return pad;
 }
 

@@ -41,7 +41,11 @@ double span(const PadAxis& axis)
 
 std::optional<PadRefusal> refusalOf(const PadDescription& pad)
 {
-    if (pad.direct || !(pad.pointer || pad.buttonpad) || !pad.hasPositions)
+    // Without properties, udev's own rule: a finger tool, no pen, not direct.
+    // Touchscreens have no finger tool and tablets have a pen.
+    const bool pointerPad
+        = pad.hasProperties ? pad.pointer || pad.buttonpad : pad.fingerTool && !pad.penTool && !pad.direct;
+    if (pad.direct || !pointerPad || !pad.hasPositions)
         return PadRefusal::notTouchpad;
     if (pad.semiMT)
         return PadRefusal::outlineOnly;

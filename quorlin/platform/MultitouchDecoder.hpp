@@ -31,10 +31,16 @@ struct PadDescription {
     bool hasPositions = false; // ABS_MT_POSITION_X and _Y
     PadAxis x;
     PadAxis y;
+    // Whether the description carries input properties at all: recordings
+    // made by older tools and devices of older kernels have none, and are
+    // then judged by their keys as udev judges them.
+    bool hasProperties = false;
     bool pointer = false; // INPUT_PROP_POINTER
     bool buttonpad = false; // INPUT_PROP_BUTTONPAD: the whole pad clicks
     bool direct = false; // INPUT_PROP_DIRECT: a touchscreen or tablet
     bool semiMT = false; // INPUT_PROP_SEMI_MT: only the outline of the fingers
+    bool fingerTool = false; // BTN_TOOL_FINGER
+    bool penTool = false; // BTN_TOOL_PEN: a tablet's stylus
 
     friend bool operator==(const PadDescription&, const PadDescription&) = default;
 };

@@ -1,7 +1,9 @@
 #include "tests/tools/EvemuRecording.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 #include <evemu.h>
@@ -19,6 +21,15 @@ PadAxis axisOf(const evemu_device* device, int code)
         evemu_get_abs_resolution(device, code) };
 }
 
+// The slot count the live reader takes from libevdev, the slot axis's maximum
+// plus one; a count no int holds (a damaged or made-up recording) counts as
+// none, as it comes out of libevdev, so the pad is refused for want of slots.
+int slotCountOf(int maximum)
+{
+    const std::int64_t count = std::int64_t(maximum) + 1;
+    return count < 1 || count > std::numeric_limits<int>::max() ? 0 : int(count);
+}
+
 } // namespace
 
 PadDescription EvemuRecording::describe(const evemu_device* device)
@@ -27,7 +38,7 @@ PadDescription EvemuRecording::describe(const evemu_device* device)
     if (const char* name = evemu_get_name(device))
         pad.name = name;
     pad.hasSlots = evemu_has_event(device, EV_ABS, ABS_MT_SLOT);
-    pad.slotCount = pad.hasSlots ? evemu_get_abs_maximum(device, ABS_MT_SLOT) + 1 : 0;
+    pad.slotCount = pad.hasSlots ? slotCountOf(evemu_get_abs_maximum(device, ABS_MT_SLOT)) : 0;
     pad.hasPositions
         = evemu_has_event(device, EV_ABS, ABS_MT_POSITION_X) && evemu_has_event(device, EV_ABS, ABS_MT_POSITION_Y);
     pad.x = axisOf(device, ABS_MT_POSITION_X);
@@ -36,6 +47,10 @@ PadDescription EvemuRecording::describe(const evemu_device* device)
     pad.buttonpad = evemu_has_prop(device, INPUT_PROP_BUTTONPAD);
     pad.direct = evemu_has_prop(device, INPUT_PROP_DIRECT);
     pad.semiMT = evemu_has_prop(device, INPUT_PROP_SEMI_MT);
+    for (int property = 0; property <= INPUT_PROP_MAX && !pad.hasProperties; ++property)
+        pad.hasProperties = evemu_has_prop(device, property);
+    pad.fingerTool = evemu_has_event(device, EV_KEY, BTN_TOOL_FINGER);
+    pad.penTool = evemu_has_event(device, EV_KEY, BTN_TOOL_PEN);
     return pad;
 }
 

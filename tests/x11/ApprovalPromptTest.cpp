@@ -84,9 +84,7 @@ TEST_F(ApprovalPromptTest, ReturnAnswersDontUseAndSwitchesTheAssignmentOffInTheF
     answer.start();
 
     // Three fingers down and up.
-    std::vector<TouchPoint> touches;
-    for (int i = 1; i <= 3; ++i)
-        touches.push_back({ i, 44.0 + 18.0 * (i - 1), 55, false });
+    const std::vector<TouchPoint> touches = SelfTest::fingersOnLine(3);
     double now = scheduler.now();
     for (const auto& frame : { touches, touches, std::vector<TouchPoint>() }) {
         engine.handle(TouchSource::Event::makeFrame(TouchFrame { now, frame }));

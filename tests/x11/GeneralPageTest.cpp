@@ -75,12 +75,14 @@ TEST_F(GeneralPageTest, SwitchingHapticOnSetsOnlyThatMember)
         &store, &SettingsStore::revisionChanged, &window, [&window] { window.model().storeRevisionChanged(); });
     window.model().setSection(WindowModel::Section::general);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, quorlin::testing::windowPatienceMS));
     QAbstractButton* haptic = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        haptic = window.findChild<QAbstractButton*>(QStringLiteral("haptic"));
-        return haptic && haptic->isVisible();
-    }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            haptic = window.findChild<QAbstractButton*>(QStringLiteral("haptic"));
+            return haptic && haptic->isVisible();
+        },
+        quorlin::testing::windowPatienceMS));
     ASSERT_FALSE(haptic->isChecked());
     QTest::mouseClick(haptic, Qt::LeftButton);
 
@@ -90,7 +92,7 @@ TEST_F(GeneralPageTest, SwitchingHapticOnSetsOnlyThatMember)
             after = JSONValue::parse(readFile(file));
             return !(after == before);
         },
-        20000))
+        quorlin::testing::windowPatienceMS))
         << "settings.json did not change";
     JSONValue expected = before;
     ASSERT_NE(expected.mutableMembers(), nullptr);

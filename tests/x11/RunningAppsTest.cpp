@@ -67,7 +67,7 @@ TEST(RunningApps, TheClientListGivesRegularWindowsOncePerApplication)
     QWidget own;
     own.resize(100, 100);
     own.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&own));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&own, quorlin::testing::windowPatienceMS));
 
     xcb_connection_t* x = xcb_connect(nullptr, nullptr);
     ASSERT_EQ(xcb_connection_has_error(x), 0);

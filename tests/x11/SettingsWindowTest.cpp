@@ -114,12 +114,17 @@ TEST(SettingsWindow, ARecordedShortcutForATapReachesTheSettingsFile)
     QtScheduler scheduler;
     std::unique_ptr<Engine> engine = engineOpeningNoDevice(scheduler);
     engine->start();
+    // As the program does: the recorders name keys from the layouts it reads.
+    static const LinuxKeyboardLayouts layouts;
+    ShortcutRecorder::nameKeysWith([](int code, const std::optional<std::string>& characters) {
+        return KeySender::keyName(layouts, code, characters);
+    });
     const QString settingsPath = config + QStringLiteral("/Quorlin/settings.json");
 
     std::unique_ptr<SettingsWindow> window(engineSettingsWindow(*engine, scheduler));
     window->show();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), quorlin::testing::windowPatienceMS));
     EXPECT_EQ(window->windowHandle()->size(), QSize(1220, 760));
 
     // The tap3 spot: the pointer over it turns the picture, so its place is
@@ -134,16 +139,19 @@ TEST(SettingsWindow, ARecordedShortcutForATapReachesTheSettingsFile)
     centre = spotCentre(*map, tap3);
     ASSERT_TRUE(centre);
     QTest::mouseClick(map, Qt::LeftButton, {}, *centre);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->model().selected() == tap3; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window->model().selected() == tap3; }, quorlin::testing::windowPatienceMS));
 
     // The inspector of the tap and its add button.
     QPushButton* add = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (Inspector* inspector : window->findChildren<Inspector*>())
-            if (inspector->gesture() == tap3)
-                add = inspector->findChild<QPushButton*>(QStringLiteral("addAssignment"));
-        return add && add->isVisible();
-    }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (Inspector* inspector : window->findChildren<Inspector*>())
+                if (inspector->gesture() == tap3)
+                    add = inspector->findChild<QPushButton*>(QStringLiteral("addAssignment"));
+            return add && add->isVisible();
+        },
+        quorlin::testing::windowPatienceMS));
     const auto before
         = std::count_if(window->model().draft().assignments.begin(), window->model().draft().assignments.end(),
             [&](const Assignment& each) { return each.gesture == Gesture::tap(3); });
@@ -161,12 +169,14 @@ TEST(SettingsWindow, ARecordedShortcutForATapReachesTheSettingsFile)
         const std::vector<Assignment>& all = window->model().draft().assignments;
         return std::count_if(all.begin(), all.end(), [&](const Assignment& each) { return each.gesture == tap3; });
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        const QList<ShortcutRecorder*> all = window->findChildren<ShortcutRecorder*>(QStringLiteral("keyRecorder"));
-        recorder = all.isEmpty() ? nullptr : all.back();
-        return recorder && recorder->isVisible() && tapAssignments() == before + 1;
-    })) << "recorders: "
-        << window->findChildren<ShortcutRecorder*>(QStringLiteral("keyRecorder")).size()
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<ShortcutRecorder*> all = window->findChildren<ShortcutRecorder*>(QStringLiteral("keyRecorder"));
+            recorder = all.isEmpty() ? nullptr : all.back();
+            return recorder && recorder->isVisible() && tapAssignments() == before + 1;
+        },
+        quorlin::testing::windowPatienceMS))
+        << "recorders: " << window->findChildren<ShortcutRecorder*>(QStringLiteral("keyRecorder")).size()
         << ", tap3 assignments: " << tapAssignments();
     // The suggestions under the new card may push it out of view.
     for (QWidget* up = recorder->parentWidget(); up; up = up->parentWidget())
@@ -188,9 +198,9 @@ TEST(SettingsWindow, ARecordedShortcutForATapReachesTheSettingsFile)
     });
     chooser.start(50);
     QTest::mouseClick(recorder, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chosen; }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder->isRecording(); }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chosen; }, quorlin::testing::windowPatienceMS));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder->isRecording(); }, quorlin::testing::windowPatienceMS));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }, quorlin::testing::windowPatienceMS));
 
     FakeKeyboard keyboard;
     ASSERT_TRUE(keyboard.ready());
@@ -211,7 +221,7 @@ TEST(SettingsWindow, ARecordedShortcutForATapReachesTheSettingsFile)
         }
         return std::nullopt;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorded().has_value(); }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorded().has_value(); }, quorlin::testing::windowPatienceMS))
         << "settings.json holds no tap3 assignment of k:\n"
         << fileText(settingsPath);
     const Assignment assignment = *recorded();

@@ -27,15 +27,17 @@ TEST(ShapesPage, TypedNamesReachTheDraftCutAtOneHundredCharacters)
     ShapesPage page(drawing, Binding<std::vector<Assignment>>::constant({}), ShapesServices {});
     page.resize(1000, 700);
     page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, quorlin::testing::windowPatienceMS));
     QLineEdit* field = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        field = page.findChild<QLineEdit*>(QStringLiteral("shapeName"));
-        return field && field->isVisible();
-    }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            field = page.findChild<QLineEdit*>(QStringLiteral("shapeName"));
+            return field && field->isVisible();
+        },
+        quorlin::testing::windowPatienceMS));
     page.activateWindow();
     field->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, quorlin::testing::windowPatienceMS));
     QTest::keyClick(field, Qt::Key_End);
     QTest::keyClicks(field, QString(" and more"));
     QTest::qWait(50);

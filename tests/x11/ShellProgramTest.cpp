@@ -133,6 +133,20 @@ public:
         return windows;
     }
 
+    // Asks the window to close as a window manager's close button does.
+    void close(xcb_window_t window) const
+    {
+        xcb_client_message_event_t message {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = atom(connection_, "WM_PROTOCOLS");
+        message.data.data32[0] = atom(connection_, "WM_DELETE_WINDOW");
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        xcb_flush(connection_);
+    }
+
     std::optional<TopWindow> shownWindow(const std::string& title) const
     {
         for (const TopWindow& window : topWindows())
@@ -309,7 +323,7 @@ protected:
     int wait(pid_t child)
     {
         int status = 0;
-        ::waitpid(child, &status, 0);
+        quorlin::testing::waitWithin(child, &status);
         forget(child);
         return status;
     }
@@ -462,6 +476,33 @@ TEST_F(ShellProgram, FirstStartShowsTheGuideAndASecondStartOpensTheSettingsWindo
     EXPECT_EQ(touchCheck->height, 600);
 
     endBySignal(first);
+}
+
+// The program lives in the tray: closing its last window leaves it running,
+// and a second start still finds it and has it open the window again.
+TEST_F(ShellProgram, ClosingTheLastWindowLeavesItRunning)
+{
+    ASSERT_TRUE(server_.ok());
+    guideSeen();
+    const pid_t child = start();
+    std::optional<TopWindow> settings;
+    ASSERT_TRUE(waitWhileRunning(child, [&] { return (settings = server_.shownWindow("Quorlin")).has_value(); }))
+        << errors();
+    server_.close(settings->id);
+    ASSERT_TRUE(waitWhileRunning(child, [&] { return !server_.shownWindow("Quorlin").has_value(); })) << errors();
+
+    const pid_t second = start("stderr2");
+    const int secondStatus = wait(second);
+    ASSERT_TRUE(WIFEXITED(secondStatus)) << errors("stderr2");
+    EXPECT_EQ(WEXITSTATUS(secondStatus), 0) << errors("stderr2");
+    EXPECT_TRUE(waitWhileRunning(child, [&] { return server_.shownWindow("Quorlin").has_value(); }))
+        << "the first program ended with its last window\n"
+        << errors();
+
+    ::kill(child, SIGTERM);
+    const int status = wait(child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status) << "\n" << errors();
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
 }
 
 } // namespace

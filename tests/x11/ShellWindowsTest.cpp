@@ -128,7 +128,10 @@ protected:
         return std::get<EvemuRecording>(read);
     }
 
-    static bool shown(QWidget* window) { return window != nullptr && QTest::qWaitForWindowExposed(window); }
+    static bool shown(QWidget* window)
+    {
+        return window != nullptr && QTest::qWaitForWindowExposed(window, quorlin::testing::windowPatienceMS);
+    }
 
     std::unique_ptr<PretendClock> clock_;
     PretendTouchInput* pads_ = nullptr;
@@ -336,7 +339,7 @@ TEST_F(ShellWindows, GuideWalksToItsEndWithReturnAndHandsOverToTheSettingsWindow
     ASSERT_NE(guide, nullptr);
     EXPECT_FALSE(engine_->store().settings().onboardingDone);
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, quorlin::testing::windowPatienceMS));
 
     // Return goes where the keyboard is, as a user's key press would.
     const auto pressReturn = [] {
@@ -350,7 +353,8 @@ TEST_F(ShellWindows, GuideWalksToItsEndWithReturnAndHandsOverToTheSettingsWindow
 
     QPointer<WindowHost> closing(window);
     pressReturn();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull() || !closing->isVisible(); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return closing.isNull() || !closing->isVisible(); }, quorlin::testing::windowPatienceMS));
     EXPECT_EQ(delegate_->onboardingWindow(), nullptr);
     ASSERT_TRUE(shown(delegate_->settingsWindow()));
     EXPECT_EQ(delegate_->settingsWindow()->windowHandle()->size(), QSize(1220, 760));

@@ -17,6 +17,6 @@ TEST(X11Server, AShownWindowIsMappedAtItsSize)
     QWidget window;
     window.setFixedSize(300, 200);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, quorlin::testing::windowPatienceMS));
     EXPECT_EQ(window.windowHandle()->size(), QSize(300, 200));
 }

@@ -11,6 +11,11 @@
 
 namespace quorlin::testing {
 
+// The bound of every wait for a window or a widget in these tests: Qt's own
+// default of five seconds is within reach of a loaded two-core machine; two
+// minutes is reached only when what is awaited never comes.
+inline constexpr int windowPatienceMS = 120000;
+
 // Ends the application when the tests end. Qt keeps its font caches in
 // thread storage that is gone by the time a static application would be
 // destroyed at exit, and tearing a window's fonts down then crashes.

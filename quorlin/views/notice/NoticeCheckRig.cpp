@@ -29,7 +29,7 @@ Rig::Rig(const std::vector<Assignment>& assignments, Feedback feedback, bool app
 void Rig::swipe(int fingers)
 {
     for (int s = 0; s <= 10; ++s) {
-        frame(fingersOnLine(fingers, 3.0 * s));
+        frame(SelfTest::fingersOnLine(fingers, 3.0 * s));
         log->now += 0.02;
     }
     frame({});
@@ -41,7 +41,7 @@ void Rig::rest(int fingers, double seconds)
 {
     const double end = log->now + seconds;
     while (log->now < end - 1e-9) {
-        frame(fingersOnLine(fingers));
+        frame(SelfTest::fingersOnLine(fingers));
         log->now += 0.02;
     }
 }

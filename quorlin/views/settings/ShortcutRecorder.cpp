@@ -11,9 +11,7 @@
 // The key sender names a member after a word Qt defines as a macro.
 #pragma push_macro("emit")
 #undef emit
-#include "quorlin/engine/KeySender.hpp"
 #pragma pop_macro("emit")
-#include "quorlin/platform/LinuxKeyboardLayouts.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Theme.hpp"
@@ -82,12 +80,12 @@ KeyFilter& keyFilter()
     return filter;
 }
 
-RecorderLogic::KeyNamer liveNamer()
+// How keys are named, as the program handed it over; a view makes no
+// keyboard layouts of its own.
+RecorderLogic::KeyNamer& keyNamer()
 {
-    return [](int macCode, const std::optional<std::string>& characters) {
-        static const LinuxKeyboardLayouts layouts;
-        return KeySender::keyName(layouts, macCode, characters);
-    };
+    static RecorderLogic::KeyNamer namer;
+    return namer;
 }
 
 } // namespace
@@ -163,6 +161,11 @@ void ShortcutRecorder::setPlaceholder(bool placeholder)
     showLook();
 }
 
+void ShortcutRecorder::nameKeysWith(RecorderLogic::KeyNamer namer)
+{
+    keyNamer() = std::move(namer);
+}
+
 void ShortcutRecorder::startRecording()
 {
     // The keys typed into the window that has the keyboard; with none, the
@@ -173,7 +176,10 @@ void ShortcutRecorder::startRecording()
     if (window == nullptr)
         return;
     stopRecording();
-    logic_ = std::make_unique<RecorderLogic>(liveNamer());
+    RecorderLogic::KeyNamer namer = keyNamer();
+    if (!namer)
+        namer = [](int, const std::optional<std::string>&) { return std::optional<std::string>(); };
+    logic_ = std::make_unique<RecorderLogic>(std::move(namer));
     Active& state = active();
     state.window = window;
     state.owner = this;

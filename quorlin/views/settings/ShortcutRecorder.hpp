@@ -32,6 +32,10 @@ public:
 
     // Ends the active recording, if any; its finish runs once.
     static void stopRecording();
+    // How recorded keys are named, from the keyboard layouts of whoever
+    // builds the windows; until it is given (or after it is taken back with
+    // an empty one) no key is named, so nothing is recorded.
+    static void nameKeysWith(RecorderLogic::KeyNamer namer);
     // The recording in progress belongs to some recorder.
     static bool isRecordingAnywhere();
 
