@@ -136,7 +136,7 @@ TEST_F(CommandLine, WithoutADisplayTheProgramSaysItNeedsAGraphicalSession)
         { "QT_QPA_PLATFORM", "" } };
     const fs::path home = folder_ / "home";
     fs::create_directories(home);
-    for (const std::vector<std::string> arguments : { std::vector<std::string> {}, { "--probe" } }) {
+    for (const std::vector<std::string>& arguments : { std::vector<std::string> {}, { "--probe" } }) {
         SCOPED_TRACE(arguments.empty() ? "plain" : arguments.front());
         const Outcome result = quorlin::testing::runProgram(arguments, folder_, home, {}, noDisplay);
         EXPECT_EQ(result.status, 1) << result.err;

@@ -177,8 +177,9 @@ TEST_F(HostileFiles, EachFileOpenedIsRefusedUnlessRegularAndNeverWrittenThroughA
             // never come back.
             const bool meant = (intruder == Intruder::link && file.readsThroughLinks)
                 || (intruder == Intruder::folder && file.readsFolders);
-            if (!meant)
+            if (!meant) {
                 EXPECT_TRUE(file.refusesToRead(inner(), path));
+            }
 
             // With a reader on the pipe a write would not wait, and would
             // land in it.

@@ -128,7 +128,8 @@ std::vector<std::string> removeStale(const std::string& folder, const std::funct
         const int listed = ::dup(directory.get());
         if (listed < 0)
             return removed;
-        const std::unique_ptr<DIR, decltype(&::closedir)> entries(::fdopendir(listed), &::closedir);
+        const auto closeDir = [](DIR* dir) { ::closedir(dir); };
+        const std::unique_ptr<DIR, decltype(closeDir)> entries(::fdopendir(listed), closeDir);
         if (!entries) {
             ::close(listed);
             return removed;

@@ -198,6 +198,7 @@ SettingsWindow::SettingsWindow(WindowStore store, WindowEngine engine, Scheduler
                 break;
             case BannerSpec::Kind::noTray:
                 action = inputs.quit;
+                break;
             case BannerSpec::Kind::frontUnknown:
                 action = [this, install = inputs.installExtension] {
                     const std::optional<std::string> problem = install();
