@@ -264,7 +264,10 @@ TEST_F(ShellReportTest, GnomeShellIsHeardOnlyOnceTheExtensionReports)
     EXPECT_EQ(gapChanges, 1);
     EXPECT_EQ(workspace.frontApp(),
         (Workspace::FrontApp { std::string(TestDesktop::filesApp), std::string("Quorlin Test Files") }));
-    EXPECT_EQ(report(gnome, { QStringLiteral("quorlin.desktop"), QString() }), QString());
+    EXPECT_EQ(report(gnome,
+                  { QString::fromUtf8(Workspace::ownAppID.data(), qsizetype(Workspace::ownAppID.size())) + ".desktop",
+                      QString() }),
+        QString());
     EXPECT_EQ(workspace.frontApp().bundleID, std::string(Workspace::ownAppID)) << "our own window";
     EXPECT_EQ(gapChanges, 1);
 }
