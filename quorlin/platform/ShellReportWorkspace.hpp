@@ -28,9 +28,9 @@ namespace quorlin {
 namespace ShellReport {
 // Where the shell reports; the KWin script and the GNOME Shell extension
 // in the resources name the same.
-inline constexpr const char* service = "com.example.quorlin.FrontApp";
-inline constexpr const char* path = "/com/example/quorlin/FrontApp";
-inline constexpr const char* interface = "com.example.quorlin.FrontApp";
+inline constexpr const char* service = "com.example.Quorlin.FrontApp";
+inline constexpr const char* path = "/com/example/Quorlin/FrontApp";
+inline constexpr const char* interface = "com.example.Quorlin.FrontApp";
 inline constexpr const char* method = "WindowActivated";
 // The name KWin keeps the script under.
 inline constexpr const char* kwinPlugin = "quorlin-front-app";
@@ -62,7 +62,7 @@ std::optional<std::string> installExtension(
 
 class ShellReportWorkspace final : public QObject, public Workspace, protected QDBusContext {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "com.example.quorlin.FrontApp")
+    Q_CLASSINFO("D-Bus Interface", "com.example.Quorlin.FrontApp")
 
 public:
     enum class Shell { kwin, gnomeShell };

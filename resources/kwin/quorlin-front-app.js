@@ -20,7 +20,7 @@ function report(window) {
         desktopFileName = text(window.desktopFileName);
         resourceClass = text(window.resourceClass);
     }
-    callDBus("com.example.quorlin.FrontApp", "/com/example/quorlin/FrontApp", "com.example.quorlin.FrontApp",
+    callDBus("com.example.Quorlin.FrontApp", "/com/example/Quorlin/FrontApp", "com.example.Quorlin.FrontApp",
         "WindowActivated", desktopFileName, resourceClass);
 }
 

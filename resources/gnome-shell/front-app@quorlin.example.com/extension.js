@@ -8,9 +8,9 @@
 
 const { Gio, GLib, Shell } = imports.gi;
 
-const SERVICE = 'com.example.quorlin.FrontApp';
-const PATH = '/com/example/quorlin/FrontApp';
-const INTERFACE = 'com.example.quorlin.FrontApp';
+const SERVICE = 'com.example.Quorlin.FrontApp';
+const PATH = '/com/example/Quorlin/FrontApp';
+const INTERFACE = 'com.example.Quorlin.FrontApp';
 
 class FrontAppReporter {
     enable() {
