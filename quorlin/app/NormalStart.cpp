@@ -148,7 +148,10 @@ AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, std::functio
     hooks.onboardingContent = [&engine, &scheduler](std::function<void(bool)> finish) {
         // No desktop has a pane that grants reading the touchpad: the guide
         // shows no button for one.
-        return new OnboardingView(engine.source(), scheduler, std::move(finish));
+        auto* guide = new OnboardingView(engine.source(), scheduler, std::move(finish));
+        guide->frontGap = [&engine] { return engine.workspace().gap(); };
+        guide->installExtension = extensionInstaller();
+        return guide;
     };
     hooks.openLink = std::move(openLink);
     return hooks;

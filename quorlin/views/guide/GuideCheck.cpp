@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
 #include "quorlin/engine/TouchSource.hpp"
@@ -13,8 +14,10 @@
 #include "quorlin/platform/PowerEvents.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/platform/TouchInput.hpp"
+#include "quorlin/text/Localization.hpp"
 #include "quorlin/views/guide/GuideMotion.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
+#include "quorlin/views/settings/Banners.hpp"
 
 namespace quorlin::GuideCheck {
 
@@ -179,6 +182,51 @@ bool grantMovesOn()
     return waits && moved && expect(view.step() == OnboardingStep::welcome, "a step left by hand stays left");
 }
 
+// The permission step says when the application in front cannot be known and
+// what would make it known; only GNOME's gap has a button, and only where
+// there is an extension to install.
+bool frontGapStep()
+{
+    using Gap = Workspace::Gap;
+    struct Row {
+        const char* name;
+        std::optional<Gap> gap;
+        bool installer;
+        std::string words;
+        bool button;
+    };
+    const std::string gnome = tr(TextKey::bannerFrontGnome) + " " + tr(TextKey::bannerFrontGnomeTip);
+    const Row rows[] = {
+        { "known", std::nullopt, true, "", false },
+        { "a compositor without a window list", Gap::noToplevelList, true, tr(TextKey::bannerFrontNoList), false },
+        { "KWin refused the script", Gap::kwinRefusedScript, true, tr(TextKey::bannerFrontKWin), false },
+        { "GNOME without the extension", Gap::extensionSilent, true, gnome, true },
+        { "GNOME, nothing to install from", Gap::extensionSilent, false, gnome, false },
+    };
+    for (const Row& row : eachRow(rows)) {
+        PretendTouchInput input;
+        PretendPowerEvents power;
+        PretendPostingAccess posting;
+        PretendClock clock;
+        TouchSource source(input, power, posting, clock);
+        OnboardingView view(source, clock, nullptr, 0.6);
+        view.frontGap = [&row] { return row.gap; };
+        if (row.installer)
+            view.installExtension = [] { return std::optional<std::string>(); };
+        view.move(0);
+        const bool welcomeQuiet
+            = expect(!view.frontText()->isVisibleTo(&view) && !view.frontButton()->isVisibleTo(&view),
+                "the welcome step speaks of the front application");
+        view.move(1);
+        const bool shown = view.frontText()->isVisibleTo(&view);
+        if (!welcomeQuiet || !expectEqual("words shown", !row.words.empty(), shown)
+            || (shown && !expectEqual("words", row.words, view.frontText()->text().toStdString()))
+            || !expectEqual("install button", row.button, view.frontButton()->isVisibleTo(&view)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CheckResult demosStayOnThePad()
@@ -219,6 +267,8 @@ CheckResults run()
     checks.add("the menu-bar picture moves on every 1.6 s", menuBarSteps);
     checks.add("granting the permission moves on after 0.9 s", grantMovesOn);
     checks.add("Return walks the guide to its end and finishes it; Skip finishes without", guideWalk);
+    checks.add("the permission step says when the application in front cannot be known, with GNOME's install button",
+        frontGapStep);
     return checks.take();
 }
 

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
@@ -24,6 +25,7 @@
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/common/WindowDragArea.hpp"
 #include "quorlin/views/guide/GuideMotion.hpp"
+#include "quorlin/views/settings/Banners.hpp"
 #include "quorlin/views/settings/MapProjection.hpp"
 #include "quorlin/views/shell/StatusIcon.hpp"
 
@@ -526,6 +528,21 @@ OnboardingView::OnboardingView(TouchSource& source, Scheduler& scheduler, std::f
     centred->addStretch(1);
     textColumn->addSpacing(4);
     textColumn->addLayout(centred);
+
+    frontText_ = new QLabel(texts);
+    frontText_->setFont(Theme::calloutFont());
+    frontText_->setAlignment(Qt::AlignCenter);
+    frontText_->setWordWrap(true);
+    frontText_->setPalette(secondary);
+    frontButton_ = new QPushButton(text(TextKey::bannerInstallExtension), texts);
+    frontButton_->setFont(Theme::calloutFont());
+    auto* frontButtonRow = new QHBoxLayout;
+    frontButtonRow->addStretch(1);
+    frontButtonRow->addWidget(frontButton_);
+    frontButtonRow->addStretch(1);
+    textColumn->addSpacing(6);
+    textColumn->addWidget(frontText_);
+    textColumn->addLayout(frontButtonRow);
     auto* textRow = new QHBoxLayout;
     textRow->addStretch(1);
     textRow->addWidget(texts);
@@ -581,6 +598,14 @@ OnboardingView::OnboardingView(TouchSource& source, Scheduler& scheduler, std::f
     connect(permissionButton_, &QPushButton::clicked, this, [this] {
         if (openPrivacySettings)
             openPrivacySettings();
+    });
+    connect(frontButton_, &QPushButton::clicked, this, [this] {
+        if (!installExtension)
+            return;
+        const std::optional<std::string> problem = installExtension();
+        QMessageBox::information(this, QString(),
+            QString::fromStdString(problem ? quorlin::tr(TextKey::extensionInstallFailed, *problem)
+                                           : quorlin::tr(TextKey::extensionInstalled)));
     });
     connect(&source_, &TouchSource::changed, this, &OnboardingView::grantedChanged);
     showStep();
@@ -661,6 +686,14 @@ void OnboardingView::showStep()
         QPalette::WindowText, granted_ ? (dark ? green : QColor(27, 112, 48)) : (dark ? orange : QColor(160, 83, 10)));
     permissionMark_->setPalette(markColour);
     permissionButton_->setVisible(!granted_ && static_cast<bool>(openPrivacySettings));
+    const std::optional<Workspace::Gap> gap
+        = step_ == OnboardingStep::permission && frontGap ? frontGap() : std::nullopt;
+    const std::string remedy = gap ? frontGapRemedy(*gap) : std::string();
+    frontText_->setVisible(gap.has_value());
+    if (gap)
+        frontText_->setText(
+            QString::fromStdString(quorlin::tr(frontGapText(*gap)) + (remedy.empty() ? std::string() : " " + remedy)));
+    frontButton_->setVisible(!remedy.empty() && static_cast<bool>(installExtension));
     permissionLine_->setStyleSheet(
         QString("background: %1; border-radius: 14px;").arg(Theme::cardFill.in(*this).name()));
 

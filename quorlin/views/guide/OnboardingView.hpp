@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/Workspace.hpp"
 #include "quorlin/views/settings/TrackpadSlab.hpp"
 
 class QLabel;
@@ -86,6 +87,13 @@ public:
     QString dotsText() const;
 
     std::function<void()> openPrivacySettings;
+    // Why the application in front cannot be known, read when a step shows;
+    // none (or empty) when it is known. The permission step then says so,
+    // with the extension's install button where that is the remedy.
+    std::function<std::optional<Workspace::Gap>()> frontGap;
+    std::function<std::optional<std::string>()> installExtension;
+    QLabel* frontText() const { return frontText_; }
+    QPushButton* frontButton() const { return frontButton_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -112,6 +120,8 @@ private:
     QLabel* permissionMark_ = nullptr;
     QLabel* permissionText_ = nullptr;
     QPushButton* permissionButton_ = nullptr;
+    QLabel* frontText_ = nullptr;
+    QPushButton* frontButton_ = nullptr;
     StepDots* dots_ = nullptr;
     QPushButton* skip_ = nullptr;
     QPushButton* back_ = nullptr;

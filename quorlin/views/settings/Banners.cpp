@@ -38,6 +38,21 @@ std::string loadProblemTooltip(const SettingsLoadState& load)
     return text;
 }
 
+TextKey frontGapText(Workspace::Gap gap)
+{
+    using Gap = Workspace::Gap;
+    return gap == Gap::noXServer        ? K::bannerFrontNoX11
+        : gap == Gap::noToplevelList    ? K::bannerFrontNoList
+        : gap == Gap::kwinRefusedScript ? K::bannerFrontKWin
+                                        : K::bannerFrontGnome;
+}
+
+std::string frontGapRemedy(Workspace::Gap gap)
+{
+    // Only GNOME's gap is closed by something the user does: the extension.
+    return gap == Workspace::Gap::extensionSilent ? quorlin::tr(K::bannerFrontGnomeTip) : std::string();
+}
+
 std::vector<BannerSpec> bannerList(const BannerFacts& facts)
 {
     std::vector<BannerSpec> list;
@@ -60,16 +75,10 @@ std::vector<BannerSpec> bannerList(const BannerFacts& facts)
             facts.load.fileIsBroken ? quorlin::tr(K::bannerLoadFailed) : facts.load.problemTexts.front(),
             loadProblemTooltip(facts.load), button(facts.canReveal, K::bannerReveal) });
     if (facts.frontGap) {
-        using Gap = Workspace::Gap;
-        const Gap gap = *facts.frontGap;
-        const TextKey text = gap == Gap::noXServer ? K::bannerFrontNoX11
-            : gap == Gap::noToplevelList           ? K::bannerFrontNoList
-            : gap == Gap::kwinRefusedScript        ? K::bannerFrontKWin
-                                                   : K::bannerFrontGnome;
-        const bool gnome = gap == Gap::extensionSilent;
-        list.push_back({ Kind::frontUnknown, "app.dashed", Tone::orange, quorlin::tr(text),
-            gnome ? quorlin::tr(K::bannerFrontGnomeTip) : std::string(),
-            button(gnome && facts.canInstallExtension, K::bannerInstallExtension) });
+        const Workspace::Gap gap = *facts.frontGap;
+        const std::string remedy = frontGapRemedy(gap);
+        list.push_back({ Kind::frontUnknown, "app.dashed", Tone::orange, quorlin::tr(frontGapText(gap)), remedy,
+            button(!remedy.empty() && facts.canInstallExtension, K::bannerInstallExtension) });
     }
     if (facts.paused)
         list.push_back({ Kind::paused, "pause.circle.fill", Tone::secondary, quorlin::tr(K::bannerPaused), {},

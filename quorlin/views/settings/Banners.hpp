@@ -96,6 +96,10 @@ struct BannerSpec {
 
 // The banners to show, in order.
 std::vector<BannerSpec> bannerList(const BannerFacts& facts);
+// What a session without a known front application says, and on GNOME what
+// to do about it (empty elsewhere).
+TextKey frontGapText(Workspace::Gap gap);
+std::string frontGapRemedy(Workspace::Gap gap);
 // The load-problem banner's tooltip: the problems, the details, and for a
 // broken file what happens to it; empty lines left out.
 std::string loadProblemTooltip(const SettingsLoadState& load);

@@ -74,15 +74,21 @@ EngineWindowParts engineWindowParts(Engine& engine)
     banners.noticeShown = [e] { e->store().noteNoticeShown(); };
     banners.noticeGone = [e] { e->store().restartNoticeWait(); };
     banners.frontGap = [e] { return e->workspace().gap(); };
-    if (const std::optional<std::filesystem::path>& resources = InterfaceLanguage::resourceFolder())
-        banners.installExtension = [folder = *resources]() -> std::optional<std::string> {
-            std::optional<std::string> problem
-                = ShellReport::installExtension(folder, ShellReport::userExtensionsFolder());
-            if (!problem)
-                GioAppLauncher().launch("org.gnome.Extensions");
-            return problem;
-        };
+    banners.installExtension = extensionInstaller();
     return parts;
+}
+
+std::function<std::optional<std::string>()> extensionInstaller()
+{
+    const std::optional<std::filesystem::path>& resources = InterfaceLanguage::resourceFolder();
+    if (!resources)
+        return {};
+    return [folder = *resources]() -> std::optional<std::string> {
+        std::optional<std::string> problem = ShellReport::installExtension(folder, ShellReport::userExtensionsFolder());
+        if (!problem)
+            GioAppLauncher().launch("org.gnome.Extensions");
+        return problem;
+    };
 }
 
 SettingsWindow* engineSettingsWindow(Engine& engine, Scheduler& scheduler, ShellActions actions, QWidget* parent)

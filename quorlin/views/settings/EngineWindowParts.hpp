@@ -26,6 +26,11 @@ struct EngineWindowParts {
 // The two links alone; they read the engine afresh at every call.
 EngineWindowParts engineWindowParts(Engine& engine);
 
+// Installs the program's GNOME Shell extension for this user and opens
+// Extensions; gives the problem when it could not. None where the program
+// has no resources to install from.
+std::function<std::optional<std::string>()> extensionInstaller();
+
 // What the window's pages ask of the shell around it.
 struct ShellActions {
     std::function<void()> openTouchCheck;
