@@ -188,13 +188,14 @@ TEST_F(SnapshotMocks, MenuLinesAreDrawnByTheirForm)
     EXPECT_GT(inkIn({ "-x" }, QRect(32, 29, 14, 14)), 0);
 }
 
-TEST_F(SnapshotMocks, TheDarkStripDrawsTheSameIconsAsTheLightOne)
+TEST_F(SnapshotMocks, EachStripDrawsTheTraySymbolInItsOwnInk)
 {
     StatusIconMock mock;
     const QImage image = grabbed(mock, QSize(520, 150));
-    const QIcon icon = StatusIcon::programIcon();
     int differing = 0;
     for (const bool dark : { false, true }) {
+        const QIcon icon = StatusIcon::symbolicIcon(StatusIconMock::stripInk(dark));
+        ASSERT_FALSE(icon.isNull());
         for (int i = 0; i < int(std::size(StatusIconMock::states)); ++i) {
             const StatusIconMock::State& state = StatusIconMock::states[i];
             for (const QRect area : { mock.iconRect(dark, i), mock.enlargedRect(dark, i) }) {
@@ -219,6 +220,7 @@ TEST_F(SnapshotMocks, TheDarkStripDrawsTheSameIconsAsTheLightOne)
     const QRect plain = mock.enlargedRect(false, 0);
     const QRect both = mock.enlargedRect(false, 4);
     EXPECT_NE(image.copy(plain), image.copy(both));
+    EXPECT_NE(StatusIconMock::stripInk(false), StatusIconMock::stripInk(true));
 }
 
 TEST_F(SnapshotMocks, TheKeyMenuSceneLaysTheMenuOverTheSettingsView)

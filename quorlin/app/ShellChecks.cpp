@@ -365,6 +365,41 @@ bool iconPixels()
         && expect(near(dotsOnly.pixelColor(bottomLeft), StatusIcon::tryingColour), "no blue dot without an icon");
 }
 
+// The tray's symbol is one colour, the one asked for, in every shade of opacity
+// the drawing has, and shows something at every size.
+bool symbolOneColour()
+{
+    bool passed = true;
+    for (const QColor ink : { QColor(255, 255, 255), QColor(46, 52, 54), QColor(200, 30, 90) }) {
+        const QIcon symbol = StatusIcon::symbolicIcon(ink);
+        if (!expect(!symbol.isNull(), "no symbol"))
+            return false;
+        for (const int side : { 16, 22, 48 }) {
+            const QImage picture = symbol.pixmap(QSize(side, side)).toImage();
+            int painted = 0;
+            int half = 0;
+            int stray = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    // Edges are blended; the colour is read where it is mostly drawn.
+                    const QColor colour = picture.pixelColor(x, y);
+                    if (colour.alpha() < 96)
+                        continue;
+                    ++painted;
+                    half += colour.alpha() < 200 ? 1 : 0;
+                    const bool same = std::abs(colour.red() - ink.red()) <= 8
+                        && std::abs(colour.green() - ink.green()) <= 8 && std::abs(colour.blue() - ink.blue()) <= 8;
+                    stray += same ? 0 : 1;
+                }
+            const std::string at = " at " + std::to_string(side) + " px";
+            passed = expect(painted > side, "an empty symbol" + at)
+                && expectEqual("pixels of another colour" + at, 0, stray)
+                && expect(half > 0, "the half-opaque strokes are lost" + at) && passed;
+        }
+    }
+    return passed;
+}
+
 bool whatsNewDates()
 {
     using namespace std::chrono;
@@ -544,6 +579,7 @@ CheckResults run()
     checks.add(prefix + "メニューの文字（動作中・停止中・お試し・要注意）", menuLines);
     checks.add(prefix + "メニューは開くたびに状態を映す", menuFollowsState);
     checks.add(prefix + "アイコンの画素（0.4 の薄さ、右下にオレンジ、左下に青）", iconPixels);
+    checks.add(prefix + "トレイの記号は頼んだ一色で、どの大きさでも描かれる", symbolOneColour);
     checks.add(prefix + "新しいことの日付", whatsNewDates);
     checks.add(prefix + "アップデートの知らせへの答え", remindersTable);
     checks.add(prefix + "アップデートは一度だけ始まり、onChange は変わったときだけ", startingAndChanges);

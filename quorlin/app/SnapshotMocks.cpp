@@ -184,6 +184,11 @@ QColor StatusIconMock::stripColour(bool dark)
     return QColor::fromRgbF(dark ? 0.16F : 0.93F, dark ? 0.16F : 0.93F, dark ? 0.16F : 0.93F);
 }
 
+QColor StatusIconMock::stripInk(bool dark)
+{
+    return dark ? QColor(255, 255, 255) : QColor(46, 52, 54);
+}
+
 QRect StatusIconMock::stripRect(bool dark) const
 {
     const int half = height() / 2;
@@ -211,23 +216,20 @@ QRect StatusIconMock::iconRect(bool dark, int index) const
 void StatusIconMock::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QIcon icon = StatusIcon::programIcon();
     const qreal ratio = devicePixelRatioF();
-    // Each icon is drawn once on its own ground and then laid on both strips,
-    // so the strips can differ in nothing but their background.
-    auto picture = [&](const State& state, int points) {
-        QImage image = StatusIcon::image(icon, qRound(points * ratio), state.paused, state.trying, state.attention);
-        image.setDevicePixelRatio(ratio);
-        return image;
-    };
-    std::vector<std::pair<QImage, QImage>> pictures;
-    for (const State& state : states)
-        pictures.emplace_back(picture(state, iconSize), picture(state, enlargedSize));
     for (const bool dark : { false, true }) {
+        // The symbol takes the strip's text colour, as a panel recolours it.
+        const QIcon icon = StatusIcon::symbolicIcon(stripInk(dark));
+        auto picture = [&](const State& state, int points) {
+            QImage image = StatusIcon::image(icon, qRound(points * ratio), state.paused, state.trying, state.attention);
+            image.setDevicePixelRatio(ratio);
+            return image;
+        };
         painter.fillRect(stripRect(dark), stripColour(dark));
-        for (int i = 0; i < int(pictures.size()); ++i) {
-            painter.drawImage(iconRect(dark, i), pictures[std::size_t(i)].first);
-            painter.drawImage(enlargedRect(dark, i), pictures[std::size_t(i)].second);
+        for (int i = 0; i < int(std::size(states)); ++i) {
+            const State& state = states[std::size_t(i)];
+            painter.drawImage(iconRect(dark, i), picture(state, iconSize));
+            painter.drawImage(enlargedRect(dark, i), picture(state, enlargedSize));
         }
     }
 }

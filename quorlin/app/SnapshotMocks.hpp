@@ -57,7 +57,7 @@ private:
 
 // The tray icon in its five states (plain, paused, trying, needing
 // attention, both), each at its own size and enlarged, on a light strip
-// above a dark one.
+// above a dark one, its symbol in each strip's text colour.
 class StatusIconMock : public QWidget {
     Q_OBJECT
 
@@ -83,6 +83,7 @@ public:
     QRect enlargedRect(bool dark, int index) const;
     QRect stripRect(bool dark) const;
     static QColor stripColour(bool dark);
+    static QColor stripInk(bool dark);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -154,7 +154,7 @@ bool StatusMenu::attention() const
 
 QIcon StatusMenu::currentIcon() const
 {
-    const QIcon program = StatusIcon::programIcon();
+    const QIcon program = StatusIcon::trayIcon();
     QIcon icon;
     for (int size : iconSizes)
         icon.addPixmap(

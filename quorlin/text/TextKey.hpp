@@ -683,6 +683,7 @@ enum class TextKey : std::uint16_t {
     generalSoundDetail,
     noticeTry,
     noticeNotSent,
+    noticeNotTyped,
     noticeNotOpened,
     noticeNotRun,
     holdEndTryMode,
@@ -736,7 +737,7 @@ enum class TextKey : std::uint16_t {
 };
 
 template <> struct EnumNames<TextKey> {
-    static constexpr std::array<std::pair<TextKey, std::string_view>, 713> table { {
+    static constexpr std::array<std::pair<TextKey, std::string_view>, 714> table { {
         std::pair { TextKey::menuRunning, std::string_view { "menuRunning" } },
         std::pair { TextKey::menuPaused, std::string_view { "menuPaused" } },
         std::pair { TextKey::menuNeedsPermission, std::string_view { "menuNeedsPermission" } },
@@ -1400,6 +1401,7 @@ template <> struct EnumNames<TextKey> {
         std::pair { TextKey::generalSoundDetail, std::string_view { "generalSoundDetail" } },
         std::pair { TextKey::noticeTry, std::string_view { "noticeTry" } },
         std::pair { TextKey::noticeNotSent, std::string_view { "noticeNotSent" } },
+        std::pair { TextKey::noticeNotTyped, std::string_view { "noticeNotTyped" } },
         std::pair { TextKey::noticeNotOpened, std::string_view { "noticeNotOpened" } },
         std::pair { TextKey::noticeNotRun, std::string_view { "noticeNotRun" } },
         std::pair { TextKey::holdEndTryMode, std::string_view { "holdEndTryMode" } },

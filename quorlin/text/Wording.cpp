@@ -698,8 +698,8 @@ std::string notDoneText(const AssignmentAction& action, const AppNameFunction& a
     const std::string inner
         = std::visit(Overloaded {
                          [](const Shortcut& shortcut) { return tr(K::noticeNotSent, label(shortcut)); },
-                         // The kind's name only: the text itself may be private.
-                         [](const TextAction&) { return tr(K::noticeNotSent, tr(K::doesText)); },
+                         // Never the text itself: it may be private.
+                         [](const TextAction&) { return tr(K::noticeNotTyped); },
                          [](const KeySequence& sequence) { return tr(K::noticeNotSent, keysText(sequence, 6)); },
                          [&](const AppTarget&) { return tr(K::noticeNotOpened, badgeText(action, appName)); },
                          [&](const LinkTarget&) { return tr(K::noticeNotOpened, badgeText(action, appName)); },

@@ -338,7 +338,7 @@ void actionTables(CheckResults& results)
     };
     const std::string wanted[] {
         tr(K::noticeTry, tr(K::noticeNotSent, label(key("k", { Modifier::command })))),
-        tr(K::noticeTry, tr(K::noticeNotSent, tr(K::doesText))),
+        tr(K::noticeTry, tr(K::noticeNotTyped)),
         tr(K::noticeTry, tr(K::noticeNotSent, label(key("a")) + " " + label(key("b")))),
         tr(K::noticeTry, tr(K::noticeNotOpened, "<org.example.Editor>")),
         tr(K::noticeTry, tr(K::noticeNotOpened, "example.com")),

@@ -428,6 +428,8 @@ void GuideStage::paintEvent(QPaintEvent*)
         const double tile = 82;
         const double spacing = 28;
         const double left = w / 2 - (4 * tile + 3 * spacing) / 2;
+        // The tray's symbol, in the text colour as a panel would colour it.
+        const QIcon symbol = StatusIcon::symbolicIcon(Theme::textColour(*this));
         for (int i = 0; i < 4; ++i) {
             const QRectF box(left + i * (tile + spacing), h / 2 - tile / 2 - 14, tile, tile);
             painter.save();
@@ -441,8 +443,7 @@ void GuideStage::paintEvent(QPaintEvent*)
             painter.setBrush(surface);
             painter.setPen(i == lit ? QPen(deep, 2) : QPen(hairline, 1));
             painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 14, 14);
-            StatusIcon::draw(
-                painter, StatusIcon::programIcon(), box.adjusted(14, 14, -14, -14), i == 1, i == 2, i == 3);
+            StatusIcon::draw(painter, symbol, box.adjusted(14, 14, -14, -14), i == 1, i == 2, i == 3);
             painter.restore();
             painter.setFont(Theme::calloutFont());
             painter.setPen(Theme::textColour(*this, i == lit ? 1 : Theme::secondaryOpacity));

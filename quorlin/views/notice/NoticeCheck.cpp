@@ -145,7 +145,7 @@ CheckResults panelChecks()
                 { "trying", false, true, false },
                 { "trying with attention", false, true, true },
             };
-            const QIcon icon = StatusIcon::programIcon();
+            const QIcon icon = StatusIcon::trayIcon();
             std::set<QByteArray> distinct;
             bool drawn = true;
             for (const State& state : states) {

@@ -258,8 +258,8 @@ CheckResults onScreenChecks()
             const std::string name = text(TextKey::quoted, "Sign-off");
             return clean & expectEqual("first name", name, rig.log->notices[0].name)
                 & expectEqual("try-mode name", name, rig.log->notices[2].name)
-                & expect(rig.log->notices[2].title.find(text(TextKey::doesText)) != std::string::npos,
-                    "the try-mode title does not say it pastes text");
+                & expectEqual("try-mode title", text(TextKey::noticeTry, text(TextKey::noticeNotTyped)),
+                    rig.log->notices[2].title);
         });
 
     checks.add("試しモードでは、割り当ての無いジェスチャーも「割り当てなし」と出す（2 本指のスクロールは出さない）",
@@ -359,7 +359,7 @@ CheckResults wordingChecks()
                       { KeySequence::Step::press(key), KeySequence::Step::wait(100), KeySequence::Step::press(key) } },
                     tryTitle(TextKey::noticeNotSent, keyWords + " " + keyWords) },
                 { TextAction { sampleText, TextAction::Method::paste },
-                    tryTitle(TextKey::noticeNotSent, text(TextKey::doesText)) },
+                    text(TextKey::noticeTry, text(TextKey::noticeNotTyped)) },
                 { AppTarget { "com.example.notes" },
                     tryTitle(TextKey::noticeNotOpened, appDisplayName("com.example.notes")) },
                 { LinkTarget { "https://www.example.com/a/b" }, tryTitle(TextKey::noticeNotOpened, "www.example.com") },

@@ -135,8 +135,10 @@ void AppChips::rebuild()
     if (groupIDs_)
         for (const std::string& groupID : groupIDs_->get())
             flow_->addWidget(groupChip(groupID));
-    for (const std::string& bundleID : bundleIDs_.get())
-        flow_->addWidget(appChip(bundleID));
+    // Several desktop ids of one application share one chip, as in the
+    // target strip.
+    for (const AppLookup::Application& application : apps_.byApplication(bundleIDs_.get()))
+        flow_->addWidget(appChip(application));
 
     add_ = new QToolButton;
     add_->setObjectName(QStringLiteral("chipsAdd"));
@@ -192,11 +194,13 @@ QWidget* AppChips::groupChip(const std::string& groupID)
     return chip;
 }
 
-QWidget* AppChips::appChip(const std::string& bundleID)
+QWidget* AppChips::appChip(const AppLookup::Application& application)
 {
-    const bool installed = apps_.isInstalled(bundleID);
+    const std::vector<std::string>& ids = application.ids;
+    const bool installed
+        = std::any_of(ids.begin(), ids.end(), [this](const std::string& id) { return apps_.isInstalled(id); });
     auto* chip = new Chip(faded(Theme::textColour(*this), 0.06));
-    const QIcon icon = apps_.icon(bundleID);
+    const QIcon icon = apps_.firstIcon(application);
     if (!icon.isNull()) {
         auto* view = new QLabel;
         view->setPixmap(icon.pixmap(QSize(16, 16), devicePixelRatioF()));
@@ -206,16 +210,23 @@ QWidget* AppChips::appChip(const std::string& bundleID)
         chip->row()->addWidget(
             symbol("application-x-executable", Theme::textColour(*this, Theme::secondaryOpacity), *this));
     }
-    const QString name = q(apps_.displayName(bundleID));
+    const QString name = q(application.name);
     chip->row()->addWidget(
         words(name, installed ? Theme::textColour(*this) : Theme::textColour(*this, Theme::secondaryOpacity)));
-    // The identifier comes from the settings file: one visible line.
-    const std::string shownID = ActionWords::oneLine(bundleID);
-    chip->setToolTip(installed ? q(shownID) : q(quorlin::tr(K::mapMissingApp, shownID)));
+    // The identifiers come from the settings file: one visible line each.
+    QStringList shownIDs;
+    for (const std::string& id : ids)
+        shownIDs.append(q(ActionWords::oneLine(id)));
+    const QString shown = shownIDs.join(QStringLiteral(", "));
+    chip->setToolTip(installed ? shown : q(quorlin::tr(K::mapMissingApp, shown.toStdString())));
     chip->setAccessibleName(name);
     QToolButton* remove = removeButton(text(K::assignRemoveApp), name, *this);
-    connect(remove, &QToolButton::clicked, this, [this, bundleID] {
-        bundleIDs_.set(without(bundleIDs_.get(), bundleID));
+    // Removing the application removes all its ids.
+    connect(remove, &QToolButton::clicked, this, [this, ids] {
+        std::vector<std::string> list = bundleIDs_.get();
+        for (const std::string& id : ids)
+            list = without(std::move(list), id);
+        bundleIDs_.set(std::move(list));
         QTimer::singleShot(0, this, [this] { rebuild(); });
     });
     chip->row()->addWidget(remove);
@@ -261,8 +272,14 @@ void AppChips::fillMenu()
         bundleIDs_.set(std::move(list));
         QTimer::singleShot(0, this, [this] { rebuild(); });
     };
+    // An application already listed under another of its ids is not offered.
+    std::vector<std::string> listedNames;
+    for (const AppLookup::Application& application : apps_.byApplication(listed))
+        listedNames.push_back(application.name);
     for (const AppLookup::Running& running : apps_.runningApps()) {
-        if (std::find(listed.begin(), listed.end(), running.bundleID) != listed.end())
+        if (std::find(listed.begin(), listed.end(), running.bundleID) != listed.end()
+            || std::find(listedNames.begin(), listedNames.end(), apps_.displayName(running.bundleID))
+                != listedNames.end())
             continue;
         const std::string bundleID = running.bundleID;
         menu_->addAction(q(running.name), this, [append, bundleID] { append(bundleID); });

@@ -40,7 +40,7 @@ public:
 private:
     void fillMenu();
     QWidget* groupChip(const std::string& groupID);
-    QWidget* appChip(const std::string& bundleID);
+    QWidget* appChip(const AppLookup::Application& application);
 
     Binding<std::vector<std::string>> bundleIDs_;
     std::optional<Binding<std::vector<std::string>>> groupIDs_;

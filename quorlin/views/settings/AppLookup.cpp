@@ -7,7 +7,32 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 namespace quorlin {
+
+std::vector<AppLookup::Application> AppLookup::byApplication(const std::vector<std::string>& bundleIDs) const
+{
+    std::vector<Application> found;
+    for (const std::string& bundleID : bundleIDs) {
+        std::string name = displayName(bundleID);
+        const auto same = std::find_if(
+            found.begin(), found.end(), [&name](const Application& application) { return application.name == name; });
+        if (same == found.end())
+            found.push_back({ std::move(name), { bundleID } });
+        else if (std::find(same->ids.begin(), same->ids.end(), bundleID) == same->ids.end())
+            same->ids.push_back(bundleID);
+    }
+    return found;
+}
+
+QIcon AppLookup::firstIcon(const Application& application) const
+{
+    for (const std::string& id : application.ids)
+        if (QIcon found = icon(id); !found.isNull())
+            return found;
+    return {};
+}
 
 AppLookup AppLookup::system()
 {

@@ -34,6 +34,17 @@ struct AppLookup {
     // A modal chooser of one application; none when cancelled.
     std::function<std::optional<std::string>()> chooseApp;
 
+    // One application often has several desktop-file ids (a Debian package,
+    // a Flatpak, an upstream build): the ids that show one name, in the place
+    // of the first of them.
+    struct Application {
+        std::string name;
+        std::vector<std::string> ids;
+    };
+    std::vector<Application> byApplication(const std::vector<std::string>& bundleIDs) const;
+    // The icon of the first of the ids that has one; null when none has.
+    QIcon firstIcon(const Application& application) const;
+
     // The desktop's applications.
     static AppLookup system();
     // Applications from a table of installed names; nothing runs, nothing is chosen.

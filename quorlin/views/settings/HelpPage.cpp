@@ -340,7 +340,8 @@ QWidget* menuIcons()
     column->setSpacing(10);
     auto* row = new QHBoxLayout;
     row->setSpacing(24);
-    const QIcon icon = StatusIcon::programIcon();
+    // The tray's symbol, in the page's text colour as a panel would colour it.
+    const QIcon icon = StatusIcon::symbolicIcon(Theme::textColour(*content));
     for (const HelpMenuState state : Help::allMenuStates()) {
         const Help::MenuLook look = Help::look(state);
         // Drawn at the tray's 18 px and shown at 26 px, smoothly, as the

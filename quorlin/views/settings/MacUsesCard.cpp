@@ -132,9 +132,12 @@ MacUsesRow::MacUsesRow(Overlap overlap, const LinkOpening& links, QWidget* paren
         : quorlin::tr(macUsesPlace(overlap) == K::placeAlwaysOn ? K::placeAlwaysOn : K::placeDesktopTouchpad);
     column->addWidget(textLabel(q(title), name));
     column->addWidget(textLabel(q(choice), Theme::calloutFont()));
-    column->addWidget(textLabel(q(place), caption(), Theme::textColour(*this, Theme::secondaryOpacity)));
+    // A gesture that is always on says so once, in its choice line.
+    const bool placeRepeatsChoice = place == quorlin::tr(K::placeAlwaysOn);
+    if (!placeRepeatsChoice)
+        column->addWidget(textLabel(q(place), caption(), Theme::textColour(*this, Theme::secondaryOpacity)));
     // Read as one element.
-    words->setAccessibleName(q(title + ", " + choice + ", " + place));
+    words->setAccessibleName(q(title + ", " + choice + (placeRepeatsChoice ? "" : ", " + place)));
     row->addWidget(words, 1);
     row->addSpacing(8);
 

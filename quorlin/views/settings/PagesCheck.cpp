@@ -11,6 +11,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "QuorlinCore/Settings/TargetApps.hpp"
@@ -213,6 +214,36 @@ void idCases(CheckList& checks)
                 && expect(holds("org.example.Editor"), "no tooltip of the installed app")
                 && expect(!holds("\u202E") && !holds("\n"), "an identifier is in a tooltip raw");
         });
+}
+
+void oneChipPerAppCases(CheckList& checks)
+{
+    checks.add("割り当てのチップ: 一つのアプリの複数の識別子は一つのチップで、ヒントに全部、外すと全部外れる", [] {
+        PretendAppNames names;
+        names.names["firefox-esr.desktop"] = "Firefox";
+        names.names["org.mozilla.firefox.desktop"] = "Firefox";
+        names.names["org.example.Editor"] = "Editor";
+        auto ids = std::make_shared<std::vector<std::string>>(
+            std::vector<std::string> { "firefox-esr.desktop", "org.example.Editor", "org.mozilla.firefox.desktop" });
+        AppChips chips({ [ids] { return *ids; }, [ids](std::vector<std::string> next) { *ids = next; } }, std::nullopt,
+            {}, Mode::only, AppLookup::table(names));
+        std::vector<std::string> shown;
+        QWidget* firefox = nullptr;
+        for (QWidget* chip : chips.findChildren<QWidget*>(QStringLiteral("appChip"))) {
+            shown.push_back(chip->accessibleName().toStdString());
+            if (chip->accessibleName() == QStringLiteral("Firefox"))
+                firefox = chip;
+        }
+        if (!expectEqual("chips", std::vector<std::string> { "Firefox", "Editor" }, shown) || firefox == nullptr)
+            return false;
+        const bool tip = expectEqual("the tooltip", std::string("firefox-esr.desktop, org.mozilla.firefox.desktop"),
+            firefox->toolTip().toStdString());
+        auto* remove = firefox->findChild<QToolButton*>(QStringLiteral("chipRemove"));
+        if (!expect(remove != nullptr, "no remove button"))
+            return false;
+        remove->click();
+        return tip && expectEqual("left", std::vector<std::string> { "org.example.Editor" }, *ids);
+    });
 }
 
 void groupTextCases(CheckList& checks)
@@ -569,6 +600,7 @@ CheckResults run()
     CheckList checks;
     stripCases(checks);
     idCases(checks);
+    oneChipPerAppCases(checks);
     groupTextCases(checks);
     flowCases(checks);
     meterCases(checks);

@@ -254,24 +254,8 @@ void TargetApps::refresh()
     allPill->setAccessibleName(text(K::mapAllApps));
     items_->addWidget(allPill);
 
-    // One application often has several desktop-file ids (a Debian package,
-    // a Flatpak, an upstream build): they share one pill, in the place of the
-    // first of them.
-    struct Chip {
-        QString name;
-        std::vector<std::string> ids;
-    };
-    std::vector<Chip> chips;
-    for (const std::string& bundleID : strip_.inputs().apps()) {
-        const QString name = q(apps_.displayName(bundleID));
-        const auto same
-            = std::find_if(chips.begin(), chips.end(), [&name](const Chip& chip) { return chip.name == name; });
-        if (same == chips.end())
-            chips.push_back({ name, { bundleID } });
-        else
-            same->ids.push_back(bundleID);
-    }
-    for (const Chip& chip : chips) {
+    // Several desktop ids of one application share one pill.
+    for (const AppLookup::Application& chip : apps_.byApplication(strip_.inputs().apps())) {
         const auto isInstalled = [this](const std::string& id) { return apps_.isInstalled(id); };
         const auto isOn = [this](const std::string& id) { return strip_.appIsOn(id); };
         const bool installed = std::any_of(chip.ids.begin(), chip.ids.end(), isInstalled);
@@ -280,10 +264,7 @@ void TargetApps::refresh()
         const auto firstInstalled = std::find_if(chip.ids.begin(), chip.ids.end(), isInstalled);
         // The pill chooses the id shown on, else an installed one, else the first.
         const std::string bundleID = on ? *onID : firstInstalled != chip.ids.end() ? *firstInstalled : chip.ids.front();
-        QIcon icon;
-        for (const std::string& id : chip.ids)
-            if (icon.isNull())
-                icon = apps_.icon(id);
+        const QIcon icon = apps_.firstIcon(chip);
         QWidget* iconView = nullptr;
         if (!icon.isNull()) {
             auto* view = new QLabel;
@@ -293,7 +274,7 @@ void TargetApps::refresh()
         } else {
             iconView = symbolView("application-x-executable", Theme::textColour(*this), *this);
         }
-        const QString& name = chip.name;
+        const QString name = q(chip.name);
         QWidget* label = iconAndName(iconView, name, {});
         if (!installed && !on) {
             auto* dim = new QGraphicsOpacityEffect(label);

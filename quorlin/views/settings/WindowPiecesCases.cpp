@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -329,7 +330,15 @@ void macUsesCases(CheckList& list)
     list.add("システムの身ぶり: 二本指スクロールだけなら鍵の一行、ボタンも注記も無い", [] {
         std::vector<std::string> opened;
         MacUsesCard card({ Overlap::twoFingerScroll }, std::nullopt, recordingLinks(opened));
-        return expectEqual("rows", std::size_t { 1 }, card.rows().size())
+        if (!expectEqual("rows", std::size_t { 1 }, card.rows().size()))
+            return false;
+        std::vector<std::string> lines;
+        for (const QLabel* line : card.rows()[0]->findChildren<QLabel*>())
+            if (!line->text().isEmpty())
+                lines.push_back(line->text().toStdString());
+        // "Always on" is said once, by the choice line.
+        return expectEqual(
+                   "lines", std::vector<std::string> { label(Overlap::twoFingerScroll), tr(K::choiceScroll) }, lines)
             && expect(card.rows()[0]->openButton() == nullptr, "a lock row has a button")
             && expectEqual("notes", std::vector<std::string> {}, card.notes());
     });

@@ -2,7 +2,11 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
+
+#include <cstdlib>
+#include <string_view>
 
 namespace quorlin::StatusIcon {
 
@@ -55,6 +59,40 @@ QImage image(const QIcon& icon, int pixels, bool paused, bool trying, bool atten
     QPainter painter(&picture);
     draw(painter, icon, QRectF(0, 0, pixels, pixels), paused, trying, attention);
     return picture;
+}
+
+QIcon symbolicIcon(const QColor& ink)
+{
+    const QIcon symbol(QStringLiteral(":/quorlin/quorlin-symbolic.svg"));
+    QIcon coloured;
+    for (const int side : { 16, 22, 24, 32, 44, 48, 64, 72, 96, 128 }) {
+        QImage picture = symbol.pixmap(QSize(side, side)).toImage();
+        if (picture.isNull())
+            return {};
+        picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        {
+            // The symbol's shape and its shades of opacity, in one colour.
+            QPainter painter(&picture);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(picture.rect(), ink);
+        }
+        coloured.addPixmap(QPixmap::fromImage(picture));
+    }
+    return coloured;
+}
+
+QColor panelInk()
+{
+    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+    if (desktop != nullptr && std::string_view(desktop).find("GNOME") != std::string_view::npos)
+        return QColor(255, 255, 255);
+    return QGuiApplication::palette().color(QPalette::Active, QPalette::WindowText);
+}
+
+QIcon trayIcon()
+{
+    const QIcon symbol = symbolicIcon(panelInk());
+    return symbol.isNull() ? programIcon() : symbol;
 }
 
 QIcon programIcon()

@@ -1,6 +1,7 @@
-// The tray icon: the program's icon, dimmed while gestures are paused or only
-// tried, with a blue dot while trying and an orange dot when something needs
-// the user (a missing permission, a broken settings file, a waiting update).
+// The tray icon: the program's one-colour symbol, as the panel's other icons
+// are, dimmed while gestures are paused or only tried, with a blue dot while
+// trying and an orange dot when something needs the user (a missing
+// permission, a broken settings file, a waiting update).
 #pragma once
 
 #include <QColor>
@@ -28,6 +29,17 @@ bool draw(QPainter& painter, const QIcon& icon, const QRectF& r, bool paused, bo
 
 // The icon as a square image of `pixels` on a transparent ground.
 QImage image(const QIcon& icon, int pixels, bool paused, bool trying, bool attention);
+
+// The program's one-colour symbol in `ink`, at the tray's sizes; null when
+// the symbol cannot be read.
+QIcon symbolicIcon(const QColor& ink);
+
+// The colour of the panel's symbols: light on GNOME's top bar, which is dark
+// in both looks; elsewhere the panel follows the look, so its text colour.
+QColor panelInk();
+
+// The tray's icon: the symbol in the panel's colour, else the program's icon.
+QIcon trayIcon();
 
 // The program's icon: the application's window icon, else the one built
 // into the program (the touchpad symbol of the icon theme only if that is
