@@ -13,10 +13,14 @@
 #include <vector>
 
 #include "QuorlinCore/Actions/ActionPlan.hpp"
+#include "quorlin/engine/Clipboard.hpp"
 #include "quorlin/engine/ClipboardCheck.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/EngineRig.hpp"
 #include "quorlin/engine/OpenPlaceCheck.hpp"
+#include "quorlin/engine/Opener.hpp"
+#include "quorlin/platform/AppLauncher.hpp"
+#include "quorlin/platform/LinuxFileSystem.hpp"
 #include "quorlin/text/Localization.hpp"
 
 namespace quorlin::ActionRunCheck {
@@ -160,6 +164,31 @@ CheckResults runnerChecks()
             expect.that(rig.log->takenBack == 0, "taken back");
             expect.that(rig.outcomes() == std::vector { Outcome::clipboardFull() }, describe(rig.outcomes()));
             expect.that(rig.remaining() == 0, "steps remain");
+            return expect.done();
+        });
+    }
+    {
+        const std::string name
+            = "アプリ: クリップボードがテキストを受け取らないときは、⌘V を送らず、履歴に貼れなかったと出す"
+              "（「した」とは出さない）";
+        checks.add(name, [&] {
+            Expect expect(name);
+            // A desktop that ignores the program's clipboard writes, as Wayland
+            // does for a program that is not in front.
+            MemoryPasteboard pasteboard;
+            pasteboard.write({ { { std::string(Pasteboard::plainTextType), "kept" } } });
+            pasteboard.ignoresWrites = true;
+            Rig rig({ s.paste }, true, {});
+            rig.log->pasteboard = &pasteboard;
+            rig.tap(3);
+            rig.advance(2);
+            rig.log->pasteboard = nullptr;
+            expect.that(rig.log->lent.empty(), "lent");
+            expect.that(rig.log->posted.empty(), "posted " + EngineRig::describe(rig.log->posted));
+            expect.that(pasteboard.plainText() == "kept", "the pasteboard lost what it held");
+            expect.that(!Clipboard::isLent(), "a loan was left on record");
+            expect.that(rig.outcomes() == std::vector { Outcome::clipboardFull() }, describe(rig.outcomes()));
+            Clipboard::takeBack(pasteboard);
             return expect.done();
         });
     }
@@ -398,6 +427,32 @@ CheckResults runnerChecks()
             const std::string why = text(TextKey::whyFileKind);
             const std::string notOpened = InterfaceLanguage::shared().text(TextKey::resultNotOpened, { why });
             expect.that(notOpened.find(why) != std::string::npos, "\"" + notOpened + "\"");
+            return expect.done();
+        });
+    }
+    {
+        const std::string name
+            = "アプリ: 起動に失敗した開く割り当ては「開かなかった（失敗）」と履歴に出し、「開いた」とは出さない";
+        checks.add(name, [&] {
+            Expect expect(name);
+            RecordingAppLauncher launcher;
+            launcher.apps = { { "com.apple.Notes", "Notes" } };
+            launcher.startsSucceed = false;
+            const LinuxFileSystem files;
+            Opener opener(launcher, files, "/nonexistent-home");
+            Rig rig({ s.app, s.link }, true, {});
+            rig.log->opener = &opener;
+            rig.tap(3);
+            rig.tap(4);
+            launcher.startsSucceed = true;
+            rig.tap(3);
+            rig.log->opener = nullptr;
+            const std::vector<std::string> started
+                = { "app com.apple.Notes", "link https://www.example.com/x", "app com.apple.Notes" };
+            expect.that(launcher.started == started, std::to_string(launcher.started.size()) + " starts");
+            const std::vector<Outcome> outcomes = { Outcome::notOpened(OpenRefusal::failed),
+                Outcome::notOpened(OpenRefusal::failed), Outcome::opened("Notes") };
+            expect.that(rig.outcomes() == outcomes, describe(rig.outcomes()));
             return expect.done();
         });
     }

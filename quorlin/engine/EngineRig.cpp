@@ -8,6 +8,7 @@
 
 #include <QEventLoop>
 
+#include "quorlin/engine/Clipboard.hpp"
 #include "quorlin/platform/LinuxKeyboardLayouts.hpp"
 
 namespace quorlin::EngineRig {
@@ -174,14 +175,20 @@ Rig::Rig(const Settings& settings, bool approveAll, FrontApp frontApp)
         [shared](const std::string& text) {
             if (!shared->clipboardHasRoom)
                 return false;
+            if (shared->pasteboard && !Clipboard::lend(text, *shared->pasteboard))
+                return false;
             shared->lent.push_back(text);
             return true;
         },
-        [shared] { ++shared->takenBack; },
+        [shared] {
+            if (shared->pasteboard)
+                Clipboard::takeBack(*shared->pasteboard);
+            ++shared->takenBack;
+        },
     };
     parts.open = [shared](const OpenRequest& request) {
         shared->asked.push_back(request);
-        return shared->openAnswer;
+        return shared->opener ? shared->opener->open(request) : shared->openAnswer;
     };
     parts.approvals = memoryApprovals();
     parts.store = pretendStore(log->file, [shared] { return shared->now; });

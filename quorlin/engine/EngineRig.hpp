@@ -18,7 +18,9 @@
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/KeySender.hpp"
 #include "quorlin/engine/Notice.hpp"
+#include "quorlin/engine/Opener.hpp"
 #include "quorlin/platform/KeyboardLayouts.hpp"
+#include "quorlin/platform/Pasteboard.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 
 namespace quorlin::EngineRig {
@@ -93,8 +95,14 @@ public:
     int takenBack = 0;
     // False stands for a clipboard too full to keep: lending fails.
     bool clipboardHasRoom = true;
+    // When set, a loan goes through the real clipboard code onto this
+    // pasteboard (still recorded in `lent` when it is taken).
+    Pasteboard* pasteboard = nullptr;
     std::vector<OpenRequest> asked;
     OpenResult openAnswer = OpenResult::opened("Thing");
+    // When set, requests are answered by this opener (still recorded in
+    // `asked`) instead of `openAnswer`.
+    Opener* opener = nullptr;
     // The assignments the engine asked the user to approve.
     std::vector<Assignment> questions;
     // The settings file; none while empty.

@@ -184,6 +184,14 @@ void SettingsStore::setFileIsBroken(bool broken)
     emit changed();
 }
 
+void SettingsStore::setKeptAside(std::vector<std::string> places)
+{
+    if (places == keptAside_)
+        return;
+    keptAside_ = std::move(places);
+    emit changed();
+}
+
 void SettingsStore::setHasLoadedFile(bool loaded)
 {
     if (loaded == hasLoadedFile_)
@@ -379,6 +387,8 @@ void SettingsStore::becomeBroken(LoadProblem problem)
     if (report_)
         report_(url_ + ": the settings file could not be read: " + problem.text());
     setFileIsBroken(true);
+    // The news is now this file; an earlier one set aside stays where it went.
+    setKeptAside({});
     setLoadProblems({ std::move(problem) });
     setLoadDetails({});
     noticeSince_.reset();
@@ -492,6 +502,9 @@ void SettingsStore::save(Settings draft)
             if (report_ && !places.empty())
                 report_(url_ + ": the unreadable settings file is kept as " + places.front()
                     + (places.size() > 1 ? " (the one kept there before is now " + places[1] + ")" : ""));
+            // Set aside even if the write below fails: the window says where.
+            if (!places.empty())
+                setKeptAside(places);
         }
         disk_.write(bytes);
     } catch (const std::exception& error) {

@@ -89,6 +89,10 @@ public:
     const std::vector<LoadProblem>& loadProblems() const { return loadProblems_; }
     const std::vector<std::string>& loadDetails() const { return loadDetails_; }
     bool fileIsBroken() const { return fileIsBroken_; }
+    // Where the last unreadable file was set aside before a save wrote over
+    // it, then where the one kept there before moved; empty when none was, or
+    // once the file became unreadable again.
+    const std::vector<std::string>& keptAside() const { return keptAside_; }
     std::int64_t unreadableNotices() const { return unreadableNotices_; }
     bool hasLoadedFile() const { return hasLoadedFile_; }
     const std::optional<std::string>& saveError() const { return saveError_; }
@@ -129,6 +133,7 @@ private:
     void setLoadProblems(std::vector<LoadProblem> problems);
     void setLoadDetails(std::vector<std::string> details);
     void setFileIsBroken(bool broken);
+    void setKeptAside(std::vector<std::string> places);
     void setHasLoadedFile(bool loaded);
     void setSaveError(std::optional<std::string> error);
     void setCreatedOnThisLaunch(bool created);
@@ -138,6 +143,7 @@ private:
     std::vector<LoadProblem> loadProblems_;
     std::vector<std::string> loadDetails_;
     bool fileIsBroken_ = false;
+    std::vector<std::string> keptAside_;
     std::int64_t unreadableNotices_ = 0;
     bool hasLoadedFile_ = false;
     std::optional<std::string> saveError_;

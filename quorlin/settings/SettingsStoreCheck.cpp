@@ -762,7 +762,12 @@ void toldElsewhere(Cases& cases)
             store->save(copyWith(*store, [](Settings& s) { s.assignments.at(0).note = "two"; }));
             const bool asideTold = told.size() == 3 && disk->aside.size() == 1
                 && told.back().ends_with("kept as /pretend/settings.broken.json");
-            return quietWhenWell && saveTold && readTold && asideTold;
+            // The window learns the place too, until the file is unreadable again.
+            const bool asideKnown = store->keptAside() == std::vector<std::string> { "/pretend/settings.broken.json" };
+            disk->put(brokenText());
+            store->poll();
+            const bool forgotten = store->keptAside().empty();
+            return quietWhenWell && saveTold && readTold && asideTold && asideKnown && forgotten;
         });
 }
 

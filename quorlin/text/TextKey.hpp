@@ -329,6 +329,8 @@ enum class TextKey : std::uint16_t {
     storeBrokenNoteKeep,
     storeBrokenNoteDefault,
     storeBrokenNoteBackup,
+    storeKeptAside,
+    storeKeptBefore,
     dirLeft,
     dirRight,
     dirUp,
@@ -737,7 +739,7 @@ enum class TextKey : std::uint16_t {
 };
 
 template <> struct EnumNames<TextKey> {
-    static constexpr std::array<std::pair<TextKey, std::string_view>, 714> table { {
+    static constexpr std::array<std::pair<TextKey, std::string_view>, 716> table { {
         std::pair { TextKey::menuRunning, std::string_view { "menuRunning" } },
         std::pair { TextKey::menuPaused, std::string_view { "menuPaused" } },
         std::pair { TextKey::menuNeedsPermission, std::string_view { "menuNeedsPermission" } },
@@ -1047,6 +1049,8 @@ template <> struct EnumNames<TextKey> {
         std::pair { TextKey::storeBrokenNoteKeep, std::string_view { "storeBrokenNoteKeep" } },
         std::pair { TextKey::storeBrokenNoteDefault, std::string_view { "storeBrokenNoteDefault" } },
         std::pair { TextKey::storeBrokenNoteBackup, std::string_view { "storeBrokenNoteBackup" } },
+        std::pair { TextKey::storeKeptAside, std::string_view { "storeKeptAside" } },
+        std::pair { TextKey::storeKeptBefore, std::string_view { "storeKeptBefore" } },
         std::pair { TextKey::dirLeft, std::string_view { "dirLeft" } },
         std::pair { TextKey::dirRight, std::string_view { "dirRight" } },
         std::pair { TextKey::dirUp, std::string_view { "dirUp" } },

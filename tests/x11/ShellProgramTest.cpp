@@ -319,11 +319,14 @@ protected:
         return false;
     }
 
-    // The exit status, once it ended.
+    // The exit status, once it ended; one that outlives the patience is
+    // killed and the test fails, so a program that never ends (a second
+    // start that found no first one and became the first) fails the test
+    // instead of hanging it until ctest's own limit.
     int wait(pid_t child)
     {
         int status = 0;
-        quorlin::testing::waitWithin(child, &status);
+        quorlin::testing::waitWithin(child, &status, int(patience.count()));
         forget(child);
         return status;
     }

@@ -1,5 +1,7 @@
 #include "quorlin/views/settings/Banners.hpp"
 
+#include <filesystem>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -53,6 +55,18 @@ std::string frontGapRemedy(Workspace::Gap gap)
     return gap == Workspace::Gap::extensionSilent ? quorlin::tr(K::bannerFrontGnomeTip) : std::string();
 }
 
+std::string keptAsideText(const std::vector<std::string>& places)
+{
+    if (places.empty())
+        return {};
+    const auto named = [](const std::string& path) {
+        return quorlin::tr(K::quoted, std::filesystem::path(path).filename().string());
+    };
+    const std::string kept = quorlin::tr(K::storeKeptAside, named(places[0]));
+    return places.size() > 1 ? quorlin::tr(K::twoSentences, kept, quorlin::tr(K::storeKeptBefore, named(places[1])))
+                             : kept;
+}
+
 std::vector<BannerSpec> bannerList(const BannerFacts& facts)
 {
     std::vector<BannerSpec> list;
@@ -74,6 +88,15 @@ std::vector<BannerSpec> bannerList(const BannerFacts& facts)
         list.push_back({ Kind::loadProblem, "doc.badge.exclamationmark", Tone::orange,
             facts.load.fileIsBroken ? quorlin::tr(K::bannerLoadFailed) : facts.load.problemTexts.front(),
             loadProblemTooltip(facts.load), button(facts.canReveal, K::bannerReveal) });
+    // The set-aside file is the user's only copy of what it held: the
+    // window says where it is, the full paths in the tooltip.
+    if (!facts.load.keptAside.empty()) {
+        std::string paths;
+        for (const std::string& place : facts.load.keptAside)
+            paths += (paths.empty() ? "" : "\n") + place;
+        list.push_back({ Kind::keptAside, "doc.badge.exclamationmark", Tone::secondary,
+            keptAsideText(facts.load.keptAside), paths, std::nullopt });
+    }
     if (facts.frontGap) {
         const Workspace::Gap gap = *facts.frontGap;
         const std::string remedy = frontGapRemedy(gap);

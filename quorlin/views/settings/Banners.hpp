@@ -29,6 +29,9 @@ struct SettingsLoadState {
     std::vector<std::string> problemTexts;
     std::vector<std::string> details;
     bool fileIsBroken = false;
+    // Where an unreadable file was set aside, then where the one kept there
+    // before moved (SettingsStore::keptAside).
+    std::vector<std::string> keptAside;
     bool hasLoadedFile = false;
     std::int64_t unreadableNotices = 0;
 };
@@ -82,7 +85,17 @@ struct BannerFacts {
 };
 
 struct BannerSpec {
-    enum class Kind { permission, cannotRead, saveFailed, loadProblem, paused, trying, noTray, frontUnknown };
+    enum class Kind {
+        permission,
+        cannotRead,
+        saveFailed,
+        loadProblem,
+        paused,
+        trying,
+        noTray,
+        frontUnknown,
+        keptAside
+    };
     enum class Tone { orange, secondary, blue };
 
     Kind kind;
@@ -103,6 +116,8 @@ std::string frontGapRemedy(Workspace::Gap gap);
 // The load-problem banner's tooltip: the problems, the details, and for a
 // broken file what happens to it; empty lines left out.
 std::string loadProblemTooltip(const SettingsLoadState& load);
+// Where the unreadable file went, by file name; empty when it went nowhere.
+std::string keptAsideText(const std::vector<std::string>& places);
 
 // Tells the store when the load-problem notice came into view, again when
 // another unreadable reading was noted while it stayed, and when it left.

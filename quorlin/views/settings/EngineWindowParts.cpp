@@ -65,6 +65,7 @@ EngineWindowParts engineWindowParts(Engine& engine)
         state.problemTexts = store.problemTexts();
         state.details = store.loadDetails();
         state.fileIsBroken = store.fileIsBroken();
+        state.keptAside = store.keptAside();
         state.hasLoadedFile = store.hasLoadedFile();
         state.unreadableNotices = store.unreadableNotices();
         return state;

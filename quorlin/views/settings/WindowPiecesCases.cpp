@@ -48,7 +48,7 @@ std::vector<std::string> names(const std::vector<AppChoice>& apps)
 std::vector<std::string> kinds(const std::vector<BannerSpec>& list)
 {
     static constexpr const char* names[] { "permission", "cannotRead", "saveFailed", "loadProblem", "paused", "trying",
-        "noTray", "frontUnknown" };
+        "noTray", "frontUnknown", "keptAside" };
     std::vector<std::string> found;
     for (const BannerSpec& spec : list)
         found.emplace_back(names[static_cast<int>(spec.kind)]);
@@ -255,6 +255,45 @@ void bannerCases(CheckList& list)
             && expectEqual("broken tooltip", "one problem\nline 3\n" + keep, broken.tooltip)
             && expectEqual("first run", "one problem\nline 3\n" + fresh, firstRun);
     });
+    list.add(
+        "帯: 読めないファイルを脇に置いたら、帯がその名前を言い（前に置いたものの移り先も）、説明に場所を出す", [] {
+            const std::string folder = "/home/someone/.config/Quorlin/";
+            const std::string kept = folder + "settings.broken.json";
+            const std::string earlier = folder + "settings.broken.3.json";
+            const std::string keptText = tr(K::storeKeptAside, tr(K::quoted, "settings.broken.json"));
+            struct Row {
+                std::vector<std::string> places;
+                bool broken;
+                std::vector<std::string> kinds;
+                std::string text;
+                std::string tooltip;
+            };
+            const Row rows[] {
+                { { kept }, false, { "keptAside" }, keptText, kept },
+                { { kept, earlier }, false, { "keptAside" },
+                    tr(K::twoSentences, keptText, tr(K::storeKeptBefore, tr(K::quoted, "settings.broken.3.json"))),
+                    kept + "\n" + earlier },
+                { {}, true, { "loadProblem" }, tr(K::bannerLoadFailed), "" },
+                { {}, false, {}, "", "" },
+            };
+            bool passed = expect(tr(K::storeKeptAside, "x").find('x') != std::string::npos, "the name has no place");
+            for (const Row& row : eachRow(rows)) {
+                BannerFacts facts;
+                facts.load.keptAside = row.places;
+                if (row.broken) {
+                    facts.load.fileIsBroken = true;
+                    facts.load.problemTexts = { "unreadable" };
+                }
+                const std::vector<BannerSpec> shown = bannerList(facts);
+                passed = expectEqual("kinds", row.kinds, kinds(shown)) && passed;
+                if (shown.empty() || row.places.empty())
+                    continue;
+                passed = expectEqual("text", row.text, shown.back().text)
+                    && expectEqual("tooltip", row.tooltip, shown.back().tooltip)
+                    && expect(!shown.back().button, "a button with nothing to do") && passed;
+            }
+            return passed;
+        });
     list.add("帯: 読めないファイルの知らせは出たとき、数が変わったとき、消えたとき、窓を閉じたときに伝える", [] {
         std::vector<std::string> told;
         {
