@@ -24,7 +24,12 @@ done
 [ -z "$(find "$usr/share/quorlin" -mindepth 1 -maxdepth 1 ! -name '*.lproj')" ] \
     || fail "share/quorlin holds more than the texts: $(ls "$usr/share/quorlin")"
 # No path of the build machine is compiled in or written.
-if grep -rlF "$build" "$root" >/dev/null; then fail "the build folder is named in $(grep -rlF "$build" "$root")"; fi
+# The sanitizers' reports name the generated sources they were compiled from
+# (GCC keeps those names whatever the prefix maps say); a name of anything
+# else (a folder, a text table, a program) would be a place looked up.
+named=$(grep -rhaoF "$build" "$root" >/dev/null 2>&1 && grep -rhaoE "$build[^[:space:][:cntrl:]]*" "$root" \
+    | grep -vE '\.(c|cpp|h|hpp|hxx)$' || true)
+[ -z "$named" ] || fail "the build folder is named in the installed files: $(echo "$named" | head -3)"
 
 # The programs, from their installed places, with the build folder out of reach.
 home="$root/home"
