@@ -7,11 +7,16 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 namespace quorlin::testing {
 
@@ -38,6 +43,23 @@ public:
     // The arguments of the last start of the recording tool, each ended by
     // a zero byte; the tool writes them whole when it has them all.
     std::filesystem::path record() const { return root_ / "argv"; }
+
+    // The arguments the recording tool was last started with, waiting up to a
+    // minute for a start that was asked for; none when it never came.
+    std::optional<std::vector<std::string>> recordedArguments() const
+    {
+        for (int i = 0; i < 6000 && !std::filesystem::exists(record()); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(record(), std::ios::binary);
+        if (!in)
+            return std::nullopt;
+        const std::string bytes { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+        std::vector<std::string> arguments;
+        std::size_t start = 0;
+        for (std::size_t zero; (zero = bytes.find('\0', start)) != std::string::npos; start = zero + 1)
+            arguments.push_back(bytes.substr(start, zero - start));
+        return arguments;
+    }
 
     ~TestDesktop()
     {

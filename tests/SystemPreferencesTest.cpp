@@ -96,20 +96,7 @@ protected:
         return { desktopName, "", "wayland", desktopName == "KDE" ? "5" : "", folder_.string() };
     }
 
-    std::optional<std::vector<std::string>> recorded() const
-    {
-        // The tool is started before openSettings() returns and ends at once.
-        for (int i = 0; i < 6000 && !fs::exists(desktop.record()); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!fs::exists(desktop.record()))
-            return std::nullopt;
-        const std::string bytes = quorlin::testing::readBytes(desktop.record());
-        std::vector<std::string> arguments;
-        std::size_t start = 0;
-        for (std::size_t zero; (zero = bytes.find('\0', start)) != std::string::npos; start = zero + 1)
-            arguments.push_back(bytes.substr(start, zero - start));
-        return arguments;
-    }
+    std::optional<std::vector<std::string>> recorded() const { return desktop.recordedArguments(); }
 
     const TestDesktop& desktop = TestDesktop::get();
     quorlin::GioAppLauncher launcher;
