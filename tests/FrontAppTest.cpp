@@ -246,15 +246,9 @@ TEST_F(FrontAppTest, TheEngineRunsTheActiveWindowsApplicationsAssignment)
     std::vector<quorlin::KeySender::Posted> posted;
     quorlin::PretendClock scheduler(100);
     double now = 100;
-    quorlin::Engine::Parts parts;
-    parts.keys = quorlin::EngineRig::recordingKeys(
-        [&posted](const quorlin::KeySender::Posted& event) { posted.push_back(event); }, [] { return true; });
-    parts.clipboard = quorlin::ClipboardLoan::none();
-    parts.open = quorlin::Engine::standByOpen;
-    parts.approvals = quorlin::EngineRig::memoryApprovals();
-    parts.store
-        = quorlin::EngineRig::pretendStore(std::make_shared<std::optional<std::string>>(), [&now] { return now; });
-    parts.feedback = quorlin::FeedbackOutput::silent();
+    quorlin::Engine::Parts parts = quorlin::EngineRig::quietParts(
+        [&posted](const quorlin::KeySender::Posted& event) { posted.push_back(event); }, [] { return true; },
+        std::make_shared<std::optional<std::string>>(), [&now] { return now; });
     parts.workspace = std::make_unique<X11Workspace>(server_->display());
     quorlin::Engine engine(std::move(parts), scheduler);
     engine.clock = [&now] { return now; };

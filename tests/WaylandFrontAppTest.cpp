@@ -251,15 +251,9 @@ TEST_F(WaylandFrontAppTest, AnAssignmentOnlyInOneApplicationFiresOnlyWhileItIsIn
     std::vector<quorlin::KeySender::Posted> posted;
     quorlin::PretendClock scheduler(100);
     double now = 100;
-    quorlin::Engine::Parts parts;
-    parts.keys = quorlin::EngineRig::recordingKeys(
-        [&posted](const quorlin::KeySender::Posted& event) { posted.push_back(event); }, [] { return true; });
-    parts.clipboard = quorlin::ClipboardLoan::none();
-    parts.open = quorlin::Engine::standByOpen;
-    parts.approvals = quorlin::EngineRig::memoryApprovals();
-    parts.store
-        = quorlin::EngineRig::pretendStore(std::make_shared<std::optional<std::string>>(), [&now] { return now; });
-    parts.feedback = quorlin::FeedbackOutput::silent();
+    quorlin::Engine::Parts parts = quorlin::EngineRig::quietParts(
+        [&posted](const quorlin::KeySender::Posted& event) { posted.push_back(event); }, [] { return true; },
+        std::make_shared<std::optional<std::string>>(), [&now] { return now; });
     auto owned = std::make_unique<WlrootsWorkspace>(sway_->display());
     WlrootsWorkspace& workspace = *owned;
     ASSERT_TRUE(workspace.listing());
