@@ -70,19 +70,9 @@ protected:
     void SetUp() override
     {
         ensureApplication();
-        int pipeFDs[2];
-        ASSERT_EQ(::pipe(pipeFDs), 0);
-        daemon_ = ::fork();
-        if (daemon_ == 0) {
-            ::close(pipeFDs[0]);
-            const std::string fd = "--print-address=" + std::to_string(pipeFDs[1]);
-            ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", fd.c_str(),
-                static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(pipeFDs[1]);
-        const std::string address = quorlin::testing::readLineWithin(pipeFDs[0]);
-        ::close(pipeFDs[0]);
+        quorlin::testing::PrivateBus bus = quorlin::testing::startPrivateBus();
+        daemon_ = bus.daemon;
+        const std::string& address = bus.address;
         if (address.empty())
             GTEST_SKIP() << "dbus-daemon is not installed or did not start";
         address_ = QString::fromStdString(address);

@@ -138,6 +138,33 @@ inline std::string readLineWithin(int fd, int seconds = generousWaitSeconds)
     return c == '\n' ? line : std::string();
 }
 
+// A private session bus: a dbus-daemon of the test's own, its process id and
+// its address (empty when it could not start).
+struct PrivateBus {
+    pid_t daemon = -1;
+    std::string address;
+};
+
+inline PrivateBus startPrivateBus()
+{
+    int pipeFDs[2];
+    if (::pipe(pipeFDs) != 0)
+        return {};
+    PrivateBus bus;
+    bus.daemon = ::fork();
+    if (bus.daemon == 0) {
+        ::close(pipeFDs[0]);
+        const std::string fd = "--print-address=" + std::to_string(pipeFDs[1]);
+        ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", fd.c_str(),
+            static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeFDs[1]);
+    bus.address = readLineWithin(pipeFDs[0]);
+    ::close(pipeFDs[0]);
+    return bus;
+}
+
 inline Outcome finishProgram(pid_t child, const fs::path& scratch)
 {
     int status = 0;
