@@ -25,8 +25,8 @@
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/EngineRig.hpp"
 #include "quorlin/platform/Scheduler.hpp"
-#include "quorlin/views/settings/EngineWindowParts.hpp"
-#include "quorlin/views/settings/SettingsWindow.hpp"
+#include "quorlin/views/settings/window/EngineWindowParts.hpp"
+#include "quorlin/views/settings/window/SettingsWindow.hpp"
 
 namespace {
 

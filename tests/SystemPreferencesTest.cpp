@@ -26,7 +26,7 @@
 #include "quorlin/platform/Gio.hpp"
 #include "quorlin/platform/LinuxSystemPreferences.hpp"
 #include "quorlin/platform/PostingAccess.hpp"
-#include "quorlin/views/settings/EngineWindowParts.hpp"
+#include "quorlin/views/settings/window/EngineWindowParts.hpp"
 
 namespace {
 

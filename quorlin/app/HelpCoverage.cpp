@@ -9,7 +9,7 @@
 #include "QuorlinCore/Gestures/Gesture.hpp"
 #include "quorlin/app/DocsManifest.hpp"
 #include "quorlin/app/WhatsNew.hpp"
-#include "quorlin/views/settings/HelpPage.hpp"
+#include "quorlin/views/settings/pages/HelpPage.hpp"
 
 namespace quorlin::HelpCoverage {
 

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "quorlin/views/settings/HelpTopics.hpp"
+#include "quorlin/views/settings/pages/HelpTopics.hpp"
 
 namespace quorlin {
 

@@ -2,7 +2,7 @@
 
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/ProbeModel.hpp"
-#include "quorlin/views/settings/ShortcutRecorder.hpp"
+#include "quorlin/views/settings/cards/ShortcutRecorder.hpp"
 
 namespace quorlin {
 

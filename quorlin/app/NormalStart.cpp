@@ -47,9 +47,9 @@
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
-#include "quorlin/views/settings/ApprovalPrompt.hpp"
-#include "quorlin/views/settings/EngineWindowParts.hpp"
-#include "quorlin/views/settings/ShortcutRecorder.hpp"
+#include "quorlin/views/settings/cards/ApprovalPrompt.hpp"
+#include "quorlin/views/settings/cards/ShortcutRecorder.hpp"
+#include "quorlin/views/settings/window/EngineWindowParts.hpp"
 
 namespace quorlin {
 

@@ -13,12 +13,12 @@
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/EngineNotice.hpp"
+#include "quorlin/settings/RecorderLogic.hpp"
 #include "quorlin/text/LanguageChoices.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/notice/NoticeView.hpp"
-#include "quorlin/views/settings/RecorderLogic.hpp"
 #include "quorlin/views/shell/StatusIcon.hpp"
 
 namespace quorlin::Snapshots {

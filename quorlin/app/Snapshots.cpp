@@ -28,10 +28,10 @@
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
-#include "quorlin/views/settings/AppLookup.hpp"
-#include "quorlin/views/settings/EngineWindowParts.hpp"
-#include "quorlin/views/settings/GroupEditor.hpp"
-#include "quorlin/views/settings/SettingsWindow.hpp"
+#include "quorlin/views/settings/cards/GroupEditor.hpp"
+#include "quorlin/views/settings/window/AppLookup.hpp"
+#include "quorlin/views/settings/window/EngineWindowParts.hpp"
+#include "quorlin/views/settings/window/SettingsWindow.hpp"
 
 namespace quorlin::Snapshots {
 

@@ -46,11 +46,11 @@
 #include "quorlin/views/guide/GuideCheck.hpp"
 #include "quorlin/views/notice/NoticeCheck.hpp"
 #include "quorlin/views/probe/ProbeCheck.hpp"
-#include "quorlin/views/settings/ActionEditorCheck.hpp"
-#include "quorlin/views/settings/DesktopOverlapCheck.hpp"
-#include "quorlin/views/settings/LayoutCheck.hpp"
-#include "quorlin/views/settings/PagesCheck.hpp"
-#include "quorlin/views/settings/SettingsWindowCheck.hpp"
+#include "quorlin/views/settings/checks/ActionEditorCheck.hpp"
+#include "quorlin/views/settings/checks/DesktopOverlapCheck.hpp"
+#include "quorlin/views/settings/checks/LayoutCheck.hpp"
+#include "quorlin/views/settings/checks/PagesCheck.hpp"
+#include "quorlin/views/settings/checks/SettingsWindowCheck.hpp"
 
 namespace {
 

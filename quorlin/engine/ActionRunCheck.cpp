@@ -1,7 +1,7 @@
 #include "quorlin/engine/ActionRunCheck.hpp"
 #include "quorlin/engine/ApprovalRunCheck.hpp"
 #include "quorlin/engine/CarryOverCheck.hpp"
-#include "quorlin/views/settings/ApprovalTextCheck.hpp"
+#include "quorlin/views/settings/checks/ApprovalTextCheck.hpp"
 
 #include <algorithm>
 #include <cstdint>

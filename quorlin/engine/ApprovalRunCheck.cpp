@@ -17,7 +17,7 @@
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/EngineRig.hpp"
 #include "quorlin/settings/SettingsDraft.hpp"
-#include "quorlin/views/settings/WindowModel.hpp"
+#include "quorlin/settings/WindowModel.hpp"
 
 namespace quorlin::ActionRunCheck {
 

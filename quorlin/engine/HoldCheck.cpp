@@ -15,11 +15,11 @@
 #include "QuorlinCore/Foundation/Unicode.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/settings/MapLayout.hpp"
+#include "quorlin/settings/RecorderLogic.hpp"
 #include "quorlin/text/KeyWordTexts.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
-#include "quorlin/views/settings/MapLayout.hpp"
-#include "quorlin/views/settings/RecorderLogic.hpp"
 
 namespace quorlin::HoldCheck {
 

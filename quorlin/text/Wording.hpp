@@ -29,7 +29,7 @@
 #include "QuorlinCore/Gestures/Shape.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/platform/SystemPreferences.hpp"
-#include "quorlin/views/settings/Knob.hpp"
+#include "quorlin/views/settings/cards/Knob.hpp"
 
 namespace quorlin {
 

@@ -17,7 +17,7 @@
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
-#include "quorlin/views/settings/ApprovalPrompt.hpp"
+#include "quorlin/views/settings/cards/ApprovalPrompt.hpp"
 #include "tests/Support.hpp"
 #include "tests/x11/X11Support.hpp"
 

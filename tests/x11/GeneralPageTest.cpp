@@ -14,8 +14,8 @@
 #include "QuorlinCore/Foundation/JSONValue.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
-#include "quorlin/views/settings/GeneralPage.hpp"
-#include "quorlin/views/settings/SettingsWindow.hpp"
+#include "quorlin/views/settings/pages/GeneralPage.hpp"
+#include "quorlin/views/settings/window/SettingsWindow.hpp"
 #include "tests/x11/X11Support.hpp"
 
 namespace {

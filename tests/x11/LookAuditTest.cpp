@@ -25,8 +25,8 @@
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/LookAudit.hpp"
-#include "quorlin/views/settings/EngineWindowParts.hpp"
-#include "quorlin/views/settings/SettingsWindow.hpp"
+#include "quorlin/views/settings/window/EngineWindowParts.hpp"
+#include "quorlin/views/settings/window/SettingsWindow.hpp"
 #include "tests/x11/X11Support.hpp"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/text/Localization.hpp"
-#include "quorlin/views/settings/SettingsWindow.hpp"
-#include "quorlin/views/settings/TargetApps.hpp"
+#include "quorlin/views/settings/map/TargetApps.hpp"
+#include "quorlin/views/settings/window/SettingsWindow.hpp"
 #include "tests/Support.hpp"
 #include "tests/x11/X11Support.hpp"
 

@@ -16,7 +16,7 @@
 #include <xcb/xcb.h>
 
 #include "quorlin/platform/ClientWindows.hpp"
-#include "quorlin/views/settings/AppChoices.hpp"
+#include "quorlin/views/settings/window/AppChoices.hpp"
 #include "tests/x11/X11Support.hpp"
 
 using quorlin::testing::x11Application;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "quorlin/views/settings/ShapesPage.hpp"
+#include "quorlin/views/settings/pages/ShapesPage.hpp"
 #include "tests/x11/X11Support.hpp"
 
 namespace {

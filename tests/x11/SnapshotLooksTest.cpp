@@ -16,9 +16,9 @@
 #pragma pop_macro("emit")
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/text/Localization.hpp"
-#include "quorlin/views/settings/EngineWindowParts.hpp"
-#include "quorlin/views/settings/PadMap.hpp"
-#include "quorlin/views/settings/ShortcutRecorder.hpp"
+#include "quorlin/views/settings/cards/ShortcutRecorder.hpp"
+#include "quorlin/views/settings/map/PadMap.hpp"
+#include "quorlin/views/settings/window/EngineWindowParts.hpp"
 #include "tests/x11/X11Support.hpp"
 
 namespace {

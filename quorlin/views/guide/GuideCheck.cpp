@@ -17,7 +17,7 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/guide/GuideMotion.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
-#include "quorlin/views/settings/Banners.hpp"
+#include "quorlin/views/settings/window/Banners.hpp"
 
 namespace quorlin::GuideCheck {
 

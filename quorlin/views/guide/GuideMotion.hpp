@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "quorlin/views/settings/MapProjection.hpp"
+#include "quorlin/settings/MapProjection.hpp"
 
 namespace quorlin::GuideMotion {
 

@@ -12,7 +12,7 @@
 
 #include <QWidget>
 
-#include "quorlin/views/settings/TrackpadSlab.hpp"
+#include "quorlin/views/settings/map/TrackpadSlab.hpp"
 
 class QFormLayout;
 class QLabel;

@@ -1,0 +1,60 @@
+// What the trackpad map of the settings window shows for a finger count and
+// where: the gesture spots in order, the place of each on the drawn pad, the
+// rectangles, and the gesture selected first. Flat geometry only; tilting the
+// picture is MapProjection's business.
+#pragma once
+
+#include <variant>
+#include <vector>
+
+#include "QuorlinCore/Gestures/Gesture.hpp"
+#include "QuorlinCore/Settings/Settings.hpp"
+#include "quorlin/settings/MapGeometry.hpp"
+#include "quorlin/settings/MapProjection.hpp"
+
+namespace quorlin::MapLayout {
+
+// Where a spot sits. Grid column 0 is the left column, any other the right.
+struct Side {
+    SwipeDirection direction;
+    friend bool operator==(const Side&, const Side&) = default;
+};
+struct Grid {
+    int row = 0;
+    int column = 0;
+    friend bool operator==(const Grid&, const Grid&) = default;
+};
+struct Wide {
+    int row = 0;
+    friend bool operator==(const Wide&, const Wide&) = default;
+};
+struct Edge {
+    PadEdge edge;
+    friend bool operator==(const Edge&, const Edge&) = default;
+};
+struct Corner {
+    PadCorner corner;
+    friend bool operator==(const Corner&, const Corner&) = default;
+};
+using Place = std::variant<Side, Grid, Wide, Edge, Corner>;
+
+struct Spot {
+    Gesture gesture;
+    Place place;
+    friend bool operator==(const Spot&, const Spot&) = default;
+};
+
+// One finger: the edge swipes and the corner taps. Otherwise the swipes on
+// the sides, taps, pinches and rotations in the middle, and by finger count
+// the tip taps and two-finger edge swipes or the hold.
+std::vector<Spot> spots(int fingers);
+// The number of distinct rows of the middle block.
+int rowCount(const std::vector<Spot>& spots);
+MapRect frame(const Place& place, int rows, int fingers, const MapRect& pad);
+// The pad inside a map area: aspect 1.4, centred above a 44-point band kept
+// for the one-finger hint, a little smaller when tilted, at least 300 wide.
+MapRect padRect(MapSize size, MapAngle angle);
+// The first spot whose gesture has any assignment, else the first spot.
+Gesture firstGesture(int fingers, const std::vector<Assignment>& assignments);
+
+} // namespace quorlin::MapLayout

@@ -1,0 +1,211 @@
+#include "quorlin/settings/WindowModel.hpp"
+
+#include <algorithm>
+
+#include "quorlin/settings/MapLayout.hpp"
+
+namespace quorlin {
+
+WindowModel::WindowModel(WindowStore store, Scheduler& scheduler)
+    : store_(std::move(store))
+    , scheduler_(scheduler)
+    , draft_(store_.settings())
+    , sync_ { store_.settings(), store_.revision() }
+    , selected_(MapLayout::firstGesture(3, draft_.assignments))
+{
+}
+
+void WindowModel::changed()
+{
+    if (onChange)
+        onChange();
+}
+
+void WindowModel::edit(Settings edited)
+{
+    draft_ = std::move(edited);
+    keepScope();
+    if (!decisionQueued_) {
+        decisionQueued_ = true;
+        decisionTimer_ = Timer(scheduler_, scheduler_.once(0, 0, [this] {
+            decisionQueued_ = false;
+            decide();
+        }));
+    }
+    changed();
+}
+
+Binding<Settings> WindowModel::draftBinding()
+{
+    return { [this] { return draft_; }, [this](Settings next) { edit(std::move(next)); } };
+}
+
+Binding<std::vector<Assignment>> WindowModel::assignmentsBinding()
+{
+    Binding<std::vector<Assignment>> assignments
+        = draftBinding().part<std::vector<Assignment>>([](const Settings& s) { return s.assignments; },
+            [](Settings& s, std::vector<Assignment> next) { s.assignments = std::move(next); });
+    // Each card reads its own assignment through this: in place, so a window
+    // of many assignments does not copy them all for every card's every field.
+    assignments.place = [this] { return &draft_.assignments; };
+    return assignments;
+}
+
+void WindowModel::decide()
+{
+    const WindowDraft::Step step = sync_.step(draft_, draft_, store_.settings(), store_.revision());
+    switch (step.kind) {
+    case WindowDraft::Step::Kind::nothing:
+        return;
+    case WindowDraft::Step::Kind::showStore:
+        showStore();
+        return;
+    case WindowDraft::Step::Kind::save: {
+        const Settings edited = draft_;
+        store_.saveFromWindow(edited, step.from);
+        sync_.markShown(edited);
+        return;
+    }
+    }
+}
+
+void WindowModel::showStore()
+{
+    sync_ = WindowDraft { store_.settings(), store_.revision() };
+    draft_ = store_.settings();
+    keepScope();
+    changed();
+}
+
+void WindowModel::storeRevisionChanged()
+{
+    showStore();
+}
+
+void WindowModel::setSection(Section section)
+{
+    if (section == section_)
+        return;
+    section_ = section;
+    if (stopCapturing)
+        stopCapturing();
+    if (stopRecording)
+        stopRecording();
+    changed();
+}
+
+void WindowModel::setFingers(int fingers)
+{
+    fingers = std::clamp(fingers, 1, 5);
+    if (fingers == fingers_)
+        return;
+    fingers_ = fingers;
+    if (stopRecording)
+        stopRecording();
+    const std::vector<MapLayout::Spot> spots = MapLayout::spots(fingers);
+    const bool kept = std::any_of(
+        spots.begin(), spots.end(), [&](const MapLayout::Spot& spot) { return spot.gesture == selected_; });
+    if (!kept)
+        selected_ = MapLayout::firstGesture(fingers, draft_.assignments);
+    changed();
+}
+
+void WindowModel::setSelected(const Gesture& gesture)
+{
+    if (gesture == selected_)
+        return;
+    selected_ = gesture;
+    if (stopRecording)
+        stopRecording();
+    changed();
+}
+
+void WindowModel::recognised(const Gesture& gesture)
+{
+    flash_ = gesture;
+    const std::uint64_t count = ++flashCount_;
+    // Only the newest highlight clears it: an older timer never cuts a newer one short.
+    flashTimer_ = Timer(scheduler_, scheduler_.once(flashSeconds, 0.05, [this, count] {
+        if (flashCount_ == count) {
+            flash_.reset();
+            changed();
+        }
+    }));
+    changed();
+}
+
+void WindowModel::captured(const Gesture& gesture)
+{
+    if (gesture.kind() == Gesture::Kind::shape) {
+        setSection(Section::shapes);
+        return;
+    }
+    setSection(Section::assignments);
+    setFingers(gesture.fingers());
+    setSelected(gesture);
+}
+
+void WindowModel::keepScope()
+{
+    if (!scope_ || scope_->kind != TargetScope::Kind::group)
+        return;
+    const std::string& id = scope_->id;
+    if (std::none_of(
+            draft_.appGroups.begin(), draft_.appGroups.end(), [&](const AppGroup& group) { return group.id == id; }))
+        scope_.reset();
+}
+
+void WindowModel::setScope(std::optional<TargetScope> scope)
+{
+    if (scope == scope_)
+        return;
+    scope_ = std::move(scope);
+    changed();
+}
+
+void WindowModel::setExtraApps(std::vector<std::string> apps)
+{
+    if (apps == extraApps_)
+        return;
+    extraApps_ = std::move(apps);
+    changed();
+}
+
+Binding<std::vector<AppGroup>> WindowModel::groupsBinding()
+{
+    return draftBinding().part<std::vector<AppGroup>>([](const Settings& s) { return s.appGroups; },
+        [](Settings& s, std::vector<AppGroup> next) { s.appGroups = std::move(next); });
+}
+
+std::vector<std::string> WindowModel::targetApps() const
+{
+    std::vector<std::string> extra = extraApps_;
+    if (scope_ && scope_->kind == TargetScope::Kind::app)
+        extra.push_back(scope_->id);
+    return TargetAppList::apps(draft_.assignments, extra);
+}
+
+void WindowModel::removeApp(const std::string& bundleID)
+{
+    Settings edited = draft_;
+    edited.assignments = TargetAppList::removing(bundleID, draft_.assignments);
+    std::vector<std::string> extra = extraApps_;
+    std::erase(extra, bundleID);
+    setExtraApps(std::move(extra));
+    if (scope_ && *scope_ == TargetScope::app(bundleID))
+        setScope(std::nullopt);
+    edit(std::move(edited));
+}
+
+std::map<int, int> WindowModel::assignmentCounts() const
+{
+    std::map<int, int> counts;
+    for (const Assignment& assignment : draft_.assignments) {
+        if (!assignment.isActive())
+            continue;
+        ++counts[assignment.gesture.kind() == Gesture::Kind::shape ? 0 : assignment.gesture.fingers()];
+    }
+    return counts;
+}
+
+} // namespace quorlin

@@ -1,0 +1,294 @@
+#include "quorlin/views/settings/cards/AppChips.hpp"
+
+#include <algorithm>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QTimer>
+#include <QToolButton>
+
+#include "QuorlinCore/Actions/DisplayWords.hpp"
+#include "quorlin/text/Localization.hpp"
+#include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/settings/cards/FlowLayout.hpp"
+#include "quorlin/views/settings/pages/PageParts.hpp"
+#include "quorlin/views/settings/window/SettingsView.hpp"
+
+namespace quorlin {
+
+namespace {
+
+using K = TextKey;
+
+using PageParts::q;
+using PageParts::text;
+
+// A capsule of one colour behind a row of pieces.
+class Chip : public QWidget {
+public:
+    explicit Chip(QColor fill)
+        : fill_(std::move(fill))
+    {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(6, 3, 6, 3);
+        row->setSpacing(4);
+    }
+    QHBoxLayout* row() const { return static_cast<QHBoxLayout*>(layout()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill_);
+        const QRectF box(rect());
+        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    }
+
+private:
+    QColor fill_;
+};
+
+QLabel* words(const QString& shown, const QColor& ink, const QFont& font = Theme::bodyFont())
+{
+    auto* label = new QLabel(shown);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, ink);
+    label->setPalette(palette);
+    return label;
+}
+
+QLabel* symbol(std::string_view name, const QColor& colour, const QWidget& owner)
+{
+    auto* view = new QLabel;
+    view->setPixmap(Theme::symbolPixmap(name, 14, colour, owner.devicePixelRatioF()));
+    view->setFixedSize(16, 16);
+    view->setAlignment(Qt::AlignCenter);
+    return view;
+}
+
+QToolButton* removeButton(const QString& help, const QString& value, const QWidget& owner)
+{
+    auto* button = new QToolButton;
+    button->setObjectName(QStringLiteral("chipRemove"));
+    button->setAutoRaise(true);
+    button->setIcon(QIcon(Theme::symbolPixmap(
+        "window-close", 12, Theme::textColour(owner, Theme::secondaryOpacity), owner.devicePixelRatioF())));
+    button->setIconSize(QSize(12, 12));
+    button->setToolTip(help);
+    button->setAccessibleName(help);
+    button->setAccessibleDescription(value);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
+    return button;
+}
+
+QColor faded(QColor colour, double alpha)
+{
+    colour.setAlphaF(alpha);
+    return colour;
+}
+
+// Every entry equal to `value` goes; the order of the rest stays.
+std::vector<std::string> without(std::vector<std::string> list, const std::string& value)
+{
+    std::erase(list, value);
+    return list;
+}
+
+} // namespace
+
+AppChips::AppChips(Binding<std::vector<std::string>> bundleIDs,
+    std::optional<Binding<std::vector<std::string>>> groupIDs, std::vector<AppGroup> groups, AppScope::Mode mode,
+    AppLookup apps, QWidget* parent)
+    : QWidget(parent)
+    , bundleIDs_(std::move(bundleIDs))
+    , groupIDs_(std::move(groupIDs))
+    , groups_(std::move(groups))
+    , mode_(mode)
+    , apps_(std::move(apps))
+{
+    flow_ = new FlowLayout(this, 6);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    rebuild();
+}
+
+int AppChips::heightForWidth(int width) const
+{
+    return flow_->heightForWidth(width);
+}
+
+void AppChips::rebuild()
+{
+    while (QLayoutItem* item = flow_->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    if (groupIDs_)
+        for (const std::string& groupID : groupIDs_->get())
+            flow_->addWidget(groupChip(groupID));
+    // Several desktop ids of one application share one chip, as in the
+    // target strip.
+    for (const AppLookup::Application& application : apps_.byApplication(bundleIDs_.get()))
+        flow_->addWidget(appChip(application));
+
+    add_ = new QToolButton;
+    add_->setObjectName(QStringLiteral("chipsAdd"));
+    add_->setAutoRaise(true);
+    add_->setIcon(Theme::symbolIcon("plus"));
+    add_->setPopupMode(QToolButton::InstantPopup);
+    add_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    const QString help = text(groupIDs_ ? K::groupsAddAppOrGroup : K::assignAddApp);
+    add_->setToolTip(help);
+    add_->setAccessibleName(help);
+    menu_ = new QMenu(add_);
+    add_->setMenu(menu_);
+    connect(menu_, &QMenu::aboutToShow, this, [this] { fillMenu(); });
+    flow_->addWidget(add_);
+    updateGeometry();
+}
+
+QWidget* AppChips::groupChip(const std::string& groupID)
+{
+    const auto group
+        = std::find_if(groups_.begin(), groups_.end(), [&](const AppGroup& each) { return each.id == groupID; });
+    const bool found = group != groups_.end();
+    const QColor orange(255, 149, 0);
+    auto* chip = new Chip(faded(found ? Theme::accent.in(*this) : orange, found ? 0.18 : 0.12));
+    QString name;
+    if (found) {
+        name = q(groupShownName(group->name));
+        chip->row()->addWidget(symbol("square.stack.3d.up", Theme::accentText.in(*this), *this));
+        chip->row()->addWidget(words(name, Theme::textColour(*this)));
+        QFont count = Theme::calloutFont();
+        count.setPixelSize(11);
+        count.setWeight(QFont::DemiBold);
+        // Stronger than secondary text: the count stands on the amber tint.
+        chip->row()->addWidget(words(QString::number(group->bundleIDs.size()), Theme::textColour(*this, 0.75), count));
+        const QString apps = q(appNamesText(group->bundleIDs, apps_.displayName));
+        chip->setToolTip(apps);
+        chip->setAccessibleDescription(apps);
+    } else {
+        name = text(K::groupsMissing);
+        chip->row()->addWidget(symbol("exclamationmark.triangle.fill", orange, *this));
+        chip->row()->addWidget(words(name, Theme::textColour(*this, Theme::secondaryOpacity)));
+        const QString why = text(mode_ == AppScope::Mode::except ? K::groupsMissingExcept : K::groupsMissingOnly);
+        chip->setToolTip(why);
+        chip->setAccessibleDescription(why);
+    }
+    QToolButton* remove = removeButton(text(K::groupsRemove), name, *this);
+    connect(remove, &QToolButton::clicked, this, [this, groupID] {
+        groupIDs_->set(without(groupIDs_->get(), groupID));
+        QTimer::singleShot(0, this, [this] { rebuild(); });
+    });
+    chip->row()->addWidget(remove);
+    chip->setObjectName(QStringLiteral("groupChip"));
+    return chip;
+}
+
+QWidget* AppChips::appChip(const AppLookup::Application& application)
+{
+    const std::vector<std::string>& ids = application.ids;
+    const bool installed
+        = std::any_of(ids.begin(), ids.end(), [this](const std::string& id) { return apps_.isInstalled(id); });
+    auto* chip = new Chip(faded(Theme::textColour(*this), 0.06));
+    const QIcon icon = apps_.firstIcon(application);
+    if (!icon.isNull()) {
+        auto* view = new QLabel;
+        view->setPixmap(icon.pixmap(QSize(16, 16), devicePixelRatioF()));
+        view->setFixedSize(16, 16);
+        chip->row()->addWidget(view);
+    } else {
+        chip->row()->addWidget(
+            symbol("application-x-executable", Theme::textColour(*this, Theme::secondaryOpacity), *this));
+    }
+    const QString name = q(application.name);
+    chip->row()->addWidget(
+        words(name, installed ? Theme::textColour(*this) : Theme::textColour(*this, Theme::secondaryOpacity)));
+    // The identifiers come from the settings file: one visible line each.
+    QStringList shownIDs;
+    for (const std::string& id : ids)
+        shownIDs.append(q(ActionWords::oneLine(id)));
+    const QString shown = shownIDs.join(QStringLiteral(", "));
+    chip->setToolTip(installed ? shown : q(quorlin::tr(K::mapMissingApp, shown.toStdString())));
+    chip->setAccessibleName(name);
+    QToolButton* remove = removeButton(text(K::assignRemoveApp), name, *this);
+    // Removing the application removes all its ids.
+    connect(remove, &QToolButton::clicked, this, [this, ids] {
+        std::vector<std::string> list = bundleIDs_.get();
+        for (const std::string& id : ids)
+            list = without(std::move(list), id);
+        bundleIDs_.set(std::move(list));
+        QTimer::singleShot(0, this, [this] { rebuild(); });
+    });
+    chip->row()->addWidget(remove);
+    chip->setObjectName(QStringLiteral("appChip"));
+    return chip;
+}
+
+QMenu* AppChips::addMenu()
+{
+    fillMenu();
+    return menu_;
+}
+
+void AppChips::fillMenu()
+{
+    menu_->clear();
+    if (groupIDs_) {
+        const std::vector<std::string> named = groupIDs_->get();
+        bool any = false;
+        for (const AppGroup& group : groups_) {
+            if (std::find(named.begin(), named.end(), group.id) != named.end())
+                continue;
+            if (!any)
+                menu_->addSection(text(K::groupsTitle));
+            any = true;
+            const std::string groupID = group.id;
+            menu_->addAction(q(groupShownName(group.name)), this, [this, groupID] {
+                std::vector<std::string> list = groupIDs_->get();
+                list.push_back(groupID);
+                groupIDs_->set(std::move(list));
+                QTimer::singleShot(0, this, [this] { rebuild(); });
+            });
+        }
+        if (any)
+            menu_->addSeparator();
+    }
+    const std::vector<std::string> listed = bundleIDs_.get();
+    const auto append = [this](const std::string& bundleID) {
+        std::vector<std::string> list = bundleIDs_.get();
+        if (std::find(list.begin(), list.end(), bundleID) != list.end())
+            return;
+        list.push_back(bundleID);
+        bundleIDs_.set(std::move(list));
+        QTimer::singleShot(0, this, [this] { rebuild(); });
+    };
+    // An application already listed under another of its ids is not offered.
+    std::vector<std::string> listedNames;
+    for (const AppLookup::Application& application : apps_.byApplication(listed))
+        listedNames.push_back(application.name);
+    for (const AppLookup::Running& running : apps_.runningApps()) {
+        if (std::find(listed.begin(), listed.end(), running.bundleID) != listed.end()
+            || std::find(listedNames.begin(), listedNames.end(), apps_.displayName(running.bundleID))
+                != listedNames.end())
+            continue;
+        const std::string bundleID = running.bundleID;
+        menu_->addAction(q(running.name), this, [append, bundleID] { append(bundleID); });
+    }
+    menu_->addSeparator();
+    menu_->addAction(text(K::assignChooseApp), this, [this, append] {
+        if (const std::optional<std::string> chosen = apps_.chooseApp())
+            append(*chosen);
+    });
+}
+
+} // namespace quorlin

@@ -1,0 +1,430 @@
+#include "quorlin/views/settings/cards/AssignmentCards.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "QuorlinCore/Actions/DisplayWords.hpp"
+#include "quorlin/text/Localization.hpp"
+#include "quorlin/text/Wording.hpp"
+#include "quorlin/views/common/Card.hpp"
+#include "quorlin/views/common/RowDivider.hpp"
+#include "quorlin/views/common/SectionLabel.hpp"
+#include "quorlin/views/common/SettingsRow.hpp"
+#include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/settings/cards/ActionEditor.hpp"
+#include "quorlin/views/settings/cards/SuggestionList.hpp"
+#include "quorlin/views/settings/cards/Switch.hpp"
+#include "quorlin/views/settings/pages/PageParts.hpp"
+
+namespace quorlin {
+
+namespace {
+
+using K = TextKey;
+using Mode = AppScope::Mode;
+
+using PageParts::q;
+
+QString words(TextKey key)
+{
+    return PageParts::text(key);
+}
+
+// Group names from the settings file are shown as labels of at most this
+// many characters.
+constexpr std::size_t groupNameLength = 40;
+
+constexpr Mode allModes[] = { Mode::all, Mode::only, Mode::except };
+
+TextKey modeTitle(Mode mode)
+{
+    switch (mode) {
+    case Mode::all:
+        return K::scopeModeAll;
+    case Mode::only:
+        return K::scopeModeOnly;
+    case Mode::except:
+        return K::scopeModeExcept;
+    }
+    return K::scopeModeAll;
+}
+
+void clear(QLayout* layout)
+{
+    while (QLayoutItem* child = layout->takeAt(0)) {
+        if (QWidget* widget = child->widget())
+            widget->deleteLater();
+        if (QLayout* inner = child->layout())
+            clear(inner);
+        delete child;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// CardList
+
+CardList::CardList(Gesture gesture, Binding<std::vector<Assignment>> assignments)
+    : gesture_(std::move(gesture))
+    , assignments_(std::move(assignments))
+    , touched_(std::make_shared<std::set<UUID>>())
+{
+}
+
+std::vector<UUID> CardList::shownIDs(const std::optional<TargetScope>& scope, const std::vector<AppGroup>& groups) const
+{
+    std::vector<UUID> ids;
+    std::optional<std::vector<Assignment>> held;
+    for (const Assignment& assignment : assignments_.view(held)) {
+        if (!(assignment.gesture == gesture_))
+            continue;
+        if (!scope || scope->shows(assignment, groups) || touched_->contains(assignment.id))
+            ids.push_back(assignment.id);
+    }
+    return ids;
+}
+
+std::optional<UUID> CardList::activeID(
+    const std::vector<UUID>& ids, const std::optional<TargetScope>& scope, const std::vector<AppGroup>& groups) const
+{
+    if (ids.size() < 2 || !scope)
+        return std::nullopt;
+    std::optional<std::vector<Assignment>> held;
+    const std::optional<Assignment> picked = scope->pick(gesture_, assignments_.view(held), groups);
+    if (!picked)
+        return std::nullopt;
+    return picked->id;
+}
+
+std::optional<Assignment> CardList::needingSuggestions(const std::vector<UUID>& ids) const
+{
+    std::optional<std::vector<Assignment>> held;
+    for (const Assignment& assignment : assignments_.view(held))
+        if (assignment.needsKey && assignment.action.kind() == AssignmentAction::Kind::key
+            && std::find(ids.begin(), ids.end(), assignment.id) != ids.end())
+            return assignment;
+    return std::nullopt;
+}
+
+std::string CardList::scopeName(const TargetScope& scope, const std::vector<AppGroup>& groups,
+    const std::function<std::string(std::string_view)>& appName)
+{
+    if (scope.kind == TargetScope::Kind::app)
+        return appName ? appName(scope.id) : ActionWords::oneLine(scope.id);
+    const auto group
+        = std::find_if(groups.begin(), groups.end(), [&](const AppGroup& each) { return each.id == scope.id; });
+    if (group == groups.end())
+        return quorlin::tr(K::groupsMissing);
+    const std::string name = ActionWords::label(group->name, groupNameLength);
+    return hasVisibleText(name) ? name : quorlin::tr(K::groupsUnnamed);
+}
+
+std::string CardList::addTitle(bool hasCards, const std::optional<TargetScope>& scope,
+    const std::vector<AppGroup>& groups, const std::function<std::string(std::string_view)>& appName)
+{
+    if (hasCards)
+        return quorlin::tr(K::inspectorAddAnother);
+    if (!scope)
+        return quorlin::tr(K::inspectorAssign);
+    return quorlin::tr(K::inspectorAssignFor, scopeName(*scope, groups, appName));
+}
+
+UUID CardList::addAssignment(const std::optional<TargetScope>& scope) const
+{
+    std::vector<Assignment> list = assignments_.get();
+    // Switched off and waiting for its key until one is chosen.
+    Assignment fresh(UUID::random(), false, gesture_, AssignmentAction(Shortcut("a", { Modifier::command })),
+        scope ? scope->newScope() : AppScope(), "", true, false);
+    const UUID id = fresh.id;
+    touched_->insert(id);
+    auto place = list.end();
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->gesture == gesture_)
+            place = it + 1;
+    list.insert(place, std::move(fresh));
+    assignments_.set(std::move(list));
+    return id;
+}
+
+Binding<Assignment> CardList::cardBinding(const UUID& id) const
+{
+    const Binding<std::vector<Assignment>> all = assignments_;
+    const std::shared_ptr<std::set<UUID>> touched = touched_;
+    const Gesture gesture = gesture_;
+    return { [all, id, gesture] {
+                std::optional<std::vector<Assignment>> held;
+                for (const Assignment& assignment : all.view(held))
+                    if (assignment.id == id)
+                        return assignment;
+                return Assignment(
+                    UUID::random(), true, gesture, AssignmentAction(Shortcut("a")), AppScope(), "", false, false);
+            },
+        [all, id, touched](Assignment next) {
+            touched->insert(id);
+            std::vector<Assignment> list = all.get();
+            for (Assignment& assignment : list)
+                if (assignment.id == id) {
+                    assignment = std::move(next);
+                    all.set(std::move(list));
+                    return;
+                }
+        } };
+}
+
+void CardList::remove(const UUID& id) const
+{
+    std::vector<Assignment> list = assignments_.get();
+    std::erase_if(list, [&](const Assignment& assignment) { return assignment.id == id; });
+    assignments_.set(std::move(list));
+}
+
+void CardList::apply(const UUID& id, Suggestions::Action action) const
+{
+    const auto has = [&] {
+        const std::vector<Assignment> list = assignments_.get();
+        return std::any_of(list.begin(), list.end(), [&](const Assignment& each) { return each.id == id; });
+    };
+    if (!has())
+        return;
+    // Each step is its own write, as an edit of the card would be; the
+    // window saves them once.
+    const auto change = [&](const std::function<void(Assignment&)>& step) {
+        std::vector<Assignment> list = assignments_.get();
+        for (Assignment& assignment : list)
+            if (assignment.id == id)
+                step(assignment);
+        assignments_.set(std::move(list));
+    };
+    for (const SuggestionStep step : suggestionSteps())
+        change([&](Assignment& a) { step(a, action); });
+    touched_->insert(id);
+}
+
+// ---------------------------------------------------------------------------
+// AssignmentCards
+
+AssignmentCards::AssignmentCards(Inputs inputs, QWidget* parent)
+    : QWidget(parent)
+    , inputs_(std::move(inputs))
+    , list_(inputs_.gesture, inputs_.assignments)
+{
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(8);
+    refresh();
+}
+
+AssignmentCards::Shape AssignmentCards::currentShape() const
+{
+    const std::vector<AppGroup> groups = inputs_.groups ? inputs_.groups() : std::vector<AppGroup> {};
+    const std::optional<TargetScope> scope = inputs_.scope ? inputs_.scope() : std::nullopt;
+    Shape shape;
+    shape.ids = list_.shownIDs(scope, groups);
+    shape.active = list_.activeID(shape.ids, scope, groups);
+    if (const std::optional<Assignment> waiting = list_.needingSuggestions(shape.ids))
+        shape.suggested = waiting->id;
+    for (const UUID& id : shape.ids)
+        shape.modes.push_back(list_.cardBinding(id).get().apps.mode);
+    shape.addTitle = CardList::addTitle(!shape.ids.empty(), scope, groups, inputs_.services.appName);
+    shape.scopeName = scope ? CardList::scopeName(*scope, groups, inputs_.services.appName) : std::string();
+    return shape;
+}
+
+void AssignmentCards::refresh()
+{
+    const Shape shape = currentShape();
+    if (!shown_ || !(*shown_ == shape)) {
+        rebuild(shape);
+        return;
+    }
+    for (const auto& update : updaters_)
+        update();
+}
+
+void AssignmentCards::rebuild(const Shape& shape)
+{
+    shown_ = shape;
+    updaters_.clear();
+    clear(column_);
+    column_->addWidget(new SectionLabel(words(K::inspectorKeys), words(K::helpTipKinds)));
+    for (const UUID& id : shape.ids) {
+        if (shape.active) {
+            const bool used = *shape.active == id;
+            auto* line = new QWidget;
+            auto* row = new QHBoxLayout(line);
+            row->setContentsMargins(4, 0, 4, 0);
+            row->setSpacing(6);
+            // A green dark enough for words on the light card.
+            const QColor green = Theme::isDark(*this) ? QColor(48, 209, 88) : QColor(27, 112, 48);
+            const QColor tone = used ? green : Theme::textColour(*this, Theme::secondaryOpacity);
+            auto* symbol = new QLabel;
+            symbol->setPixmap(
+                Theme::symbolPixmap(used ? "checkmark.circle.fill" : "minus.circle", 13, tone, devicePixelRatioF()));
+            row->addWidget(symbol);
+            auto* words
+                = new QLabel(q(quorlin::tr(used ? K::inspectorUsedIn : K::inspectorNotUsedIn, shape.scopeName)));
+            words->setFont(Theme::calloutFont());
+            words->setWordWrap(true);
+            QPalette palette = words->palette();
+            palette.setColor(QPalette::WindowText, tone);
+            words->setPalette(palette);
+            if (!used)
+                line->setToolTip(q(quorlin::tr(K::assignSameGestureHelp)));
+            row->addWidget(words, 1);
+            column_->addWidget(line);
+        }
+        auto* holder = new Card;
+        holder->add(card(id));
+        column_->addWidget(holder);
+    }
+    if (shape.suggested && inputs_.suggestions) {
+        const UUID id = *shape.suggested;
+        const CardList list = list_;
+        const Assignment waiting = list_.cardBinding(id).get();
+        if (QWidget* offers = inputs_.suggestions(waiting, inputs_.assignments.get(),
+                inputs_.groups ? inputs_.groups() : std::vector<AppGroup> {},
+                [list, id](Suggestions::Action action) { list.apply(id, action); }))
+            column_->addWidget(offers);
+    }
+    auto* add = new QPushButton(q(shape.addTitle));
+    add->setObjectName(QStringLiteral("addAssignment"));
+    add->setIcon(Theme::symbolIcon("plus"));
+    connect(add, &QPushButton::clicked, this,
+        [this] { list_.addAssignment(inputs_.scope ? inputs_.scope() : std::nullopt); });
+    column_->addWidget(add, 0, Qt::AlignLeft);
+    for (const auto& update : updaters_)
+        update();
+}
+
+QWidget* AssignmentCards::card(const UUID& id)
+{
+    const Binding<Assignment> item = list_.cardBinding(id);
+    const Assignment now = item.get();
+    auto* box = new QWidget;
+    auto* rows = new QVBoxLayout(box);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+
+    auto* editor = new ActionRows(item, inputs_.services);
+    rows->addWidget(editor);
+    updaters_.push_back([editor] { editor->refresh(); });
+
+    rows->addWidget(new RowDivider);
+    auto* note = new QLineEdit(q(now.note));
+    note->setPlaceholderText(words(K::assignMemoPlaceholder));
+    note->setAccessibleName(words(K::inspectorName));
+    note->setFrame(false);
+    note->setAlignment(Qt::AlignRight);
+    note->setMaximumWidth(150);
+    connect(note, &QLineEdit::textEdited, note, [item](const QString& text) {
+        Assignment assignment = item.get();
+        assignment.note = text.toStdString();
+        item.set(assignment);
+    });
+    updaters_.push_back([note, item] {
+        const QString value = q(item.get().note);
+        if (value != note->text()) {
+            const int position = note->cursorPosition();
+            note->setText(value);
+            note->setCursorPosition(std::min(position, static_cast<int>(value.size())));
+        }
+    });
+    rows->addWidget(new SettingsRow({ "tag", words(K::inspectorName), std::nullopt, std::nullopt, true }, note));
+
+    rows->addWidget(new RowDivider);
+    auto* mode = new QToolButton;
+    mode->setPopupMode(QToolButton::InstantPopup);
+    mode->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    mode->setAccessibleName(words(K::assignApps));
+    auto* menu = new QMenu(mode);
+    for (const Mode each : allModes) {
+        QAction* choice = menu->addAction(words(modeTitle(each)));
+        connect(choice, &QAction::triggered, mode, [item, each] {
+            Assignment assignment = item.get();
+            if (assignment.apps.mode == each)
+                return;
+            assignment.apps.mode = each;
+            item.set(assignment);
+        });
+    }
+    mode->setMenu(menu);
+    updaters_.push_back([mode, menu, item] {
+        const Mode current = item.get().apps.mode;
+        mode->setText(words(modeTitle(current)));
+        for (int index = 0; index < 3; ++index)
+            menu->actions()[index]->setIcon(allModes[index] == current ? Theme::symbolIcon("checkmark") : QIcon());
+    });
+    rows->addWidget(
+        new SettingsRow({ "square.grid.2x2", words(K::assignApps), std::nullopt, std::nullopt, true }, mode));
+    if (now.apps.mode != Mode::all && inputs_.appChips) {
+        if (QWidget* chips = inputs_.appChips(item, inputs_.groups ? inputs_.groups() : std::vector<AppGroup> {})) {
+            auto* inset = new QWidget;
+            auto* layout = new QVBoxLayout(inset);
+            layout->setContentsMargins(SettingsRow::titleStart, 0, 14, 10);
+            layout->addWidget(chips);
+            rows->addWidget(inset);
+        }
+    }
+
+    if (now.gesture.kind() == Gesture::Kind::hold) {
+        rows->addWidget(new RowDivider);
+        auto* clicks = new Switch;
+        clicks->setObjectName(QStringLiteral("holdClicks"));
+        clicks->setAccessibleName(words(K::assignHoldClicks));
+        connect(clicks, &Switch::toggled, clicks, [item](bool on) {
+            Assignment assignment = item.get();
+            if (assignment.blocksClicks == on)
+                return;
+            assignment.blocksClicks = on;
+            item.set(assignment);
+        });
+        updaters_.push_back([clicks, item] {
+            const QSignalBlocker quiet(clicks);
+            clicks->setChecked(item.get().blocksClicks);
+        });
+        rows->addWidget(new SettingsRow(
+            { "cursorarrow.slash", words(K::assignHoldClicks), std::nullopt, words(K::helpTipHoldClicks), true },
+            clicks));
+    }
+
+    rows->addWidget(new RowDivider);
+    auto* end = new QWidget;
+    auto* endRow = new QHBoxLayout(end);
+    endRow->setContentsMargins(0, 0, 0, 0);
+    endRow->setSpacing(10);
+    auto* remove = new QToolButton;
+    remove->setIcon(Theme::symbolIcon("trash"));
+    remove->setAutoRaise(true);
+    remove->setToolTip(words(K::inspectorDeleteHelp));
+    remove->setAccessibleName(words(K::inspectorDelete));
+    const CardList list = list_;
+    connect(remove, &QToolButton::clicked, remove, [list, id] { list.remove(id); });
+    endRow->addWidget(remove);
+    auto* enabled = new Switch;
+    enabled->setObjectName(QStringLiteral("enabled"));
+    enabled->setAccessibleName(words(K::assignEnabled));
+    connect(enabled, &Switch::toggled, enabled, [item](bool on) {
+        Assignment assignment = item.get();
+        if (assignment.enabled == on)
+            return;
+        assignment.enabled = on;
+        item.set(assignment);
+    });
+    updaters_.push_back([enabled, item] {
+        const QSignalBlocker quiet(enabled);
+        enabled->setChecked(item.get().enabled);
+    });
+    endRow->addWidget(enabled);
+    rows->addWidget(new SettingsRow({ "power", words(K::assignEnabled), std::nullopt, std::nullopt, true }, end));
+    return box;
+}
+
+} // namespace quorlin

@@ -1,0 +1,66 @@
+// The trackpad map: the drawn slab with one spot per gesture of the finger
+// count. One painted widget, because the spots follow the perspective of the
+// tilted pad, which widgets cannot; clicks and tooltips are hit-tested on the
+// projected spot rectangles.
+#pragma once
+
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "QuorlinCore/Approvals/SystemGestures.hpp"
+#include "QuorlinCore/Settings/Settings.hpp"
+#include "quorlin/settings/MapLayout.hpp"
+#include "quorlin/views/settings/map/TrackpadSlab.hpp"
+
+namespace quorlin {
+
+class PadMap : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Inputs {
+        std::function<int()> fingers;
+        std::function<const std::vector<Assignment>&()> assignments;
+        std::function<Gesture()> selected;
+        std::function<std::optional<Gesture>()> flash;
+        std::function<std::vector<SystemGestures::Overlap>(const Gesture&)> overlaps;
+        std::function<void(const Gesture&)> select;
+    };
+
+    explicit PadMap(Inputs inputs, QWidget* parent = nullptr);
+
+    // The tilt without the pointer's turn, and whether the pointer turns it.
+    MapAngle angle { 20, 0 };
+    bool followsPointer = true;
+
+    // One spot as drawn: its gesture, flat rectangle and projected rectangle.
+    struct Drawn {
+        Gesture gesture;
+        MapRect flat;
+        MapRect shown;
+    };
+    std::vector<Drawn> layout() const;
+    MapAngle effectiveAngle() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    std::optional<Gesture> spotAt(QPointF point) const;
+    void movePointer(std::optional<QPointF> target, int milliseconds);
+
+    Inputs inputs_;
+    std::optional<QPointF> pointer_;
+    QVariantAnimation pointerAnimation_;
+    SlabPicture slab_;
+};
+
+} // namespace quorlin

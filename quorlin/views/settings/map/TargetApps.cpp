@@ -1,0 +1,469 @@
+#include "quorlin/views/settings/map/TargetApps.hpp"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include "QuorlinCore/Actions/DisplayWords.hpp"
+#include "quorlin/text/Localization.hpp"
+#include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/settings/cards/GroupEditor.hpp"
+#include "quorlin/views/settings/pages/PageParts.hpp"
+#include "quorlin/views/settings/window/SettingsView.hpp"
+
+namespace quorlin {
+
+namespace {
+
+using K = TextKey;
+
+using PageParts::q;
+using PageParts::text;
+
+// The chip colours of an unselected pill.
+const AdaptiveColour chipFill = Theme::cardFill;
+const AdaptiveColour chipBorder = Theme::cardBorder;
+
+QLabel* symbolView(std::string_view symbol, const QColor& colour, const QWidget& owner)
+{
+    auto* view = new QLabel;
+    view->setPixmap(Theme::symbolPixmap(symbol, 14, colour, owner.devicePixelRatioF()));
+    view->setFixedSize(16, 16);
+    view->setAlignment(Qt::AlignCenter);
+    return view;
+}
+
+// An icon and a name on one line, 5 points apart.
+QWidget* iconAndName(QWidget* icon, const QString& name, const QColor& ink)
+{
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(5);
+    row->addWidget(icon);
+    auto* words = new QLabel(name);
+    words->setFont(Theme::bodyFont());
+    if (ink.isValid()) {
+        QPalette palette = words->palette();
+        palette.setColor(QPalette::WindowText, ink);
+        words->setPalette(palette);
+    }
+    row->addWidget(words);
+    return box;
+}
+
+QToolButton* smallButton(std::string_view symbol, const QString& help, const QWidget& owner)
+{
+    auto* button = new QToolButton;
+    button->setAutoRaise(true);
+    button->setIcon(QIcon(
+        Theme::symbolPixmap(symbol, 14, Theme::textColour(owner, Theme::secondaryOpacity), owner.devicePixelRatioF())));
+    button->setIconSize(QSize(14, 14));
+    button->setToolTip(help);
+    button->setAccessibleName(help);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
+    return button;
+}
+
+QWidget* pair(QWidget* first, QWidget* second)
+{
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(first);
+    if (second)
+        row->addWidget(second);
+    return box;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Pill
+
+Pill::Pill(bool on, std::function<void()> action, QWidget* label, QWidget* parent)
+    : QAbstractButton(parent)
+    , on_(on)
+    , label_(label)
+{
+    setCheckable(true);
+    setChecked(on);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    label_->setParent(this);
+    // The whole capsule takes the click.
+    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (on) {
+        // Dark grey on the amber in both looks. A style sheet, not the
+        // palette: the strip's style sheet polishes the words again later
+        // and would give them the look's own text colour.
+        const QString ink = QStringLiteral("color: %1;").arg(Theme::onAccent.in(*this).name());
+        QList<QLabel*> words = label_->findChildren<QLabel*>();
+        if (auto* itself = qobject_cast<QLabel*>(label_))
+            words.append(itself);
+        for (QLabel* each : words)
+            each->setStyleSheet(ink);
+    }
+    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+}
+
+QSize Pill::sizeHint() const
+{
+    return label_->sizeHint().grownBy(QMargins(10, 4, 10, 4));
+}
+
+QSize Pill::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void Pill::nextCheckState()
+{
+    // The target decides what is on; a click on a pill that is on leaves it on.
+}
+
+void Pill::paintEvent(QPaintEvent*)
+{
+    label_->setGeometry(rect().marginsRemoved(QMargins(10, 4, 10, 4)));
+    QPainter painter(this);
+    drawCapsule(painter, *this, rect(), on_, hasFocus());
+}
+
+void Pill::drawCapsule(QPainter& painter, const QWidget& owner, const QRect& rect, bool on, bool focused)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = box.height() / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(on ? Theme::accent.in(owner) : chipFill.in(owner));
+    painter.drawRoundedRect(box, radius, radius);
+    QColor border = on ? Theme::accentText.in(owner) : chipBorder.in(owner);
+    if (on)
+        border.setAlphaF(0.55);
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box, radius, radius);
+    if (focused) {
+        painter.setPen(QPen(Theme::accentText.in(owner), 2));
+        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+    }
+    painter.restore();
+}
+
+QWidget* groupLabel(const AppGroup& group, const QColor& ink)
+{
+    auto* probe = new QWidget;
+    QLabel* symbol = symbolView("square.stack.3d.up", ink.isValid() ? ink : Theme::textColour(*probe), *probe);
+    delete probe;
+    return iconAndName(symbol, q(groupShownName(group.name)), ink);
+}
+
+// ---------------------------------------------------------------------------
+// TargetApps
+
+TargetApps::TargetApps(TargetStrip::Inputs inputs, Scheduler& scheduler, AppLookup apps, QWidget* parent)
+    : QScrollArea(parent)
+    , strip_(std::move(inputs), scheduler)
+    , apps_(std::move(apps))
+{
+    confirm = confirmWithDialog;
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // The chosen application's or group's pill stays in sight, however long
+    // the row: when the choice changes, and when the row's room does.
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { showChoiceLater(); });
+    row_ = new QWidget;
+    row_->setAutoFillBackground(false);
+    auto* outer = new QHBoxLayout(row_);
+    outer->setContentsMargins(0, 2, 0, 2);
+    outer->setSpacing(6);
+    auto* itemsBox = new QWidget;
+    items_ = new QHBoxLayout(itemsBox);
+    items_->setContentsMargins(0, 0, 0, 0);
+    items_->setSpacing(6);
+    outer->addWidget(itemsBox);
+    add_ = new QToolButton;
+    add_->setObjectName(QStringLiteral("targetAdd"));
+    add_->setAutoRaise(true);
+    add_->setIcon(Theme::symbolIcon("plus"));
+    add_->setToolTip(text(K::mapAddApp));
+    add_->setAccessibleName(text(K::mapAddApp));
+    add_->setPopupMode(QToolButton::InstantPopup);
+    add_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    menu_ = new QMenu(add_);
+    add_->setMenu(menu_);
+    connect(menu_, &QMenu::aboutToShow, this, [this] { fillMenu(); });
+    outer->addWidget(add_);
+    outer->addStretch(1);
+    setWidget(row_);
+    // The page's own background shows through the row.
+    viewport()->setAutoFillBackground(false);
+    row_->setAutoFillBackground(false);
+
+    strip_.onChange = [this] { stateChanged(); };
+    refresh();
+}
+
+TargetApps::~TargetApps()
+{
+    strip_.onChange = nullptr;
+    if (popup_)
+        delete popup_.data();
+}
+
+QMenu* TargetApps::addMenu()
+{
+    fillMenu();
+    return menu_;
+}
+
+void TargetApps::refresh()
+{
+    while (QLayoutItem* item = items_->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    editButton_ = nullptr;
+
+    auto* all = new QLabel(text(K::mapAllApps));
+    all->setFont(Theme::bodyFont());
+    auto* allPill = new Pill(
+        strip_.allIsOn(), [this] { strip_.selectAll(); }, all);
+    allPill->setObjectName(QStringLiteral("targetAll"));
+    allPill->setAccessibleName(text(K::mapAllApps));
+    items_->addWidget(allPill);
+
+    // Several desktop ids of one application share one pill.
+    for (const AppLookup::Application& chip : apps_.byApplication(strip_.inputs().apps())) {
+        const auto isInstalled = [this](const std::string& id) { return apps_.isInstalled(id); };
+        const auto isOn = [this](const std::string& id) { return strip_.appIsOn(id); };
+        const bool installed = std::any_of(chip.ids.begin(), chip.ids.end(), isInstalled);
+        const auto onID = std::find_if(chip.ids.begin(), chip.ids.end(), isOn);
+        const bool on = onID != chip.ids.end();
+        const auto firstInstalled = std::find_if(chip.ids.begin(), chip.ids.end(), isInstalled);
+        // The pill chooses the id shown on, else an installed one, else the first.
+        const std::string bundleID = on ? *onID : firstInstalled != chip.ids.end() ? *firstInstalled : chip.ids.front();
+        const QIcon icon = apps_.firstIcon(chip);
+        QWidget* iconView = nullptr;
+        if (!icon.isNull()) {
+            auto* view = new QLabel;
+            view->setPixmap(icon.pixmap(QSize(16, 16), devicePixelRatioF()));
+            view->setFixedSize(16, 16);
+            iconView = view;
+        } else {
+            iconView = symbolView("application-x-executable", Theme::textColour(*this), *this);
+        }
+        const QString name = q(chip.name);
+        QWidget* label = iconAndName(iconView, name, {});
+        if (!installed && !on) {
+            auto* dim = new QGraphicsOpacityEffect(label);
+            dim->setOpacity(0.55);
+            label->setGraphicsEffect(dim);
+        }
+        auto* pill = new Pill(
+            on, [this, bundleID] { strip_.selectApp(bundleID); }, label);
+        pill->setObjectName(QStringLiteral("app-") + q(bundleID));
+        pill->setAccessibleName(name);
+        // The identifiers come from the settings file: one visible line each.
+        QStringList shownIDs;
+        for (const std::string& id : chip.ids)
+            shownIDs.append(q(ActionWords::oneLine(id)));
+        const QString missing = q(quorlin::tr(K::mapMissingApp, shownIDs.join(QStringLiteral(", ")).toStdString()));
+        pill->setToolTip(installed ? shownIDs.join(QStringLiteral(", ")) : missing);
+        pill->setAccessibleDescription(installed ? QString() : missing);
+        QToolButton* remove = nullptr;
+        if (!installed) {
+            remove = smallButton("window-close", text(K::mapRemoveMissing), *this);
+            remove->setObjectName(QStringLiteral("removeMissing"));
+            remove->setAccessibleDescription(name);
+            const std::vector<std::string> ids = chip.ids;
+            connect(remove, &QToolButton::clicked, this, [this, ids] {
+                for (const std::string& id : ids)
+                    strip_.removeMissing(id);
+            });
+        }
+        items_->addWidget(pair(pill, remove));
+    }
+
+    for (const AppGroup& group : strip_.inputs().groups.get()) {
+        const bool on = strip_.groupIsOn(group.id);
+        QWidget* label = groupLabel(group, on ? Theme::onAccent.in(*this) : Theme::textColour(*this));
+        const std::string groupID = group.id;
+        auto* pill = new Pill(
+            on, [this, groupID] { strip_.selectGroup(groupID); }, label);
+        pill->setAccessibleName(q(groupSpokenName(group.name)));
+        pill->setToolTip(q(appNamesText(group.bundleIDs, apps_.displayName)));
+        QToolButton* edit = nullptr;
+        if (on) {
+            edit = smallButton("accessories-text-editor", text(K::groupsEdit), *this);
+            edit->setObjectName(QStringLiteral("groupEdit"));
+            edit->setAccessibleDescription(q(groupShownName(group.name)));
+            connect(edit, &QToolButton::clicked, this, [this, groupID] { strip_.setEditing(groupID); });
+            editButton_ = edit;
+        }
+        QWidget* item = pair(pill, edit);
+        item->setObjectName(QStringLiteral("group-") + q(group.id));
+        items_->addWidget(item);
+    }
+    row_->adjustSize();
+
+    if (const QString chosen = selectedItemName(); chosen != shownChoice_) {
+        shownChoice_ = chosen;
+        showChoiceLater();
+    }
+    stateChanged();
+}
+
+void TargetApps::scrollTo(const QString& itemName)
+{
+    if (QWidget* item = row_->findChild<QWidget*>(itemName))
+        ensureWidgetVisible(item, 0, 0);
+}
+
+QString TargetApps::selectedItemName() const
+{
+    for (const std::string& bundleID : strip_.inputs().apps())
+        if (strip_.appIsOn(bundleID))
+            return QStringLiteral("app-") + q(bundleID);
+    for (const AppGroup& group : strip_.inputs().groups.get())
+        if (strip_.groupIsOn(group.id))
+            return QStringLiteral("group-") + q(group.id);
+    return {};
+}
+
+void TargetApps::showChoiceLater()
+{
+    // The row has its new size only once the event loop has laid it out.
+    QTimer::singleShot(0, this, [this] {
+        if (const QString chosen = selectedItemName(); !chosen.isEmpty())
+            scrollTo(chosen);
+    });
+}
+
+void TargetApps::fillMenu()
+{
+    menu_->clear();
+    const std::vector<std::string> shown = strip_.inputs().apps();
+    for (const AppLookup::Running& running : apps_.runningApps()) {
+        if (std::find(shown.begin(), shown.end(), running.bundleID) != shown.end())
+            continue;
+        const std::string bundleID = running.bundleID;
+        menu_->addAction(q(running.name), this, [this, bundleID] { strip_.add(bundleID); });
+    }
+    menu_->addSeparator();
+    menu_->addAction(text(K::assignChooseApp), this, [this] {
+        if (const std::optional<std::string> chosen = apps_.chooseApp())
+            strip_.add(*chosen);
+    });
+    menu_->addSeparator();
+    QAction* fresh = menu_->addAction(text(K::groupsNew), this, [this] { strip_.newGroup(); });
+    fresh->setObjectName(QStringLiteral("groupsNew"));
+    fresh->setEnabled(strip_.canAddGroup());
+}
+
+void TargetApps::stateChanged()
+{
+    if (strip_.removalCandidate() && !asking_) {
+        // Asked once the click that asked has been handled.
+        asking_ = true;
+        QTimer::singleShot(0, this, [this] {
+            const std::optional<std::string> candidate = strip_.removalCandidate();
+            if (!candidate) {
+                asking_ = false;
+                return;
+            }
+            const bool remove = confirm(this, quorlin::tr(K::mapRemoveMissingTitle, apps_.displayName(*candidate)),
+                quorlin::tr(K::mapRemoveMissingMessage, static_cast<std::int64_t>(strip_.candidateUses())),
+                quorlin::tr(K::mapRemoveMissing), quorlin::tr(K::mapCancel));
+            asking_ = false;
+            if (remove)
+                strip_.confirmRemoval();
+            else
+                strip_.cancelRemoval();
+        });
+    }
+    if (strip_.editing() && popupGroup_ != strip_.editing())
+        showEditor();
+    else if (!strip_.editing() && popup_)
+        closeEditor();
+}
+
+void TargetApps::showEditor()
+{
+    closeEditor();
+    const std::string groupID = *strip_.editing();
+    popupGroup_ = groupID;
+    auto* popup = new QFrame(this, Qt::Popup);
+    popup->setObjectName(QStringLiteral("groupEditorPopup"));
+    popup->setFrameShape(QFrame::StyledPanel);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    auto* column = new QVBoxLayout(popup);
+    column->setContentsMargins(0, 0, 0, 0);
+    QPointer<TargetApps> self(this);
+    column->addWidget(new GroupEditor(
+        strip_.binding(groupID), strip_.uses(groupID),
+        [self, groupID] {
+            if (self)
+                self->strip_.deleteGroup(groupID);
+        },
+        apps_));
+    popup_ = popup;
+    connect(popup, &QObject::destroyed, this, [self, popup] {
+        if (!self || self->popup_ != popup)
+            return;
+        self->popupGroup_.reset();
+        self->strip_.setEditing(std::nullopt);
+    });
+    popup->adjustSize();
+    QWidget* anchor = editButton_ ? editButton_.data() : static_cast<QWidget*>(this);
+    const QPoint below = anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height()));
+    popup->move(below.x() - popup->width() / 2, below.y() + 4);
+    popup->show();
+}
+
+void TargetApps::closeEditor()
+{
+    popupGroup_.reset();
+    if (QWidget* popup = std::exchange(popup_, nullptr)) {
+        popup->close();
+        popup->deleteLater();
+    }
+}
+
+bool TargetApps::confirmWithDialog(QWidget* parent, const std::string& title, const std::string& message,
+    const std::string& destructive, const std::string& cancel)
+{
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::Warning);
+    box.setText(q(title));
+    box.setInformativeText(q(message));
+    QPushButton* yes = box.addButton(q(destructive), QMessageBox::DestructiveRole);
+    QPushButton* no = box.addButton(q(cancel), QMessageBox::RejectRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+} // namespace quorlin

@@ -1,0 +1,101 @@
+// The row of pills above the trackpad map that chooses the window's target:
+// every application, one application or one group. It also adds
+// applications to the row, removes missing ones, creates groups and opens
+// the selected group's editor under its edit button.
+#pragma once
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QScrollArea>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "quorlin/views/settings/map/TargetStrip.hpp"
+#include "quorlin/views/settings/window/AppLookup.hpp"
+
+class QHBoxLayout;
+class QMenu;
+class QPainter;
+class QToolButton;
+
+namespace quorlin {
+
+// A selectable capsule around any label: amber when on, a chip when off.
+class Pill : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    Pill(bool on, std::function<void()> action, QWidget* label, QWidget* parent = nullptr);
+
+    bool isOn() const { return on_; }
+    QWidget* label() const { return label_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The capsule behind a pill's label, on or off, with the focus ring.
+    static void drawCapsule(QPainter& painter, const QWidget& owner, const QRect& rect, bool on, bool focused);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void nextCheckState() override;
+
+private:
+    bool on_;
+    QWidget* label_;
+};
+
+// A group as a row shows it: the group symbol and its safe name on one line.
+QWidget* groupLabel(const AppGroup& group, const QColor& ink = {});
+
+class TargetApps : public QScrollArea {
+    Q_OBJECT
+
+public:
+    // The confirmation dialogs: gives true when the destructive button was chosen.
+    using Confirm = std::function<bool(QWidget* parent, const std::string& title, const std::string& message,
+        const std::string& destructive, const std::string& cancel)>;
+
+    TargetApps(TargetStrip::Inputs inputs, Scheduler& scheduler, AppLookup apps, QWidget* parent = nullptr);
+    ~TargetApps() override;
+
+    TargetStrip& strip() { return strip_; }
+    // Draws the row again from the inputs.
+    void refresh();
+    // The add menu, filled as it is when it opens.
+    QMenu* addMenu();
+    QWidget* editor() const { return popup_; }
+    // Replaces the dialogs (the checks answer them themselves).
+    Confirm confirm;
+
+    // The standard confirmation: a warning with a destructive and a cancel button.
+    static bool confirmWithDialog(QWidget* parent, const std::string& title, const std::string& message,
+        const std::string& destructive, const std::string& cancel);
+
+private:
+    void fillMenu();
+    void stateChanged();
+    void showEditor();
+    void closeEditor();
+    // Scrolls the row until the named item is in sight.
+    void scrollTo(const QString& itemName);
+    // The item of the chosen application or group; none for every application.
+    QString selectedItemName() const;
+    void showChoiceLater();
+
+    TargetStrip strip_;
+    AppLookup apps_;
+    QWidget* row_ = nullptr;
+    QHBoxLayout* items_ = nullptr;
+    QToolButton* add_ = nullptr;
+    QMenu* menu_ = nullptr;
+    QPointer<QWidget> editButton_;
+    QPointer<QWidget> popup_;
+    std::optional<std::string> popupGroup_;
+    // The chosen item the row was last brought to.
+    QString shownChoice_;
+    bool asking_ = false;
+};
+
+} // namespace quorlin

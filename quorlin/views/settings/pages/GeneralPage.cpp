@@ -1,0 +1,529 @@
+#include "quorlin/views/settings/pages/GeneralPage.hpp"
+#include "quorlin/views/settings/window/ChoicePill.hpp"
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
+#include "QuorlinCore/Settings/SettingsGuide.hpp"
+#include "quorlin/app/Updates.hpp"
+#include "quorlin/text/LanguageChoices.hpp"
+#include "quorlin/text/Localization.hpp"
+#include "quorlin/views/common/Card.hpp"
+#include "quorlin/views/common/QueuedOnce.hpp"
+#include "quorlin/views/common/RowDivider.hpp"
+#include "quorlin/views/common/SectionLabel.hpp"
+#include "quorlin/views/common/SettingsRow.hpp"
+#include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/settings/pages/HelpTopics.hpp"
+#include "quorlin/views/settings/pages/PageParts.hpp"
+
+namespace quorlin {
+
+using namespace PageParts;
+using K = TextKey;
+
+namespace GeneralWords {
+
+std::string abbreviated(std::string_view path, std::string_view home)
+{
+    while (home.size() > 1 && home.back() == '/')
+        home.remove_suffix(1);
+    if (home.empty() || home == "/" || !path.starts_with(home))
+        return std::string(path);
+    const std::string_view rest = path.substr(home.size());
+    if (rest.empty())
+        return "~";
+    if (rest.front() != '/')
+        return std::string(path);
+    return "~" + std::string(rest);
+}
+
+const std::vector<std::string>& guideLanguages()
+{
+    static const std::vector<std::string> codes { "en", "ja", "zh-Hans", "zh-Hant", "ko", "de", "fr", "es" };
+    return codes;
+}
+
+Feedback with(Feedback feedback, Feedback::Kind kind, bool on)
+{
+    switch (kind) {
+    case Feedback::Kind::onScreen:
+        feedback.onScreen = on;
+        break;
+    case Feedback::Kind::haptic:
+        feedback.haptic = on;
+        break;
+    case Feedback::Kind::sound:
+        feedback.sound = on;
+        break;
+    }
+    return feedback;
+}
+
+bool reads(const Feedback& feedback, Feedback::Kind kind)
+{
+    switch (kind) {
+    case Feedback::Kind::onScreen:
+        return feedback.onScreen;
+    case Feedback::Kind::haptic:
+        return feedback.haptic;
+    case Feedback::Kind::sound:
+        return feedback.sound;
+    }
+    return false;
+}
+
+} // namespace GeneralWords
+
+GeneralModel::GeneralModel(GeneralServices services, Scheduler& scheduler, bool showsAdvanced)
+    : showsAdvanced(showsAdvanced)
+    , services_(std::move(services))
+    , scheduler_(scheduler)
+{
+    refreshLogin();
+}
+
+void GeneralModel::changed()
+{
+    if (onChange)
+        onChange();
+}
+
+void GeneralModel::refreshLogin()
+{
+    const LoginItem::Status status = services_.loginStatus ? services_.loginStatus() : LoginItem::Status::notRegistered;
+    loginOn_ = status == LoginItem::Status::enabled;
+    loginNeedsApproval_ = status == LoginItem::Status::requiresApproval;
+}
+
+void GeneralModel::toggleLogin(bool on)
+{
+    try {
+        if (!services_.setLogin)
+            throw LoginItem::Error("no login item");
+        services_.setLogin(on);
+        loginFailed_ = false;
+    } catch (const std::exception&) {
+        // The switch shows what the desktop now reports; the hint says why.
+        loginFailed_ = true;
+    }
+    refreshLogin();
+    changed();
+}
+
+std::string GeneralModel::shownPath() const
+{
+    const std::string path = services_.settingsPath ? services_.settingsPath() : std::string();
+    return GeneralWords::abbreviated(path, services_.homeFolder ? services_.homeFolder() : std::string());
+}
+
+void GeneralModel::copyGuide()
+{
+    const std::string guide = SettingsGuide::text(shownPath(), GeneralWords::guideLanguages());
+    if (services_.copyText)
+        services_.copyText(guide);
+    copied_ = true;
+    const std::int64_t n = ++copies_;
+    // A later click's count wins: only the newest wait may clear the word.
+    copiedTimer_ = Timer(scheduler_, scheduler_.once(copiedSeconds, 0, [this, n] {
+        if (copies_ == n) {
+            copied_ = false;
+            changed();
+        }
+    }));
+    changed();
+}
+
+// --- The language menu -------------------------------------------------------
+
+int LanguagePicker::entryFor(const std::optional<std::string>& choice)
+{
+    if (!choice)
+        return 0;
+    if (InterfaceLanguage::resolve(choice) != *choice)
+        return 0;
+    const std::vector<LanguageChoices::Item> items = LanguageChoices::items();
+    for (std::size_t i = 1; i < items.size(); ++i)
+        if (items[i].code == choice)
+            return static_cast<int>(i);
+    return 0;
+}
+
+LanguagePicker::LanguagePicker(Binding<std::optional<std::string>> choice, QWidget* parent)
+    : QComboBox(parent)
+    , choice_(std::move(choice))
+{
+    setAccessibleName(text(K::generalLanguage));
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const std::vector<LanguageChoices::Item> items = LanguageChoices::items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        addItem(q(items[i].title), items[i].code ? QVariant(q(*items[i].code)) : QVariant());
+        if (i == 0)
+            insertSeparator(1);
+    }
+    setCurrentIndex(indexOf(entryFor(choice_.get())));
+    connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
+        const QVariant code = itemData(index);
+        std::optional<std::string> next;
+        if (code.isValid())
+            next = code.toString().toStdString();
+        // Picking the entry already shown keeps an unknown stored value.
+        if (index == indexOf(entryFor(choice_.get())))
+            return;
+        choice_.set(next);
+    });
+}
+
+// --- The page ----------------------------------------------------------------
+
+namespace {
+
+QWidget* row(const SettingsRow::Fields& fields, QWidget* control)
+{
+    return new SettingsRow(fields, control);
+}
+
+PageSwitch* switchOf(TextKey name, bool on, std::function<void(bool)> write)
+{
+    auto* view = new PageSwitch(text(name));
+    view->setChecked(on);
+    QObject::connect(view, &PageSwitch::toggled, view, [write = std::move(write)](bool value) { write(value); });
+    return view;
+}
+
+QWidget* section(QVBoxLayout* column, TextKey title, const std::vector<QWidget*>& rows)
+{
+    column->addWidget(new SectionLabel(text(title), std::nullopt));
+    Card* card = cardOf(rows);
+    column->addWidget(card);
+    return card;
+}
+
+QPushButton* button(TextKey title, std::function<void()> action)
+{
+    auto* view = new QPushButton(text(title));
+    QObject::connect(view, &QPushButton::clicked, view, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+    return view;
+}
+
+// A row made one flat button over its whole rectangle.
+QWidget* clickable(QWidget* content, std::function<void()> action, const QString& tip = {})
+{
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    auto* over = new QPushButton(holder);
+    over->setFlat(true);
+    over->setCursor(Qt::PointingHandCursor);
+    over->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    over->setToolTip(tip);
+    over->setAccessibleName(tip);
+    QObject::connect(over, &QPushButton::clicked, over, [action = std::move(action)] { action(); });
+    // Keeps the button over the whole row as the row is laid out.
+    struct Cover : QObject {
+        QPushButton* button;
+        Cover(QPushButton* b, QObject* parent)
+            : QObject(parent)
+            , button(b)
+        {
+        }
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Resize)
+                button->setGeometry(static_cast<QWidget*>(watched)->rect());
+            return false;
+        }
+    };
+    holder->installEventFilter(new Cover(over, holder));
+    over->raise();
+    return holder;
+}
+
+} // namespace
+
+GeneralPage::GeneralPage(
+    Binding<Settings> draft, GeneralServices services, Scheduler& scheduler, bool showsAdvanced, QWidget* parent)
+    : QWidget(parent)
+    , draft_(std::move(draft))
+    , model_(std::move(services), scheduler, showsAdvanced)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // Redraws on the next turn of the event loop, never from inside the
+    // click or change that asked for it.
+    queueRefresh_ = queuedOnce(this, [this] { refresh(); });
+    model_.onChange = queueRefresh_;
+    if (model_.services().updates) {
+        connect(model_.services().updates, &AppUpdates::changed, this, [this] { refresh(); });
+        model_.services().updates->syncChecksAutomatically();
+    }
+    refresh();
+}
+
+GeneralPage::~GeneralPage()
+{
+    model_.onChange = nullptr;
+}
+
+void GeneralPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    model_.refreshLogin();
+    if (model_.services().updates)
+        model_.services().updates->syncChecksAutomatically();
+}
+
+void GeneralPage::refresh()
+{
+    int scrolled = 0;
+    if (holder_) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(holder_))
+            scrolled = scroll->verticalScrollBar()->value();
+        if (builtAdvanced_ != model_.showsAdvanced)
+            scrolled = 0;
+        layout()->removeWidget(holder_);
+        holder_->hide();
+        holder_->deleteLater();
+    }
+    QVBoxLayout* column = nullptr;
+    QScrollArea* scroll = scrollingPage(column);
+    scroll->setObjectName(QStringLiteral("generalPage"));
+    builtAdvanced_ = model_.showsAdvanced;
+    column->addWidget(label(text(K::navGeneral), sized(17, QFont::DemiBold)));
+    column->addSpacing(4);
+    QWidget* content = model_.showsAdvanced ? advancedPage() : mainPage();
+    column->addWidget(content);
+    holder_ = scroll;
+    layout()->addWidget(scroll);
+    scroll->verticalScrollBar()->setValue(scrolled);
+}
+
+QWidget* GeneralPage::mainPage()
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    GeneralServices& services = model_.services();
+    const Settings settings = draft_.get();
+
+    // Behaviour.
+    const bool paused = services.paused && services.paused();
+    const bool trying = services.trying && services.trying();
+    const bool granted = services.accessibility && services.accessibility();
+    QWidget* accessControl = nullptr;
+    if (granted) {
+        auto* mark = new QLabel;
+        mark->setPixmap(Theme::symbolPixmap("checkmark.circle.fill", 20, QColor(52, 199, 89), devicePixelRatioF()));
+        mark->setAccessibleName(text(K::generalAccessibilityOn));
+        accessControl = mark;
+    } else {
+        // Only where the desktop has touchpad settings to open.
+        if (services.openAccessibilitySettings)
+            accessControl = button(K::bannerOpenSettings, services.openAccessibilitySettings);
+    }
+    section(column, K::generalBehavior,
+        {
+            row({ "hand.tap", text(K::generalActive), text(K::generalActiveDetail), std::nullopt },
+                switchOf(K::generalActive, !paused,
+                    [&services](bool on) {
+                        if (services.setPaused)
+                            services.setPaused(!on);
+                    })),
+            row({ "eye", text(K::menuTryMode), text(K::generalTryModeDetail), q(Help::text(HelpTip::tryMode)) },
+                switchOf(K::menuTryMode, trying,
+                    [&services](bool on) {
+                        if (services.setTrying)
+                            services.setTrying(on);
+                    })),
+            row({ "lock.shield", text(K::generalAccessibility),
+                    text(granted ? K::generalAccessibilityOn : K::generalAccessibilityOff),
+                    q(Help::text(HelpTip::accessibility)) },
+                accessControl),
+        });
+
+    // Feedback: each switch writes its own field back into the whole value.
+    struct FeedbackRow {
+        Feedback::Kind kind;
+        const char* symbol;
+        TextKey title;
+        TextKey detail;
+        HelpTip tip;
+        const char* name;
+    };
+    const FeedbackRow feedbackRows[] = {
+        { Feedback::Kind::onScreen, "rectangle.bottomthird.inset.filled", K::generalOnScreen, K::generalOnScreenDetail,
+            HelpTip::onScreen, "onScreen" },
+        { Feedback::Kind::haptic, "hand.tap", K::generalHaptic, K::generalHapticDetail, HelpTip::haptic, "haptic" },
+        { Feedback::Kind::sound, "speaker.wave.2", K::generalSound, K::generalSoundDetail, HelpTip::sound, "sound" },
+    };
+    const Binding<Feedback> feedback = draft_.part<Feedback>(
+        [](const Settings& s) { return s.feedback; }, [](Settings& s, Feedback f) { s.feedback = f; });
+    std::vector<QWidget*> rows;
+    for (const FeedbackRow& entry : feedbackRows) {
+        const Feedback::Kind kind = entry.kind;
+        PageSwitch* control = switchOf(entry.title, GeneralWords::reads(settings.feedback, kind),
+            [feedback, kind](bool on) { feedback.set(GeneralWords::with(feedback.get(), kind, on)); });
+        control->setObjectName(QString::fromLatin1(entry.name));
+        rows.push_back(row({ entry.symbol, text(entry.title), text(entry.detail), q(Help::text(entry.tip)) }, control));
+    }
+    section(column, K::generalFeedback, rows);
+
+    // Interface.
+    auto* picker
+        = new LanguagePicker(draft_.part<std::optional<std::string>>([](const Settings& s) { return s.language; },
+            [](Settings& s, std::optional<std::string> code) { s.language = std::move(code); }));
+    picker->setObjectName(QStringLiteral("language"));
+    auto* appearance = new QWidget;
+    appearance->setAccessibleName(text(K::generalAppearance));
+    auto* segments = new QHBoxLayout(appearance);
+    segments->setContentsMargins(0, 0, 0, 0);
+    segments->setSpacing(6);
+    auto* group = new QButtonGroup(appearance);
+    group->setExclusive(true);
+    const std::pair<Appearance, TextKey> looks[] = {
+        { Appearance::system, K::appearanceSystem },
+        { Appearance::light, K::appearanceLight },
+        { Appearance::dark, K::appearanceDark },
+    };
+    const Binding<Settings> draft = draft_;
+    for (const auto& [look, title] : looks) {
+        auto* segment = new ChoicePill;
+        segment->display(text(title), 0, settings.appearance == look);
+        group->addButton(segment);
+        segments->addWidget(segment);
+        const Appearance chosen = look;
+        connect(segment, &QPushButton::clicked, segment, [draft, chosen] {
+            Settings next = draft.get();
+            if (next.appearance == chosen)
+                return;
+            next.appearance = chosen;
+            draft.set(std::move(next));
+        });
+    }
+    section(column, K::generalInterface,
+        {
+            row({ "globe", text(K::generalLanguage), std::nullopt, q(Help::text(HelpTip::language)) }, picker),
+            row({ "circle.lefthalf.filled", text(K::generalAppearance), std::nullopt, q(Help::text(HelpTip::theme)) },
+                appearance),
+        });
+
+    // Application: the login item, then the updater's two rows.
+    std::optional<QString> loginDetail;
+    if (model_.loginFailed())
+        loginDetail = text(K::menuLoginFailedHint);
+    else if (model_.loginNeedsApproval())
+        loginDetail = text(K::menuOpenAtLoginNeedsApproval);
+    PageSwitch* login = switchOf(K::menuOpenAtLogin, model_.loginOn(), [this](bool on) { model_.toggleLogin(on); });
+    login->setObjectName(QStringLiteral("login"));
+    AppUpdates* updates = services.updates;
+    const bool hasController = updates && updates->controller();
+    PageSwitch* autoCheck
+        = switchOf(K::generalAutoCheck, updates && updates->checksAutomatically(), [updates](bool on) {
+              if (updates)
+                  updates->setChecksAutomatically(on);
+          });
+    autoCheck->setEnabled(hasController);
+    QPushButton* check = button(K::menuCheckForUpdates, [&services, updates] {
+        if (services.activateApplication)
+            services.activateApplication();
+        if (updates && updates->controller())
+            updates->controller()->checkForUpdates();
+    });
+    check->setEnabled(hasController && (updates->newVersionWaiting() || updates->updaterCanCheck()));
+    section(column, K::generalApplication,
+        {
+            row({ "power", text(K::menuOpenAtLogin), loginDetail, std::nullopt }, login),
+            row({ "arrow.triangle.2.circlepath", text(K::generalAutoCheck),
+                    hasController ? std::nullopt : std::optional<QString>(text(K::generalUpdatesOff)),
+                    hasController ? std::optional<QString>(q(Help::text(HelpTip::autoCheck))) : std::nullopt },
+                autoCheck),
+            row({ "shippingbox", text(K::generalUpdateApp),
+                    QStringLiteral("Quorlin ") + q(std::string(QuorlinInfo::version)), std::nullopt },
+                check),
+        });
+
+    // The advanced link.
+    column->addSpacing(10);
+    auto* chevron = new QLabel;
+    chevron->setPixmap(Theme::symbolPixmap(
+        "chevron.right", 13, Theme::textColour(*this, Theme::secondaryOpacity), devicePixelRatioF()));
+    QWidget* link = clickable(
+        row({ "slider.horizontal.3", text(K::generalAdvanced), std::nullopt, std::nullopt }, chevron),
+        [this] {
+            model_.showsAdvanced = true;
+            queueRefresh_();
+        },
+        text(K::generalAdvanced));
+    link->setObjectName(QStringLiteral("advancedLink"));
+    column->addWidget(cardOf({ link }));
+    return page;
+}
+
+QWidget* GeneralPage::advancedPage()
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    GeneralServices& services = model_.services();
+
+    auto* back = new QWidget;
+    auto* backRow = new QHBoxLayout(back);
+    backRow->setContentsMargins(0, 4, 0, 4);
+    backRow->setSpacing(8);
+    auto* chevron = new QLabel;
+    chevron->setPixmap(Theme::symbolPixmap("chevron.left", 14, Theme::textColour(*this), devicePixelRatioF()));
+    backRow->addWidget(chevron);
+    backRow->addWidget(label(text(K::generalAdvanced), sized(13, QFont::DemiBold)));
+    backRow->addStretch(1);
+    QWidget* backButton = clickable(
+        back,
+        [this] {
+            model_.showsAdvanced = false;
+            queueRefresh_();
+        },
+        text(K::navGeneral));
+    backButton->setObjectName(QStringLiteral("back"));
+    column->addWidget(backButton);
+
+    section(column, K::generalTrackpadCheck,
+        { row({ "hand.point.up.left", text(K::windowTouchCheck), text(K::generalTouchCheckDetail), std::nullopt },
+            button(K::generalOpen, services.openTouchCheck)) });
+
+    auto* fileButtons = new QWidget;
+    auto* fileRow = new QHBoxLayout(fileButtons);
+    fileRow->setContentsMargins(0, 0, 0, 0);
+    fileRow->setSpacing(8);
+    fileRow->addWidget(button(K::statusReveal, [&services] {
+        if (services.reveal && services.settingsPath)
+            services.reveal(services.settingsPath());
+    }));
+    fileRow->addWidget(button(K::statusReload, services.reload));
+    QPushButton* copy = button(model_.copied() ? K::generalAIGuideCopied : K::menuCopy, [this] { model_.copyGuide(); });
+    copy->setObjectName(QStringLiteral("copyGuide"));
+    section(column, K::generalStorage,
+        {
+            row({ "doc.text", text(K::statusFile), q(model_.shownPath()), q(Help::text(HelpTip::file)) }, fileButtons),
+            row({ "text.bubble", text(K::generalAIGuide), text(K::generalAIGuideDetail),
+                    q(Help::text(HelpTip::aiGuide)) },
+                copy),
+        });
+    // The cards keep their own height; the page's rest stays empty below them.
+    column->addStretch(1);
+    return page;
+}
+
+} // namespace quorlin

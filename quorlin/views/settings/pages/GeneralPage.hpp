@@ -1,0 +1,150 @@
+// The general page of the settings window: whether gestures run, try mode,
+// the accessibility permission, feedback, language and appearance, opening
+// at login and updates; behind a link at its foot the advanced part with the
+// touch check and the settings file. Language, appearance and feedback are
+// bindings into the window's draft; pause, try mode, the login item and the
+// update preference change at once where they live.
+#pragma once
+
+#include <QComboBox>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "QuorlinCore/Settings/Settings.hpp"
+#include "quorlin/app/LoginItem.hpp"
+#include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/settings/Binding.hpp"
+
+namespace quorlin {
+
+class AppUpdates;
+
+// What the page reads and asks of the engine, the shell and the desktop.
+struct GeneralServices {
+    std::function<bool()> paused;
+    std::function<void(bool)> setPaused;
+    std::function<bool()> trying;
+    std::function<void(bool)> setTrying;
+    std::function<bool()> accessibility;
+    // Asks for the permission and opens where it is granted.
+    std::function<void()> openAccessibilitySettings;
+    std::function<LoginItem::Status()> loginStatus;
+    // Registers or removes the login item; throws when that fails.
+    std::function<void(bool)> setLogin;
+    // None: updates are not part of this page's world (the checks).
+    AppUpdates* updates = nullptr;
+    std::function<void()> activateApplication;
+    // The settings file's path as the store knows it.
+    std::function<std::string()> settingsPath;
+    std::function<void(const std::string& path)> reveal;
+    std::function<void()> reload;
+    // Puts plain text on the clipboard.
+    std::function<void(const std::string&)> copyText;
+    std::function<void()> openTouchCheck;
+    std::function<std::string()> homeFolder;
+};
+
+// The page's state and decisions, without widgets.
+class GeneralModel {
+public:
+    // The guide reads "Copied" this long after the latest click.
+    static constexpr double copiedSeconds = 2.0;
+
+    GeneralModel(GeneralServices services, Scheduler& scheduler, bool showsAdvanced);
+
+    bool showsAdvanced = false;
+    bool loginOn() const { return loginOn_; }
+    bool loginNeedsApproval() const { return loginNeedsApproval_; }
+    bool loginFailed() const { return loginFailed_; }
+    bool copied() const { return copied_; }
+    std::int64_t copies() const { return copies_; }
+
+    void refreshLogin();
+    void toggleLogin(bool on);
+    // Builds the settings-file guide for the file's path and copies it.
+    void copyGuide();
+    // The settings file's path with the home folder written as "~".
+    std::string shownPath() const;
+
+    GeneralServices& services() { return services_; }
+
+    // Told after every change of the page's own state.
+    std::function<void()> onChange;
+
+private:
+    void changed();
+
+    GeneralServices services_;
+    Scheduler& scheduler_;
+    bool loginOn_ = false;
+    bool loginNeedsApproval_ = false;
+    bool loginFailed_ = false;
+    bool copied_ = false;
+    std::int64_t copies_ = 0;
+    Timer copiedTimer_;
+};
+
+namespace GeneralWords {
+
+// The path with `home` at its start written as "~"; other paths unchanged.
+std::string abbreviated(std::string_view path, std::string_view home);
+// The eight interface languages the guide is written in, in menu order.
+const std::vector<std::string>& guideLanguages();
+// A feedback value with one kind's switch set and the others kept.
+Feedback with(Feedback feedback, Feedback::Kind kind, bool on);
+bool reads(const Feedback& feedback, Feedback::Kind kind);
+
+} // namespace GeneralWords
+
+// The language menu: following the system, a line, then the eight languages.
+class LanguagePicker : public QComboBox {
+    Q_OBJECT
+
+public:
+    explicit LanguagePicker(Binding<std::optional<std::string>> choice, QWidget* parent = nullptr);
+
+    // The menu entry a stored preference shows: the entry with its code when
+    // it is exactly one of the eight, else the first.
+    static int entryFor(const std::optional<std::string>& choice);
+    // The combo box index of an entry (the line after the first is an item).
+    static int indexOf(int entry) { return entry == 0 ? 0 : entry + 1; }
+
+private:
+    Binding<std::optional<std::string>> choice_;
+};
+
+class GeneralPage : public QWidget {
+    Q_OBJECT
+
+public:
+    // `draft` is the window's draft settings.
+    GeneralPage(Binding<Settings> draft, GeneralServices services, Scheduler& scheduler, bool showsAdvanced,
+        QWidget* parent = nullptr);
+    ~GeneralPage() override;
+
+    GeneralModel& model() { return model_; }
+    // Draws the page again from the draft, the engine and its own state.
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* mainPage();
+    QWidget* advancedPage();
+
+    Binding<Settings> draft_;
+    GeneralModel model_;
+    QWidget* holder_ = nullptr;
+    std::vector<std::function<void()>> refreshers_;
+    std::optional<bool> builtAdvanced_;
+    std::function<void()> queueRefresh_;
+};
+
+} // namespace quorlin

@@ -1,0 +1,134 @@
+#include "quorlin/views/settings/pages/HistoryPage.hpp"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "quorlin/text/Wording.hpp"
+#include "quorlin/views/common/Card.hpp"
+#include "quorlin/views/common/GestureGlyph.hpp"
+#include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/settings/pages/PageParts.hpp"
+
+namespace quorlin {
+
+using namespace PageParts;
+using K = TextKey;
+
+namespace HistoryWords {
+
+std::string timeText(std::chrono::system_clock::time_point date)
+{
+    const QLocale locale = QLocale::system();
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    // The short style leaves the seconds out in most locales; gestures come
+    // seconds apart, so they are put back after the minutes.
+    if (!format.contains(QLatin1Char('s'))) {
+        const qsizetype minutes = format.lastIndexOf(QLatin1String("mm"));
+        if (minutes >= 0)
+            format.insert(minutes + 2, QLatin1String(":ss"));
+    }
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(milliseconds).toLocalTime();
+    return locale.toString(local.time(), format).toStdString();
+}
+
+} // namespace HistoryWords
+
+HistoryPage::HistoryPage(HistoryServices services, QWidget* parent)
+    : QWidget(parent)
+    , services_(std::move(services))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 26, 20, 16);
+    column->setSpacing(14);
+    auto* header = new QHBoxLayout;
+    header->addWidget(label(text(K::navHistory), sized(17, QFont::DemiBold)));
+    header->addStretch(1);
+    column->addLayout(header);
+    // A short history keeps its card short; the room below stays empty.
+    column->addStretch(1);
+    refresh();
+}
+
+void HistoryPage::refresh()
+{
+    if (card_) {
+        layout()->removeWidget(card_);
+        card_->hide();
+        card_->deleteLater();
+        card_ = nullptr;
+        table_ = nullptr;
+    }
+    auto* card = new Card;
+    card->column()->setContentsMargins(6, 6, 6, 6);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    const std::vector<Engine::Fired> recent = services_.recent ? services_.recent() : std::vector<Engine::Fired> {};
+    if (recent.empty()) {
+        QLabel* none = secondary(text(K::statusNoneYet), *this, Theme::bodyFont());
+        none->setAlignment(Qt::AlignCenter);
+        none->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        card->column()->setAlignment(Qt::Alignment());
+        card->column()->addWidget(none, 1);
+    } else {
+        const std::vector<Shape> shapes = services_.shapes ? services_.shapes() : std::vector<Shape> {};
+        auto* table = new QTreeWidget;
+        table->setColumnCount(4);
+        table->setHeaderLabels(
+            { text(K::statusTime), text(K::statusGesture), text(K::statusApp), text(K::statusResult) });
+        table->setRootIsDecorated(false);
+        table->setSelectionMode(QAbstractItemView::NoSelection);
+        table->setFocusPolicy(Qt::NoFocus);
+        table->setSortingEnabled(false);
+        table->setFrameShape(QFrame::NoFrame);
+        table->setStyleSheet(QStringLiteral("QTreeWidget { background: transparent; }"));
+        table->viewport()->setAutoFillBackground(false);
+        table->setUniformRowHeights(true);
+        table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        QHeaderView* head = table->header();
+        head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        head->setFont(Theme::calloutFont());
+        head->setMinimumHeight(26);
+        head->setStretchLastSection(false);
+        head->setSectionResizeMode(0, QHeaderView::Fixed);
+        head->setSectionResizeMode(1, QHeaderView::Stretch);
+        head->setSectionResizeMode(2, QHeaderView::Fixed);
+        head->setSectionResizeMode(3, QHeaderView::Stretch);
+        head->resizeSection(0, timeWidth);
+        head->resizeSection(2, appWidth);
+        QFont digits = Theme::bodyFont();
+        digits.setStyleHint(QFont::TypeWriter);
+        digits.setFamilies({ QStringLiteral("monospace") });
+        const QColor faint = Theme::textColour(*this, Theme::secondaryOpacity);
+        for (const Engine::Fired& fired : recent) {
+            auto* item = new QTreeWidgetItem(table);
+            item->setText(0, q(HistoryWords::timeText(fired.date)));
+            item->setText(2, q(fired.appName));
+            item->setText(3, q(fired.outcome.text()));
+            item->setForeground(3, faint);
+            item->setData(0, Qt::UserRole, q(fired.id.text()));
+            item->setSizeHint(0, QSize(timeWidth, rowHeight));
+            auto* cell = new QWidget;
+            auto* cellRow = new QHBoxLayout(cell);
+            cellRow->setContentsMargins(2, 0, 2, 0);
+            cellRow->setSpacing(6);
+            cellRow->addWidget(new GestureGlyph(fired.gesture, 14));
+            cellRow->addWidget(label(q(label(fired.gesture, shapes)), Theme::bodyFont()), 1);
+            table->setItemWidget(item, 1, cell);
+        }
+        table_ = table;
+        // As tall as its rows, up to all the room the page has.
+        table->setMaximumHeight(head->sizeHint().height() + int(recent.size()) * (rowHeight + 1) + 12);
+        card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+        card->column()->addWidget(table, 1);
+    }
+    card_ = card;
+    // Under the title, above the room left over.
+    static_cast<QVBoxLayout*>(layout())->insertWidget(1, card, recent.empty() ? 1 : 0);
+}
+
+} // namespace quorlin

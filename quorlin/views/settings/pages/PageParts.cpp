@@ -1,0 +1,122 @@
+#include "quorlin/views/settings/pages/PageParts.hpp"
+
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "quorlin/text/Localization.hpp"
+#include "quorlin/views/common/Card.hpp"
+#include "quorlin/views/common/RowDivider.hpp"
+#include "quorlin/views/common/Theme.hpp"
+
+namespace quorlin {
+
+PageSwitch::PageSwitch(const QString& accessibleName, QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setCheckable(true);
+    setAccessibleName(accessibleName);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize PageSwitch::sizeHint() const
+{
+    return { 38, 22 };
+}
+
+void PageSwitch::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(0.45);
+    const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const qreal radius = track.height() / 2;
+    QColor off = Theme::textColour(*this, 0.16);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(isChecked() ? Theme::accent.in(*this) : off);
+    painter.drawRoundedRect(track, radius, radius);
+    const qreal knob = track.height() - 4;
+    const qreal x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
+    painter.setBrush(Qt::white);
+    painter.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
+    painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
+}
+
+namespace PageParts {
+
+QString q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QString text(TextKey key)
+{
+    return q(tr(key));
+}
+
+QFont sized(int pixels, QFont::Weight weight)
+{
+    QFont font = Theme::bodyFont();
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+QLabel* label(const QString& words, const QFont& font, QColor colour)
+{
+    auto* view = new QLabel(words);
+    view->setFont(font);
+    view->setTextFormat(Qt::PlainText);
+    if (colour.isValid()) {
+        QPalette palette = view->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        view->setPalette(palette);
+    }
+    return view;
+}
+
+QLabel* secondary(const QString& words, const QWidget& styleFrom, const QFont& font)
+{
+    QLabel* view = label(words, font, Theme::textColour(styleFrom, Theme::secondaryOpacity));
+    view->setWordWrap(true);
+    return view;
+}
+
+QScrollArea* scrollingPage(QVBoxLayout*& column)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("pageContent"));
+    content->setStyleSheet(QStringLiteral("#pageContent { background: transparent; }"));
+    column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 26, 20, 12);
+    column->setSpacing(10);
+    column->setAlignment(Qt::AlignTop);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
+}
+
+Card* cardOf(const std::vector<QWidget*>& rows)
+{
+    auto* card = new Card;
+    bool first = true;
+    for (QWidget* row : rows) {
+        if (!first)
+            card->add(new RowDivider);
+        first = false;
+        card->add(row);
+    }
+    return card;
+}
+
+} // namespace PageParts
+
+} // namespace quorlin

@@ -1,0 +1,64 @@
+#include "quorlin/views/settings/pages/PageServices.hpp"
+#include "quorlin/views/settings/cards/ThresholdMeter.hpp"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+
+#include "quorlin/app/Updates.hpp"
+#include "quorlin/engine/Engine.hpp"
+#include "quorlin/engine/TouchSource.hpp"
+#include "quorlin/platform/FileReveal.hpp"
+#include "quorlin/settings/SettingsStore.hpp"
+
+namespace quorlin {
+
+PageServices programPageServices(Engine& engine, std::function<void()> openTouchCheck,
+    std::function<void()> openOnboarding, std::function<void(ContactLink::Kind)> contact)
+{
+    PageServices services;
+    GeneralServices& general = services.general;
+    general.paused = [&engine] { return engine.paused(); };
+    general.setPaused = [&engine](bool on) { engine.setPaused(on); };
+    general.trying = [&engine] { return engine.trying(); };
+    general.setTrying = [&engine](bool on) { engine.setTrying(on); };
+    general.accessibility = [&engine] { return engine.source().permissions().accessibility; };
+    // No desktop has a page that grants reading the touchpad; the button
+    // opens the desktop's touchpad settings, where the desktop has them.
+    if (engine.system().settingsApp())
+        general.openAccessibilitySettings = [&engine] { engine.system().openSettings(); };
+    general.loginStatus = [] { return LoginItem::status(); };
+    general.setLogin = [](bool on) { LoginItem::set(on, LoginItem::programPath()); };
+    general.updates = &AppUpdates::shared();
+    general.activateApplication = [] {
+        if (QWidget* window = QApplication::activeWindow())
+            window->activateWindow();
+    };
+    general.settingsPath = [&engine] { return engine.store().url(); };
+    general.reveal = [](const std::string& path) { FileReveal::reveal(path); };
+    general.reload = [&engine] { engine.reloadSettings(); };
+    general.copyText = [](const std::string& text) {
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            clipboard->setText(QString::fromStdString(text), QClipboard::Clipboard);
+    };
+    general.openTouchCheck = std::move(openTouchCheck);
+    general.homeFolder = [] { return QDir::homePath().toStdString(); };
+
+    services.history.recent = [&engine] { return engine.recent(); };
+    services.history.shapes = [&engine] { return engine.store().settings().drawing.shapes; };
+
+    services.help.openOnboarding = std::move(openOnboarding);
+    services.help.contact = std::move(contact);
+
+    services.drawingCapture.isCapturing = [&engine] { return engine.isCapturingDrawing(); };
+    services.drawingCapture.start
+        = [&engine](std::function<void(const Stroke&)> handler) { engine.startCapturingDrawing(std::move(handler)); };
+    services.drawingCapture.stop = [&engine] { engine.stopCapturingDrawing(); };
+    services.shapeMeter
+        = [&engine](Binding<double> minScore, std::optional<double> score, std::optional<bool> matched) -> QWidget* {
+        return new ThresholdMeter(engine, Knob::shape, std::move(minScore), std::nullopt, score, matched);
+    };
+    return services;
+}
+
+} // namespace quorlin

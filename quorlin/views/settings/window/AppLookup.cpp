@@ -1,0 +1,70 @@
+#include "quorlin/views/settings/window/AppLookup.hpp"
+
+#include "QuorlinCore/Actions/OpenRules.hpp"
+#include "quorlin/platform/AppNames.hpp"
+#include "quorlin/platform/Workspace.hpp"
+#include "quorlin/views/settings/window/AppChoices.hpp"
+
+#include <QApplication>
+
+#include <algorithm>
+
+namespace quorlin {
+
+std::vector<AppLookup::Application> AppLookup::byApplication(const std::vector<std::string>& bundleIDs) const
+{
+    std::vector<Application> found;
+    for (const std::string& bundleID : bundleIDs) {
+        std::string name = displayName(bundleID);
+        const auto same = std::find_if(
+            found.begin(), found.end(), [&name](const Application& application) { return application.name == name; });
+        if (same == found.end())
+            found.push_back({ std::move(name), { bundleID } });
+        else if (std::find(same->ids.begin(), same->ids.end(), bundleID) == same->ids.end())
+            same->ids.push_back(bundleID);
+    }
+    return found;
+}
+
+QIcon AppLookup::firstIcon(const Application& application) const
+{
+    for (const std::string& id : application.ids)
+        if (QIcon found = icon(id); !found.isNull())
+            return found;
+    return {};
+}
+
+AppLookup AppLookup::system()
+{
+    AppLookup lookup = table(shownAppNames());
+    // Fixed names stand for applications that need not be installed or run.
+    if (usesFixedAppNames())
+        return lookup;
+    lookup.isInstalled = [](std::string_view bundleID) { return appIsInstalled(bundleID); };
+    lookup.icon = [](std::string_view bundleID) { return appIcon(bundleID).value_or(QIcon()); };
+    lookup.runningApps = [] {
+        std::vector<Running> running;
+        // The program's own windows are no target for its gestures.
+        for (AppChoice& app : quorlin::runningApps())
+            if (app.first != Workspace::ownAppID)
+                running.push_back({ std::move(app.first), std::move(app.second) });
+        return running;
+    };
+    lookup.chooseApp = [] { return quorlin::chooseApp(QApplication::activeWindow()); };
+    return lookup;
+}
+
+AppLookup AppLookup::table(const AppNames& names)
+{
+    AppLookup lookup;
+    lookup.isInstalled = [&names](std::string_view bundleID) {
+        return OpenRules::isBundleID(bundleID) && names.installedName(bundleID).has_value();
+    };
+    lookup.icon = [](std::string_view) { return QIcon(); };
+    lookup.displayName = [&names](std::string_view bundleID) { return appDisplayName(bundleID, names); };
+    lookup.runningApps = [] { return std::vector<Running>(); };
+    lookup.chooseApp = [] { return std::optional<std::string>(); };
+    return lookup;
+}
+
+} // namespace quorlin

@@ -1,0 +1,205 @@
+#include "quorlin/views/settings/window/Banners.hpp"
+
+#include <filesystem>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+#include "quorlin/platform/Gio.hpp"
+#include "quorlin/text/Localization.hpp"
+#include "quorlin/views/common/Theme.hpp"
+
+namespace quorlin {
+
+namespace {
+
+using K = TextKey;
+using Kind = BannerSpec::Kind;
+using Tone = BannerSpec::Tone;
+
+} // namespace
+
+std::string loadProblemTooltip(const SettingsLoadState& load)
+{
+    std::vector<std::string> lines = load.problemTexts;
+    lines.insert(lines.end(), load.details.begin(), load.details.end());
+    if (load.fileIsBroken)
+        lines.push_back(quorlin::tr(K::twoSentences,
+            quorlin::tr(load.hasLoadedFile ? K::storeBrokenNoteKeep : K::storeBrokenNoteDefault),
+            quorlin::tr(K::storeBrokenNoteBackup)));
+    std::string text;
+    for (const std::string& line : lines) {
+        if (line.empty())
+            continue;
+        if (!text.empty())
+            text += '\n';
+        text += line;
+    }
+    return text;
+}
+
+TextKey frontGapText(Workspace::Gap gap)
+{
+    using Gap = Workspace::Gap;
+    return gap == Gap::noXServer        ? K::bannerFrontNoX11
+        : gap == Gap::noToplevelList    ? K::bannerFrontNoList
+        : gap == Gap::kwinRefusedScript ? K::bannerFrontKWin
+                                        : K::bannerFrontGnome;
+}
+
+std::string frontGapRemedy(Workspace::Gap gap)
+{
+    // Only GNOME's gap is closed by something the user does: the extension.
+    return gap == Workspace::Gap::extensionSilent ? quorlin::tr(K::bannerFrontGnomeTip) : std::string();
+}
+
+std::string keptAsideText(const std::vector<std::string>& places)
+{
+    if (places.empty())
+        return {};
+    const auto named = [](const std::string& path) {
+        return quorlin::tr(K::quoted, std::filesystem::path(path).filename().string());
+    };
+    const std::string kept = quorlin::tr(K::storeKeptAside, named(places[0]));
+    return places.size() > 1 ? quorlin::tr(K::twoSentences, kept, quorlin::tr(K::storeKeptBefore, named(places[1])))
+                             : kept;
+}
+
+std::vector<BannerSpec> bannerList(const BannerFacts& facts)
+{
+    std::vector<BannerSpec> list;
+    const auto button = [](bool shown, TextKey key) -> std::optional<std::string> {
+        return shown ? std::optional(quorlin::tr(key)) : std::nullopt;
+    };
+    // The words of each trouble are the status line's, then the remedy.
+    if (facts.permissionMissing)
+        list.push_back(
+            { Kind::permission, "lock.fill", Tone::orange, quorlin::tr(*accessBannerKey(AccessState::cannotSendKeys)),
+                {}, button(facts.canAskPermission, K::bannerOpenSettings) });
+    else if (const std::optional<TextKey> touchpad = accessBannerKey(facts.touchpad))
+        list.push_back({ Kind::cannotRead, "exclamationmark.triangle.fill", Tone::orange, quorlin::tr(*touchpad), {},
+            std::nullopt });
+    if (facts.saveError)
+        list.push_back({ Kind::saveFailed, "externaldrive.badge.exclamationmark", Tone::orange,
+            quorlin::tr(K::bannerSaveFailed), *facts.saveError, std::nullopt });
+    if (!facts.load.problemTexts.empty())
+        list.push_back({ Kind::loadProblem, "doc.badge.exclamationmark", Tone::orange,
+            facts.load.fileIsBroken ? quorlin::tr(K::bannerLoadFailed) : facts.load.problemTexts.front(),
+            loadProblemTooltip(facts.load), button(facts.canReveal, K::bannerReveal) });
+    // The set-aside file is the user's only copy of what it held: the
+    // window says where it is, the full paths in the tooltip.
+    if (!facts.load.keptAside.empty()) {
+        std::string paths;
+        for (const std::string& place : facts.load.keptAside)
+            paths += (paths.empty() ? "" : "\n") + place;
+        list.push_back({ Kind::keptAside, "doc.badge.exclamationmark", Tone::secondary,
+            keptAsideText(facts.load.keptAside), paths, std::nullopt });
+    }
+    if (facts.frontGap) {
+        const Workspace::Gap gap = *facts.frontGap;
+        const std::string remedy = frontGapRemedy(gap);
+        list.push_back({ Kind::frontUnknown, "app.dashed", Tone::orange, quorlin::tr(frontGapText(gap)), remedy,
+            button(!remedy.empty() && facts.canInstallExtension, K::bannerInstallExtension) });
+    }
+    if (facts.paused)
+        list.push_back({ Kind::paused, "pause.circle.fill", Tone::secondary, quorlin::tr(K::bannerPaused), {},
+            quorlin::tr(K::bannerResume) });
+    if (facts.trying)
+        list.push_back(
+            { Kind::trying, "eye.fill", Tone::blue, quorlin::tr(K::bannerTrying), {}, quorlin::tr(K::bannerEndTry) });
+    // Last: the window itself stands in for the tray, so it says why and
+    // offers what the tray's menu would, quitting.
+    if (facts.trayMissingOnGnome)
+        list.push_back({ Kind::noTray, "info.circle", Tone::secondary,
+            quorlin::tr(*facts.trayMissingOnGnome ? K::bannerNoTrayGnome : K::bannerNoTray), {},
+            button(facts.canQuit, K::menuQuit) });
+    return list;
+}
+
+LoadNoticeWatch::LoadNoticeWatch(std::function<void()> shown, std::function<void()> gone)
+    : shown_(std::move(shown))
+    , gone_(std::move(gone))
+{
+}
+
+LoadNoticeWatch::~LoadNoticeWatch()
+{
+    // The window closing takes the notice off the screen.
+    update(false, notices_);
+}
+
+void LoadNoticeWatch::update(bool showing, std::int64_t unreadableNotices)
+{
+    if (showing && (!showing_ || unreadableNotices != notices_)) {
+        if (shown_)
+            shown_();
+    } else if (!showing && showing_) {
+        if (gone_)
+            gone_();
+    }
+    showing_ = showing;
+    notices_ = unreadableNotices;
+}
+
+Banner::Banner(const char* symbol, QColor tone, const QString& text, std::optional<QString> button,
+    std::function<void()> action, std::optional<QString> secondButton, std::function<void()> secondAction,
+    QWidget* parent)
+    : QWidget(parent)
+    , tone_(tone)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 7, 14, 7);
+    row->setSpacing(10);
+    auto* icon = new QLabel;
+    icon->setPixmap(Theme::symbolPixmap(symbol, 15, tone, devicePixelRatioF()));
+    row->addWidget(icon);
+    auto* words = new QLabel(text);
+    words->setFont(Theme::calloutFont());
+    words->setTextFormat(Qt::PlainText);
+    row->addWidget(words);
+    row->addStretch(1);
+    const auto addButton = [row](const QString& title, std::function<void()> run) {
+        auto* view = new QPushButton(title);
+        QFont small = Theme::calloutFont();
+        small.setPixelSize(11);
+        view->setFont(small);
+        QObject::connect(view, &QPushButton::clicked, view, [run] {
+            if (run)
+                run();
+        });
+        row->addWidget(view);
+        return view;
+    };
+    if (button)
+        button_ = addButton(*button, std::move(action));
+    if (secondButton)
+        addButton(*secondButton, std::move(secondAction));
+}
+
+void Banner::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QColor back = tone_;
+    back.setAlphaF(0.1);
+    painter.fillRect(rect(), back);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), Theme::divider.in(*this));
+}
+
+ListButton::ListButton(const char* symbol, const QString& help, std::function<void()> action, QWidget* parent)
+    : QToolButton(parent)
+{
+    setAutoRaise(true);
+    setIcon(Theme::symbolIcon(symbol));
+    setIconSize(QSize(16, 16));
+    setFixedSize(24, 20);
+    setToolTip(help);
+    setAccessibleName(help);
+    QObject::connect(this, &QToolButton::clicked, this, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+}
+
+} // namespace quorlin

@@ -1,0 +1,134 @@
+#include "quorlin/views/settings/window/EngineWindowParts.hpp"
+
+#include <memory>
+#include <optional>
+
+#include "quorlin/engine/Engine.hpp"
+#include "quorlin/platform/AppLauncher.hpp"
+#include "quorlin/platform/FileReveal.hpp"
+#include "quorlin/platform/ShellReportWorkspace.hpp"
+#include "quorlin/text/Localization.hpp"
+#include "quorlin/text/Wording.hpp"
+#include "quorlin/views/settings/cards/ThresholdMeter.hpp"
+#include "quorlin/views/settings/pages/PageServices.hpp"
+
+namespace quorlin {
+
+EngineWindowParts engineWindowParts(Engine& engine)
+{
+    Engine* const e = &engine;
+    EngineWindowParts parts;
+    parts.store.settings = [e]() -> const Settings& { return e->store().settings(); };
+    parts.store.revision = [e] { return e->store().revision(); };
+    parts.store.saveFromWindow
+        = [e](const Settings& edited, const Settings& before) { e->saveFromWindow(edited, before); };
+
+    parts.engine.statusText = [e] { return e->statusText(); };
+    parts.engine.needsAttention = [e] { return e->needsAttention(); };
+    parts.engine.paused = [e] { return e->paused(); };
+    parts.engine.trying = [e] { return e->trying(); };
+    parts.engine.setPaused = [e](bool on) { e->setPaused(on); };
+    parts.engine.setTrying = [e](bool on) { e->setTrying(on); };
+    parts.engine.lastLine = [e] {
+        if (e->recent().empty())
+            return tr(TextKey::statusNoneYet);
+        // The newest entry; a drawn shape is named by the shape's name in
+        // the settings in use, so a renamed shape shows its new name.
+        const Engine::Fired& newest = e->recent().front();
+        return tr(TextKey::statusLast, label(newest.gesture, e->store().settings().drawing.shapes),
+            newest.outcome.text(), newest.appName);
+    };
+    parts.engine.isCapturing = [e] { return e->isCapturing(); };
+    parts.engine.startCapturing
+        = [e](std::function<void(const Gesture&)> handler) { e->startCapturing(std::move(handler)); };
+    parts.engine.stopCapturing = [e] { e->stopCapturing(); };
+    parts.engine.systemPreferences = [e] {
+        SystemGestures::Preferences preferences;
+        for (const auto& [key, value] : e->systemPreferences())
+            preferences.emplace(key, value);
+        return preferences;
+    };
+    parts.engine.saveError = [e] { return e->store().saveError(); };
+    // Only where the desktop has its own touchpad settings installed.
+    if (e->system().settingsApp())
+        parts.engine.openTouchpadSettings = [e] { e->system().openSettings(); };
+
+    BannerInputs& banners = parts.engine.banners;
+    banners.permissionMissing = [e] { return !e->source().permissions().accessibility; };
+    banners.touchpad = [e] {
+        const TouchSource& source = e->source();
+        return touchpadAccess(source.touchpads(), source.tapKind().has_value());
+    };
+    banners.loadState = [e] {
+        const SettingsStore& store = e->store();
+        SettingsLoadState state;
+        state.problemTexts = store.problemTexts();
+        state.details = store.loadDetails();
+        state.fileIsBroken = store.fileIsBroken();
+        state.keptAside = store.keptAside();
+        state.hasLoadedFile = store.hasLoadedFile();
+        state.unreadableNotices = store.unreadableNotices();
+        return state;
+    };
+    // No desktop has a place that grants reading the touchpad: askPermission stays empty.
+    banners.revealSettingsFile = [e] { FileReveal::reveal(e->store().url()); };
+    banners.noticeShown = [e] { e->store().noteNoticeShown(); };
+    banners.noticeGone = [e] { e->store().restartNoticeWait(); };
+    banners.frontGap = [e] { return e->workspace().gap(); };
+    banners.installExtension = extensionInstaller();
+    return parts;
+}
+
+std::function<std::optional<std::string>()> extensionInstaller()
+{
+    const std::optional<std::filesystem::path>& resources = InterfaceLanguage::resourceFolder();
+    if (!resources)
+        return {};
+    return [folder = *resources]() -> std::optional<std::string> {
+        std::optional<std::string> problem = ShellReport::installExtension(folder, ShellReport::userExtensionsFolder());
+        if (!problem)
+            GioAppLauncher().launch("org.gnome.Extensions");
+        return problem;
+    };
+}
+
+SettingsWindow* engineSettingsWindow(Engine& engine, Scheduler& scheduler, ShellActions actions, QWidget* parent)
+{
+    EngineWindowParts parts = engineWindowParts(engine);
+    parts.engine.pages = programPageServices(
+        engine, std::move(actions.openTouchCheck), std::move(actions.openOnboarding), std::move(actions.contact));
+    parts.engine.openLink = std::move(actions.openLink);
+    parts.engine.banners.trayMissingOnGnome = std::move(actions.trayMissingOnGnome);
+    parts.engine.banners.quit = std::move(actions.quit);
+    if (actions.reveal)
+        parts.engine.banners.revealSettingsFile
+            = [&engine, reveal = std::move(actions.reveal)] { reveal(engine.store().url()); };
+    parts.engine.meter = [&engine](const Knob& knob, Binding<double> value, const Gesture& gesture) -> QWidget* {
+        return new ThresholdMeter(engine, knob, std::move(value), gesture);
+    };
+    auto* window = new SettingsWindow(std::move(parts.store), std::move(parts.engine), scheduler, parent);
+    // The window is each connection's context: none outlives it.
+    QObject::connect(
+        &engine.store(), &SettingsStore::revisionChanged, window, [window] { window->model().storeRevisionChanged(); });
+    QObject::connect(&engine, &Engine::statusChanged, window, [window] { window->refresh(); });
+    // Pause, try mode and the capture.
+    QObject::connect(&engine, &Engine::changed, window, [window] { window->refresh(); });
+    QObject::connect(&engine.store(), &SettingsStore::changed, window, [window] { window->refresh(); });
+    // Only a new newest entry highlights its gesture; the entry the window
+    // found at its opening does not.
+    auto seen = std::make_shared<std::optional<UUID>>();
+    if (engine.latest())
+        *seen = engine.latest()->id;
+    Engine* const e = &engine;
+    QObject::connect(&engine, &Engine::historyChanged, window, [window, seen, e] {
+        const std::optional<Engine::Fired>& latest = e->latest();
+        if (latest && latest->id != *seen) {
+            *seen = latest->id;
+            window->model().recognised(latest->gesture);
+        }
+        window->refresh();
+    });
+    return window;
+}
+
+} // namespace quorlin

@@ -1,0 +1,52 @@
+// The settings window over the running engine: what the window reads of the
+// settings store and the engine, its saves through the engine, and the
+// signals that keep it in step (the store read the file again, the status
+// changed, a gesture was recognised).
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+#include "QuorlinCore/Actions/ContactLinks.hpp"
+#include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/settings/WindowModel.hpp"
+#include "quorlin/views/settings/window/SettingsWindow.hpp"
+
+namespace quorlin {
+
+class Engine;
+
+struct EngineWindowParts {
+    WindowStore store;
+    WindowEngine engine;
+};
+
+// The two links alone; they read the engine afresh at every call.
+EngineWindowParts engineWindowParts(Engine& engine);
+
+// Installs the program's GNOME Shell extension for this user and opens
+// Extensions; gives the problem when it could not. None where the program
+// has no resources to install from.
+std::function<std::optional<std::string>()> extensionInstaller();
+
+// What the window's pages ask of the shell around it.
+struct ShellActions {
+    std::function<void()> openTouchCheck;
+    std::function<void()> openOnboarding;
+    std::function<void(ContactLink::Kind)> contact;
+    // Opens one of the program's own https links.
+    std::function<void(const std::string&)> openLink;
+    // None while the tray icon shows; else whether the desktop is GNOME.
+    std::function<std::optional<bool>()> trayMissingOnGnome;
+    std::function<void()> quit;
+    // Shows a file in the file manager; none: FileReveal alone.
+    std::function<void(const std::string&)> reveal;
+};
+
+// The settings window's content over `engine`. The engine must outlive it.
+SettingsWindow* engineSettingsWindow(
+    Engine& engine, Scheduler& scheduler, ShellActions actions = {}, QWidget* parent = nullptr);
+
+} // namespace quorlin

@@ -1,0 +1,665 @@
+#include "quorlin/views/settings/window/SettingsWindow.hpp"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
+#include "quorlin/platform/AppNames.hpp"
+#include "quorlin/text/Localization.hpp"
+#include "quorlin/text/Wording.hpp"
+#include "quorlin/views/common/Card.hpp"
+#include "quorlin/views/common/GestureGlyph.hpp"
+#include "quorlin/views/common/HelpMark.hpp"
+#include "quorlin/views/common/QueuedOnce.hpp"
+#include "quorlin/views/common/RowDivider.hpp"
+#include "quorlin/views/common/SectionLabel.hpp"
+#include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/common/WindowDragArea.hpp"
+#include "quorlin/views/settings/cards/ActionRows.hpp"
+#include "quorlin/views/settings/cards/AppChips.hpp"
+#include "quorlin/views/settings/cards/Inspector.hpp"
+#include "quorlin/views/settings/cards/MacUsesCard.hpp"
+#include "quorlin/views/settings/cards/ShortcutRecorder.hpp"
+#include "quorlin/views/settings/cards/SuggestionList.hpp"
+#include "quorlin/views/settings/map/PadMap.hpp"
+#include "quorlin/views/settings/map/TargetApps.hpp"
+#include "quorlin/views/settings/pages/PageParts.hpp"
+#include "quorlin/views/settings/window/AppChoices.hpp"
+#include "quorlin/views/settings/window/ChoicePill.hpp"
+#include "quorlin/views/shell/StatusIcon.hpp"
+
+namespace quorlin {
+
+namespace {
+
+using K = TextKey;
+using Section = WindowModel::Section;
+
+using PageParts::q;
+using PageParts::text;
+
+struct SectionItem {
+    Section section;
+    const char* symbol;
+    TextKey title;
+    int spaceAbove;
+};
+constexpr SectionItem sectionItems[] = {
+    { Section::assignments, "hand.tap", K::navAssignments, 0 },
+    { Section::shapes, "scribble", K::navShapes, 0 },
+    { Section::history, "clock.arrow.circlepath", K::navHistory, 0 },
+    { Section::general, "gearshape", K::navGeneral, 16 },
+    { Section::help, "questionmark.circle", K::navHelp, 0 },
+};
+
+void clearLayout(QLayout* layout)
+{
+    while (QLayoutItem* child = layout->takeAt(0)) {
+        if (QWidget* widget = child->widget()) {
+            // Out of sight at once: until the event loop deletes it, it would
+            // still draw under its successor.
+            widget->hide();
+            widget->deleteLater();
+        }
+        if (QLayout* inner = child->layout())
+            clearLayout(inner);
+        delete child;
+    }
+}
+
+// A rounded box that paints its fill and, when asked, a one-point border.
+class Capsule : public QWidget {
+public:
+    Capsule(std::function<QColor()> fill, std::function<std::optional<QColor>()> border, double radius)
+        : fill_(std::move(fill))
+        , border_(std::move(border))
+        , radius_(radius)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const std::optional<QColor> border = border_ ? border_() : std::nullopt;
+        painter.setPen(border ? QPen(*border, 1) : Qt::NoPen);
+        painter.setBrush(fill_());
+        painter.drawRoundedRect(box, radius_, radius_);
+    }
+
+private:
+    std::function<QColor()> fill_;
+    std::function<std::optional<QColor>()> border_;
+    double radius_;
+};
+
+QLabel* label(const QString& words, const QFont& font, QColor colour = {})
+{
+    auto* view = new QLabel(words);
+    view->setFont(font);
+    if (colour.isValid()) {
+        QPalette palette = view->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        view->setPalette(palette);
+    }
+    return view;
+}
+
+QFont sized(int pixels, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = Theme::bodyFont();
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+} // namespace
+
+SettingsWindow::SettingsWindow(WindowStore store, WindowEngine engine, Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent)
+    , engine_(std::move(engine))
+    , scheduler_(scheduler)
+    , model_(std::move(store), scheduler)
+{
+    setFixedSize(contentWidth, contentHeight);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    sidebar_ = new WindowDragArea(Theme::sidebarBackground);
+    sidebar_->setFixedWidth(210);
+    buildSidebar(sidebar_);
+    row->addWidget(sidebar_);
+    auto* line = new Capsule([this] { return Theme::divider.in(*this); }, {}, 0);
+    line->setFixedWidth(1);
+    row->addWidget(line);
+    auto* right = new WindowDragArea(Theme::windowBackground);
+    auto* column = new QVBoxLayout(right);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    banners_ = new QWidget;
+    new QVBoxLayout(banners_);
+    banners_->layout()->setContentsMargins(0, 0, 0, 0);
+    banners_->layout()->setSpacing(0);
+    column->addWidget(banners_);
+    pageHolder_ = new QWidget;
+    new QVBoxLayout(pageHolder_);
+    pageHolder_->layout()->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(pageHolder_, 1);
+    row->addWidget(right, 1);
+
+    loadNotice_ = std::make_unique<LoadNoticeWatch>(engine_.banners.noticeShown, engine_.banners.noticeGone);
+    refreshBanners_ = [this] {
+        clearLayout(banners_->layout());
+        const BannerInputs& inputs = engine_.banners;
+        BannerFacts facts;
+        facts.permissionMissing = inputs.permissionMissing && inputs.permissionMissing();
+        facts.touchpad = inputs.touchpad ? inputs.touchpad() : AccessState::ready;
+        facts.trayMissingOnGnome = inputs.trayMissingOnGnome ? inputs.trayMissingOnGnome() : std::nullopt;
+        facts.canQuit = bool(inputs.quit);
+        facts.saveError = engine_.saveError ? engine_.saveError() : std::nullopt;
+        facts.load = inputs.loadState ? inputs.loadState() : SettingsLoadState {};
+        facts.paused = engine_.paused && engine_.paused();
+        facts.trying = engine_.trying && engine_.trying();
+        facts.canAskPermission = bool(inputs.askPermission);
+        facts.canReveal = bool(inputs.revealSettingsFile);
+        facts.frontGap = inputs.frontGap ? inputs.frontGap() : std::nullopt;
+        facts.canInstallExtension = bool(inputs.installExtension);
+        bool loadShown = false;
+        for (const BannerSpec& spec : bannerList(facts)) {
+            const QColor tone = spec.tone == BannerSpec::Tone::orange ? QColor(255, 149, 0)
+                : spec.tone == BannerSpec::Tone::blue                 ? QColor(10, 132, 255)
+                                                      : Theme::textColour(*this, Theme::secondaryOpacity);
+            std::function<void()> action;
+            switch (spec.kind) {
+            case BannerSpec::Kind::permission:
+                action = inputs.askPermission;
+                break;
+            case BannerSpec::Kind::loadProblem:
+                action = inputs.revealSettingsFile;
+                loadShown = true;
+                break;
+            case BannerSpec::Kind::paused:
+                action = [this] { engine_.setPaused(false); };
+                break;
+            case BannerSpec::Kind::trying:
+                action = [this] { engine_.setTrying(false); };
+                break;
+            case BannerSpec::Kind::noTray:
+                action = inputs.quit;
+                break;
+            case BannerSpec::Kind::frontUnknown:
+                action = [this, install = inputs.installExtension] {
+                    const std::optional<std::string> problem = install();
+                    QMessageBox::information(this, QString(),
+                        problem ? q(quorlin::tr(K::extensionInstallFailed, *problem))
+                                : q(quorlin::tr(K::extensionInstalled)));
+                };
+                break;
+            default:
+                break;
+            }
+            auto* banner = new Banner(spec.symbol, tone, q(spec.text),
+                spec.button ? std::optional(q(*spec.button)) : std::nullopt, std::move(action));
+            banner->setToolTip(q(spec.tooltip));
+            banners_->layout()->addWidget(banner);
+        }
+        loadNotice_->update(loadShown, facts.load.unreadableNotices);
+    };
+
+    // Redraws once after a burst of changes, from the newest state.
+    model_.onChange = queuedOnce(this, [this] { refresh(); });
+    // Parts take their colours when they are made: a new look makes them again,
+    // after the control that chose it has finished its click.
+    redrawForLook_ = queuedOnce(this, [this] {
+        shownSection_.reset();
+        refresh();
+    });
+    model_.stopRecording = [] { ShortcutRecorder::stopRecording(); };
+    model_.stopCapturing = [this] {
+        if (engine_.isCapturing && engine_.isCapturing())
+            engine_.stopCapturing();
+    };
+    refresh();
+}
+
+SettingsWindow::~SettingsWindow()
+{
+    model_.onChange = nullptr;
+    ShortcutRecorder::stopRecording();
+    if (engine_.isCapturing && engine_.isCapturing() && engine_.stopCapturing)
+        engine_.stopCapturing();
+}
+
+namespace {
+
+// The chosen section: the theme's selection tint is too faint to find on
+// the sidebar (1.1:1 in the dark look), so the row takes more of the accent.
+const AdaptiveColour chosenRowFill { QColor::fromRgbF(1, 0.765f, 0.05f, 0.5f),
+    QColor::fromRgbF(1, 0.79f, 0.2f, 0.34f) };
+
+} // namespace
+
+void SettingsWindow::buildSidebar(QWidget* sidebar)
+{
+    auto* column = new QVBoxLayout(sidebar);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(3);
+    column->addSpacing(8);
+    auto* brand = new QWidget;
+    auto* brandRow = new QHBoxLayout(brand);
+    brandRow->setContentsMargins(4, 0, 4, 22);
+    brandRow->setSpacing(12);
+    auto* icon = new QLabel;
+    icon->setPixmap(StatusIcon::programIcon().pixmap(QSize(60, 60), devicePixelRatioF()));
+    icon->setFixedSize(60, 60);
+    brandRow->addWidget(icon);
+    auto* names = new QVBoxLayout;
+    names->setSpacing(2);
+    QLabel* brandName = label(QStringLiteral("Quorlin"), sized(21, QFont::Bold));
+    names->addWidget(brandName);
+    QLabel* brandVersion = label(q(std::string(QuorlinInfo::version)), Theme::calloutFont());
+    names->addWidget(brandVersion);
+    brandRow->addLayout(names, 1);
+    column->addWidget(brand);
+
+    auto* items = new QWidget;
+    auto* itemColumn = new QVBoxLayout(items);
+    itemColumn->setContentsMargins(0, 0, 0, 0);
+    itemColumn->setSpacing(3);
+    column->addWidget(items);
+    column->addStretch(1);
+    auto* statusHolder = new QWidget;
+    auto* statusColumn = new QVBoxLayout(statusHolder);
+    statusColumn->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(statusHolder);
+
+    refreshSidebar_ = [this, itemColumn, statusColumn, brandName, brandVersion] {
+        // The name and version follow the look.
+        for (const auto& [words, opacity] :
+            { std::pair(brandName, 1.0), std::pair(brandVersion, Theme::secondaryOpacity) }) {
+            QPalette palette = words->palette();
+            palette.setColor(QPalette::WindowText, Theme::textColour(*this, opacity));
+            words->setPalette(palette);
+        }
+        clearLayout(itemColumn);
+        const std::map<int, int> counts = model_.assignmentCounts();
+        for (const SectionItem& entry : sectionItems) {
+            if (entry.spaceAbove > 0)
+                itemColumn->addSpacing(entry.spaceAbove);
+            const bool on = model_.section() == entry.section;
+            auto* item
+                = new Capsule([this, on] { return on ? chosenRowFill.in(*this) : QColor(Qt::transparent); }, {}, 8);
+            item->setCursor(Qt::PointingHandCursor);
+            auto* itemRow = new QHBoxLayout(item);
+            itemRow->setContentsMargins(10, 7, 10, 7);
+            itemRow->setSpacing(10);
+            auto* symbol = new QLabel;
+            symbol->setFixedWidth(20);
+            symbol->setPixmap(Theme::symbolPixmap(
+                entry.symbol, 14, on ? Theme::accentText.in(*this) : Theme::textColour(*this), devicePixelRatioF()));
+            itemRow->addWidget(symbol);
+            itemRow->addWidget(label(text(entry.title), Theme::bodyFont()), 1);
+            const auto count = counts.find(0);
+            if (entry.section == Section::shapes && count != counts.end() && count->second >= 1)
+                itemRow->addWidget(label(QString::number(count->second), sized(11, QFont::DemiBold),
+                    Theme::textColour(*this, on ? 1.0 : Theme::secondaryOpacity)));
+            auto* button = new QPushButton(item);
+            button->setFlat(true);
+            button->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+            button->setAccessibleName(text(entry.title));
+            button->setCheckable(true);
+            button->setChecked(on);
+            const Section section = entry.section;
+            QObject::connect(button, &QPushButton::clicked, this, [this, section] { model_.setSection(section); });
+            item->installEventFilter(item);
+            QObject::connect(item, &QObject::destroyed, button, [] {});
+            button->setGeometry(0, 0, 190, 34);
+            button->raise();
+            itemColumn->addWidget(item);
+        }
+
+        clearLayout(statusColumn);
+        const bool attention = engine_.needsAttention && engine_.needsAttention();
+        const QColor dot = attention               ? QColor(255, 149, 0)
+            : (engine_.trying && engine_.trying()) ? QColor(10, 132, 255)
+            : (engine_.paused && engine_.paused()) ? Theme::textColour(*this, Theme::secondaryOpacity)
+                                                   : QColor(52, 199, 89);
+        auto* box = new Capsule([this] { return Theme::cardFill.in(*this); },
+            [this]() -> std::optional<QColor> { return Theme::cardBorder.in(*this); }, 10);
+        box->setToolTip(text(K::statusHistoryHelp));
+        auto* boxColumn = new QVBoxLayout(box);
+        boxColumn->setContentsMargins(11, 11, 11, 11);
+        boxColumn->setSpacing(5);
+        auto* titleRow = new QHBoxLayout;
+        titleRow->setSpacing(7);
+        auto* dotView = new Capsule([dot] { return dot; }, {}, 4);
+        dotView->setFixedSize(8, 8);
+        titleRow->addWidget(dotView);
+        auto* title = label(q(engine_.statusText ? engine_.statusText() : std::string()), sized(12, QFont::Medium));
+        title->setWordWrap(true);
+        titleRow->addWidget(title, 1);
+        boxColumn->addLayout(titleRow);
+        const std::string last = engine_.lastLine ? engine_.lastLine() : std::string();
+        auto* detail = label(q(last.empty() ? quorlin::tr(K::statusNoneYet) : last), sized(11),
+            Theme::textColour(*this, Theme::secondaryOpacity));
+        detail->setWordWrap(true);
+        boxColumn->addWidget(detail);
+        auto* open = new QPushButton(box);
+        open->setFlat(true);
+        open->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+        open->setGeometry(0, 0, 190, 120);
+        QObject::connect(open, &QPushButton::clicked, this, [this] { model_.setSection(Section::history); });
+        statusColumn->addWidget(box);
+    };
+}
+
+void SettingsWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && redrawForLook_)
+        redrawForLook_();
+}
+
+void SettingsWindow::refresh()
+{
+    refreshSidebar_();
+    refreshBanners_();
+    showPage();
+}
+
+void SettingsWindow::setMapAngle(MapAngle angle, bool followsPointer)
+{
+    mapAngle_ = angle;
+    mapFollowsPointer_ = followsPointer;
+    if (padMap_) {
+        padMap_->angle = angle;
+        padMap_->followsPointer = followsPointer;
+        padMap_->update();
+    }
+}
+
+void SettingsWindow::setShowsRecording(bool on)
+{
+    setProperty(ShortcutRecorder::showsRecordingProperty, on);
+    for (ShortcutRecorder* recorder : findChildren<ShortcutRecorder*>())
+        recorder->showShortcut();
+}
+
+void SettingsWindow::setShowsAdvanced(bool on)
+{
+    if (on == showsAdvanced_)
+        return;
+    showsAdvanced_ = on;
+    if (model_.section() == Section::general) {
+        shownSection_.reset();
+        showPage();
+    }
+}
+
+void SettingsWindow::showPage()
+{
+    if (shownSection_ == model_.section() && refreshPage_) {
+        refreshPage_();
+        return;
+    }
+    shownSection_ = model_.section();
+    clearLayout(pageHolder_->layout());
+    padMap_ = nullptr;
+    targetStrip_ = nullptr;
+    refreshPage_ = nullptr;
+    QWidget* page = nullptr;
+    if (model_.section() == Section::assignments) {
+        page = assignmentsPage();
+    } else if ((page = ownPage(model_.section()))) {
+    } else {
+        // The other pages come with their own parts; the frame is here.
+        page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(20, 26, 20, 16);
+        column->setSpacing(14);
+        for (const SectionItem& entry : sectionItems)
+            if (entry.section == model_.section())
+                column->addWidget(label(text(entry.title), sized(17, QFont::DemiBold)));
+        column->addStretch(1);
+    }
+    pageHolder_->layout()->addWidget(page);
+}
+
+AssignmentCards::Inputs SettingsWindow::cardInputs(const Gesture& gesture)
+{
+    AssignmentCards::Inputs inputs;
+    inputs.gesture = gesture;
+    inputs.assignments = model_.assignmentsBinding();
+    inputs.groups = [this] { return model_.draft().appGroups; };
+    inputs.services.appName = [](std::string_view id) { return appDisplayName(id); };
+    inputs.services.runningApps = [] { return runningApps(); };
+    inputs.services.chooseApp = [this] { return chooseApp(this); };
+    inputs.services.chooseFile = [this] { return chooseFile(this); };
+    inputs.suggestions
+        = [](const Assignment& waiting, const std::vector<Assignment>& assignments, const std::vector<AppGroup>& groups,
+              std::function<void(Suggestions::Action)> take) -> QWidget* {
+        return new SuggestionList(Suggestions::offers(waiting, assignments, groups), std::move(take));
+    };
+    inputs.scope = [this] { return model_.scope(); };
+    inputs.appChips = [](Binding<Assignment> item, const std::vector<AppGroup>& groups) -> QWidget* {
+        const Binding<AppScope> apps = item.part<AppScope>(
+            [](const Assignment& a) { return a.apps; }, [](Assignment& a, AppScope next) { a.apps = std::move(next); });
+        const Binding<std::vector<std::string>> bundleIDs
+            = apps.part<std::vector<std::string>>([](const AppScope& scope) { return scope.bundleIDs; },
+                [](AppScope& scope, std::vector<std::string> next) { scope.bundleIDs = std::move(next); });
+        const Binding<std::vector<std::string>> groupIDs
+            = apps.part<std::vector<std::string>>([](const AppScope& scope) { return scope.groups; },
+                [](AppScope& scope, std::vector<std::string> next) { scope.groups = std::move(next); });
+        return new AppChips(bundleIDs, groupIDs, groups, item.get().apps.mode, AppLookup::system());
+    };
+    return inputs;
+}
+
+QWidget* SettingsWindow::ownPage(Section section)
+{
+    PageServices& services = engine_.pages;
+    switch (section) {
+    case Section::general: {
+        auto* page = new GeneralPage(model_.draftBinding(), services.general, scheduler_, showsAdvanced_);
+        refreshPage_ = [page] { page->refresh(); };
+        return page;
+    }
+    case Section::history: {
+        auto* page = new HistoryPage(services.history);
+        refreshPage_ = [page] { page->refresh(); };
+        return page;
+    }
+    case Section::help: {
+        HelpServices help = services.help;
+        if (!help.openSection)
+            help.openSection = [this](SettingsSection opened) { model_.setSection(static_cast<Section>(opened)); };
+        return new HelpPage(help);
+    }
+    case Section::shapes: {
+        const Binding<Settings> draft = model_.draftBinding();
+        ShapesServices shapes { services.drawingCapture,
+            [this](const Gesture& gesture) -> QWidget* { return new AssignmentCards(cardInputs(gesture)); },
+            services.shapeMeter };
+        auto* page = new ShapesPage(draft.part<DrawingSettings>([](const Settings& s) { return s.drawing; },
+                                        [](Settings& s, DrawingSettings d) { s.drawing = std::move(d); }),
+            model_.assignmentsBinding(), std::move(shapes));
+        const DrawingCapture capture = services.drawingCapture;
+        refreshPage_ = [page, capture] {
+            if (!(capture.isCapturing && capture.isCapturing()))
+                page->captureEnded();
+            page->refresh();
+        };
+        return page;
+    }
+    case Section::assignments:
+        break;
+    }
+    return nullptr;
+}
+
+QWidget* SettingsWindow::assignmentsPage()
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(20, 26, 20, 16);
+    column->setSpacing(12);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(10);
+    header->addWidget(label(text(K::navAssignments), sized(17, QFont::DemiBold)));
+    header->addWidget(new HelpMark(text(K::helpTipAssign)));
+    header->addStretch(1);
+    auto* waiting = label(text(K::mapWaiting), Theme::bodyFont(), Theme::accentText.in(*this));
+    header->addWidget(waiting);
+    auto* find = new QPushButton;
+    find->setToolTip(text(K::mapTryToFindHelp));
+    connect(find, &QPushButton::clicked, this, [this] {
+        if (engine_.isCapturing && engine_.isCapturing()) {
+            engine_.stopCapturing();
+        } else if (engine_.startCapturing) {
+            engine_.startCapturing([this](const Gesture& gesture) { model_.captured(gesture); });
+        }
+        refresh();
+    });
+    header->addWidget(find);
+    column->addLayout(header);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(8);
+    grid->addWidget(
+        label(text(K::assignFingers), Theme::bodyFont(), Theme::textColour(*this, Theme::secondaryOpacity)), 0, 0);
+    auto* picker = new QWidget;
+    auto* pickerRow = new QHBoxLayout(picker);
+    pickerRow->setContentsMargins(0, 0, 0, 0);
+    pickerRow->setSpacing(6);
+    std::vector<ChoicePill*> pills;
+    for (int n = 1; n <= 5; ++n) {
+        auto* pill = new ChoicePill(n);
+        connect(pill, &QPushButton::clicked, this, [this, n] { model_.setFingers(n); });
+        pills.push_back(pill);
+        pickerRow->addWidget(pill);
+    }
+    pickerRow->addStretch(1);
+    grid->addWidget(picker, 0, 1);
+    auto* appsTitle = new QHBoxLayout;
+    appsTitle->setSpacing(5);
+    appsTitle->addWidget(label(text(K::mapApps), Theme::bodyFont(), Theme::textColour(*this, Theme::secondaryOpacity)));
+    appsTitle->addWidget(new HelpMark(text(K::helpTipTarget)));
+    grid->addLayout(appsTitle, 1, 0);
+    TargetStrip::Inputs target;
+    target.scope = { [this] { return model_.scope(); },
+        [this](std::optional<TargetScope> scope) { model_.setScope(std::move(scope)); } };
+    target.extraApps = { [this] { return model_.extraApps(); },
+        [this](std::vector<std::string> apps) { model_.setExtraApps(std::move(apps)); } };
+    target.groups = model_.groupsBinding();
+    target.apps = [this] { return model_.targetApps(); };
+    target.assignments = [this] { return model_.draft().assignments; };
+    target.remove = [this](const std::string& bundleID) { model_.removeApp(bundleID); };
+    targetStrip_ = new TargetApps(std::move(target), scheduler_, AppLookup::system());
+    targetStrip_->setFixedHeight(targetStrip_->widget()->sizeHint().height());
+    grid->addWidget(targetStrip_, 1, 1);
+    grid->setColumnStretch(1, 1);
+    column->addLayout(grid);
+
+    auto* mapRow = new QHBoxLayout;
+    mapRow->setSpacing(16);
+    PadMap::Inputs inputs;
+    inputs.fingers = [this] { return model_.fingers(); };
+    inputs.assignments = [this]() -> const std::vector<Assignment>& { return model_.draft().assignments; };
+    inputs.selected = [this] { return model_.selected(); };
+    inputs.flash = [this] { return model_.flash(); };
+    inputs.overlaps = [this](const Gesture& gesture) {
+        return systemOverlaps(
+            gesture, engine_.systemPreferences ? engine_.systemPreferences() : SystemGestures::Preferences {});
+    };
+    inputs.select = [this](const Gesture& gesture) { model_.setSelected(gesture); };
+    padMap_ = new PadMap(std::move(inputs));
+    padMap_->angle = mapAngle_;
+    padMap_->followsPointer = mapFollowsPointer_;
+    mapRow->addWidget(padMap_, 1, Qt::AlignTop);
+    auto* scroll = new QScrollArea;
+    scroll->setFixedWidth(320);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    mapRow->addWidget(scroll);
+    column->addLayout(mapRow, 1);
+    padMap_->setMinimumHeight(560);
+
+    auto shownPreferences = std::make_shared<SystemGestures::Preferences>();
+    auto shownReading = std::make_shared<std::optional<SystemReading>>();
+    refreshPage_ = [this, find, waiting, pills, scroll, shownPreferences, shownReading] {
+        targetStrip_->refresh();
+        const bool capturing = engine_.isCapturing && engine_.isCapturing();
+        waiting->setVisible(capturing);
+        find->setText(text(capturing ? K::mapCancel : K::mapTryToFind));
+        const std::map<int, int> counts = model_.assignmentCounts();
+        for (int n = 1; n <= 5; ++n) {
+            ChoicePill* pill = pills[n - 1];
+            const auto found = counts.find(n);
+            const int c = found == counts.end() ? 0 : found->second;
+            pill->display(q(trCount(K::fingersShort, n)), c, n == model_.fingers());
+            pill->setToolTip(q(quorlin::tr(K::mapAssignedCount, c)));
+            pill->setAccessibleName(q(trCount(K::fingersShort, n)) + QStringLiteral(" ") + pill->toolTip());
+        }
+        padMap_->update();
+
+        // A new selection, or new system preferences, makes a new inspector;
+        // otherwise the one shown follows the draft in place, so a field
+        // being typed in keeps its focus.
+        const Gesture gesture = model_.selected();
+        const SystemGestures::Preferences preferences
+            = engine_.systemPreferences ? engine_.systemPreferences() : SystemGestures::Preferences {};
+        if (auto* shown = qobject_cast<Inspector*>(scroll->widget()); shown && shown->gesture() == gesture
+            && *shownPreferences == preferences && *shownReading == systemReadingInUse()) {
+            shown->refresh();
+            return;
+        }
+        *shownPreferences = preferences;
+        *shownReading = systemReadingInUse();
+        Inspector::Inputs inputs;
+        inputs.cards = cardInputs(gesture);
+        inputs.meter = [this](const Gesture& shown, Knob::Kind kind) -> QWidget* {
+            if (!engine_.meter)
+                return nullptr;
+            const Binding<Tuning> tuning = model_.draftBinding().part<Tuning>(
+                [](const Settings& s) { return s.tuning; }, [](Settings& s, Tuning t) { s.tuning = std::move(t); });
+            for (const Knob& knob : Knob::forGesture(shown.kind()))
+                if (knob.kind == kind)
+                    return engine_.meter(knob, Knob::binding(kind, tuning), shown);
+            return nullptr;
+        };
+        inputs.tuning = [this] { return model_.draft().tuning; };
+        inputs.shapes = [this] { return model_.draft().drawing.shapes; };
+        inputs.systemGestures = [this, preferences](const Gesture& gesture) -> QWidget* {
+            const std::vector<SystemGestures::Overlap> overlaps = systemOverlaps(gesture, preferences);
+            if (overlaps.empty())
+                return nullptr;
+            LinkOpening links;
+            links.open = engine_.openLink;
+            links.openSettings = engine_.openTouchpadSettings;
+            return new MacUsesCard(overlaps, SystemGestures::fourFingerAlternative(gesture, preferences), links);
+        };
+        QWidget* old = scroll->takeWidget();
+        if (old)
+            old->deleteLater();
+        scroll->setWidget(new Inspector(std::move(inputs)));
+    };
+    refreshPage_();
+    return page;
+}
+
+} // namespace quorlin

@@ -1,0 +1,112 @@
+// The settings window's content: the sidebar, a line, and the banners above
+// the page of the selected section. It owns the window's model; the pages
+// edit the draft through it and only the model saves.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "QuorlinCore/Approvals/SystemGestures.hpp"
+#include "quorlin/settings/MapProjection.hpp"
+#include "quorlin/settings/WindowModel.hpp"
+#include "quorlin/views/settings/cards/AssignmentCards.hpp"
+#include "quorlin/views/settings/cards/Knob.hpp"
+#include "quorlin/views/settings/pages/PageServices.hpp"
+#include "quorlin/views/settings/window/Banners.hpp"
+
+class QStackedLayout;
+
+namespace quorlin {
+
+class PadMap;
+class TargetApps;
+
+// What the window reads of the engine and asks of it.
+struct WindowEngine {
+    std::function<std::string()> statusText;
+    std::function<bool()> needsAttention;
+    std::function<bool()> paused;
+    std::function<bool()> trying;
+    std::function<void(bool)> setPaused;
+    std::function<void(bool)> setTrying;
+    // The second line of the status box: the last gesture and what it did.
+    std::function<std::string()> lastLine;
+    std::function<bool()> isCapturing;
+    std::function<void(std::function<void(const Gesture&)>)> startCapturing;
+    std::function<void()> stopCapturing;
+    std::function<SystemGestures::Preferences()> systemPreferences;
+    std::function<std::optional<std::string>()> saveError;
+    // The general, history, help and shapes pages' own needs.
+    PageServices pages;
+    // The rest of what the banners read and ask.
+    BannerInputs banners;
+    // Opens one of the program's own links (Opener::openLink).
+    std::function<void(const std::string&)> openLink;
+    // Starts the desktop's own touchpad settings; empty where the desktop has none.
+    std::function<void()> openTouchpadSettings;
+    // A knob's live threshold meter over its value; none leaves its place empty.
+    std::function<QWidget*(const Knob&, Binding<double> value, const Gesture&)> meter;
+};
+
+class SettingsWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int contentWidth = 1220;
+    static constexpr int contentHeight = 760;
+
+    SettingsWindow(WindowStore store, WindowEngine engine, Scheduler& scheduler, QWidget* parent = nullptr);
+    ~SettingsWindow() override;
+
+    WindowModel& model() { return model_; }
+    // Draws the window again from the model and the engine.
+    void refresh();
+    PadMap* padMap() const { return padMap_; }
+    // The target strip of the assignments page, while that page shows.
+    TargetApps* targetStrip() const { return targetStrip_; }
+
+    // How the window snapshots draw it: the pad map at a fixed tilt that the
+    // pointer does not turn, every shortcut recorder in its recording look,
+    // and the general page's advanced part.
+    void setMapAngle(MapAngle angle, bool followsPointer);
+    void setShowsRecording(bool on);
+    void setShowsAdvanced(bool on);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildSidebar(QWidget* sidebar);
+    void showPage();
+    QWidget* assignmentsPage();
+    // What the cards of one gesture read and ask, on every page that shows them.
+    AssignmentCards::Inputs cardInputs(const Gesture& gesture);
+    QWidget* ownPage(WindowModel::Section section);
+
+    WindowEngine engine_;
+    Scheduler& scheduler_;
+    WindowModel model_;
+    QWidget* sidebar_ = nullptr;
+    QWidget* banners_ = nullptr;
+    QWidget* page_ = nullptr;
+    QWidget* pageHolder_ = nullptr;
+    PadMap* padMap_ = nullptr;
+    TargetApps* targetStrip_ = nullptr;
+    std::function<void()> refreshSidebar_;
+    std::function<void()> refreshBanners_;
+    std::function<void()> refreshPage_;
+    // Builds the sidebar and the page anew in the colours of a new look.
+    std::function<void()> redrawForLook_;
+    std::optional<WindowModel::Section> shownSection_;
+    MapAngle mapAngle_;
+    bool mapFollowsPointer_ = true;
+    bool showsAdvanced_ = false;
+    std::unique_ptr<LoadNoticeWatch> loadNotice_;
+};
+
+} // namespace quorlin
