@@ -11,7 +11,7 @@
 #include "QuorlinCore/Gestures/Shape.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "QuorlinCore/Settings/TargetApps.hpp"
-#include "quorlin/app/HelpCoverage.hpp"
+#include "quorlin/app/checks/HelpCoverage.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 
 namespace quorlin::DocsManifest {

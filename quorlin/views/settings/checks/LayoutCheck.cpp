@@ -1,5 +1,5 @@
 #include "quorlin/views/settings/checks/LayoutCheck.hpp"
-#include "quorlin/views/guide/GuideCheck.hpp"
+#include "quorlin/views/guide/checks/GuideCheck.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "quorlin/views/notice/NoticeCheckRig.hpp"
+#include "quorlin/views/notice/checks/NoticeCheckRig.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "quorlin/views/guide/GuideCheck.hpp"
+#include "quorlin/views/guide/checks/GuideCheck.hpp"
 
 #include <cmath>
 #include <set>

@@ -1,4 +1,4 @@
-#include "quorlin/views/common/ThemeCheck.hpp"
+#include "quorlin/views/common/checks/ThemeCheck.hpp"
 
 #include <QApplication>
 #include <QCheckBox>

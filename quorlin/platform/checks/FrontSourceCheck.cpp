@@ -1,4 +1,4 @@
-#include "quorlin/platform/FrontSourceCheck.hpp"
+#include "quorlin/platform/checks/FrontSourceCheck.hpp"
 
 #include <string>
 

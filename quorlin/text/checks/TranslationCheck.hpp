@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
-#include "quorlin/text/InterfaceLanguageCheck.hpp"
 #include "quorlin/text/TextFormat.hpp"
+#include "quorlin/text/checks/InterfaceLanguageCheck.hpp"
 
 namespace quorlin::TranslationCheck {
 

@@ -1,9 +1,9 @@
-#include "quorlin/app/DocsManifestCheck.hpp"
+#include "quorlin/app/checks/DocsManifestCheck.hpp"
 
 #include <set>
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
-#include "quorlin/app/HelpCoverage.hpp"
+#include "quorlin/app/checks/HelpCoverage.hpp"
 
 namespace quorlin::DocsManifestCheck {
 

@@ -1,4 +1,4 @@
-#include "quorlin/text/TranslationCheck.hpp"
+#include "quorlin/text/checks/TranslationCheck.hpp"
 #include "QuorlinCore/Foundation/Decimal.hpp"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "quorlin/app/ShellChecks.hpp"
+#include "quorlin/app/checks/ShellChecks.hpp"
 
 #include <cmath>
 #include <optional>

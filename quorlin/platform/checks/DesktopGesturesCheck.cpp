@@ -1,4 +1,4 @@
-#include "quorlin/platform/DesktopGesturesCheck.hpp"
+#include "quorlin/platform/checks/DesktopGesturesCheck.hpp"
 
 #include <algorithm>
 #include <set>

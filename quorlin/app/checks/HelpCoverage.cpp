@@ -1,4 +1,4 @@
-#include "quorlin/app/HelpCoverage.hpp"
+#include "quorlin/app/checks/HelpCoverage.hpp"
 
 #include <algorithm>
 #include <set>

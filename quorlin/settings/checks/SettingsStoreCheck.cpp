@@ -1,4 +1,4 @@
-#include "quorlin/settings/SettingsStoreCheck.hpp"
+#include "quorlin/settings/checks/SettingsStoreCheck.hpp"
 
 #include <cerrno>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "quorlin/views/probe/ProbeCheck.hpp"
+#include "quorlin/views/probe/checks/ProbeCheck.hpp"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "quorlin/text/InterfaceLanguageCheck.hpp"
+#include "quorlin/text/checks/InterfaceLanguageCheck.hpp"
 
 #include <stdlib.h>
 
@@ -15,7 +15,7 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/StringsTable.hpp"
 #include "quorlin/text/TextFormat.hpp"
-#include "quorlin/text/TranslationCheck.hpp"
+#include "quorlin/text/checks/TranslationCheck.hpp"
 
 namespace quorlin::InterfaceLanguageCheck {
 

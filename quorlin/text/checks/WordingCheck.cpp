@@ -1,4 +1,4 @@
-#include "quorlin/text/WordingCheck.hpp"
+#include "quorlin/text/checks/WordingCheck.hpp"
 #include "quorlin/text/KeyWordTexts.hpp"
 
 #include <cmath>
@@ -18,7 +18,7 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/TextKey.hpp"
 #include "quorlin/text/Wording.hpp"
-#include "quorlin/views/common/ThemeCheck.hpp"
+#include "quorlin/views/common/checks/ThemeCheck.hpp"
 
 namespace quorlin::WordingCheck {
 

@@ -1,4 +1,4 @@
-#include "quorlin/views/notice/NoticeCheck.hpp"
+#include "quorlin/views/notice/checks/NoticeCheck.hpp"
 
 #include "quorlin/views/notice/NoticePanel.hpp"
 #include "quorlin/views/notice/NoticeView.hpp"

@@ -1,6 +1,6 @@
 // The notice checks that drive the real engine: when a notice shows and what
 // it holds, and when the tap and the sound are given.
-#include "quorlin/views/notice/NoticeCheckRig.hpp"
+#include "quorlin/views/notice/checks/NoticeCheckRig.hpp"
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "QuorlinCore/Foundation/JSONValue.hpp"
