@@ -22,11 +22,11 @@
 #include "QuorlinCore/Settings/SettingsDisk.hpp"
 #include "Support.hpp"
 #include "quorlin/app/AppDelegate.hpp"
-#include "quorlin/app/Updates.hpp"
 #include "quorlin/engine/ApprovalStore.hpp"
 #include "quorlin/platform/FileDescriptor.hpp"
 #include "quorlin/platform/FileSettingsDisk.hpp"
 #include "quorlin/platform/RegularFile.hpp"
+#include "quorlin/platform/Updates.hpp"
 #include "quorlin/platform/UserDefaults.hpp"
 #include "quorlin/settings/ProbeLog.hpp"
 

@@ -10,8 +10,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
-#include "quorlin/app/LoginItem.hpp"
-#include "quorlin/app/SingleInstance.hpp"
+#include "quorlin/platform/LoginItem.hpp"
+#include "quorlin/platform/SingleInstance.hpp"
 #include "tests/GuiSupport.hpp"
 #include "tests/Support.hpp"
 

@@ -16,8 +16,8 @@
 #include <QWidget>
 
 #include "QuorlinCore/Actions/ContactLinks.hpp"
-#include "quorlin/app/SingleInstance.hpp"
 #include "quorlin/app/StatusMenu.hpp"
+#include "quorlin/platform/SingleInstance.hpp"
 #include "quorlin/text/TextKey.hpp"
 
 class QAction;

@@ -21,8 +21,8 @@
 #include "QuorlinCore/Foundation/EnumNames.hpp"
 #include "QuorlinCore/Foundation/JSONValue.hpp"
 #include "quorlin/app/HelpSpot.hpp"
-#include "quorlin/app/WhatsNew.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/views/settings/pages/WhatsNew.hpp"
 
 namespace quorlin::DocsManifest {
 

@@ -8,7 +8,7 @@
 #include "QuorlinCore/Foundation/EnumNames.hpp"
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "quorlin/app/ShellEngine.hpp"
-#include "quorlin/app/Updates.hpp"
+#include "quorlin/platform/Updates.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/shell/StatusIcon.hpp"
 

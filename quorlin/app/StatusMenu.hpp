@@ -13,7 +13,7 @@
 #include <QObject>
 
 #include "QuorlinCore/Actions/ContactLinks.hpp"
-#include "quorlin/app/LoginItem.hpp"
+#include "quorlin/platform/LoginItem.hpp"
 
 class QAction;
 class QMenu;

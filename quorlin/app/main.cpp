@@ -20,13 +20,13 @@
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
-#include "quorlin/app/CommandLine.hpp"
 #include "quorlin/app/DocsManifest.hpp"
 #include "quorlin/app/NormalStart.hpp"
 #include "quorlin/app/Snapshots.hpp"
 #include "quorlin/app/checks/DocsManifestCheck.hpp"
 #include "quorlin/app/checks/HelpCoverage.hpp"
 #include "quorlin/app/checks/ShellChecks.hpp"
+#include "quorlin/command/CommandLine.hpp"
 #include "quorlin/engine/ActionRunCheck.hpp"
 #include "quorlin/engine/ClickCheck.hpp"
 #include "quorlin/engine/HoldCheck.hpp"
@@ -43,6 +43,7 @@
 #include "quorlin/text/checks/TranslationCheck.hpp"
 #include "quorlin/text/checks/WordingCheck.hpp"
 #include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/common/checks/ThemeCheck.hpp"
 #include "quorlin/views/guide/checks/GuideCheck.hpp"
 #include "quorlin/views/notice/checks/NoticeCheck.hpp"
 #include "quorlin/views/probe/checks/ProbeCheck.hpp"
@@ -113,7 +114,12 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     CheckList checks;
     checks.appendGroup("TranslationCheck", translationChecks);
     checks.appendGroup("InterfaceLanguageCheck", [] { return InterfaceLanguageCheck::run(); });
-    checks.appendGroup("WordingCheck", [] { return WordingCheck::run(); });
+    // The theme's checks report in the wording group, after the words.
+    checks.appendGroup("WordingCheck", [] {
+        CheckResults results = WordingCheck::run();
+        ThemeCheck::run(results);
+        return results;
+    });
     checks.appendGroup("LayoutCheck", [] { return LayoutCheck::run(); });
     checks.appendGroup("KeyboardLayoutCheck", [] { return KeyboardLayoutCheck::run(); });
     checks.appendGroup("HelpCoverage", [] { return HelpCoverage::run(); });

@@ -9,7 +9,6 @@
 #include "QuorlinCore/Settings/SettingsDisk.hpp"
 #include "QuorlinCore/Settings/SettingsGuide.hpp"
 #include "QuorlinCore/Settings/SettingsReport.hpp"
-#include "quorlin/app/CommandLine.hpp"
 #include "quorlin/platform/SettingsDiskReader.hpp"
 
 namespace quorlin {
@@ -69,20 +68,20 @@ std::optional<std::string> ownSettingsPath()
 
 } // namespace SettingsCommands
 
-int runCheckSettings(const std::vector<std::string>& plainArguments)
+int runCheckSettings(const std::vector<std::string>& plainArguments, const std::vector<std::string>& languageCodes)
 {
     const std::optional<std::string> path = plainArguments.empty()
         ? SettingsCommands::ownSettingsPath()
         : std::optional<std::string>(SettingsCommands::expandedTilde(plainArguments.front()));
     const SettingsDisk::Reading reading = path ? SettingsDiskReader::readFile(*path) : SettingsDisk::Reading::missing();
-    const SettingsReport report = SettingsReport::of(reading, CommandLine::interfaceLanguageCodes());
+    const SettingsReport report = SettingsReport::of(reading, languageCodes);
     print(report.printed());
     return SettingsReport::raw(report.verdict);
 }
 
-int runSettingsGuide()
+int runSettingsGuide(const std::vector<std::string>& languageCodes)
 {
-    print(SettingsGuide::text(SettingsGuide::standardPath, CommandLine::interfaceLanguageCodes()));
+    print(SettingsGuide::text(SettingsGuide::standardPath, languageCodes));
     return 0;
 }
 

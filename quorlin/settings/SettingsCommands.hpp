@@ -13,11 +13,12 @@ namespace quorlin {
 // Checks the file named by the first plain argument (a leading "~" is the
 // home folder; relative paths start in the working folder), else the
 // program's own settings.json; prints the report's lines and gives the
-// verdict as the exit status: 0 fine, 1 notes, 2 unreadable.
-int runCheckSettings(const std::vector<std::string>& plainArguments);
+// verdict as the exit status: 0 fine, 1 notes, 2 unreadable. The language
+// codes are those a file's language may name.
+int runCheckSettings(const std::vector<std::string>& plainArguments, const std::vector<std::string>& languageCodes);
 
 // Prints the settings guide exactly as it is (it ends in one line feed) and gives 0.
-int runSettingsGuide();
+int runSettingsGuide(const std::vector<std::string>& languageCodes);
 
 namespace SettingsCommands {
 

@@ -793,23 +793,23 @@ struct KnobWords {
     K hint;
 };
 
-KnobWords wordsOf(Knob::Kind kind)
+KnobWords wordsOf(KnobKind kind)
 {
     switch (kind) {
-    case Knob::Kind::swipe:
+    case KnobKind::swipe:
         return { K::meterTitleSwipe, K::meterEffectSwipe, Unit::mm, K::meterMissMove, K::meterHintSwipe };
-    case Knob::Kind::edge:
+    case KnobKind::edge:
         return { K::meterTitleEdge, K::meterEffectEdge, Unit::mm, K::meterMissEdge, K::meterHintEdge };
-    case Knob::Kind::corner:
+    case KnobKind::corner:
         return { K::meterTitleCorner, K::meterEffectCorner, Unit::mm, K::meterMissCorner, K::meterHintTap };
-    case Knob::Kind::doubleTap:
+    case KnobKind::doubleTap:
         return { K::meterTitleDoubleTap, K::meterEffectDoubleTap, Unit::seconds, K::meterMissDoubleTap,
             K::meterHintTap };
-    case Knob::Kind::pinch:
+    case KnobKind::pinch:
         return { K::meterTitlePinch, K::meterEffectPinch, Unit::mm, K::meterMissMove, K::meterHintPinchRotate };
-    case Knob::Kind::rotate:
+    case KnobKind::rotate:
         return { K::meterTitleRotate, K::meterEffectRotate, Unit::degrees, K::meterMissMove, K::meterHintPinchRotate };
-    case Knob::Kind::shape:
+    case KnobKind::shape:
         break;
     }
     return { K::meterTitleShape, K::meterEffectShape, Unit::percentage, K::meterMissShape, K::meterHintShape };
@@ -817,12 +817,12 @@ KnobWords wordsOf(Knob::Kind kind)
 
 } // namespace
 
-std::string title(Knob::Kind kind)
+std::string title(KnobKind kind)
 {
     return tr(wordsOf(kind).title);
 }
 
-std::string valueText(Knob::Kind kind, double value)
+std::string valueText(KnobKind kind, double value)
 {
     switch (wordsOf(kind).unit) {
     case Unit::mm:
@@ -837,17 +837,17 @@ std::string valueText(Knob::Kind kind, double value)
     return percentText(value);
 }
 
-std::string effectText(Knob::Kind kind, double value)
+std::string effectText(KnobKind kind, double value)
 {
     return tr(wordsOf(kind).effect, valueText(kind, value));
 }
 
-std::string missText(Knob::Kind kind, double value)
+std::string missText(KnobKind kind, double value)
 {
     return tr(wordsOf(kind).miss, valueText(kind, value));
 }
 
-std::string reachedButNotText(Knob::Kind kind, std::string_view valueWords)
+std::string reachedButNotText(KnobKind kind, std::string_view valueWords)
 {
     return tr(K::meterReachedButNot, std::string(valueWords), tr(wordsOf(kind).hint));
 }

@@ -27,9 +27,9 @@
 #include "QuorlinCore/Gestures/Gesture.hpp"
 #include "QuorlinCore/Gestures/GestureRecognizer.hpp"
 #include "QuorlinCore/Gestures/Shape.hpp"
+#include "QuorlinCore/Settings/KnobKind.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/platform/SystemPreferences.hpp"
-#include "quorlin/views/settings/cards/Knob.hpp"
 
 namespace quorlin {
 
@@ -144,12 +144,12 @@ std::string notOpenedText(OpenRefusal refusal);
 // ---------------------------------------------------------------------------
 // Meters
 
-std::string title(Knob::Kind kind);
-std::string valueText(Knob::Kind kind, double value);
-std::string effectText(Knob::Kind kind, double value);
-std::string missText(Knob::Kind kind, double value);
+std::string title(KnobKind kind);
+std::string valueText(KnobKind kind, double value);
+std::string effectText(KnobKind kind, double value);
+std::string missText(KnobKind kind, double value);
 // `valueWords` is what the meter shows for the value reached.
-std::string reachedButNotText(Knob::Kind kind, std::string_view valueWords);
+std::string reachedButNotText(KnobKind kind, std::string_view valueWords);
 
 // ---------------------------------------------------------------------------
 // Others

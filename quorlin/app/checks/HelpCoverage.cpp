@@ -8,8 +8,8 @@
 #include "QuorlinCore/Foundation/Unicode.hpp"
 #include "QuorlinCore/Gestures/Gesture.hpp"
 #include "quorlin/app/DocsManifest.hpp"
-#include "quorlin/app/WhatsNew.hpp"
 #include "quorlin/views/settings/pages/HelpPage.hpp"
+#include "quorlin/views/settings/pages/WhatsNew.hpp"
 
 namespace quorlin::HelpCoverage {
 

@@ -20,9 +20,9 @@
 #include "quorlin/app/ContactAuthor.hpp"
 #include "quorlin/app/ShellEngine.hpp"
 #include "quorlin/app/StatusMenu.hpp"
-#include "quorlin/app/Updates.hpp"
-#include "quorlin/app/WhatsNew.hpp"
+#include "quorlin/platform/Updates.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/views/settings/pages/WhatsNew.hpp"
 #include "quorlin/views/shell/StatusIcon.hpp"
 
 namespace quorlin {

@@ -424,7 +424,7 @@ void formatAllLabels()
     label(Gesture::shape(x));
 
     // Meters: the reached-but-not sentence with each hint, effect and miss texts for 1.0.
-    for (const Knob::Kind kind : allCases<Knob::Kind>()) {
+    for (const KnobKind kind : allCases<KnobKind>()) {
         reachedButNotText(kind, x);
         effectText(kind, 1.0);
         missText(kind, 1.0);

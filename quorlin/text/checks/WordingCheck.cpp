@@ -18,7 +18,6 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/TextKey.hpp"
 #include "quorlin/text/Wording.hpp"
-#include "quorlin/views/common/checks/ThemeCheck.hpp"
 
 namespace quorlin::WordingCheck {
 
@@ -397,7 +396,7 @@ void holdAndOpenTables(CheckResults& results)
 void meterAndTriggerTables(CheckResults& results)
 {
     struct Row {
-        Knob::Kind kind;
+        KnobKind kind;
         K title;
         K effect;
         std::optional<K> unit; // none: a percentage
@@ -405,17 +404,16 @@ void meterAndTriggerTables(CheckResults& results)
         K hint;
     };
     const Row rows[] {
-        { Knob::Kind::swipe, K::meterTitleSwipe, K::meterEffectSwipe, K::unitMM, K::meterMissMove, K::meterHintSwipe },
-        { Knob::Kind::edge, K::meterTitleEdge, K::meterEffectEdge, K::unitMM, K::meterMissEdge, K::meterHintEdge },
-        { Knob::Kind::corner, K::meterTitleCorner, K::meterEffectCorner, K::unitMM, K::meterMissCorner,
+        { KnobKind::swipe, K::meterTitleSwipe, K::meterEffectSwipe, K::unitMM, K::meterMissMove, K::meterHintSwipe },
+        { KnobKind::edge, K::meterTitleEdge, K::meterEffectEdge, K::unitMM, K::meterMissEdge, K::meterHintEdge },
+        { KnobKind::corner, K::meterTitleCorner, K::meterEffectCorner, K::unitMM, K::meterMissCorner, K::meterHintTap },
+        { KnobKind::doubleTap, K::meterTitleDoubleTap, K::meterEffectDoubleTap, K::unitSeconds, K::meterMissDoubleTap,
             K::meterHintTap },
-        { Knob::Kind::doubleTap, K::meterTitleDoubleTap, K::meterEffectDoubleTap, K::unitSeconds, K::meterMissDoubleTap,
-            K::meterHintTap },
-        { Knob::Kind::pinch, K::meterTitlePinch, K::meterEffectPinch, K::unitMM, K::meterMissMove,
+        { KnobKind::pinch, K::meterTitlePinch, K::meterEffectPinch, K::unitMM, K::meterMissMove,
             K::meterHintPinchRotate },
-        { Knob::Kind::rotate, K::meterTitleRotate, K::meterEffectRotate, K::unitDegrees, K::meterMissMove,
+        { KnobKind::rotate, K::meterTitleRotate, K::meterEffectRotate, K::unitDegrees, K::meterMissMove,
             K::meterHintPinchRotate },
-        { Knob::Kind::shape, K::meterTitleShape, K::meterEffectShape, std::nullopt, K::meterMissShape,
+        { KnobKind::shape, K::meterTitleShape, K::meterEffectShape, std::nullopt, K::meterMissShape,
             K::meterHintShape },
     };
     const double value = 0.75;
@@ -631,7 +629,6 @@ CheckResults run()
             names += " " + name;
         expectTrue(results, "助け手の値が言葉のプレースホルダと合う", noted.empty(), "noted" + names);
     }
-    ThemeCheck::run(results);
     return results;
 }
 

@@ -10,6 +10,7 @@
 
 #include "QuorlinCore/Foundation/EnumNames.hpp"
 #include "QuorlinCore/Gestures/Gesture.hpp"
+#include "QuorlinCore/Settings/KnobKind.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/settings/Binding.hpp"
 
@@ -19,7 +20,7 @@ struct Knob {
     // What the knob sets. Its value is in millimetres for swipe, edge, corner
     // and pinch, seconds for doubleTap, degrees for rotate, and a score from 0
     // to 1 for shape.
-    enum class Kind { swipe, edge, corner, doubleTap, pinch, rotate, shape };
+    using Kind = KnobKind;
 
     struct Range {
         double lowest = 0;
@@ -53,18 +54,6 @@ struct Knob {
     static Binding<double> binding(Kind kind, const Binding<Tuning>& tuning);
 
     friend bool operator==(const Knob&, const Knob&) = default;
-};
-
-template <> struct EnumNames<Knob::Kind> {
-    static constexpr std::array<std::pair<Knob::Kind, std::string_view>, 7> table { {
-        { Knob::Kind::swipe, "swipe" },
-        { Knob::Kind::edge, "edge" },
-        { Knob::Kind::corner, "corner" },
-        { Knob::Kind::doubleTap, "doubleTap" },
-        { Knob::Kind::pinch, "pinch" },
-        { Knob::Kind::rotate, "rotate" },
-        { Knob::Kind::shape, "shape" },
-    } };
 };
 
 } // namespace quorlin

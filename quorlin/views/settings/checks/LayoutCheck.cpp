@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "QuorlinCore/Approvals/SystemGestures.hpp"
-#include "quorlin/app/SingleInstance.hpp"
+#include "quorlin/platform/SingleInstance.hpp"
 #include "quorlin/settings/MapLayout.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"

@@ -13,7 +13,7 @@
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "QuorlinCore/Settings/SettingsGuide.hpp"
-#include "quorlin/app/Updates.hpp"
+#include "quorlin/platform/Updates.hpp"
 #include "quorlin/text/LanguageChoices.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Card.hpp"

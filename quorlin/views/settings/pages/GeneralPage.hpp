@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "QuorlinCore/Settings/Settings.hpp"
-#include "quorlin/app/LoginItem.hpp"
+#include "quorlin/platform/LoginItem.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/settings/Binding.hpp"
 

@@ -13,9 +13,9 @@
 
 #include "QuorlinCore/Actions/ContactLinks.hpp"
 #include "QuorlinCore/Gestures/Gesture.hpp"
-#include "quorlin/app/SettingsSection.hpp"
-#include "quorlin/app/WhatsNew.hpp"
 #include "quorlin/text/TextKey.hpp"
+#include "quorlin/views/settings/pages/WhatsNew.hpp"
+#include "quorlin/views/settings/window/SettingsSection.hpp"
 
 class QLabel;
 

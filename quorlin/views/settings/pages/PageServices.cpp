@@ -5,10 +5,10 @@
 #include <QClipboard>
 #include <QDir>
 
-#include "quorlin/app/Updates.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/TouchSource.hpp"
 #include "quorlin/platform/FileReveal.hpp"
+#include "quorlin/platform/Updates.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 
 namespace quorlin {

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "quorlin/platform/Gio.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Theme.hpp"
 

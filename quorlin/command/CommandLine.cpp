@@ -1,4 +1,4 @@
-#include "quorlin/app/CommandLine.hpp"
+#include "quorlin/command/CommandLine.hpp"
 
 #include <iostream>
 
@@ -23,12 +23,12 @@ int printVersion(const std::vector<std::string>&)
 
 int checkSettings(const std::vector<std::string>& arguments)
 {
-    return runCheckSettings(CommandLine::plainArguments(arguments));
+    return runCheckSettings(CommandLine::plainArguments(arguments), CommandLine::interfaceLanguageCodes());
 }
 
 int settingsGuide(const std::vector<std::string>&)
 {
-    return runSettingsGuide();
+    return runSettingsGuide(CommandLine::interfaceLanguageCodes());
 }
 
 int printHelp(const std::vector<std::string>&)

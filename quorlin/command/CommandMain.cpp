@@ -14,7 +14,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "quorlin/app/CommandLine.hpp"
+#include "quorlin/command/CommandLine.hpp"
 #include "quorlin/platform/InstalledLayout.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "quorlin/app/LoginItem.hpp"
+#include "quorlin/platform/LoginItem.hpp"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "quorlin/app/WhatsNew.hpp"
+#include "quorlin/views/settings/pages/WhatsNew.hpp"
 
 #include <charconv>
 #include <cstdint>

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "quorlin/app/SettingsSection.hpp"
 #include "quorlin/text/TextKey.hpp"
+#include "quorlin/views/settings/window/SettingsSection.hpp"
 
 namespace quorlin::WhatsNew {
 

@@ -1,4 +1,4 @@
-#include "quorlin/app/SingleInstance.hpp"
+#include "quorlin/platform/SingleInstance.hpp"
 
 #include <poll.h>
 #include <sys/socket.h>

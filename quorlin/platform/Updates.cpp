@@ -1,4 +1,4 @@
-#include "quorlin/app/Updates.hpp"
+#include "quorlin/platform/Updates.hpp"
 
 #include <system_error>
 
