@@ -37,6 +37,7 @@
 #include "quorlin/platform/SafeMode.hpp"
 #include "quorlin/platform/checks/DesktopGesturesCheck.hpp"
 #include "quorlin/platform/checks/FrontSourceCheck.hpp"
+#include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/settings/checks/SettingsStoreCheck.hpp"
 #include "quorlin/text/LanguageChoices.hpp"
 #include "quorlin/text/checks/InterfaceLanguageCheck.hpp"
@@ -168,6 +169,8 @@ int finished(int status)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    // Whatever runs here shows the appearance its settings ask for.
+    SettingsStore::showAppearancesWith(&Theme::showAppearance);
 
     // The command has refused unknown options already, and ran the modes that
     // need no Qt; the others (CommandLine::modes() without a function) run here.

@@ -111,9 +111,10 @@ public:
     // is made from and what runs before any file was read.
     static Settings localizedDefaults();
 
-    // The appearance of the running program: system follows the desktop's
-    // palette, light and dark set their own. Set only when it changes.
-    static void showAppearance(Appearance appearance);
+    // How the running program shows the appearance of the settings it runs
+    // with; the views' theme knows the palettes (Theme::showAppearance). The
+    // program sets it at start; without it no appearance is shown.
+    static void showAppearancesWith(std::function<void(Appearance)> shower);
 
 signals:
     // Any observed value changed.

@@ -1,6 +1,7 @@
 #include "quorlin/views/common/Theme.hpp"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QPainter>
 #include <QPalette>
@@ -8,6 +9,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QWidget>
+
+#include <optional>
 
 namespace quorlin {
 
@@ -281,5 +284,66 @@ void applyWindowChrome(QWidget& window)
     if (wasVisible && !window.isVisible())
         window.show();
 }
+
+// --- Appearance ----------------------------------------------------------------
+
+namespace {
+
+QPalette darkPalette()
+{
+    QPalette palette(QColor(0x32, 0x32, 0x32), QColor(0x28, 0x28, 0x28));
+    palette.setColor(QPalette::WindowText, QColor(0xec, 0xec, 0xec));
+    palette.setColor(QPalette::Text, QColor(0xec, 0xec, 0xec));
+    palette.setColor(QPalette::ButtonText, QColor(0xec, 0xec, 0xec));
+    palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    palette.setColor(QPalette::AlternateBase, QColor(0x2a, 0x2a, 0x2a));
+    palette.setColor(QPalette::Highlight, QColor(0x2f, 0x6f, 0xd6));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Link, QColor(0x6c, 0xa8, 0xff));
+    palette.setColor(QPalette::PlaceholderText, QColor(0x8a, 0x8a, 0x8a));
+    palette.setColor(QPalette::ToolTipBase, QColor(0x3a, 0x3a, 0x3a));
+    palette.setColor(QPalette::ToolTipText, QColor(0xec, 0xec, 0xec));
+    return palette;
+}
+
+QPalette lightPalette()
+{
+    QPalette palette(QColor(0xef, 0xef, 0xef), QColor(0xf6, 0xf6, 0xf6));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::AlternateBase, QColor(0xf5, 0xf5, 0xf5));
+    palette.setColor(QPalette::Highlight, QColor(0x30, 0x8c, 0xc6));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
+}
+
+} // namespace
+
+namespace Theme {
+
+void showAppearance(Appearance appearance)
+{
+    // The appearance last set by the program; none while it follows the desktop.
+    static std::optional<Appearance> current;
+    static std::optional<QPalette> desktopPalette;
+    const std::optional<Appearance> wanted
+        = appearance == Appearance::system ? std::nullopt : std::optional<Appearance>(appearance);
+    if (wanted == current)
+        return;
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (application == nullptr)
+        return;
+    if (!current)
+        desktopPalette = QGuiApplication::palette();
+    current = wanted;
+    if (!wanted)
+        QGuiApplication::setPalette(desktopPalette ? *desktopPalette : QPalette());
+    else
+        QGuiApplication::setPalette(*wanted == Appearance::dark ? darkPalette() : lightPalette());
+}
+
+} // namespace Theme
 
 } // namespace quorlin

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <utility>
 
+#include "QuorlinCore/Settings/Settings.hpp"
+
 class QWidget;
 
 namespace quorlin {
@@ -91,6 +93,10 @@ QString themeIconName(std::string_view symbol);
 QIcon symbolIcon(std::string_view symbol);
 // The symbol drawn in one colour, as the views show symbols.
 QPixmap symbolPixmap(std::string_view symbol, int pixels, const QColor& colour, qreal devicePixelRatio = 1.0);
+
+// The running program's palette for an appearance: system follows the
+// desktop's, light and dark set their own. Set only when it changes.
+void showAppearance(Appearance appearance);
 
 } // namespace Theme
 
