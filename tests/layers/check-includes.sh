@@ -30,7 +30,8 @@ for ((i = 0; i < ${#layers[@]}; i++)); do
         # group; it is built into the app's library until the self-test
         # runner appends them itself.
         case "$hit" in
-        quorlin/engine/ActionRunCheck.cpp:*'"quorlin/views/settings/checks/ApprovalTextCheck.hpp"') continue ;;
+        quorlin/engine/ActionRunCheck.cpp:*'"quorlin/views/settings/checks/ApprovalTextCheck.hpp"' | \
+            quorlin/engine/checks/ActionRunCheck.cpp:*'"quorlin/views/settings/checks/ApprovalTextCheck.hpp"') continue ;;
         esac
         complain "${layers[i]} includes a layer above it: $hit"
     done < <(grep -rnE "$pattern" "quorlin/${layers[i]}" || true)
