@@ -36,6 +36,9 @@ public:
     // files, one in reverse-domain form written all in lower case.
     static constexpr const char* capitalisedApp = "QuorlinTestCased";
     static constexpr const char* reverseDomainApp = "org.example.quorlintest.viewer";
+    // Two files whose names differ only in letter case.
+    static constexpr const char* upperTwin = "QuorlinTestTwin";
+    static constexpr const char* lowerTwin = "quorlintesttwin";
 
     static const TestDesktop& get()
     {
@@ -102,6 +105,8 @@ private:
         desktopFile(gnomeTouchpadSettings, "Mouse & Touchpad", tool.string() + " mouse", "");
         desktopFile(capitalisedApp, "Quorlin Test Cased", tool.string(), "");
         desktopFile(reverseDomainApp, "Quorlin Test Viewer", tool.string(), "");
+        desktopFile(upperTwin, "Quorlin Test Twin", tool.string(), "");
+        desktopFile(lowerTwin, "quorlin test twin", tool.string(), "");
         std::ofstream(root_ / "config/mimeapps.list")
             << "[Default Applications]\ntext/plain=" << filesApp << ".desktop\nx-scheme-handler/https=" << linksApp
             << ".desktop\n";

@@ -47,6 +47,11 @@ TEST(WindowClass, AClassThatDiffersFromADesktopIdOnlyInLetterCaseFindsThatApplic
         { "underscores for the dots", "", "org_example_quorlintest_viewer", "org_example_quorlintest_viewer",
             "org_example_quorlintest_viewer" },
         { "only an instance, no match", "quorlintestcasedd", "", "quorlintestcasedd", "quorlintestcasedd" },
+        // Both twins are installed: each window finds its own.
+        { "the capitalised twin", "", "QuorlinTestTwin", "QuorlinTestTwin", "Quorlin Test Twin" },
+        { "the lower-case twin", "", "quorlintesttwin", "quorlintesttwin", "quorlin test twin" },
+        { "the lower-case twin by instance", "quorlintesttwin", "QUORLINTESTTWIN", "quorlintesttwin",
+            "quorlin test twin" },
     };
     for (const WindowCase& c : cases) {
         const quorlin::Workspace::FrontApp found = appForWindowClass(c.instance, c.windowClass);
