@@ -31,6 +31,14 @@ public:
     static constexpr const char* gnomeTouchpadSettings = "gnome-mouse-panel";
     // The window class that windowApp's desktop file claims.
     static constexpr const char* windowClass = "QuorlinTestWindow";
+    // Applications that claim no window class, so windows find them by their
+    // desktop-file ids alone: one capitalised as some vendors name their
+    // files, one in reverse-domain form written all in lower case.
+    static constexpr const char* capitalisedApp = "QuorlinTestCased";
+    static constexpr const char* reverseDomainApp = "org.example.quorlintest.viewer";
+    // Two files whose names differ only in letter case.
+    static constexpr const char* upperTwin = "QuorlinTestTwin";
+    static constexpr const char* lowerTwin = "quorlintesttwin";
 
     static const TestDesktop& get()
     {
@@ -95,6 +103,10 @@ private:
         desktopFile(
             windowApp, "Quorlin Test Window", tool.string(), std::string("StartupWMClass=") + windowClass + "\n");
         desktopFile(gnomeTouchpadSettings, "Mouse & Touchpad", tool.string() + " mouse", "");
+        desktopFile(capitalisedApp, "Quorlin Test Cased", tool.string(), "");
+        desktopFile(reverseDomainApp, "Quorlin Test Viewer", tool.string(), "");
+        desktopFile(upperTwin, "Quorlin Test Twin", tool.string(), "");
+        desktopFile(lowerTwin, "quorlin test twin", tool.string(), "");
         std::ofstream(root_ / "config/mimeapps.list")
             << "[Default Applications]\ntext/plain=" << filesApp << ".desktop\nx-scheme-handler/https=" << linksApp
             << ".desktop\n";

@@ -102,6 +102,7 @@ Workspace::FrontApp appForWindowClass(const std::string& instance, const std::st
         return found;
     GList* all = g_app_info_get_all();
     std::string byStartupClass, byID, nameByStartupClass, nameByID;
+    bool byExactID = false;
     for (GList* entry = all; entry != nullptr; entry = entry->next) {
         auto* info = G_APP_INFO(entry->data);
         if (!G_IS_DESKTOP_APP_INFO(info) || g_app_info_get_id(info) == nullptr)
@@ -114,9 +115,13 @@ Workspace::FrontApp appForWindowClass(const std::string& instance, const std::st
             byStartupClass = id;
             nameByStartupClass = name != nullptr ? name : "";
         }
-        if (byID.empty() && (sameLetters(id, windowClass) || sameLetters(id, instance))) {
+        // Files whose names differ only in letter case may both be installed:
+        // the one named exactly as the window goes first.
+        const bool exact = !id.empty() && (id == windowClass || id == instance);
+        if ((exact && !byExactID) || (byID.empty() && (sameLetters(id, windowClass) || sameLetters(id, instance)))) {
             byID = id;
             nameByID = name != nullptr ? name : "";
+            byExactID = exact;
         }
     }
     g_list_free_full(all, g_object_unref);

@@ -117,8 +117,8 @@ private:
 
 // The desktop-file id and name for an X window class (WM_CLASS's instance and
 // class names): the application whose StartupWMClass is either of them, else
-// the one whose id is either of them (letter case aside); its Name, else the
-// class itself.
+// the one whose id is either of them (letter case aside, though an id in the
+// same case goes first); its Name, else the class itself.
 Workspace::FrontApp appForWindowClass(const std::string& instance, const std::string& windowClass);
 
 } // namespace quorlin

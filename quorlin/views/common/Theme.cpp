@@ -10,6 +10,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <optional>
 
 namespace quorlin {
@@ -157,7 +160,6 @@ std::span<const SymbolName> symbolNames()
         { "macwindow", "window-new" },
         { "doc", "text-x-generic" },
         { "square.2.layers.3d", "system-run" },
-        { "minus.circle", "list-remove" },
         { "plus", "list-add" },
         { "trash", "user-trash" },
         { "externaldrive.badge.exclamationmark", "drive-harddisk" },
@@ -167,7 +169,6 @@ std::span<const SymbolName> symbolNames()
         { "exclamationmark.triangle.fill", "dialog-warning" },
         { "lock.fill", "changes-prevent" },
         { "doc.badge.exclamationmark", "document-properties" },
-        { "hourglass", "appointment-soon" },
         { "accessibility", "preferences-desktop-accessibility" },
         { "rectangle.and.hand.point.up.left", "input-touchpad" },
         { "plus.circle.fill", "list-add" },
@@ -224,7 +225,58 @@ QString themeIconName(std::string_view symbol)
     return QIcon::hasThemeIcon(symbolic) ? symbolic : name;
 }
 
+int drawnLineWidth(int side)
+{
+    const double wanted = side / 9.0;
+    int line = std::max(1, int(std::lround(wanted)));
+    if ((side - line) % 2 != 0)
+        line = line > 1 && wanted - (line - 1) <= line + 1 - wanted ? line - 1 : line + 1;
+    return line;
+}
+
 namespace {
+
+// The themes' "list-remove" is a bare minus, easily read as a dash beside a
+// list's numbers, and their clocks ("appointment-soon") wear badges or
+// belong to settings panels: these two are drawn here instead, in device
+// pixels so that their straight lines stay crisp at every size and ratio.
+QPixmap drawnSymbol(std::string_view symbol, int pixels, const QColor& colour, qreal devicePixelRatio)
+{
+    if (std::find(std::begin(drawnSymbols), std::end(drawnSymbols), symbol) == std::end(drawnSymbols))
+        return {};
+    const int side = std::max(1, int(std::lround(pixels * devicePixelRatio)));
+    const int line = drawnLineWidth(side);
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // Drawn opaque and coloured afterwards: where lines meet, a
+        // translucent colour would darken.
+        const double middle = side / 2.0;
+        // A little air around the ring, as the theme's symbols keep.
+        const double ring = middle - line / 2.0 - side / 16.0;
+        painter.setPen(QPen(Qt::black, line));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QPointF(middle, middle), ring, ring);
+        // The first pixel of a line through the middle.
+        const int across = (side - line) / 2;
+        if (symbol == "minus.circle") {
+            const int left = int(std::lround(middle - ring / 2));
+            painter.fillRect(QRect(left, across, side - 2 * left, line), Qt::black);
+        } else {
+            // Ten past: the long hand up, the short one to the right.
+            const int top = int(std::lround(middle - ring * 0.62));
+            const int right = int(std::lround(middle + ring * 0.48));
+            painter.fillRect(QRect(across, top, line, across + line - top), Qt::black);
+            painter.fillRect(QRect(across, across, right - across, line), Qt::black);
+        }
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(pixmap.rect(), colour);
+    }
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
 
 // Symbolic icons come in one dark grey; recolouring keeps them legible in
 // the dark appearance and lets them take the secondary style.
@@ -239,6 +291,12 @@ QPixmap tinted(const QIcon& drawing, int pixels, const QColor& colour, qreal dev
     return pixmap;
 }
 
+QPixmap symbolIn(std::string_view symbol, const QIcon& drawing, int pixels, const QColor& colour, qreal ratio)
+{
+    QPixmap drawn = drawnSymbol(symbol, pixels, colour, ratio);
+    return drawn.isNull() ? tinted(drawing, pixels, colour, ratio) : drawn;
+}
+
 } // namespace
 
 QIcon symbolIcon(std::string_view symbol)
@@ -251,8 +309,10 @@ QIcon symbolIcon(std::string_view symbol)
     for (const int pixels : { 16, 20, 24, 32 }) {
         for (const qreal ratio : { 1.0, 2.0 }) {
             icon.addPixmap(
-                tinted(drawing, pixels, colours.color(QPalette::Active, QPalette::ButtonText), ratio), QIcon::Normal);
-            icon.addPixmap(tinted(drawing, pixels, colours.color(QPalette::Disabled, QPalette::ButtonText), ratio),
+                symbolIn(symbol, drawing, pixels, colours.color(QPalette::Active, QPalette::ButtonText), ratio),
+                QIcon::Normal);
+            icon.addPixmap(
+                symbolIn(symbol, drawing, pixels, colours.color(QPalette::Disabled, QPalette::ButtonText), ratio),
                 QIcon::Disabled);
         }
     }
@@ -261,7 +321,7 @@ QIcon symbolIcon(std::string_view symbol)
 
 QPixmap symbolPixmap(std::string_view symbol, int pixels, const QColor& colour, qreal devicePixelRatio)
 {
-    return tinted(QIcon::fromTheme(themeIconName(symbol)), pixels, colour, devicePixelRatio);
+    return symbolIn(symbol, QIcon::fromTheme(themeIconName(symbol)), pixels, colour, devicePixelRatio);
 }
 
 } // namespace Theme

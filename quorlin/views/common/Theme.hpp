@@ -98,6 +98,15 @@ QPixmap symbolPixmap(std::string_view symbol, int pixels, const QColor& colour, 
 // desktop's, light and dark set their own. Set only when it changes.
 void showAppearance(Appearance appearance);
 
+// Symbols no icon theme's names draw, drawn by the program itself:
+// "minus.circle" (a minus in a ring, for taking an item out of a list) and
+// "clock" (for a pause). Every straight line lies on whole device pixels.
+inline constexpr std::string_view drawnSymbols[] { "minus.circle", "clock" };
+// The width of those symbols' lines in device pixels for a square of `side`
+// device pixels: about a ninth of it, and of the side's parity, so that a
+// line through the middle covers whole pixels.
+int drawnLineWidth(int side);
+
 } // namespace Theme
 
 // Title and close button only, at a fixed size: the windows move by their

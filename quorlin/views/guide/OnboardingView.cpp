@@ -22,6 +22,7 @@
 #include "quorlin/settings/MapProjection.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
+#include "quorlin/views/common/Dither.hpp"
 #include "quorlin/views/common/GestureGlyph.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/common/WindowDragArea.hpp"
@@ -184,6 +185,32 @@ void GuideStage::hideEvent(QHideEvent* event)
         frames_->stop();
 }
 
+QImage GuideStage::glow(QSizeF size, const QColor& accent, qreal devicePixelRatio)
+{
+    if (size.width() < 1 || size.height() < 1)
+        return {};
+    // A faint accent over a wide area spans few levels: drawn at 16 bits
+    // and dithered down, it fades without rings.
+    QImage picture = Dither::deepCanvas(
+        QSize(int(std::ceil(size.width() * devicePixelRatio)), int(std::ceil(size.height() * devicePixelRatio))),
+        devicePixelRatio);
+    {
+        const double h = size.height();
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // Stretched wide about the centre.
+        painter.translate(size.width() / 2, h / 2);
+        painter.scale(2.3, 1);
+        QRadialGradient glow(QPointF(0, 0), h / 2, QPointF(0, 0), 10);
+        glow.setColorAt(0, withOpacity(accent, 0.16));
+        glow.setColorAt(1, withOpacity(accent, 0));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(glow);
+        painter.drawEllipse(QPointF(0, 0), h / 2, h / 2);
+    }
+    return Dither::toEightBits(picture);
+}
+
 void GuideStage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -199,17 +226,16 @@ void GuideStage::paintEvent(QPaintEvent*)
     const QColor surface = Theme::cardFill.in(*this);
     const QColor hairline = Theme::cardBorder.in(*this);
 
-    // The glow behind everything, stretched wide about the centre.
-    painter.save();
-    painter.translate(w / 2, h / 2);
-    painter.scale(2.3, 1);
-    QRadialGradient glow(QPointF(0, 0), h / 2, QPointF(0, 0), 10);
-    glow.setColorAt(0, withOpacity(accent, 0.16));
-    glow.setColorAt(1, withOpacity(accent, 0));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(glow);
-    painter.drawEllipse(QPointF(0, 0), h / 2, h / 2);
-    painter.restore();
+    // The glow behind everything.
+    const qreal ratio = devicePixelRatioF();
+    if (glow_.isNull() || glowSize_ != QSizeF(size()) || glowAccent_ != accent || glowRatio_ != ratio) {
+        glow_ = glow(QSizeF(size()), accent, ratio);
+        glowSize_ = QSizeF(size());
+        glowAccent_ = accent;
+        glowRatio_ = ratio;
+    }
+    if (!glow_.isNull())
+        painter.drawImage(QPointF(0, 0), glow_);
 
     const auto slab = [&] { slab_.paint(painter, { pad, angle, 26, 9, Theme::isDark(*this) }, size()); };
 

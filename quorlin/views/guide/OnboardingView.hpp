@@ -39,6 +39,11 @@ public:
     double time() const;
     bool animating() const;
 
+    // The glow behind a stage of `size` points at the device pixel ratio
+    // given: the accent fading out from the centre, stretched wide. An area
+    // under one point draws nothing.
+    static QImage glow(QSizeF size, const QColor& accent, qreal devicePixelRatio);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -51,6 +56,12 @@ private:
     std::chrono::steady_clock::time_point start_;
     QTimer* frames_ = nullptr;
     SlabPicture slab_;
+    // The last glow and what it was drawn for: the stage repaints many times
+    // a second, the glow only changes with the size, look or screen.
+    QImage glow_;
+    QSizeF glowSize_;
+    QColor glowAccent_;
+    qreal glowRatio_ = 0;
 };
 
 // One capsule per step; the current one long and in the accent colour.

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
+#include <QImage>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -255,6 +257,58 @@ void symbols(CheckResults& results)
     record(results, "記号はどれも絵柄のテーマにある", missing.empty(), "missing" + missing);
 }
 
+// The symbols the program draws itself, at the sizes and ratios the views
+// ask for: in the one colour given, the line through the middle on whole
+// pixels (a line half a pixel off shows as two grey rows), inside a ring.
+void drawnSymbols(CheckResults& results)
+{
+    const QColor colour(200, 40, 10);
+    std::string wrong;
+    for (const std::string_view symbol : Theme::drawnSymbols) {
+        for (const int pixels : { 13, 16, 20 }) {
+            for (const qreal ratio : { 1.0, 2.0 }) {
+                const QImage image = Theme::symbolPixmap(symbol, pixels, colour, ratio)
+                                         .toImage()
+                                         .convertToFormat(QImage::Format_ARGB32);
+                const int side = int(std::lround(pixels * ratio));
+                const std::string where
+                    = " " + std::string(symbol) + " " + std::to_string(pixels) + "@" + std::to_string(int(ratio)) + "x";
+                if (image.size() != QSize(side, side)) {
+                    wrong += where + " (size)";
+                    continue;
+                }
+                const int line = Theme::drawnLineWidth(side);
+                const int across = (side - line) / 2;
+                // Through the minus, or through the short hand right of the long one.
+                const int column = symbol == "minus.circle" ? side / 2 : across + line + 1;
+                bool crisp
+                    = qAlpha(image.pixel(column, across - 1)) == 0 && qAlpha(image.pixel(column, across + line)) == 0;
+                for (int y = across; y < across + line; ++y)
+                    crisp = crisp && qAlpha(image.pixel(column, y)) == 255;
+                bool oneColour = true;
+                for (int y = 0; y < side; ++y) {
+                    for (int x = 0; x < side; ++x) {
+                        const QRgb pixel = image.pixel(x, y);
+                        if (qAlpha(pixel) == 255)
+                            oneColour = oneColour && QColor(pixel).rgb() == colour.rgb();
+                    }
+                }
+                bool ring = false;
+                for (int y = 0; y <= side / 8; ++y)
+                    ring = ring || qAlpha(image.pixel(side / 2, y)) >= 128;
+                if (!crisp)
+                    wrong += where + " (middle line not on whole pixels)";
+                if (!oneColour)
+                    wrong += where + " (another colour)";
+                if (!ring)
+                    wrong += where + " (no ring)";
+            }
+        }
+    }
+    record(results, "自前で描く記号（取り除く・時計）は一色で輪の中、真ん中の線は画素にそろう", wrong.empty(),
+        "wrong:" + wrong);
+}
+
 } // namespace
 
 void run(CheckResults& results)
@@ -267,6 +321,7 @@ void run(CheckResults& results)
     chrome(results);
     pieces(results);
     symbols(results);
+    drawnSymbols(results);
 }
 
 } // namespace quorlin::ThemeCheck

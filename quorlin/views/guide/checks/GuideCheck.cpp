@@ -1,10 +1,13 @@
 #include "quorlin/views/guide/checks/GuideCheck.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +20,7 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/guide/GuideMotion.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
+#include "quorlin/views/settings/map/TrackpadSlab.hpp"
 #include "quorlin/views/settings/window/Banners.hpp"
 
 namespace quorlin::GuideCheck {
@@ -227,6 +231,71 @@ bool frontGapStep()
     return true;
 }
 
+// A row of one channel (0 red … 3 alpha) read for bands between `from` and
+// `to`. A gradient rounded to the nearest level changes once per level and
+// holds each level in one stretch, a band; dithered, it flickers between
+// neighbouring levels, changing far more often than it has levels, and
+// breaks every level's pixels into several stretches. Says what it found when
+// it finds a band, or the row crosses too few levels to tell.
+std::optional<std::string> bandsIn(const QImage& picture, int y, int from, int to, int channel)
+{
+    const auto level = [&](int x) {
+        const QRgb pixel = picture.pixel(x, y);
+        const int levels[] { qRed(pixel), qGreen(pixel), qBlue(pixel), qAlpha(pixel) };
+        return levels[channel];
+    };
+    int pixels[256] {};
+    int stretches[256] {};
+    int lowest = 255, highest = 0, changes = 0, jump = 0;
+    for (int x = from; x <= to; ++x) {
+        const int here = level(x);
+        const int step = x == from ? 256 : std::abs(here - level(x - 1));
+        ++pixels[here];
+        stretches[here] += step != 0;
+        lowest = std::min(lowest, here);
+        highest = std::max(highest, here);
+        if (x > from) {
+            jump = std::max(jump, step);
+            changes += step != 0;
+        }
+    }
+    // The row may start or end partway through a level's stretch.
+    std::optional<int> band;
+    for (int l = lowest; l <= highest && !band; ++l) {
+        if (l != level(from) && l != level(to) && pixels[l] >= 4 && stretches[l] == 1)
+            band = l;
+    }
+    const int span = highest - lowest;
+    if (span >= 8 && jump <= 1 && changes >= 2 * span && !band)
+        return std::nullopt;
+    return "levels " + std::to_string(lowest) + "–" + std::to_string(highest) + ", " + std::to_string(changes)
+        + " changes, largest jump " + std::to_string(jump)
+        + (band ? ", level " + std::to_string(*band) + " in one band of " + std::to_string(pixels[*band]) + " pixels"
+                : std::string());
+}
+
+bool slabWithoutBands()
+{
+    const MapRect pad { 40, 30, 400, 214 };
+    for (const bool dark : { false, true }) {
+        const QImage slab = TrackpadSlab::render({ pad, MapAngle::flat(), 26, 9, dark }, QSizeF(480, 300), 1);
+        // Across the middle of the face, clear of its bevel and inner line.
+        if (const auto bands = bandsIn(slab, 137, 55, 425, 0))
+            return expect(false, std::string(dark ? "dark" : "light") + " face: " + *bands);
+    }
+    return true;
+}
+
+bool glowWithoutBands()
+{
+    // Out from the centre along the middle row, past the still focal spot.
+    const QImage glow = GuideStage::glow(QSizeF(760, 270), QColor(10, 132, 255), 1);
+    if (const auto bands = bandsIn(glow, 135, 380 + 30, 380 + 300, 3))
+        return expect(false, "glow: " + *bands);
+    return expect(GuideStage::glow(QSizeF(760, 270), QColor(10, 132, 255), 2).size() == QSize(1520, 540),
+        "the glow at twice the pixels is not twice as large");
+}
+
 } // namespace
 
 CheckResult demosStayOnThePad()
@@ -269,6 +338,8 @@ CheckResults run()
     checks.add("Return walks the guide to its end and finishes it; Skip finishes without", guideWalk);
     checks.add("the permission step says when the application in front cannot be known, with GNOME's install button",
         frontGapStep);
+    checks.add("the pad's face shades without bands in both looks", slabWithoutBands);
+    checks.add("the glow behind the stage fades without bands", glowWithoutBands);
     return checks.take();
 }
 

@@ -176,10 +176,10 @@ void ActionRows::rebuild()
             number->setAccessibleName(QString());
             line->addWidget(number);
             if (const std::optional<int> wait = drawn.steps[index].waitMS()) {
-                auto* hourglass = new QLabel;
-                hourglass->setPixmap(Theme::symbolPixmap(
-                    "hourglass", 13, Theme::textColour(*this, Theme::secondaryOpacity), devicePixelRatioF()));
-                line->addWidget(hourglass);
+                auto* clock = new QLabel;
+                clock->setPixmap(Theme::symbolPixmap(
+                    "clock", 16, Theme::textColour(*this, Theme::secondaryOpacity), devicePixelRatioF()));
+                line->addWidget(clock);
                 line->addWidget(new QLabel(q(quorlin::tr(K::doesWait))));
                 // Seconds in the interface language's way of writing numbers,
                 // with no more fraction digits than the milliseconds need.

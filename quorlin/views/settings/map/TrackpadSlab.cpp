@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include "quorlin/views/common/Dither.hpp"
+
 namespace quorlin {
 
 namespace {
@@ -112,9 +114,9 @@ QImage TrackpadSlab::render(const SlabLook& look, QSizeF size, qreal devicePixel
         return {};
     const QSize pixels(
         int(std::ceil(size.width() * devicePixelRatio)), int(std::ceil(size.height() * devicePixelRatio)));
-    QImage group(pixels, QImage::Format_ARGB32_Premultiplied);
-    group.setDevicePixelRatio(devicePixelRatio);
-    group.fill(Qt::transparent);
+    // The face's greys span few levels over many points: drawn at 16 bits
+    // and dithered down, they show no bands.
+    QImage group = Dither::deepCanvas(pixels, devicePixelRatio);
     const bool dark = look.dark;
     const QPainterPath top = topPath(look);
     const QPainterPath inner
@@ -160,18 +162,18 @@ QImage TrackpadSlab::render(const SlabLook& look, QSizeF size, qreal devicePixel
         painter.drawPath(inner);
     }
 
-    QImage slab(pixels, QImage::Format_ARGB32_Premultiplied);
-    slab.setDevicePixelRatio(devicePixelRatio);
-    slab.fill(Qt::transparent);
-    QPainter painter(&slab);
-    const QImage soft = shadowOf(group, dark ? 0.55 : 0.18, 22);
-    const QImage hard = shadowOf(group, dark ? 0.45 : 0.1, 2);
-    if (!soft.isNull())
-        painter.drawImage(QPointF(0, 16), soft);
-    if (!hard.isNull())
-        painter.drawImage(QPointF(0, 1), hard);
-    painter.drawImage(QPointF(0, 0), group);
-    return slab;
+    QImage slab = Dither::deepCanvas(pixels, devicePixelRatio);
+    {
+        QPainter painter(&slab);
+        const QImage soft = shadowOf(group, dark ? 0.55 : 0.18, 22);
+        const QImage hard = shadowOf(group, dark ? 0.45 : 0.1, 2);
+        if (!soft.isNull())
+            painter.drawImage(QPointF(0, 16), soft);
+        if (!hard.isNull())
+            painter.drawImage(QPointF(0, 1), hard);
+        painter.drawImage(QPointF(0, 0), group);
+    }
+    return Dither::toEightBits(slab);
 }
 
 void TrackpadSlab::paint(QPainter& painter, const SlabLook& look, QSizeF size)
