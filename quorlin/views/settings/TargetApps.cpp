@@ -235,7 +235,43 @@ QMenu* TargetApps::addMenu()
     return menu_;
 }
 
+TargetApps::Drawn TargetApps::current() const
+{
+    Drawn drawn;
+    drawn.dark = Theme::isDark(*this);
+    drawn.allOn = strip_.allIsOn();
+    // Several desktop ids of one application share one pill.
+    drawn.chips = apps_.byApplication(strip_.inputs().apps());
+    for (const AppLookup::Application& chip : drawn.chips) {
+        const auto isInstalled = [this](const std::string& id) { return apps_.isInstalled(id); };
+        const auto isOn = [this](const std::string& id) { return strip_.appIsOn(id); };
+        drawn.installed.push_back(std::any_of(chip.ids.begin(), chip.ids.end(), isInstalled));
+        drawn.on.push_back(std::any_of(chip.ids.begin(), chip.ids.end(), isOn));
+    }
+    drawn.groups = strip_.inputs().groups.get();
+    for (const AppGroup& group : drawn.groups)
+        drawn.groupsOn.push_back(strip_.groupIsOn(group.id));
+    return drawn;
+}
+
 void TargetApps::refresh()
+{
+    // A change elsewhere in the draft (a switch, a note) leaves the row as it
+    // is: with an application for each of a long file's assignments, making
+    // its pills again would cost every change a redraw of them all.
+    Drawn drawn = current();
+    if (!drawn_ || !(*drawn_ == drawn)) {
+        draw(drawn);
+        drawn_ = std::move(drawn);
+    }
+    if (const QString chosen = selectedItemName(); chosen != shownChoice_) {
+        shownChoice_ = chosen;
+        showChoiceLater();
+    }
+    stateChanged();
+}
+
+void TargetApps::draw(const Drawn& drawn)
 {
     while (QLayoutItem* item = items_->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
@@ -249,16 +285,16 @@ void TargetApps::refresh()
     auto* all = new QLabel(text(K::mapAllApps));
     all->setFont(Theme::bodyFont());
     auto* allPill = new Pill(
-        strip_.allIsOn(), [this] { strip_.selectAll(); }, all);
+        drawn.allOn, [this] { strip_.selectAll(); }, all);
     allPill->setObjectName(QStringLiteral("targetAll"));
     allPill->setAccessibleName(text(K::mapAllApps));
     items_->addWidget(allPill);
 
-    // Several desktop ids of one application share one pill.
-    for (const AppLookup::Application& chip : apps_.byApplication(strip_.inputs().apps())) {
+    for (std::size_t index = 0; index < drawn.chips.size(); ++index) {
+        const AppLookup::Application& chip = drawn.chips[index];
         const auto isInstalled = [this](const std::string& id) { return apps_.isInstalled(id); };
         const auto isOn = [this](const std::string& id) { return strip_.appIsOn(id); };
-        const bool installed = std::any_of(chip.ids.begin(), chip.ids.end(), isInstalled);
+        const bool installed = drawn.installed[index];
         const auto onID = std::find_if(chip.ids.begin(), chip.ids.end(), isOn);
         const bool on = onID != chip.ids.end();
         const auto firstInstalled = std::find_if(chip.ids.begin(), chip.ids.end(), isInstalled);
@@ -306,8 +342,9 @@ void TargetApps::refresh()
         items_->addWidget(pair(pill, remove));
     }
 
-    for (const AppGroup& group : strip_.inputs().groups.get()) {
-        const bool on = strip_.groupIsOn(group.id);
+    for (std::size_t index = 0; index < drawn.groups.size(); ++index) {
+        const AppGroup& group = drawn.groups[index];
+        const bool on = drawn.groupsOn[index];
         QWidget* label = groupLabel(group, on ? Theme::onAccent.in(*this) : Theme::textColour(*this));
         const std::string groupID = group.id;
         auto* pill = new Pill(
@@ -327,12 +364,6 @@ void TargetApps::refresh()
         items_->addWidget(item);
     }
     row_->adjustSize();
-
-    if (const QString chosen = selectedItemName(); chosen != shownChoice_) {
-        shownChoice_ = chosen;
-        showChoiceLater();
-    }
-    stateChanged();
 }
 
 void TargetApps::scrollTo(const QString& itemName)

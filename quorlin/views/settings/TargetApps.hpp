@@ -61,7 +61,8 @@ public:
     ~TargetApps() override;
 
     TargetStrip& strip() { return strip_; }
-    // Draws the row again from the inputs.
+    // Shows the inputs as they are now; the pills are made again only when
+    // what they show has changed.
     void refresh();
     // The add menu, filled as it is when it opens.
     QMenu* addMenu();
@@ -74,6 +75,19 @@ public:
         const std::string& destructive, const std::string& cancel);
 
 private:
+    // What the pills show: when it is the same, the pills stay.
+    struct Drawn {
+        bool dark = false;
+        bool allOn = false;
+        std::vector<AppLookup::Application> chips;
+        std::vector<bool> installed;
+        std::vector<bool> on;
+        std::vector<AppGroup> groups;
+        std::vector<bool> groupsOn;
+        friend bool operator==(const Drawn&, const Drawn&) = default;
+    };
+    Drawn current() const;
+    void draw(const Drawn& drawn);
     void fillMenu();
     void stateChanged();
     void showEditor();
@@ -96,6 +110,7 @@ private:
     // The chosen item the row was last brought to.
     QString shownChoice_;
     bool asking_ = false;
+    std::optional<Drawn> drawn_;
 };
 
 } // namespace quorlin
