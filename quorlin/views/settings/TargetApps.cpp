@@ -16,6 +16,7 @@
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/views/common/QueuedOnce.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/GroupEditor.hpp"
 #include "quorlin/views/settings/PageParts.hpp"
@@ -190,6 +191,10 @@ TargetApps::TargetApps(TargetStrip::Inputs inputs, Scheduler& scheduler, AppLook
     // The chosen application's or group's pill stays in sight, however long
     // the row: when the choice changes, and when the row's room does.
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { showChoiceLater(); });
+    // A row of hundreds of applications makes its pills as they come near.
+    const std::function<void()> fillSoon = queuedOnce(this, [this] { fillRow(); });
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, fillSoon);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, fillSoon);
     row_ = new QWidget;
     row_->setAutoFillBackground(false);
     auto* outer = new QHBoxLayout(row_);
@@ -261,8 +266,8 @@ void TargetApps::refresh()
     // its pills again would cost every change a redraw of them all.
     Drawn drawn = current();
     if (!drawn_ || !(*drawn_ == drawn)) {
-        draw(drawn);
         drawn_ = std::move(drawn);
+        draw(*drawn_);
     }
     if (const QString chosen = selectedItemName(); chosen != shownChoice_) {
         shownChoice_ = chosen;
@@ -290,7 +295,35 @@ void TargetApps::draw(const Drawn& drawn)
     allPill->setAccessibleName(text(K::mapAllApps));
     items_->addWidget(allPill);
 
-    for (std::size_t index = 0; index < drawn.chips.size(); ++index) {
+    madeChips_ = 0;
+    groupsMade_ = false;
+    // The chosen pill is made, so the row can be brought to it (the groups
+    // come after every application).
+    const auto chosen = std::find(drawn.on.begin(), drawn.on.end(), true);
+    std::size_t wanted = chosen == drawn.on.end() ? 0 : static_cast<std::size_t>(chosen - drawn.on.begin()) + 1;
+    if (std::find(drawn.groupsOn.begin(), drawn.groupsOn.end(), true) != drawn.groupsOn.end())
+        wanted = drawn.chips.size();
+    makeMore(std::max(wanted, pillsAtOnce));
+}
+
+void TargetApps::fillRow()
+{
+    if (!drawn_ || groupsMade_ || !isVisible())
+        return;
+    const QScrollBar* bar = horizontalScrollBar();
+    const int width = std::max(bar->pageStep(), viewport()->width());
+    if (bar->maximum() - bar->value() >= 2 * width)
+        return;
+    makeMore(pillsAtOnce);
+}
+
+void TargetApps::makeMore(std::size_t count)
+{
+    if (!drawn_ || groupsMade_)
+        return;
+    const Drawn& drawn = *drawn_;
+    const std::size_t to = std::min(drawn.chips.size(), madeChips_ + count);
+    for (std::size_t index = madeChips_; index < to; ++index) {
         const AppLookup::Application& chip = drawn.chips[index];
         const auto isInstalled = [this](const std::string& id) { return apps_.isInstalled(id); };
         const auto isOn = [this](const std::string& id) { return strip_.appIsOn(id); };
@@ -341,6 +374,12 @@ void TargetApps::draw(const Drawn& drawn)
         }
         items_->addWidget(pair(pill, remove));
     }
+    madeChips_ = to;
+    if (madeChips_ < drawn.chips.size()) {
+        row_->adjustSize();
+        return;
+    }
+    groupsMade_ = true;
 
     for (std::size_t index = 0; index < drawn.groups.size(); ++index) {
         const AppGroup& group = drawn.groups[index];

@@ -60,6 +60,10 @@ public:
     TargetApps(TargetStrip::Inputs inputs, Scheduler& scheduler, AppLookup apps, QWidget* parent = nullptr);
     ~TargetApps() override;
 
+    // Pills made at once; more follow, as many at a time, when the end of
+    // the made ones comes near the row's visible end.
+    static constexpr std::size_t pillsAtOnce = 24;
+
     TargetStrip& strip() { return strip_; }
     // Shows the inputs as they are now; the pills are made again only when
     // what they show has changed.
@@ -88,6 +92,12 @@ private:
     };
     Drawn current() const;
     void draw(const Drawn& drawn);
+    // Makes up to `count` more application pills, and the group pills after
+    // the last of them.
+    void makeMore(std::size_t count);
+    // Makes more pills while the row's made end is within two widths of the
+    // visible end.
+    void fillRow();
     void fillMenu();
     void stateChanged();
     void showEditor();
@@ -111,6 +121,8 @@ private:
     QString shownChoice_;
     bool asking_ = false;
     std::optional<Drawn> drawn_;
+    std::size_t madeChips_ = 0;
+    bool groupsMade_ = false;
 };
 
 } // namespace quorlin
