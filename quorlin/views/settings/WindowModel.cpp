@@ -37,7 +37,7 @@ void WindowModel::edit(Settings edited)
 
 Binding<Settings> WindowModel::draftBinding()
 {
-    return { [this] { return draft_; }, [this](Settings next) { edit(std::move(next)); } };
+    return { [this] { return draft_; }, [this](Settings next) { edit(std::move(next)); }, [this] { return &draft_; } };
 }
 
 Binding<std::vector<Assignment>> WindowModel::assignmentsBinding()
