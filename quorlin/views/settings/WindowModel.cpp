@@ -61,9 +61,9 @@ void WindowModel::decide()
         showStore();
         return;
     case WindowDraft::Step::Kind::save: {
-        const Settings edited = draft_;
+        Settings edited = draft_;
         store_.saveFromWindow(edited, step.from);
-        sync_.markShown(edited);
+        sync_.markShown(std::move(edited));
         return;
     }
     }
