@@ -43,7 +43,12 @@ template <class T> struct Binding {
     template <class Part, class Read, class Write> Binding<Part> part(Read read, Write write) const
     {
         Binding whole = *this;
-        return { [whole, read] { return read(whole.get()); },
+        // Read in place where the owner keeps the value: a part of a large
+        // value (the tuning of a long draft) then costs only its own copy.
+        return { [whole, read] {
+                    std::optional<T> held;
+                    return read(whole.view(held));
+                },
             [whole, write](Part next) {
                 T value = whole.get();
                 write(value, std::move(next));

@@ -436,17 +436,21 @@ void SettingsStore::save(Settings draft)
         return;
     }
 
+    setShownSettings(next->settings());
     // What the window's value becomes once written and read back: rounding
     // in the file (drawn points) alone is not a change the window must show.
-    Settings roundTrip = draft;
-    try {
-        roundTrip = Settings::decode(draft.toJSON().serialized());
-    } catch (const std::exception&) {
-        roundTrip = draft;
+    // A draft the file now holds as it is needs no reading back, which would
+    // cost a long file's every save a write and a read of the whole draft.
+    if (!(settings_ == draft)) {
+        Settings roundTrip = draft;
+        try {
+            roundTrip = Settings::decode(draft.toJSON().serialized());
+        } catch (const std::exception&) {
+            roundTrip = draft;
+        }
+        if (!(settings_ == roundTrip))
+            raiseRevision();
     }
-    setShownSettings(next->settings());
-    if (!(settings_ == roundTrip))
-        raiseRevision();
 
     const std::string bytes = SettingsMerge::data(*next);
     if (static_cast<std::int64_t>(bytes.size()) > writeLimit) {

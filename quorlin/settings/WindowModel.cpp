@@ -37,7 +37,7 @@ void WindowModel::edit(Settings edited)
 
 Binding<Settings> WindowModel::draftBinding()
 {
-    return { [this] { return draft_; }, [this](Settings next) { edit(std::move(next)); } };
+    return { [this] { return draft_; }, [this](Settings next) { edit(std::move(next)); }, [this] { return &draft_; } };
 }
 
 Binding<std::vector<Assignment>> WindowModel::assignmentsBinding()
@@ -61,9 +61,9 @@ void WindowModel::decide()
         showStore();
         return;
     case WindowDraft::Step::Kind::save: {
-        const Settings edited = draft_;
+        Settings edited = draft_;
         store_.saveFromWindow(edited, step.from);
-        sync_.markShown(edited);
+        sync_.markShown(std::move(edited));
         return;
     }
     }

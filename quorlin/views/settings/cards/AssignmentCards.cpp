@@ -5,15 +5,19 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Card.hpp"
+#include "quorlin/views/common/QueuedOnce.hpp"
 #include "quorlin/views/common/RowDivider.hpp"
 #include "quorlin/views/common/SectionLabel.hpp"
 #include "quorlin/views/common/SettingsRow.hpp"
@@ -219,6 +223,7 @@ AssignmentCards::AssignmentCards(Inputs inputs, QWidget* parent)
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(8);
+    fillSoon_ = queuedOnce(this, [this] { fillView(); });
     refresh();
 }
 
@@ -231,8 +236,16 @@ AssignmentCards::Shape AssignmentCards::currentShape() const
     shape.active = list_.activeID(shape.ids, scope, groups);
     if (const std::optional<Assignment> waiting = list_.needingSuggestions(shape.ids))
         shape.suggested = waiting->id;
-    for (const UUID& id : shape.ids)
-        shape.modes.push_back(list_.cardBinding(id).get().apps.mode);
+    // One pass over the list, not a search of it for every card.
+    std::unordered_map<UUID, Mode> modes;
+    std::optional<std::vector<Assignment>> held;
+    for (const Assignment& assignment : inputs_.assignments.view(held))
+        if (assignment.gesture == list_.gesture())
+            modes.emplace(assignment.id, assignment.apps.mode);
+    for (const UUID& id : shape.ids) {
+        const auto found = modes.find(id);
+        shape.modes.push_back(found == modes.end() ? Mode::all : found->second);
+    }
     shape.addTitle = CardList::addTitle(!shape.ids.empty(), scope, groups, inputs_.services.appName);
     shape.scopeName = scope ? CardList::scopeName(*scope, groups, inputs_.services.appName) : std::string();
     return shape;
@@ -245,17 +258,41 @@ void AssignmentCards::refresh()
         rebuild(shape);
         return;
     }
-    for (const auto& update : updaters_)
-        update();
+    updateChanged(0);
+}
+
+std::vector<UUID> AssignmentCards::madeIDs() const
+{
+    std::vector<UUID> ids;
+    for (const Made& each : made_)
+        ids.push_back(each.id);
+    return ids;
 }
 
 void AssignmentCards::rebuild(const Shape& shape)
 {
+    // The cards made before are made again, so the view keeps its place; a
+    // complete list stays complete, so a card just added at its end shows.
+    const std::size_t wanted = complete() ? shape.ids.size() : std::max(made_.size(), cardsAtOnce);
     shown_ = shape;
+    made_.clear();
     updaters_.clear();
+    tailMade_ = false;
     clear(column_);
     column_->addWidget(new SectionLabel(words(K::inspectorKeys), words(K::helpTipKinds)));
-    for (const UUID& id : shape.ids) {
+    makeMore(wanted);
+    fillSoon_();
+}
+
+void AssignmentCards::makeMore(std::size_t count)
+{
+    if (!shown_)
+        return;
+    const Shape& shape = *shown_;
+    const std::size_t from = made_.size();
+    const std::size_t to = std::min(shape.ids.size(), from + count);
+    for (std::size_t index = from; index < to; ++index) {
+        const UUID& id = shape.ids[index];
         if (shape.active) {
             const bool used = *shape.active == id;
             auto* line = new QWidget;
@@ -284,24 +321,89 @@ void AssignmentCards::rebuild(const Shape& shape)
         auto* holder = new Card;
         holder->add(card(id));
         column_->addWidget(holder);
+        made_.push_back({ id, std::move(updaters_), std::nullopt });
+        updaters_.clear();
     }
-    if (shape.suggested && inputs_.suggestions) {
-        const UUID id = *shape.suggested;
-        const CardList list = list_;
-        const Assignment waiting = list_.cardBinding(id).get();
-        if (QWidget* offers = inputs_.suggestions(waiting, inputs_.assignments.get(),
-                inputs_.groups ? inputs_.groups() : std::vector<AppGroup> {},
-                [list, id](Suggestions::Action action) { list.apply(id, action); }))
-            column_->addWidget(offers);
+    if (to == shape.ids.size() && !tailMade_) {
+        tailMade_ = true;
+        if (shape.suggested && inputs_.suggestions) {
+            const UUID id = *shape.suggested;
+            const CardList list = list_;
+            const Assignment waiting = list_.cardBinding(id).get();
+            if (QWidget* offers = inputs_.suggestions(waiting, inputs_.assignments.get(),
+                    inputs_.groups ? inputs_.groups() : std::vector<AppGroup> {},
+                    [list, id](Suggestions::Action action) { list.apply(id, action); }))
+                column_->addWidget(offers);
+        }
+        auto* add = new QPushButton(q(shape.addTitle));
+        add->setObjectName(QStringLiteral("addAssignment"));
+        add->setIcon(Theme::symbolIcon("plus"));
+        connect(add, &QPushButton::clicked, this,
+            [this] { list_.addAssignment(inputs_.scope ? inputs_.scope() : std::nullopt); });
+        column_->addWidget(add, 0, Qt::AlignLeft);
     }
-    auto* add = new QPushButton(q(shape.addTitle));
-    add->setObjectName(QStringLiteral("addAssignment"));
-    add->setIcon(Theme::symbolIcon("plus"));
-    connect(add, &QPushButton::clicked, this,
-        [this] { list_.addAssignment(inputs_.scope ? inputs_.scope() : std::nullopt); });
-    column_->addWidget(add, 0, Qt::AlignLeft);
-    for (const auto& update : updaters_)
-        update();
+    updateChanged(from);
+}
+
+void AssignmentCards::updateChanged(std::size_t from)
+{
+    if (from >= made_.size())
+        return;
+    std::unordered_map<UUID, const Assignment*> current;
+    std::optional<std::vector<Assignment>> held;
+    for (const Assignment& assignment : inputs_.assignments.view(held))
+        if (assignment.gesture == list_.gesture())
+            current.emplace(assignment.id, &assignment);
+    for (std::size_t index = from; index < made_.size(); ++index) {
+        Made& each = made_[index];
+        const auto found = current.find(each.id);
+        const Assignment* now = found == current.end() ? nullptr : found->second;
+        if (now && each.shown && *each.shown == *now)
+            continue;
+        for (const auto& update : each.updaters)
+            update();
+        each.shown = now ? std::optional<Assignment>(*now) : std::nullopt;
+    }
+}
+
+void AssignmentCards::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QAbstractScrollArea* area = nullptr;
+    for (QWidget* up = parentWidget(); up && !area; up = up->parentWidget())
+        area = qobject_cast<QAbstractScrollArea*>(up);
+    if (area != scrolling_) {
+        if (scrolling_)
+            disconnect(scrolling_->verticalScrollBar(), nullptr, this, nullptr);
+        scrolling_ = area;
+        if (area) {
+            connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fillSoon_(); });
+            connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fillSoon_(); });
+        }
+    }
+    fillSoon_();
+}
+
+void AssignmentCards::fillView()
+{
+    if (!shown_ || complete())
+        return;
+    // Alone, with nothing to scroll, the list shows whole.
+    if (!scrolling_) {
+        if (isVisible())
+            makeMore(shown_->ids.size());
+        return;
+    }
+    if (!isVisible())
+        return;
+    const QScrollBar* bar = scrolling_->verticalScrollBar();
+    const int page = std::max(bar->pageStep(), scrolling_->viewport()->height());
+    if (bar->maximum() - bar->value() >= 2 * page)
+        return;
+    makeMore(cardsAtOnce);
+    // The scroll area learns the new height after its layout: until then,
+    // and when the view still reaches past the made cards, look again.
+    fillSoon_();
 }
 
 QWidget* AssignmentCards::card(const UUID& id)

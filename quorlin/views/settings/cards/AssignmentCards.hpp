@@ -3,9 +3,12 @@
 // clicks are held back, and the on switch with a delete button; under the
 // cards the suggestions for a new assignment and the add button. When an
 // application or group is the window's target, the list shows what applies
-// there and tells which assignment the gesture would fire.
+// there and tells which assignment the gesture would fire. A gesture may
+// have hundreds of assignments: the cards are made as they scroll into view,
+// and a change redraws only the cards whose assignment changed.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -21,6 +24,7 @@
 #include "quorlin/settings/Binding.hpp"
 #include "quorlin/views/settings/cards/ActionRows.hpp"
 
+class QAbstractScrollArea;
 class QVBoxLayout;
 
 namespace quorlin {
@@ -89,13 +93,32 @@ public:
 
     explicit AssignmentCards(Inputs inputs, QWidget* parent = nullptr);
 
+    // Cards made at once; more follow, as many at a time, when the end of
+    // the made ones comes near the bottom of the enclosing scroll area.
+    static constexpr std::size_t cardsAtOnce = 8;
+
     const CardList& list() const { return list_; }
-    // Shows the draft as it is now: the same cards are kept and refreshed in
-    // place (a field being typed in keeps its focus); a changed list of
-    // cards, marks or suggestions is drawn anew.
+    // Shows the draft as it is now: the same cards are kept, and those whose
+    // assignment changed are refreshed in place (a field being typed in
+    // keeps its focus); a changed list of cards, marks or suggestions is
+    // drawn anew.
     void refresh();
+    // The ids of the cards made so far, in list order.
+    std::vector<UUID> madeIDs() const;
+    // Whether every card of the list is made.
+    bool complete() const { return shown_ && made_.size() == shown_->ids.size(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // One made card: what refreshes its widgets, and the assignment they
+    // show, so an unchanged card is left alone.
+    struct Made {
+        UUID id;
+        std::vector<std::function<void()>> updaters;
+        std::optional<Assignment> shown;
+    };
     struct Shape {
         std::vector<UUID> ids;
         std::optional<UUID> active;
@@ -107,13 +130,25 @@ private:
     };
     Shape currentShape() const;
     void rebuild(const Shape& shape);
+    // Makes up to `count` more cards, and the parts under the cards once the
+    // last is made.
+    void makeMore(std::size_t count);
+    // Makes more cards while the end of the made ones is within two pages of
+    // the view's bottom.
+    void fillView();
+    void updateChanged(std::size_t from);
     QWidget* card(const UUID& id);
 
     Inputs inputs_;
     CardList list_;
     QVBoxLayout* column_ = nullptr;
     std::optional<Shape> shown_;
+    std::vector<Made> made_;
+    bool tailMade_ = false;
+    // Filled by card() for the card being made.
     std::vector<std::function<void()>> updaters_;
+    QPointer<QAbstractScrollArea> scrolling_;
+    std::function<void()> fillSoon_;
 };
 
 } // namespace quorlin

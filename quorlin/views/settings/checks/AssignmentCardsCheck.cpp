@@ -5,10 +5,19 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/settings/cards/AssignmentCards.hpp"
 #include "quorlin/views/settings/cards/Inspector.hpp"
+#include "quorlin/views/settings/cards/Switch.hpp"
+#include "quorlin/views/settings/pages/PageParts.hpp"
 
 namespace quorlin::AssignmentCardsCheck {
 
@@ -46,6 +55,86 @@ std::string appName(std::string_view id)
 {
     return id == "org.example.Editor" ? "Editor" : std::string(id);
 }
+
+// Forty assignments of one gesture, each named by its place, in a scroll area
+// of the inspector's width shown offscreen.
+struct LongList {
+    static constexpr int count = 40;
+    Draft draft;
+    std::vector<UUID> ids;
+    QScrollArea scroll;
+    AssignmentCards* cards = nullptr;
+
+    LongList()
+    {
+        for (int i = 0; i < count; ++i) {
+            Assignment each = assignmentOf(Gesture::tap(3));
+            each.note = "note " + std::to_string(i);
+            ids.push_back(each.id);
+            draft.list->push_back(std::move(each));
+        }
+        draft.list->push_back(assignmentOf(Gesture::tap(4)));
+        AssignmentCards::Inputs inputs;
+        inputs.gesture = Gesture::tap(3);
+        inputs.assignments = draft.binding();
+        cards = new AssignmentCards(std::move(inputs));
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        column->addWidget(cards);
+        column->addStretch(1);
+        scroll.setWidgetResizable(true);
+        scroll.setWidget(content);
+        scroll.resize(320, 600);
+        scroll.show();
+        settle();
+    }
+
+    // Every posted event (a queued fill posts layout requests, which post
+    // more) until none is left.
+    static void settle()
+    {
+        for (int round = 0; round < 8; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+    }
+
+    // The cards' note fields, top to bottom.
+    std::vector<QLineEdit*> notes() const
+    {
+        std::vector<QLineEdit*> fields;
+        for (QLineEdit* field : cards->findChildren<QLineEdit*>())
+            if (field->accessibleName() == PageParts::text(K::inspectorName))
+                fields.push_back(field);
+        std::sort(fields.begin(), fields.end(), [this](const QLineEdit* a, const QLineEdit* b) {
+            return a->mapTo(cards, QPoint(0, 0)).y() < b->mapTo(cards, QPoint(0, 0)).y();
+        });
+        return fields;
+    }
+    std::vector<std::string> noteTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const QLineEdit* field : notes())
+            texts.push_back(field->text().toStdString());
+        return texts;
+    }
+    static std::vector<std::string> expectedNotes(std::size_t made)
+    {
+        std::vector<std::string> texts;
+        for (std::size_t i = 0; i < made; ++i)
+            texts.push_back("note " + std::to_string(i));
+        return texts;
+    }
+    void scrollToEnd()
+    {
+        QScrollBar* bar = scroll.verticalScrollBar();
+        for (int round = 0; round < 200 && !cards->complete(); ++round) {
+            bar->setValue(bar->maximum());
+            settle();
+        }
+    }
+};
 
 } // namespace
 
@@ -179,6 +268,52 @@ void addCases(CheckList& list)
                 && expect(!alone, "one card is marked") && expect(!noTarget, "marked without a target")
                 && expect(two == std::optional<UUID>(forEditor.id), "the application's own assignment is not marked");
         });
+
+    list.add("割り当ての札: 40 枚の札は見える辺りの分だけ作り、下へ送るごとに続きが並びの順に正しい中身で現れ、"
+             "最後に足すボタンが来る",
+        [] {
+            LongList rig;
+            const std::vector<UUID> first = rig.cards->madeIDs();
+            const bool lazy = expect(!first.empty() && first.size() < rig.ids.size(), "not made in part")
+                && expect(std::equal(first.begin(), first.end(), rig.ids.begin()), "not the first of the list")
+                && expectEqual("the notes shown first", LongList::expectedNotes(first.size()), rig.noteTexts())
+                && expect(rig.cards->findChild<QPushButton*>(QStringLiteral("addAssignment")) == nullptr,
+                    "the add button stands before the last card");
+            rig.scrollToEnd();
+            const std::vector<QLineEdit*> fields = rig.notes();
+            const auto* add = rig.cards->findChild<QPushButton*>(QStringLiteral("addAssignment"));
+            return lazy && expect(rig.cards->madeIDs() == rig.ids, "not every card, in order, after scrolling")
+                && expectEqual("the notes after scrolling", LongList::expectedNotes(rig.ids.size()), rig.noteTexts())
+                && expect(add != nullptr && !fields.empty()
+                        && add->mapTo(rig.cards, QPoint(0, 0)).y() > fields.back()->mapTo(rig.cards, QPoint(0, 0)).y(),
+                    "no add button under the last card");
+        });
+
+    list.add("割り当ての札: 1 つの割り当てが変わると、その札だけが描き直され、ほかの札は同じ部品のまま触られない", [] {
+        LongList rig;
+        const std::vector<QLineEdit*> before = rig.notes();
+        const QList<Switch*> switches = rig.cards->findChildren<Switch*>(QStringLiteral("enabled"));
+        if (!expect(before.size() > 5, "too few cards made"))
+            return false;
+        // A field left showing something else: only a redraw of its card
+        // puts the note back.
+        before[5]->setText(QStringLiteral("left alone"));
+        Assignment third = (*rig.draft.list)[3];
+        third.note = "changed";
+        rig.cards->list().cardBinding(third.id).set(third);
+        rig.cards->refresh();
+        const bool one = expect(rig.notes() == before, "the cards' fields were made again")
+            && expect(rig.cards->findChildren<Switch*>(QStringLiteral("enabled")) == switches,
+                "the cards' switches were made again")
+            && expectEqual("the changed card", std::string("changed"), before[3]->text().toStdString())
+            && expectEqual("an unchanged card", std::string("left alone"), before[5]->text().toStdString());
+        Assignment sixth = (*rig.draft.list)[5];
+        sixth.enabled = false;
+        rig.cards->list().cardBinding(sixth.id).set(sixth);
+        rig.cards->refresh();
+        return one && expectEqual("the card changed next", std::string("note 5"), before[5]->text().toStdString())
+            && expect(!switches[5]->isChecked(), "its switch still on");
+    });
 
     list.add("調べる欄: 感度はスワイプに 1 つ、端のスワイプに 2 つ（端・スワイプ）、タップには無い。"
              "タップは同じ指の数のダブルタップがあるとき（オフでも）だけ待つ",

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
@@ -180,6 +182,64 @@ void stripCases(CheckList& checks)
             return written && expectEqual("gone id", std::string("g2"), gone.id)
                 && expect(gone.name.empty() && gone.bundleIDs.empty(), "a gone group reads with content")
                 && expectEqual("groups", std::size_t { 1 }, rig.groups.size());
+        });
+}
+
+// Every posted event (a queued fill posts layout requests, which post
+// more) until none is left.
+void settle()
+{
+    for (int round = 0; round < 8; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+void longRowCases(CheckList& checks)
+{
+    checks.add("対象の列: 300 個のアプリの列は見える辺りの札だけ作り、選んだアプリの札は初めから作る。"
+               "端へ送るごとに続きが並びの順に現れ、最後にグループが来る",
+        [] {
+            StripRig rig;
+            for (int i = 0; i < 300; ++i)
+                rig.assignments.push_back(scoped(
+                    Gesture::tap(3), AppScope(Mode::only, { "org.example.App" + std::to_string(1000 + i) }, {})));
+            rig.groups = { AppGroup { "g1", "Work", {} } };
+            rig.scope = TargetScope::app("org.example.App1250");
+            PretendClock clock;
+            PretendAppNames names;
+            TargetApps strip(rig.strip->inputs(), clock, AppLookup::table(names));
+            strip.resize(600, 40);
+            strip.show();
+            settle();
+            // The made items in the row's order, by where they stand.
+            const auto made = [&strip] {
+                std::vector<std::pair<int, std::string>> items;
+                for (const QWidget* item : strip.widget()->findChildren<QWidget*>()) {
+                    const QString name = item->objectName();
+                    if (name.startsWith(QStringLiteral("app-")) || name.startsWith(QStringLiteral("group-")))
+                        items.emplace_back(item->mapTo(strip.widget(), QPoint(0, 0)).x(), name.toStdString());
+                }
+                std::sort(items.begin(), items.end());
+                std::vector<std::string> names;
+                for (const auto& item : items)
+                    names.push_back(item.second);
+                return names;
+            };
+            std::vector<std::string> expected;
+            for (const std::string& id : rig.strip->inputs().apps())
+                expected.push_back("app-" + id);
+            const std::vector<std::string> first = made();
+            const bool lazy = expect(first.size() < expected.size(), "every pill was made at once")
+                && expect(std::find(first.begin(), first.end(), "app-org.example.App1250") != first.end(),
+                    "the chosen application's pill was not made");
+            QScrollBar* bar = strip.horizontalScrollBar();
+            for (int round = 0; round < 200 && made().size() < expected.size() + 1; ++round) {
+                bar->setValue(bar->maximum());
+                settle();
+            }
+            expected.push_back("group-g1");
+            return lazy && expectEqual("the row after scrolling to its end", expected, made());
         });
 }
 
@@ -599,6 +659,7 @@ CheckResults run()
 {
     CheckList checks;
     stripCases(checks);
+    longRowCases(checks);
     idCases(checks);
     oneChipPerAppCases(checks);
     groupTextCases(checks);

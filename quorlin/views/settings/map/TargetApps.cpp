@@ -16,6 +16,7 @@
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/views/common/QueuedOnce.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/cards/GroupEditor.hpp"
 #include "quorlin/views/settings/pages/PageParts.hpp"
@@ -190,6 +191,10 @@ TargetApps::TargetApps(TargetStrip::Inputs inputs, Scheduler& scheduler, AppLook
     // The chosen application's or group's pill stays in sight, however long
     // the row: when the choice changes, and when the row's room does.
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { showChoiceLater(); });
+    // A row of hundreds of applications makes its pills as they come near.
+    const std::function<void()> fillSoon = queuedOnce(this, [this] { fillRow(); });
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, fillSoon);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, fillSoon);
     row_ = new QWidget;
     row_->setAutoFillBackground(false);
     auto* outer = new QHBoxLayout(row_);
@@ -235,7 +240,43 @@ QMenu* TargetApps::addMenu()
     return menu_;
 }
 
+TargetApps::Drawn TargetApps::current() const
+{
+    Drawn drawn;
+    drawn.dark = Theme::isDark(*this);
+    drawn.allOn = strip_.allIsOn();
+    // Several desktop ids of one application share one pill.
+    drawn.chips = apps_.byApplication(strip_.inputs().apps());
+    for (const AppLookup::Application& chip : drawn.chips) {
+        const auto isInstalled = [this](const std::string& id) { return apps_.isInstalled(id); };
+        const auto isOn = [this](const std::string& id) { return strip_.appIsOn(id); };
+        drawn.installed.push_back(std::any_of(chip.ids.begin(), chip.ids.end(), isInstalled));
+        drawn.on.push_back(std::any_of(chip.ids.begin(), chip.ids.end(), isOn));
+    }
+    drawn.groups = strip_.inputs().groups.get();
+    for (const AppGroup& group : drawn.groups)
+        drawn.groupsOn.push_back(strip_.groupIsOn(group.id));
+    return drawn;
+}
+
 void TargetApps::refresh()
+{
+    // A change elsewhere in the draft (a switch, a note) leaves the row as it
+    // is: with an application for each of a long file's assignments, making
+    // its pills again would cost every change a redraw of them all.
+    Drawn drawn = current();
+    if (!drawn_ || !(*drawn_ == drawn)) {
+        drawn_ = std::move(drawn);
+        draw(*drawn_);
+    }
+    if (const QString chosen = selectedItemName(); chosen != shownChoice_) {
+        shownChoice_ = chosen;
+        showChoiceLater();
+    }
+    stateChanged();
+}
+
+void TargetApps::draw(const Drawn& drawn)
 {
     while (QLayoutItem* item = items_->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
@@ -249,16 +290,44 @@ void TargetApps::refresh()
     auto* all = new QLabel(text(K::mapAllApps));
     all->setFont(Theme::bodyFont());
     auto* allPill = new Pill(
-        strip_.allIsOn(), [this] { strip_.selectAll(); }, all);
+        drawn.allOn, [this] { strip_.selectAll(); }, all);
     allPill->setObjectName(QStringLiteral("targetAll"));
     allPill->setAccessibleName(text(K::mapAllApps));
     items_->addWidget(allPill);
 
-    // Several desktop ids of one application share one pill.
-    for (const AppLookup::Application& chip : apps_.byApplication(strip_.inputs().apps())) {
+    madeChips_ = 0;
+    groupsMade_ = false;
+    // The chosen pill is made, so the row can be brought to it (the groups
+    // come after every application).
+    const auto chosen = std::find(drawn.on.begin(), drawn.on.end(), true);
+    std::size_t wanted = chosen == drawn.on.end() ? 0 : static_cast<std::size_t>(chosen - drawn.on.begin()) + 1;
+    if (std::find(drawn.groupsOn.begin(), drawn.groupsOn.end(), true) != drawn.groupsOn.end())
+        wanted = drawn.chips.size();
+    makeMore(std::max(wanted, pillsAtOnce));
+}
+
+void TargetApps::fillRow()
+{
+    if (!drawn_ || groupsMade_ || !isVisible())
+        return;
+    const QScrollBar* bar = horizontalScrollBar();
+    const int width = std::max(bar->pageStep(), viewport()->width());
+    if (bar->maximum() - bar->value() >= 2 * width)
+        return;
+    makeMore(pillsAtOnce);
+}
+
+void TargetApps::makeMore(std::size_t count)
+{
+    if (!drawn_ || groupsMade_)
+        return;
+    const Drawn& drawn = *drawn_;
+    const std::size_t to = std::min(drawn.chips.size(), madeChips_ + count);
+    for (std::size_t index = madeChips_; index < to; ++index) {
+        const AppLookup::Application& chip = drawn.chips[index];
         const auto isInstalled = [this](const std::string& id) { return apps_.isInstalled(id); };
         const auto isOn = [this](const std::string& id) { return strip_.appIsOn(id); };
-        const bool installed = std::any_of(chip.ids.begin(), chip.ids.end(), isInstalled);
+        const bool installed = drawn.installed[index];
         const auto onID = std::find_if(chip.ids.begin(), chip.ids.end(), isOn);
         const bool on = onID != chip.ids.end();
         const auto firstInstalled = std::find_if(chip.ids.begin(), chip.ids.end(), isInstalled);
@@ -305,9 +374,16 @@ void TargetApps::refresh()
         }
         items_->addWidget(pair(pill, remove));
     }
+    madeChips_ = to;
+    if (madeChips_ < drawn.chips.size()) {
+        row_->adjustSize();
+        return;
+    }
+    groupsMade_ = true;
 
-    for (const AppGroup& group : strip_.inputs().groups.get()) {
-        const bool on = strip_.groupIsOn(group.id);
+    for (std::size_t index = 0; index < drawn.groups.size(); ++index) {
+        const AppGroup& group = drawn.groups[index];
+        const bool on = drawn.groupsOn[index];
         QWidget* label = groupLabel(group, on ? Theme::onAccent.in(*this) : Theme::textColour(*this));
         const std::string groupID = group.id;
         auto* pill = new Pill(
@@ -327,12 +403,6 @@ void TargetApps::refresh()
         items_->addWidget(item);
     }
     row_->adjustSize();
-
-    if (const QString chosen = selectedItemName(); chosen != shownChoice_) {
-        shownChoice_ = chosen;
-        showChoiceLater();
-    }
-    stateChanged();
 }
 
 void TargetApps::scrollTo(const QString& itemName)

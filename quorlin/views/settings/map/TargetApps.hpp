@@ -60,8 +60,13 @@ public:
     TargetApps(TargetStrip::Inputs inputs, Scheduler& scheduler, AppLookup apps, QWidget* parent = nullptr);
     ~TargetApps() override;
 
+    // Pills made at once; more follow, as many at a time, when the end of
+    // the made ones comes near the row's visible end.
+    static constexpr std::size_t pillsAtOnce = 24;
+
     TargetStrip& strip() { return strip_; }
-    // Draws the row again from the inputs.
+    // Shows the inputs as they are now; the pills are made again only when
+    // what they show has changed.
     void refresh();
     // The add menu, filled as it is when it opens.
     QMenu* addMenu();
@@ -74,6 +79,25 @@ public:
         const std::string& destructive, const std::string& cancel);
 
 private:
+    // What the pills show: when it is the same, the pills stay.
+    struct Drawn {
+        bool dark = false;
+        bool allOn = false;
+        std::vector<AppLookup::Application> chips;
+        std::vector<bool> installed;
+        std::vector<bool> on;
+        std::vector<AppGroup> groups;
+        std::vector<bool> groupsOn;
+        friend bool operator==(const Drawn&, const Drawn&) = default;
+    };
+    Drawn current() const;
+    void draw(const Drawn& drawn);
+    // Makes up to `count` more application pills, and the group pills after
+    // the last of them.
+    void makeMore(std::size_t count);
+    // Makes more pills while the row's made end is within two widths of the
+    // visible end.
+    void fillRow();
     void fillMenu();
     void stateChanged();
     void showEditor();
@@ -96,6 +120,9 @@ private:
     // The chosen item the row was last brought to.
     QString shownChoice_;
     bool asking_ = false;
+    std::optional<Drawn> drawn_;
+    std::size_t madeChips_ = 0;
+    bool groupsMade_ = false;
 };
 
 } // namespace quorlin

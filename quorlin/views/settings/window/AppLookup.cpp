@@ -8,20 +8,27 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace quorlin {
 
 std::vector<AppLookup::Application> AppLookup::byApplication(const std::vector<std::string>& bundleIDs) const
 {
     std::vector<Application> found;
+    // Found by name through an index: the row of a long settings file names
+    // thousands of applications, and a search of the list for each grew with
+    // the square of them.
+    std::unordered_map<std::string, std::size_t> byName;
     for (const std::string& bundleID : bundleIDs) {
         std::string name = displayName(bundleID);
-        const auto same = std::find_if(
-            found.begin(), found.end(), [&name](const Application& application) { return application.name == name; });
-        if (same == found.end())
+        const auto [place, fresh] = byName.try_emplace(name, found.size());
+        if (fresh) {
             found.push_back({ std::move(name), { bundleID } });
-        else if (std::find(same->ids.begin(), same->ids.end(), bundleID) == same->ids.end())
-            same->ids.push_back(bundleID);
+            continue;
+        }
+        std::vector<std::string>& ids = found[place->second].ids;
+        if (std::find(ids.begin(), ids.end(), bundleID) == ids.end())
+            ids.push_back(bundleID);
     }
     return found;
 }

@@ -40,6 +40,7 @@ struct AppLookup {
     struct Application {
         std::string name;
         std::vector<std::string> ids;
+        friend bool operator==(const Application&, const Application&) = default;
     };
     std::vector<Application> byApplication(const std::vector<std::string>& bundleIDs) const;
     // The icon of the first of the ids that has one; null when none has.
