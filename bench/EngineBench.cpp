@@ -65,6 +65,7 @@ struct BenchEngine {
     {
         posted.reserve(1 << 16);
         Engine::Parts parts;
+        quorlin::EngineRig::quietDevices(parts);
         parts.keys = quorlin::EngineRig::recordingKeys(
             [this](const quorlin::KeySender::Posted& event) {
                 if (event.down && !keyDownAt)

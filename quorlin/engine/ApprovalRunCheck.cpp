@@ -658,7 +658,7 @@ CheckResults approvalRigChecks()
 
     checks.add("確かめ: たずねる相手がいないときも、送らない", [&] {
         Rig rig({ a });
-        rig.engine->askApproval = nullptr;
+        rig.engine->question().put = nullptr;
         rig.tap(3);
         rig.advance(1);
         return expect(rig.log->posted.empty(), "something was posted") && outcomesAre(rig, { Outcome::needsOK() });
@@ -791,7 +791,7 @@ CheckResults groupRigChecks()
     };
     const auto keepGroups = [](Rig& rig, std::shared_ptr<std::vector<AppGroup>> box, bool questions) {
         std::shared_ptr<EngineRig::Log> log = rig.log;
-        rig.engine->askApproval
+        rig.engine->question().put
             = [box, log, questions](const Assignment& assignment, const std::vector<AppGroup>& groups) {
                   if (questions)
                       log->questions.push_back(assignment);

@@ -36,6 +36,10 @@
 #include "quorlin/engine/ActionRunner.hpp"
 #include "quorlin/engine/ApprovalStore.hpp"
 #include "quorlin/engine/Clipboard.hpp"
+#include "quorlin/engine/EngineHistory.hpp"
+#include "quorlin/engine/EngineNotice.hpp"
+#include "quorlin/engine/EngineOutcome.hpp"
+#include "quorlin/engine/EngineQuestion.hpp"
 #include "quorlin/engine/KeySender.hpp"
 #include "quorlin/engine/Notice.hpp"
 #include "quorlin/engine/ProbeModel.hpp"
@@ -66,117 +70,8 @@ class Engine final : public QObject {
     Q_OBJECT
 
 public:
-    // How one gesture ended.
-    struct Outcome {
-        struct Sent {
-            Shortcut shortcut;
-            friend bool operator==(const Sent&, const Sent&) = default;
-        };
-        struct Holding {
-            Shortcut shortcut;
-            friend bool operator==(const Holding&, const Holding&) = default;
-        };
-        struct Held {
-            Shortcut shortcut;
-            double seconds = 0;
-            HoldEnd why = HoldEnd::lifted;
-            friend bool operator==(const Held&, const Held&) = default;
-        };
-        struct UnknownKey {
-            std::string name;
-            friend bool operator==(const UnknownKey&, const UnknownKey&) = default;
-        };
-        struct UnknownShape {
-            std::optional<std::string> closest;
-            double score = 0;
-            friend bool operator==(const UnknownShape&, const UnknownShape&) = default;
-        };
-        struct Did {
-            AssignmentAction action;
-            friend bool operator==(const Did&, const Did&) = default;
-        };
-        struct Opened {
-            std::string name;
-            friend bool operator==(const Opened&, const Opened&) = default;
-        };
-        struct Ran {
-            std::string name;
-            friend bool operator==(const Ran&, const Ran&) = default;
-        };
-        struct NotOpened {
-            OpenRefusal refusal = OpenRefusal::failed;
-            friend bool operator==(const NotOpened&, const NotOpened&) = default;
-        };
-        struct Stopped {
-            HoldEnd why = HoldEnd::lifted;
-            friend bool operator==(const Stopped&, const Stopped&) = default;
-        };
-        struct Tried {
-            AssignmentAction action;
-            friend bool operator==(const Tried&, const Tried&) = default;
-        };
-        // The cases without payload.
-        enum class Plain { paused, ownWindow, macScreen, noPermission, noAssignment, clipboardFull, busy, needsOK };
-
-        std::variant<Sent, Holding, Held, UnknownKey, UnknownShape, Did, Opened, Ran, NotOpened, Stopped, Tried, Plain>
-            value;
-
-        static Outcome sent(Shortcut shortcut) { return { Sent { std::move(shortcut) } }; }
-        static Outcome holding(Shortcut shortcut) { return { Holding { std::move(shortcut) } }; }
-        static Outcome held(Shortcut shortcut, double seconds, HoldEnd why)
-        {
-            return { Held { std::move(shortcut), seconds, why } };
-        }
-        static Outcome unknownKey(std::string name) { return { UnknownKey { std::move(name) } }; }
-        static Outcome unknownShape(std::optional<std::string> closest, double score)
-        {
-            return { UnknownShape { std::move(closest), score } };
-        }
-        static Outcome did(AssignmentAction action) { return { Did { std::move(action) } }; }
-        static Outcome opened(std::string name) { return { Opened { std::move(name) } }; }
-        static Outcome ran(std::string name) { return { Ran { std::move(name) } }; }
-        static Outcome notOpened(OpenRefusal refusal) { return { NotOpened { refusal } }; }
-        static Outcome stopped(HoldEnd why) { return { Stopped { why } }; }
-        static Outcome tried(AssignmentAction action) { return { Tried { std::move(action) } }; }
-        static Outcome paused() { return { Plain::paused }; }
-        static Outcome ownWindow() { return { Plain::ownWindow }; }
-        static Outcome macScreen() { return { Plain::macScreen }; }
-        static Outcome noPermission() { return { Plain::noPermission }; }
-        static Outcome noAssignment() { return { Plain::noAssignment }; }
-        static Outcome clipboardFull() { return { Plain::clipboardFull }; }
-        static Outcome busy() { return { Plain::busy }; }
-        static Outcome needsOK() { return { Plain::needsOK }; }
-
-        template <class Case> const Case* as() const { return std::get_if<Case>(&value); }
-        bool is(Plain plain) const
-        {
-            const Plain* own = std::get_if<Plain>(&value);
-            return own && *own == plain;
-        }
-
-        // Whether something was carried out (or, in try mode, recognised):
-        // only these outcomes tap and sound.
-        bool tapsAndSounds() const;
-        // Whether a notice may show for it at all: never while paused or
-        // while an approval question takes its place.
-        bool mayShow() const;
-
-        // The outcome in words, in the interface language, on one line.
-        std::string text() const;
-        // A short English form for check failures and logs.
-        std::string debugText() const;
-
-        friend bool operator==(const Outcome&, const Outcome&) = default;
-    };
-
-    // One history record; only the outcome changes after it is made.
-    struct Fired {
-        UUID id;
-        std::chrono::system_clock::time_point date;
-        Gesture gesture;
-        std::string appName;
-        Outcome outcome;
-    };
+    using Outcome = GestureOutcome;
+    using Fired = FiredGesture;
 
     // The last gesture fired within the current contact.
     struct FiredInContact {
@@ -193,7 +88,7 @@ public:
         std::optional<UUID> entry;
     };
 
-    static constexpr std::size_t historyLength = 20;
+    static constexpr std::size_t historyLength = EngineHistory::length;
     static constexpr std::size_t macScreenContacts = 32;
     static constexpr double housekeepingSeconds = 2.0;
     static constexpr double housekeepingTolerance = 0.5;
@@ -202,8 +97,9 @@ public:
     // Where the deadline timer waits while the recognizer has no deadline.
     static constexpr double parkedSeconds = 600;
 
-    // The engine's parts; the engine owns them all but the scheduler. The
-    // key sender works on the layouts and the poster given with it.
+    // The engine's parts, every one required; the engine owns them all but
+    // the scheduler. The layouts and the poster are what the key sender
+    // works on, kept as long as it; a sender that only records needs none.
     struct Parts {
         std::unique_ptr<KeyboardLayouts> layouts;
         std::unique_ptr<EventPoster> poster;
@@ -213,62 +109,28 @@ public:
         std::unique_ptr<ApprovalStore> approvals;
         std::unique_ptr<SettingsStore> store;
         FeedbackOutput feedback;
-        // The touch source's devices; none gives pretend ones with no pad.
+        // The touch source's devices.
         std::unique_ptr<TouchInput> input;
         std::unique_ptr<PowerEvents> power;
         std::unique_ptr<PostingAccess> posting;
         std::unique_ptr<Workspace> workspace;
-        // The desktop's own gestures and touchpad settings; none gives a
-        // pretend reading of no known desktop.
+        // The desktop's own gestures and touchpad settings.
         std::unique_ptr<SystemPreferences> system;
     };
 
+    // Throws std::invalid_argument naming the first part missing.
     Engine(Parts parts, Scheduler& scheduler, QObject* parent = nullptr);
     ~Engine() override;
 
     // The open operation for engines that must open nothing: refuses all.
     static OpenResult standByOpen(const OpenRequest& request);
 
+    // The approvals of the running program, in approved.json under this
+    // machine's mark; `problems` receives a plain line when there is no mark.
+    static std::unique_ptr<ApprovalStore> liveApprovals(std::vector<std::string>& problems);
     // The running program's engine: the touchpads, a virtual keyboard, the
-    // clipboard, the opener and approved.json. `problems` receives one plain
-    // line per thing that cannot be used.
-    struct LiveParts {
-        std::unique_ptr<TouchInput> input;
-        std::unique_ptr<PowerEvents> power;
-        std::unique_ptr<PostingAccess> posting;
-        std::unique_ptr<KeyboardLayouts> layouts;
-        std::unique_ptr<EventPoster> poster;
-        std::unique_ptr<KeySender> keys;
-        ClipboardLoan clipboard;
-        OpenOperation open;
-        std::unique_ptr<Workspace> workspace;
-        FeedbackOutput feedback;
-        std::unique_ptr<SystemPreferences> system;
-    };
-    static std::unique_ptr<Engine> live(LiveParts parts, Scheduler& scheduler, std::vector<std::string>& problems);
-    // The engine the window snapshots show: like the live one, but its
-    // approvals have no mark and are neither read nor written, and no
-    // device is opened. Never started.
-    static std::unique_ptr<Engine> preview(Scheduler& scheduler);
-
-    // The fixed state the window snapshots show. The store holds `settings`
-    // without writing them, the interface speaks their language, the touch
-    // source and the touch check show their sample state, the system's
-    // trackpad preferences are a fixed table and the history three sample
-    // entries.
-    void fillPreviewState(const Settings& settings);
-    // The system preferences of the preview state.
-    static std::map<std::string, int> previewSystemPreferences();
-    // One history entry to make: the gesture, the front application's name
-    // and how it ended.
-    struct HistoryEntry {
-        Gesture gesture;
-        std::string appName;
-        Outcome outcome;
-    };
-    // Replaces the history, the latest entry included, with one record per
-    // entry, in order, each with a new id and dated now.
-    void setHistory(const std::vector<HistoryEntry>& entries);
+    // clipboard, the opener and approved.json.
+    static std::unique_ptr<Engine> live(Parts parts, Scheduler& scheduler);
     // A given key's value replaces the old one; the other keys stay.
     void mergeSystemPreferences(const std::map<std::string, int>& preferences);
 
@@ -296,8 +158,8 @@ public:
     void armTapTimer();
     void approvalAnswered(const Assignment& assignment, const std::vector<AppGroup>& groups, bool use);
     // A question not put (another was open): the assignment asks again when it next fires.
-    void approvalDropped(const UUID& id) { asking_.erase(id); }
-    const std::set<UUID>& asking() const { return asking_; }
+    void approvalDropped(const UUID& id) { question_.settled(id); }
+    const std::set<UUID>& asking() const { return question_.asking(); }
     bool shouldDropScroll(const ScrollEvent& event);
     bool shouldDropPressure(int stage);
     // The touch source's questions about mouse-button events while clicks
@@ -315,12 +177,6 @@ public:
     void meterShown();
     void meterGone();
     int meters() const { return meters_; }
-
-    // History and feedback.
-    void record(const Fired& fired, bool inHistory);
-    void giveFeedback(const Fired& fired, const std::string& note, bool hasAssignment);
-    void recordRelease(const KeyHold::Released& released);
-    void showNoticeAgain(const UUID& entry, std::optional<HoldEnd> reason);
 
     // Key holds.
     KeySender::Result beginHold(const Assignment& assignment);
@@ -346,8 +202,8 @@ public:
     // Observed state.
     bool paused() const { return paused_; }
     bool trying() const { return trying_; }
-    const std::vector<Fired>& recent() const { return recent_; }
-    const std::optional<Fired>& latest() const { return latest_; }
+    const std::vector<Fired>& recent() const { return history_.recent(); }
+    const std::optional<Fired>& latest() const { return history_.latest(); }
     const std::optional<FiredInContact>& lastFired() const { return lastFired_; }
     const MotionReading& reading() const { return reading_; }
     bool isCapturing() const { return isCapturing_; }
@@ -363,6 +219,8 @@ public:
     KeySender& keys() { return *keys_; }
     ActionRunner& runner() { return *runner_; }
     ApprovalStore& approvals() { return *approvals_; }
+    EngineHistory& history() { return history_; }
+    ApprovalQuestion& question() { return question_; }
     GestureRecognizer& recognizer() { return recognizer_; }
     const KeyHold& hold() const { return hold_; }
     // The checks shorten the hold's limits.
@@ -376,7 +234,6 @@ public:
 
     // Replaceable parts (the checks put pretend ones in place).
     std::function<void()> onStatusChange;
-    std::function<void(const Assignment&, const std::vector<AppGroup>&)> askApproval;
     std::function<void(std::function<void()>)> afterThisTouch;
     std::function<double()> clock;
     std::function<FrontApp()> frontApp;
@@ -394,11 +251,8 @@ private:
     void noteContactStart();
     void tapTimerFired();
     Outcome run(const Assignment& assignment, bool isHold, const std::optional<std::string>& front);
-    void ask(const Assignment& assignment);
-    void showApproval(const Assignment& assignment, const std::vector<AppGroup>& groups);
-    void rewrite(const UUID& entry, const Outcome& outcome);
-    const Fired* findRecord(const UUID& entry) const;
-    std::string noticeName(const Fired& fired) const;
+    void recordRelease(const KeyHold::Released& released);
+    void showNoticeAgain(const UUID& entry, std::optional<HoldEnd> reason);
     void stopRunnerFor(HoldEnd reason);
     void dropClickWatching();
     void setReading(const MotionReading& reading);
@@ -421,15 +275,15 @@ private:
     std::unique_ptr<KeyboardLayouts> layouts_;
     std::unique_ptr<EventPoster> poster_;
     std::unique_ptr<KeySender> keys_;
-    FeedbackOutput feedback_;
     std::unique_ptr<ApprovalStore> approvals_;
     std::unique_ptr<ActionRunner> runner_;
+    EngineHistory history_;
+    NoticeGiver notices_;
+    ApprovalQuestion question_;
 
     bool paused_ = false;
     bool trying_ = false;
     bool pausedBeforeTrying_ = false;
-    std::vector<Fired> recent_;
-    std::optional<Fired> latest_;
     std::map<std::string, int> systemPreferences_;
     SystemReading systemReading_;
     MotionReading reading_;
@@ -457,7 +311,6 @@ private:
     ScrollFilter scrollFilter_;
     std::int64_t activeFingers_ = 0;
     std::set<int> scrollBlockFingers_;
-    std::set<UUID> asking_;
 };
 
 } // namespace quorlin

@@ -214,7 +214,7 @@ void Engine::handleGestures(const std::vector<RecognizedGesture>& gestures)
         else if (approvals_->covers(*assignment, settings.appGroups))
             outcome = run(*assignment, isHoldGesture(gesture), front.bundleID);
         else {
-            ask(*assignment);
+            question_.ask(*assignment, settings.appGroups);
             outcome = Outcome::needsOK();
         }
 
@@ -223,7 +223,7 @@ void Engine::handleGestures(const std::vector<RecognizedGesture>& gestures)
 
         const Fired fired { UUID::random(), std::chrono::system_clock::now(), gesture, front.name.value_or("?"),
             outcome };
-        record(fired, GestureHistory::keeps(gesture, assignment.has_value()));
+        history_.record(fired, GestureHistory::keeps(gesture, assignment.has_value()));
 
         if (outcome.as<Outcome::Did>() && !runner_->remaining.empty() && running_
             && running_->assignment == *assignment)
@@ -231,7 +231,7 @@ void Engine::handleGestures(const std::vector<RecognizedGesture>& gestures)
         if (outcome.as<Outcome::Holding>())
             holdEntry_ = fired.id;
 
-        giveFeedback(fired, assignment ? assignment->note : std::string(), assignment.has_value());
+        notices_.give(fired, assignment ? assignment->note : std::string(), assignment.has_value(), trying_);
     }
 }
 
@@ -289,33 +289,9 @@ Engine::Outcome Engine::run(const Assignment& assignment, bool isHold, const std
 // ---------------------------------------------------------------------------
 // Approvals
 
-void Engine::ask(const Assignment& assignment)
-{
-    if (!askApproval)
-        return;
-    if (!asking_.insert(assignment.id).second)
-        return;
-    // Never asked from inside the handling of a touch: the question waits
-    // until this event is done.
-    QPointer<Engine> self(this);
-    const std::vector<AppGroup> groups = store_->settings().appGroups;
-    afterThisTouch([self, assignment, groups] {
-        if (self)
-            self->showApproval(assignment, groups);
-    });
-}
-
-void Engine::showApproval(const Assignment& assignment, const std::vector<AppGroup>& groups)
-{
-    if (askApproval)
-        askApproval(assignment, groups);
-    else
-        asking_.erase(assignment.id);
-}
-
 void Engine::approvalAnswered(const Assignment& assignment, const std::vector<AppGroup>& groups, bool use)
 {
-    asking_.erase(assignment.id);
+    question_.settled(assignment.id);
     const std::string terms = Approvals::terms(assignment, groups);
     const Settings& settings = store_->settings();
     std::optional<Assignment> found;

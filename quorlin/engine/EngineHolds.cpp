@@ -2,9 +2,11 @@
 // recognised and comes up when the fingers lift or holding stops being safe.
 // Clicks are held back while the key is down when the assignment asks.
 #include <cstdio>
+#include <utility>
 
 #include "QuorlinCore/Foundation/EnumNames.hpp"
 #include "quorlin/engine/Engine.hpp"
+#include "quorlin/text/Wording.hpp"
 
 namespace quorlin {
 
@@ -147,6 +149,16 @@ void Engine::clicksMayHaveBeenMissed()
 {
     clickFilter_.mayHaveMissed();
     updateClickWatching();
+}
+
+void Engine::recordRelease(const KeyHold::Released& released)
+{
+    if (!holdEntry_)
+        return;
+    const UUID entry = *std::exchange(holdEntry_, std::nullopt);
+    history_.rewrite(entry, Outcome::held(released.shortcut, released.seconds, released.reason));
+    if (label(released.reason))
+        showNoticeAgain(entry, released.reason);
 }
 
 void Engine::frontAppChanged()

@@ -87,7 +87,17 @@ Engine::Parts quietParts(std::function<void(const KeySender::Posted&)> record, s
     // The ordinary store on a pretend disk: nothing reaches the user's folder.
     parts.store = pretendStore(std::move(file), std::move(clock));
     parts.feedback = FeedbackOutput::silent();
+    quietDevices(parts);
     return parts;
+}
+
+void quietDevices(Engine::Parts& parts)
+{
+    parts.input = std::make_unique<PretendTouchInput>();
+    parts.power = std::make_unique<PretendPowerEvents>();
+    parts.posting = std::make_unique<PretendPostingAccess>();
+    parts.workspace = std::make_unique<PretendWorkspace>();
+    parts.system = std::make_unique<PretendSystemPreferences>();
 }
 
 const KeyboardLayouts& layouts()
@@ -162,6 +172,15 @@ bool Log::nothingDone() const
     return posted.empty() && lent.empty() && asked.empty() && questions.empty() && takenBack == 0;
 }
 
+FeedbackOutput recordingFeedback(const std::shared_ptr<Log>& log)
+{
+    return FeedbackOutput {
+        [log](const Notice& notice) { log->notices.push_back(notice); },
+        [log] { ++log->taps; },
+        [log] { ++log->sounds; },
+    };
+}
+
 Rig::Rig(const Settings& settings, bool approveAll, FrontApp frontApp)
     : log(std::make_shared<Log>())
     , front(std::move(frontApp.bundleID))
@@ -192,11 +211,8 @@ Rig::Rig(const Settings& settings, bool approveAll, FrontApp frontApp)
     };
     parts.approvals = memoryApprovals();
     parts.store = pretendStore(log->file, [shared] { return shared->now; });
-    parts.feedback = FeedbackOutput {
-        [shared](const Notice& notice) { shared->notices.push_back(notice); },
-        [shared] { ++shared->taps; },
-        [shared] { ++shared->sounds; },
-    };
+    parts.feedback = recordingFeedback(shared);
+    quietDevices(parts);
     engine = std::make_unique<Engine>(std::move(parts), scheduler);
 
     engine->clock = [shared] { return shared->now; };
@@ -210,7 +226,7 @@ Rig::Rig(const Settings& settings, bool approveAll, FrontApp frontApp)
     engine->runner().later
         = [shared](double seconds, std::function<void()> block) { return shared->later(seconds, std::move(block)); };
     engine->afterThisTouch = [](std::function<void()> block) { block(); };
-    engine->askApproval = [shared](const Assignment& assignment, const std::vector<AppGroup>&) {
+    engine->question().put = [shared](const Assignment& assignment, const std::vector<AppGroup>&) {
         shared->questions.push_back(assignment);
     };
 

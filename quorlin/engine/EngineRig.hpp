@@ -42,6 +42,9 @@ std::unique_ptr<KeySender> recordingKeys(
 // box, read with the clock given.
 Engine::Parts quietParts(std::function<void(const KeySender::Posted&)> record, std::function<bool()> allowed,
     FileBox file, std::function<double()> clock);
+// Devices that give nothing: no touchpad, no power events, no posting rights,
+// no front application, no known desktop.
+void quietDevices(Engine::Parts& parts);
 // The events a fresh recording key sender gives for one shortcut.
 std::vector<KeySender::Posted> expected(const Shortcut& shortcut);
 
@@ -126,6 +129,9 @@ public:
     // Nothing posted, lent, given back, opened or asked.
     bool nothingDone() const;
 };
+
+// Notices, taps and sounds go into the log.
+FeedbackOutput recordingFeedback(const std::shared_ptr<Log>& log);
 
 // A real engine built from recording parts and wired to a log. It is never
 // started: no device, timer of its own or observer runs, and time moves only

@@ -138,9 +138,9 @@ void Engine::handleDrawing(const Stroke& points, GestureRecognizer::StrokeOrigin
             const Fired fired { UUID::random(), std::chrono::system_clock::now(),
                 Gesture::shape(best ? best->shapeID : "none"), frontApp().name.value_or("?"),
                 Outcome::unknownShape(closest, best ? best->score : 0) };
-            record(fired, true);
+            history_.record(fired, true);
             if (!paused_)
-                giveFeedback(fired, {}, false);
+                notices_.give(fired, {}, false, trying_);
             return;
         }
         matched = recognition.shapeID;

@@ -99,6 +99,7 @@ protected:
         auto posting = std::make_unique<PretendPostingAccess>();
         posting->answer = canSendKeys;
         Engine::Parts parts;
+        EngineRig::quietDevices(parts);
         parts.posting = std::move(posting);
         parts.keys = EngineRig::recordingKeys([](const KeySender::Posted&) {}, [] { return false; });
         parts.clipboard = ClipboardLoan::none();

@@ -471,11 +471,12 @@ CheckResults wordingChecks()
         };
         std::vector<std::string> wrong;
         Rig rig({}, Feedback(true, true, true));
+        const NoticeGiver giver(EngineRig::recordingFeedback(rig.log), rig.engine->store());
         for (const Row& row : rows) {
             const std::size_t notices = rig.log->notices.size();
             const int taps = rig.log->taps;
             const int sounds = rig.log->sounds;
-            rig.engine->giveFeedback(fired(row.outcome), "", true);
+            giver.give(fired(row.outcome), "", true, false);
             const bool shown = rig.log->notices.size() > notices;
             const bool tapped = rig.log->taps == taps + 1 && rig.log->sounds == sounds + 1;
             const bool silent = rig.log->taps == taps && rig.log->sounds == sounds;
