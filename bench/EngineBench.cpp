@@ -77,10 +77,9 @@ struct BenchEngine {
         parts.clipboard = quorlin::ClipboardLoan::none();
         parts.open = Engine::standByOpen;
         parts.approvals = quorlin::EngineRig::memoryApprovals();
-        parts.store = quorlin::EngineRig::pretendStore(file, [this] { return now; });
+        parts.store = quorlin::EngineRig::pretendStore(file, [this] { return scheduler.now(); });
         parts.feedback = quorlin::FeedbackOutput::silent();
         engine = std::make_unique<Engine>(std::move(parts), scheduler);
-        engine->clock = [this] { return now; };
         engine->frontApp = [] {
             return quorlin::FrontApp { std::string("org.example.editor"), std::string("Editor") };
         };
@@ -89,7 +88,9 @@ struct BenchEngine {
 
     quorlin::PretendClock scheduler { 0 };
     quorlin::EngineRig::FileBox file = std::make_shared<std::optional<std::string>>();
-    double now = 0;
+    // Moves the pretend clock to `t`, running the engine's timers on the way.
+    void moveTo(double t) { scheduler.advance(t - scheduler.now()); }
+
     std::vector<quorlin::KeySender::Posted> posted;
     std::optional<Steady::time_point> keyDownAt;
     std::unique_ptr<Engine> engine;
@@ -143,7 +144,7 @@ void feedEngine(benchmark::State& state, std::vector<TouchSource::Event> events)
     Steady::duration inContactTime {};
     for (auto _ : state) {
         for (auto& event : events) {
-            bench.now = frameTime(event);
+            bench.moveTo(frameTime(event));
             const bool wasInContact = bench.engine->recognizer().isInContact();
             const auto& latest = bench.engine->latest();
             const std::optional<quorlin::UUID> latestBefore = latest ? std::optional(latest->id) : std::nullopt;
@@ -238,7 +239,7 @@ void EngineFiveFingerContact(benchmark::State& state)
     const std::int64_t before = allocations.load(std::memory_order_relaxed);
     for (auto _ : state) {
         touches.t += 0.008;
-        bench.now = touches.t;
+        bench.moveTo(touches.t);
         const double dx = (step++ % 8) < 4 ? 0.25 : -0.25;
         for (auto& touch : touches.touches)
             touch.x += dx;
@@ -269,20 +270,19 @@ void decideAndSend(benchmark::State& state, bool alsoDoubleTap)
         bench.keyDownAt.reset();
         bench.posted.clear();
         for (int i = 0; i < 3; ++i) {
-            bench.now = t;
+            bench.moveTo(t);
             bench.engine->handle(TouchSource::Event::makeFrame(TouchFrame { t, touches }));
             t += 0.01;
         }
-        bench.now = t;
+        bench.moveTo(t);
         const TouchSource::Event lift = TouchSource::Event::makeFrame(TouchFrame { t, {} });
         Steady::time_point decided;
         if (alsoDoubleTap) {
             bench.engine->handle(lift);
-            // As the engine's own timer does: just past the deadline.
+            // The engine's own timer decides, just past the deadline.
             const double deadline = bench.engine->recognizer().nextDeadline().value_or(t);
-            bench.now = deadline + 0.01;
             decided = Steady::now();
-            bench.engine->tick();
+            bench.moveTo(deadline + 0.01);
         } else {
             decided = Steady::now();
             bench.engine->handle(lift);
@@ -292,7 +292,7 @@ void decideAndSend(benchmark::State& state, bool alsoDoubleTap)
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(*bench.keyDownAt - decided).count());
-        t = bench.now + 1;
+        t = bench.scheduler.now() + 1;
     }
 }
 

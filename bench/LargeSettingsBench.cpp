@@ -86,7 +86,6 @@ struct Rig {
         Engine::Parts parts = quorlin::EngineRig::quietParts(
             [](const quorlin::KeySender::Posted&) {}, [] { return false; }, file, [this] { return now; });
         engine = std::make_unique<Engine>(std::move(parts), scheduler);
-        engine->clock = [this] { return now; };
         engine->start();
     }
 

@@ -30,9 +30,8 @@ protected:
     std::unique_ptr<Engine> makeEngine(quorlin::Assignment assignment)
     {
         auto engine = std::make_unique<Engine>(quorlin::EngineRig::quietParts([](const quorlin::KeySender::Posted&) {},
-                                                   [] { return true; }, file, [this] { return now; }),
+                                                   [] { return true; }, file, [this] { return scheduler.now(); }),
             scheduler);
-        engine->clock = [this] { return now; };
         engine->canHold = [] { return true; };
         engine->frontApp = [] {
             return quorlin::FrontApp { std::string("com.example.editor"), std::string("Editor") };
@@ -50,20 +49,19 @@ protected:
 
     void rest(Engine& engine, double seconds, double every = 0.02, bool repeated = false)
     {
-        const double end = now + seconds - 1e-9;
-        while (now < end) {
+        const double end = scheduler.now() + seconds - 1e-9;
+        while (scheduler.now() < end) {
             auto event = quorlin::TouchSource::Event::makeFrame(
-                quorlin::TouchFrame { now, quorlin::SelfTest::fingersOnLine(5) });
+                quorlin::TouchFrame { scheduler.now(), quorlin::SelfTest::fingersOnLine(5) });
             event.repeated = repeated;
             engine.handle(event);
-            engine.checkHold();
-            now += every;
+            scheduler.advance(every);
         }
     }
     void lift(Engine& engine)
     {
-        engine.handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { now, {} }));
-        now += 0.02;
+        engine.handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { scheduler.now(), {} }));
+        scheduler.advance(0.02);
     }
     std::vector<std::string> holdLines() const
     {
@@ -79,7 +77,6 @@ protected:
 
     quorlin::PretendClock scheduler { 100 };
     quorlin::EngineRig::FileBox file = std::make_shared<std::optional<std::string>>();
-    double now = 100;
     bool watchAllowed = true;
 };
 
@@ -110,9 +107,9 @@ TEST_F(EngineHoldsTest, AHoldLogsItsPressItsClicksAndItsRelease)
         "hold: " + key + " down",
         "hold: clicks held back 1, passed on 1, pressure reports held back 2 (gesture tap: none), button events "
         "received",
-        // Pressed by the frame at 100.32 (the sums of 0.02 fall just short of
-        // 0.3 s at 100.30), let go at 101.00; the frames came every 0.02 s.
-        "hold: " + key + " let go after 0.68 s (lifted), longest quiet 0.020 s",
+        // Pressed by the engine's deadline timer 0.01 s past the 0.3 s, at
+        // 100.31, let go at 101.00; the frames came every 0.02 s.
+        "hold: " + key + " let go after 0.69 s (lifted), longest quiet 0.020 s",
     };
     EXPECT_EQ(holdLines(), expected);
 }
@@ -124,8 +121,7 @@ TEST_F(EngineHoldsTest, ClicksThatCannotBeWatchedAreNotHeldBackAndNotLogged)
     rest(*engine, 0.5);
     EXPECT_FALSE(engine->shouldDropClick(quorlin::ClickFilter::Phase::down, 0, true));
     EXPECT_FALSE(engine->shouldDropClick(quorlin::ClickFilter::Phase::up, 0, true));
-    now += 10.5;
-    engine->checkHold();
+    scheduler.advance(10.5);
 
     const std::string key = quorlin::Shortcut("leftoption").display();
     const std::vector<std::string> lines = holdLines();

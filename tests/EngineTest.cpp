@@ -20,9 +20,8 @@ protected:
     {
         auto engine = std::make_unique<Engine>(
             quorlin::EngineRig::quietParts([this](const quorlin::KeySender::Posted& event) { posted.push_back(event); },
-                [] { return true; }, file, [this] { return now; }),
+                [] { return true; }, file, [this] { return scheduler.now(); }),
             scheduler);
-        engine->clock = [this] { return now; };
         engine->useSettings(quorlin::EngineRig::settingsWith(std::move(assignments)));
         return engine;
     }
@@ -31,15 +30,14 @@ protected:
     {
         const std::vector<quorlin::TouchPoint> touches = quorlin::SelfTest::fingersOnLine(fingers);
         for (const auto& frame : { touches, touches, std::vector<quorlin::TouchPoint>() }) {
-            engine.handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { now, frame }));
-            now += 0.02;
+            engine.handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { scheduler.now(), frame }));
+            scheduler.advance(0.02);
         }
         engine.tick();
     }
 
     quorlin::PretendClock scheduler { 100 };
     quorlin::EngineRig::FileBox file = std::make_shared<std::optional<std::string>>();
-    double now = 100;
     std::vector<quorlin::KeySender::Posted> posted;
 };
 
@@ -93,15 +91,15 @@ TEST_F(EngineTest, HistoryKeepsTheNewestTwentyAndLatestEvenWithoutHistory)
     // A two-finger swipe without an assignment is scrolling: latest only.
     const auto before = engine->recent().front().id;
     std::vector<quorlin::TouchPoint> touches = { { 1, 60, 50, false }, { 2, 80, 50, false } };
-    engine->handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { now, touches }));
+    engine->handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { scheduler.now(), touches }));
     for (int i = 1; i <= 10; ++i) {
-        now += 0.01;
+        scheduler.advance(0.01);
         for (auto& touch : touches)
             touch.y = 50 + 3.0 * i;
-        engine->handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { now, touches }));
+        engine->handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { scheduler.now(), touches }));
     }
-    now += 0.01;
-    engine->handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { now, {} }));
+    scheduler.advance(0.01);
+    engine->handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { scheduler.now(), {} }));
     ASSERT_TRUE(engine->latest());
     EXPECT_EQ(engine->latest()->gesture, quorlin::Gesture::swipe(2, quorlin::SwipeDirection::up));
     EXPECT_EQ(engine->recent().front().id, before);

@@ -245,13 +245,11 @@ TEST_F(FrontAppTest, TheEngineRunsTheActiveWindowsApplicationsAssignment)
 
     std::vector<quorlin::KeySender::Posted> posted;
     quorlin::PretendClock scheduler(100);
-    double now = 100;
     quorlin::Engine::Parts parts = quorlin::EngineRig::quietParts(
         [&posted](const quorlin::KeySender::Posted& event) { posted.push_back(event); }, [] { return true; },
-        std::make_shared<std::optional<std::string>>(), [&now] { return now; });
+        std::make_shared<std::optional<std::string>>(), [&scheduler] { return scheduler.now(); });
     parts.workspace = std::make_unique<X11Workspace>(server_->display());
     quorlin::Engine engine(std::move(parts), scheduler);
-    engine.clock = [&now] { return now; };
     const quorlin::Shortcut key("k", { quorlin::Modifier::control });
     quorlin::Assignment onlyThere = quorlin::EngineRig::sample(quorlin::Gesture::tap(3), key);
     onlyThere.apps = quorlin::AppScope(quorlin::AppScope::Mode::only, { TestDesktop::windowApp }, {});
@@ -260,8 +258,8 @@ TEST_F(FrontAppTest, TheEngineRunsTheActiveWindowsApplicationsAssignment)
     const auto tap = [&] {
         const std::vector<quorlin::TouchPoint> touches = quorlin::SelfTest::fingersOnLine(3);
         for (const auto& frame : { touches, touches, std::vector<quorlin::TouchPoint>() }) {
-            engine.handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { now, frame }));
-            now += 0.02;
+            engine.handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { scheduler.now(), frame }));
+            scheduler.advance(0.02);
         }
         engine.tick();
     };

@@ -250,16 +250,14 @@ TEST_F(WaylandFrontAppTest, AnAssignmentOnlyInOneApplicationFiresOnlyWhileItIsIn
 {
     std::vector<quorlin::KeySender::Posted> posted;
     quorlin::PretendClock scheduler(100);
-    double now = 100;
     quorlin::Engine::Parts parts = quorlin::EngineRig::quietParts(
         [&posted](const quorlin::KeySender::Posted& event) { posted.push_back(event); }, [] { return true; },
-        std::make_shared<std::optional<std::string>>(), [&now] { return now; });
+        std::make_shared<std::optional<std::string>>(), [&scheduler] { return scheduler.now(); });
     auto owned = std::make_unique<WlrootsWorkspace>(sway_->display());
     WlrootsWorkspace& workspace = *owned;
     ASSERT_TRUE(workspace.listing());
     parts.workspace = std::move(owned);
     quorlin::Engine engine(std::move(parts), scheduler);
-    engine.clock = [&now] { return now; };
     const quorlin::Shortcut key("k", { quorlin::Modifier::control });
     quorlin::Assignment onlyThere = quorlin::EngineRig::sample(quorlin::Gesture::tap(3), key);
     onlyThere.apps = quorlin::AppScope(quorlin::AppScope::Mode::only, { first }, {});
@@ -270,8 +268,8 @@ TEST_F(WaylandFrontAppTest, AnAssignmentOnlyInOneApplicationFiresOnlyWhileItIsIn
         const std::vector<quorlin::TouchPoint> touches
             = { { 1, 44, 55, false }, { 2, 62, 55, false }, { 3, 80, 55, false } };
         for (const auto& frame : { touches, touches, std::vector<quorlin::TouchPoint>() }) {
-            engine.handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { now, frame }));
-            now += 0.02;
+            engine.handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { scheduler.now(), frame }));
+            scheduler.advance(0.02);
         }
         engine.tick();
     };

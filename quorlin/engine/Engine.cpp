@@ -52,6 +52,9 @@ Engine::Engine(Parts parts, Scheduler& scheduler, QObject* parent)
           *keys_, required(std::move(parts.clipboard)), required(std::move(parts.open), "open operation"), scheduler))
     , notices_(std::move(parts.feedback), *store_)
     , question_([this](std::function<void()> block) { afterThisTouch(std::move(block)); })
+    , held_(*keys_, scheduler)
+    , clicks_([this](bool on) { return watchClicks(on); },
+          [this](std::function<void()> block) { afterThisTouch(std::move(block)); })
 {
     // The runner's callbacks reach the engine through a guarded pointer: a
     // wait that fires after the engine is gone does nothing.
@@ -66,6 +69,7 @@ Engine::Engine(Parts parts, Scheduler& scheduler, QObject* parent)
             self->runFinished();
     };
     history_.onChange = [this] { emit historyChanged(); };
+    wireHeldKey();
     clock = [&scheduler] { return scheduler.now(); };
     frontApp = [self]() -> FrontApp { return self ? self->workspace_->frontApp() : FrontApp {}; };
     macScreenShowing = [] { return false; };
@@ -92,7 +96,6 @@ Engine::~Engine()
     // Timers and the runner's pending work must not outlive what they call.
     slowTimer_.cancel();
     tapTimer_.cancel();
-    holdTimer_.cancel();
     runner_.reset();
 }
 
@@ -179,18 +182,9 @@ void Engine::start()
 
 void Engine::stop()
 {
-    performHoldSteps(hold_.end(HoldEnd::quitting, clock()));
-    clickFilter_.reset();
-    dropClickWatching();
+    held_.end(HoldEnd::quitting, clock());
+    clicks_.reset();
     runner_->stopAndReturn();
-}
-
-void Engine::dropClickWatching()
-{
-    if (watchingClicks_) {
-        watchingClicks_ = false;
-        watchClicks(false);
-    }
 }
 
 void Engine::stopRunnerFor(HoldEnd reason)
@@ -223,7 +217,7 @@ void Engine::setPaused(bool on)
     if (on) {
         setTryingFlag(false);
         pausedBeforeTrying_ = false;
-        performHoldSteps(hold_.end(HoldEnd::paused, clock()));
+        held_.end(HoldEnd::paused, clock());
         stopRunnerFor(HoldEnd::paused);
     }
     recognizer_.reset();
@@ -239,7 +233,7 @@ void Engine::setTrying(bool on)
     if (on) {
         pausedBeforeTrying_ = paused_;
         setPausedFlag(false);
-        performHoldSteps(hold_.end(HoldEnd::tryMode, clock()));
+        held_.end(HoldEnd::tryMode, clock());
         stopRunnerFor(HoldEnd::tryMode);
     } else if (pausedBeforeTrying_) {
         pausedBeforeTrying_ = false;
@@ -334,7 +328,7 @@ bool Engine::shouldDropScroll(const ScrollEvent& event)
 
 bool Engine::shouldDropPressure(int stage)
 {
-    return clickFilter_.pressure(stage);
+    return clicks_.pressure(stage);
 }
 
 // ---------------------------------------------------------------------------
@@ -344,8 +338,7 @@ void Engine::housekeeping()
 {
     source_->checkTap();
     checkHoldState();
-    clickFilter_.expire(clock());
-    updateClickWatching();
+    clicks_.expire(clock());
     if (store_->poll() || source_->padSizeMM() != appliedPadSize_)
         applySettings();
     refreshStatus();

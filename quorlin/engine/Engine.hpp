@@ -36,7 +36,9 @@
 #include "quorlin/engine/ActionRunner.hpp"
 #include "quorlin/engine/ApprovalStore.hpp"
 #include "quorlin/engine/Clipboard.hpp"
+#include "quorlin/engine/EngineClicks.hpp"
 #include "quorlin/engine/EngineHistory.hpp"
+#include "quorlin/engine/EngineHold.hpp"
 #include "quorlin/engine/EngineNotice.hpp"
 #include "quorlin/engine/EngineOutcome.hpp"
 #include "quorlin/engine/EngineQuestion.hpp"
@@ -92,8 +94,6 @@ public:
     static constexpr std::size_t macScreenContacts = 32;
     static constexpr double housekeepingSeconds = 2.0;
     static constexpr double housekeepingTolerance = 0.5;
-    static constexpr double holdCheckSeconds = 0.5;
-    static constexpr double holdCheckTolerance = 0.1;
     // Where the deadline timer waits while the recognizer has no deadline.
     static constexpr double parkedSeconds = 600;
 
@@ -178,14 +178,6 @@ public:
     void meterGone();
     int meters() const { return meters_; }
 
-    // Key holds.
-    KeySender::Result beginHold(const Assignment& assignment);
-    std::optional<KeySender::Result> performHoldSteps(const KeyHold::Steps& steps);
-    void checkHold();
-    void checkHoldState();
-    void endHoldIfLifted();
-    void endClickHoldBack();
-    void updateClickWatching();
     // Takes the desktop's reading and makes the preference values the
     // overlap rules read from it; tells the views when either changed.
     void readSystemPreferences();
@@ -222,11 +214,10 @@ public:
     EngineHistory& history() { return history_; }
     ApprovalQuestion& question() { return question_; }
     GestureRecognizer& recognizer() { return recognizer_; }
-    const KeyHold& hold() const { return hold_; }
+    const KeyHold& hold() const { return held_.rules(); }
     // The checks shorten the hold's limits.
-    KeyHold& hold() { return hold_; }
-    ClickFilter& clickFilter() { return clickFilter_; }
-    bool watchingClicks() const { return watchingClicks_; }
+    void setHoldLimits(const KeyHold::Limits& limits) { held_.limits() = limits; }
+    bool watchingClicks() const { return clicks_.watching(); }
     const std::optional<Running>& running() const { return running_; }
     const std::set<std::int64_t>& contactsOnMacScreen() const { return contactsOnMacScreen_; }
     Workspace& workspace() { return *workspace_; }
@@ -251,10 +242,13 @@ private:
     void noteContactStart();
     void tapTimerFired();
     Outcome run(const Assignment& assignment, bool isHold, const std::optional<std::string>& front);
-    void recordRelease(const KeyHold::Released& released);
+    void wireHeldKey();
+    void checkHoldState();
+    void endHoldIfLifted();
+    void endClickHoldBack();
+    void recordRelease(const KeyHold::Released& released, const std::optional<UUID>& entry);
     void showNoticeAgain(const UUID& entry, std::optional<HoldEnd> reason);
     void stopRunnerFor(HoldEnd reason);
-    void dropClickWatching();
     void setReading(const MotionReading& reading);
     void setLastFired(const FiredInContact& fired);
     void setCapturing(bool on);
@@ -294,11 +288,8 @@ private:
     bool isCapturingDrawing_ = false;
     std::function<void(const Stroke&)> drawingHandler_;
     GestureRecognizer recognizer_;
-    KeyHold hold_;
-    Timer holdTimer_;
-    std::optional<UUID> holdEntry_;
-    ClickFilter clickFilter_;
-    bool watchingClicks_ = false;
+    HeldKey held_;
+    ClickWatch clicks_;
     std::optional<Running> running_;
     bool observingFront_ = false;
     std::set<std::int64_t> contactsOnMacScreen_;

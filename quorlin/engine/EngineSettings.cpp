@@ -29,9 +29,9 @@ void Engine::applySettings()
     recognizer_.config = config;
 
     const double now = clock();
-    performHoldSteps(hold_.settingsChanged(settings.assignments, now));
-    if (hold_.isHolding())
-        performHoldSteps(hold_.groupsChanged(frontApp().bundleID, settings.assignments, settings.appGroups, now));
+    held_.settingsChanged(settings.assignments, now);
+    if (held_.isHolding())
+        held_.groupsChanged(frontApp().bundleID, settings.assignments, settings.appGroups, now);
 
     if (running_ && !runner_->remaining.empty()) {
         const Assignment& current = running_->assignment;
