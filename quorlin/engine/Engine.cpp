@@ -70,7 +70,6 @@ Engine::Engine(Parts parts, Scheduler& scheduler, QObject* parent)
     };
     history_.onChange = [this] { emit historyChanged(); };
     wireHeldKey();
-    clock = [&scheduler] { return scheduler.now(); };
     frontApp = [self]() -> FrontApp { return self ? self->workspace_->frontApp() : FrontApp {}; };
     macScreenShowing = [] { return false; };
     // Deferred work runs after the current event's handling has returned.

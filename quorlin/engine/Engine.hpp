@@ -226,7 +226,6 @@ public:
     // Replaceable parts (the checks put pretend ones in place).
     std::function<void()> onStatusChange;
     std::function<void(std::function<void()>)> afterThisTouch;
-    std::function<double()> clock;
     std::function<FrontApp()> frontApp;
     std::optional<std::string> ownBundleID;
     std::function<bool()> canHold;
@@ -239,6 +238,9 @@ signals:
     void statusChanged();
 
 private:
+    // The one clock: frames carry their own time, everything else reads the
+    // scheduler's, so a pretend scheduler moves the whole engine.
+    double clock() const { return scheduler_.now(); }
     void noteContactStart();
     void tapTimerFired();
     Outcome run(const Assignment& assignment, bool isHold, const std::optional<std::string>& front);

@@ -85,12 +85,6 @@ std::string describe(const std::vector<KeySender::Posted>& events);
 // case: nothing is posted, pasted, opened, asked, shown or sounded.
 class Log {
 public:
-    struct Queued {
-        double at = 0;
-        int id = 0;
-        std::function<void()> block;
-    };
-
     std::vector<KeySender::Posted> posted;
     // The key sender's answer when it asks whether it may post.
     bool allowed = true;
@@ -117,15 +111,6 @@ public:
     // engine looked.
     bool macScreen = false;
     int macScreenLooks = 0;
-    // The pretend clock, and the timers the action runner queued on it.
-    double now = 100.0;
-    std::vector<Queued> timers;
-    int nextTimer = 0;
-
-    // Queues the block `seconds` from now; the answer cancels it.
-    std::function<void()> later(double seconds, std::function<void()> block);
-    // Removes the timer; one that already ran or was cancelled is no more.
-    void cancelTimer(int id);
     // Nothing posted, lent, given back, opened or asked.
     bool nothingDone() const;
 };
@@ -133,9 +118,11 @@ public:
 // Notices, taps and sounds go into the log.
 FeedbackOutput recordingFeedback(const std::shared_ptr<Log>& log);
 
-// A real engine built from recording parts and wired to a log. It is never
-// started: no device, timer of its own or observer runs, and time moves only
-// through the rig's operations.
+// A real engine built from recording parts and wired to a log, on a pretend
+// clock. It is never started: no device or observer runs, and time moves
+// only through the rig's operations, which run the engine's timers (the
+// deadline, the held key's look, the action runner's waits) as it passes
+// them.
 class Rig {
 public:
     // Puts the settings in as a read of the file would; `approveAll` agrees
@@ -146,16 +133,21 @@ public:
     Rig& operator=(const Rig&) = delete;
     virtual ~Rig();
 
-    // One frame of these touches at the log's clock.
+    double now() const { return scheduler.now(); }
+    // One frame of these touches at the clock's time.
     void frame(std::vector<TouchPoint> touches);
     // Two frames of the fingers and an empty one, 0.02 s apart, the clock
-    // 0.06 s on at the end; then the engine's tick.
+    // 0.06 s on at the end; then the engine's tick. A tap is quicker than
+    // anything it sets off waits: no timer runs during it.
     void tap(int fingers);
-    // Runs the queued timers due by `until`, earliest first and in queue
-    // order when tied; the clock never goes back.
+    // Moves the clock to `until`, running the timers due by then, earliest
+    // first and in queue order when tied; the clock never goes back.
     void runTimers(double until);
     // Moves the clock by exactly `seconds`, running what falls due.
     void advance(double seconds);
+    // Moves the clock by `seconds` without running what falls due; it runs
+    // at the next advance.
+    void skip(double seconds);
 
     // The history's outcomes, oldest first.
     std::vector<Engine::Outcome> outcomes() const;

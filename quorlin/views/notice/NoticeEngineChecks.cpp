@@ -525,7 +525,7 @@ CheckResults tryModeChecks()
                 [](const Outcome& outcome) { return outcome.as<Outcome::Tried>() != nullptr; });
             return expect(b.log->nothingDone(), "try mode did something")
                 & expect(b.engine->runner().remaining.empty(), "steps remain")
-                & expect(b.log->timers.empty(), "timers remain")
+                & expect(!b.engine->runner().isWaiting(), "timers remain")
                 & expect(b.outcomes() == triedAll(), "the try-mode outcomes")
                 & expect(!a.log->posted.empty(), "nothing was posted outside try mode")
                 & expectEqual("lent", std::size_t { 1 }, a.log->lent.size())
@@ -580,7 +580,7 @@ CheckResults tryModeChecks()
             rig.engine->setTrying(true);
             const std::size_t remaining = rig.engine->runner().remaining.size();
             const std::vector<Outcome> stopped = rig.outcomes();
-            const std::size_t queued = rig.log->timers.size();
+            const std::size_t queued = rig.engine->runner().isWaiting() ? 1 : 0;
             rig.wait(2);
             rig.tap(4);
             const std::string words = Outcome::stopped(HoldEnd::tryMode).text();
