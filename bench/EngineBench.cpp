@@ -22,7 +22,7 @@
 
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 #include "tests/tools/EvemuRecording.hpp"
 #include "tests/tools/TouchReplay.hpp"
 

@@ -23,7 +23,7 @@
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "bench/GeneratedText.hpp"
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/views/settings/EngineWindowParts.hpp"
 #include "quorlin/views/settings/SettingsWindow.hpp"

@@ -13,7 +13,7 @@
 
 #include "Support.hpp"
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/settings/ProbeLog.hpp"
 
 namespace {

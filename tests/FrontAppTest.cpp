@@ -25,7 +25,7 @@
 #include <xcb/xcb.h>
 
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/Workspace.hpp"
 
 namespace {

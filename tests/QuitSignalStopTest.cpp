@@ -21,7 +21,7 @@
 #include "Support.hpp"
 #include "quorlin/app/LiveShellEngine.hpp"
 #include "quorlin/app/QuitSignals.hpp"
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 
 namespace {
 

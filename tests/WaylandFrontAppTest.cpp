@@ -29,7 +29,7 @@
 #include <QThread>
 
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/WlrootsWorkspace.hpp"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/settings/SettingsStore.hpp"

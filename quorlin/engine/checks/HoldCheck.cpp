@@ -1,4 +1,4 @@
-#include "quorlin/engine/HoldCheck.hpp"
+#include "quorlin/engine/checks/HoldCheck.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -14,7 +14,7 @@
 #include "QuorlinCore/Foundation/EnumNames.hpp"
 #include "QuorlinCore/Foundation/Unicode.hpp"
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/text/KeyWordTexts.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"

@@ -1,4 +1,4 @@
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
 

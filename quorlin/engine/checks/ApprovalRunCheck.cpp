@@ -1,4 +1,4 @@
-#include "quorlin/engine/ApprovalRunCheck.hpp"
+#include "quorlin/engine/checks/ApprovalRunCheck.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -12,10 +12,10 @@
 #include "QuorlinCore/Foundation/JSONValue.hpp"
 #include "QuorlinCore/Settings/SettingsFile.hpp"
 #include "QuorlinCore/Settings/TargetApps.hpp"
-#include "quorlin/engine/ApprovalCheckSamples.hpp"
 #include "quorlin/engine/ApprovalStore.hpp"
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/ApprovalCheckSamples.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/settings/SettingsDraft.hpp"
 #include "quorlin/views/settings/WindowModel.hpp"
 

@@ -1,4 +1,4 @@
-#include "quorlin/engine/MacScreenCheck.hpp"
+#include "quorlin/engine/checks/MacScreenCheck.hpp"
 
 #include <memory>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include "QuorlinCore/Gestures/ShapeMatcher.hpp"
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 
 namespace quorlin::MacScreenCheck {
 

@@ -1,4 +1,4 @@
-#include "quorlin/engine/ClickCheck.hpp"
+#include "quorlin/engine/checks/ClickCheck.hpp"
 
 #include <memory>
 #include <string>
@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 
 namespace quorlin::ClickCheck {
 
