@@ -174,6 +174,17 @@ Rig::Rig(const Settings& settings, bool approveAll, FrontApp frontApp)
     , front(std::move(frontApp.bundleID))
     , frontName(std::move(frontApp.name))
 {
+    build(settings, approveAll, nullptr);
+}
+
+Rig::Rig(const Settings& settings, std::unique_ptr<Workspace> workspace)
+    : log(std::make_shared<Log>())
+{
+    build(settings, false, std::move(workspace));
+}
+
+void Rig::build(const Settings& settings, bool approveAll, std::unique_ptr<Workspace> workspace)
+{
     std::shared_ptr<Log> shared = log;
     Engine::Parts parts;
     parts.keys = recordingKeys([shared](const KeySender::Posted& event) { shared->posted.push_back(event); },
@@ -201,10 +212,14 @@ Rig::Rig(const Settings& settings, bool approveAll, FrontApp frontApp)
     parts.store = pretendStore(log->file, [this] { return now(); });
     parts.feedback = recordingFeedback(shared);
     quietDevices(parts);
+    const bool ownFront = workspace != nullptr;
+    if (ownFront)
+        parts.workspace = std::move(workspace);
     engine = std::make_unique<Engine>(std::move(parts), scheduler);
 
     engine->canHold = [] { return true; };
-    engine->frontApp = [this] { return FrontApp { front, frontName }; };
+    if (!ownFront)
+        engine->frontApp = [this] { return FrontApp { front, frontName }; };
     engine->ownBundleID = "app.example.own";
     engine->macScreenShowing = [shared] {
         ++shared->macScreenLooks;

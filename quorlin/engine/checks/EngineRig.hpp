@@ -129,6 +129,8 @@ public:
     // to every assignment, in order, with the settings' groups.
     explicit Rig(
         const Settings& settings, bool approveAll = false, FrontApp frontApp = { "com.example.editor", "Editor" });
+    // The front application is the workspace's, read afresh at every ask.
+    Rig(const Settings& settings, std::unique_ptr<Workspace> workspace);
     Rig(const Rig&) = delete;
     Rig& operator=(const Rig&) = delete;
     virtual ~Rig();
@@ -162,9 +164,13 @@ public:
     std::shared_ptr<Log> log;
     PretendClock scheduler { 100.0 };
     std::unique_ptr<Engine> engine;
-    // The pretend front application, read afresh at every ask.
+    // The pretend front application, read afresh at every ask, unless the
+    // rig was given a workspace.
     std::optional<std::string> front;
     std::optional<std::string> frontName;
+
+private:
+    void build(const Settings& settings, bool approveAll, std::unique_ptr<Workspace> workspace);
 };
 
 } // namespace quorlin::EngineRig
