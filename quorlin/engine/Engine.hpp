@@ -213,7 +213,7 @@ public:
     ApprovalStore& approvals() { return *approvals_; }
     EngineHistory& history() { return history_; }
     ApprovalQuestion& question() { return question_; }
-    GestureRecognizer& recognizer() { return recognizer_; }
+    const GestureRecognizer& recognizer() const { return recognizer_; }
     const KeyHold& hold() const { return held_.rules(); }
     // The checks shorten the hold's limits.
     void setHoldLimits(const KeyHold::Limits& limits) { held_.limits() = limits; }
