@@ -154,8 +154,6 @@ public:
     // The road of an event.
     void handle(const TouchSource::Event& event);
     void tick();
-    void handleGestures(const std::vector<RecognizedGesture>& gestures);
-    void armTapTimer();
     void approvalAnswered(const Assignment& assignment, const std::vector<AppGroup>& groups, bool use);
     // A question not put (another was open): the assignment asks again when it next fires.
     void approvalDropped(const UUID& id) { question_.settled(id); }
@@ -173,7 +171,6 @@ public:
     void stopCapturing();
     void startCapturingDrawing(std::function<void(const Stroke&)> handler);
     void stopCapturingDrawing();
-    void handleDrawing(const Stroke& points, GestureRecognizer::StrokeOrigin origin, double duration, double at);
     void meterShown();
     void meterGone();
     int meters() const { return meters_; }
@@ -185,11 +182,6 @@ public:
     // takes (see DesktopGestures::freeInstead).
     static Settings clearOfDesktop(Settings settings, const SystemReading& reading);
     void frontAppChanged();
-
-    // The runner's callbacks.
-    std::optional<HoldEnd> runStopReason();
-    void runStopped(const ActionRunner::Stop& stop);
-    void runFinished();
 
     // Observed state.
     bool paused() const { return paused_; }
@@ -241,8 +233,15 @@ private:
     // The one clock: frames carry their own time, everything else reads the
     // scheduler's, so a pretend scheduler moves the whole engine.
     double clock() const { return scheduler_.now(); }
+    void handleGestures(const std::vector<RecognizedGesture>& gestures);
+    void handleDrawing(const Stroke& points, GestureRecognizer::StrokeOrigin origin, double duration, double at);
+    void armTapTimer();
     void noteContactStart();
     void tapTimerFired();
+    // The runner's callbacks.
+    std::optional<HoldEnd> runStopReason();
+    void runStopped(const ActionRunner::Stop& stop);
+    void runFinished();
     Outcome run(const Assignment& assignment, bool isHold, const std::optional<std::string>& front);
     void wireHeldKey();
     void checkHoldState();
