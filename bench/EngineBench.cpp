@@ -22,7 +22,7 @@
 
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 #include "tests/tools/EvemuRecording.hpp"
 #include "tests/tools/TouchReplay.hpp"
 
@@ -58,40 +58,28 @@ using quorlin::TouchFrame;
 using quorlin::TouchSource;
 using Steady = std::chrono::steady_clock;
 
-// An engine as the checks build it: recording key sender, no clipboard,
-// nothing opened, approvals and settings in memory, a pretend clock.
+// The checks' engine rig, its key sender noting when the first key goes
+// down.
 struct BenchEngine {
     explicit BenchEngine(std::vector<quorlin::Assignment> assignments)
+        : rig(quorlin::EngineRig::settingsWith(std::move(assignments)))
     {
         posted.reserve(1 << 16);
-        Engine::Parts parts;
-        parts.keys = quorlin::EngineRig::recordingKeys(
-            [this](const quorlin::KeySender::Posted& event) {
-                if (event.down && !keyDownAt)
-                    keyDownAt = Steady::now();
-                if (posted.size() < posted.capacity())
-                    posted.push_back(event);
-            },
-            [] { return true; });
-        parts.clipboard = quorlin::ClipboardLoan::none();
-        parts.open = Engine::standByOpen;
-        parts.approvals = quorlin::EngineRig::memoryApprovals();
-        parts.store = quorlin::EngineRig::pretendStore(file, [this] { return now; });
-        parts.feedback = quorlin::FeedbackOutput::silent();
-        engine = std::make_unique<Engine>(std::move(parts), scheduler);
-        engine->clock = [this] { return now; };
-        engine->frontApp = [] {
-            return quorlin::FrontApp { std::string("org.example.editor"), std::string("Editor") };
+        rig.engine->keys().record = [this](const quorlin::KeySender::Posted& event) {
+            if (event.down && !keyDownAt)
+                keyDownAt = Steady::now();
+            if (posted.size() < posted.capacity())
+                posted.push_back(event);
         };
-        engine->useSettings(quorlin::EngineRig::settingsWith(std::move(assignments)));
     }
 
-    quorlin::PretendClock scheduler { 0 };
-    quorlin::EngineRig::FileBox file = std::make_shared<std::optional<std::string>>();
-    double now = 0;
+    // Moves the pretend clock to `t`, running the engine's timers on the way.
+    void moveTo(double t) { rig.runTimers(t); }
+
+    quorlin::EngineRig::Rig rig;
+    std::unique_ptr<Engine>& engine = rig.engine;
     std::vector<quorlin::KeySender::Posted> posted;
     std::optional<Steady::time_point> keyDownAt;
-    std::unique_ptr<Engine> engine;
 };
 
 // The frames of every case one after another, shifted in time, as events.
@@ -136,13 +124,16 @@ std::vector<quorlin::Assignment> everyGestureSendsAKey()
 void feedEngine(benchmark::State& state, std::vector<TouchSource::Event> events)
 {
     BenchEngine bench(everyGestureSendsAKey());
-    const double span = frameTime(events.back()) + 1;
+    // The frames start at the rig's clock.
+    for (auto& event : events)
+        shiftFrame(event, bench.rig.now());
+    const double span = frameTime(events.back()) - bench.rig.now() + 1;
     std::int64_t inContactFrames = 0;
     std::int64_t inContactAllocations = 0;
     Steady::duration inContactTime {};
     for (auto _ : state) {
         for (auto& event : events) {
-            bench.now = frameTime(event);
+            bench.moveTo(frameTime(event));
             const bool wasInContact = bench.engine->recognizer().isInContact();
             const auto& latest = bench.engine->latest();
             const std::optional<quorlin::UUID> latestBefore = latest ? std::optional(latest->id) : std::nullopt;
@@ -228,7 +219,7 @@ BENCHMARK(EngineEvemuFixtureFrames);
 void EngineFiveFingerContact(benchmark::State& state)
 {
     BenchEngine bench(everyGestureSendsAKey());
-    TouchFrame frame { 0, quorlin::SelfTest::fingersOnLine(5) };
+    TouchFrame frame { bench.rig.now(), quorlin::SelfTest::fingersOnLine(5) };
     TouchSource::Event event = TouchSource::Event::makeFrame(frame);
     auto& touches = event.frame;
     bench.engine->handle(event);
@@ -237,7 +228,7 @@ void EngineFiveFingerContact(benchmark::State& state)
     const std::int64_t before = allocations.load(std::memory_order_relaxed);
     for (auto _ : state) {
         touches.t += 0.008;
-        bench.now = touches.t;
+        bench.moveTo(touches.t);
         const double dx = (step++ % 8) < 4 ? 0.25 : -0.25;
         for (auto& touch : touches.touches)
             touch.x += dx;
@@ -263,25 +254,24 @@ void decideAndSend(benchmark::State& state, bool alsoDoubleTap)
             quorlin::Gesture::doubleTap(3), quorlin::Shortcut("j", { quorlin::Modifier::control })));
     BenchEngine bench(assignments);
     const std::vector<quorlin::TouchPoint> touches = quorlin::SelfTest::fingersOnLine(3);
-    double t = 0;
+    double t = bench.rig.now();
     for (auto _ : state) {
         bench.keyDownAt.reset();
         bench.posted.clear();
         for (int i = 0; i < 3; ++i) {
-            bench.now = t;
+            bench.moveTo(t);
             bench.engine->handle(TouchSource::Event::makeFrame(TouchFrame { t, touches }));
             t += 0.01;
         }
-        bench.now = t;
+        bench.moveTo(t);
         const TouchSource::Event lift = TouchSource::Event::makeFrame(TouchFrame { t, {} });
         Steady::time_point decided;
         if (alsoDoubleTap) {
             bench.engine->handle(lift);
-            // As the engine's own timer does: just past the deadline.
+            // The engine's own timer decides, just past the deadline.
             const double deadline = bench.engine->recognizer().nextDeadline().value_or(t);
-            bench.now = deadline + 0.01;
             decided = Steady::now();
-            bench.engine->tick();
+            bench.moveTo(deadline + 0.01);
         } else {
             decided = Steady::now();
             bench.engine->handle(lift);
@@ -291,7 +281,7 @@ void decideAndSend(benchmark::State& state, bool alsoDoubleTap)
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(*bench.keyDownAt - decided).count());
-        t = bench.now + 1;
+        t = bench.rig.now() + 1;
     }
 }
 

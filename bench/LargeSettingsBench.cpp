@@ -23,7 +23,7 @@
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "bench/GeneratedText.hpp"
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/views/settings/window/EngineWindowParts.hpp"
 #include "quorlin/views/settings/window/SettingsWindow.hpp"
@@ -86,7 +86,6 @@ struct Rig {
         Engine::Parts parts = quorlin::EngineRig::quietParts(
             [](const quorlin::KeySender::Posted&) {}, [] { return false; }, file, [this] { return now; });
         engine = std::make_unique<Engine>(std::move(parts), scheduler);
-        engine->clock = [this] { return now; };
         engine->start();
     }
 

@@ -13,7 +13,7 @@
 
 #include "Support.hpp"
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/settings/ProbeLog.hpp"
 
 namespace {
@@ -27,43 +27,34 @@ protected:
     {
     }
 
-    std::unique_ptr<Engine> makeEngine(quorlin::Assignment assignment)
+    std::unique_ptr<quorlin::EngineRig::Rig> makeRig(quorlin::Assignment assignment)
     {
-        auto engine = std::make_unique<Engine>(quorlin::EngineRig::quietParts([](const quorlin::KeySender::Posted&) {},
-                                                   [] { return true; }, file, [this] { return now; }),
-            scheduler);
-        engine->clock = [this] { return now; };
-        engine->canHold = [] { return true; };
-        engine->frontApp = [] {
-            return quorlin::FrontApp { std::string("com.example.editor"), std::string("Editor") };
-        };
-        engine->watchClicks = [this](bool on) { return on && watchAllowed; };
-        engine->afterThisTouch = [](std::function<void()> block) { block(); };
-        engine->useSettings(quorlin::EngineRig::settingsWith({ std::move(assignment) }));
+        auto rig
+            = std::make_unique<quorlin::EngineRig::Rig>(quorlin::EngineRig::settingsWith({ std::move(assignment) }));
+        rig->engine->watchClicks = [this](bool on) { return on && watchAllowed; };
         const std::string logFolder = folder_.string();
-        engine->probe().makeLog = [logFolder] {
+        rig->engine->probe().makeLog = [logFolder] {
             return std::make_unique<quorlin::ProbeLog>(logFolder, [] { return std::chrono::system_clock::now(); });
         };
-        engine->probe().setActive(true);
-        return engine;
+        rig->engine->probe().setActive(true);
+        return rig;
     }
 
-    void rest(Engine& engine, double seconds, double every = 0.02, bool repeated = false)
+    static void rest(quorlin::EngineRig::Rig& rig, double seconds, double every = 0.02, bool repeated = false)
     {
-        const double end = now + seconds - 1e-9;
-        while (now < end) {
+        const double end = rig.now() + seconds - 1e-9;
+        while (rig.now() < end) {
             auto event = quorlin::TouchSource::Event::makeFrame(
-                quorlin::TouchFrame { now, quorlin::SelfTest::fingersOnLine(5) });
+                quorlin::TouchFrame { rig.now(), quorlin::SelfTest::fingersOnLine(5) });
             event.repeated = repeated;
-            engine.handle(event);
-            engine.checkHold();
-            now += every;
+            rig.engine->handle(event);
+            rig.advance(every);
         }
     }
-    void lift(Engine& engine)
+    static void lift(quorlin::EngineRig::Rig& rig)
     {
-        engine.handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { now, {} }));
-        now += 0.02;
+        rig.frame({});
+        rig.advance(0.02);
     }
     std::vector<std::string> holdLines() const
     {
@@ -77,9 +68,6 @@ protected:
         return lines;
     }
 
-    quorlin::PretendClock scheduler { 100 };
-    quorlin::EngineRig::FileBox file = std::make_shared<std::optional<std::string>>();
-    double now = 100;
     bool watchAllowed = true;
 };
 
@@ -93,26 +81,26 @@ quorlin::Assignment blockingHold()
 
 TEST_F(EngineHoldsTest, AHoldLogsItsPressItsClicksAndItsRelease)
 {
-    auto engine = makeEngine(blockingHold());
-    rest(*engine, 0.5);
+    auto rig = makeRig(blockingHold());
+    rest(*rig, 0.5);
     // One trackpad click held back, one mouse click passed on, one force press.
     for (const bool fromTrackpad : { true, false }) {
-        engine->shouldDropClick(quorlin::ClickFilter::Phase::down, 0, fromTrackpad);
-        engine->shouldDropClick(quorlin::ClickFilter::Phase::up, 0, fromTrackpad);
+        rig->engine->shouldDropClick(quorlin::ClickFilter::Phase::down, 0, fromTrackpad);
+        rig->engine->shouldDropClick(quorlin::ClickFilter::Phase::up, 0, fromTrackpad);
     }
-    engine->shouldDropPressure(1);
-    engine->shouldDropPressure(0);
-    rest(*engine, 0.5);
-    lift(*engine);
+    rig->engine->shouldDropPressure(1);
+    rig->engine->shouldDropPressure(0);
+    rest(*rig, 0.5);
+    lift(*rig);
 
     const std::string key = quorlin::Shortcut("leftoption").display();
     const std::vector<std::string> expected {
         "hold: " + key + " down",
         "hold: clicks held back 1, passed on 1, pressure reports held back 2 (gesture tap: none), button events "
         "received",
-        // Pressed by the frame at 100.32 (the sums of 0.02 fall just short of
-        // 0.3 s at 100.30), let go at 101.00; the frames came every 0.02 s.
-        "hold: " + key + " let go after 0.68 s (lifted), longest quiet 0.020 s",
+        // Pressed by the engine's deadline timer 0.01 s past the 0.3 s, at
+        // 100.31, let go at 101.00; the frames came every 0.02 s.
+        "hold: " + key + " let go after 0.69 s (lifted), longest quiet 0.020 s",
     };
     EXPECT_EQ(holdLines(), expected);
 }
@@ -120,12 +108,11 @@ TEST_F(EngineHoldsTest, AHoldLogsItsPressItsClicksAndItsRelease)
 TEST_F(EngineHoldsTest, ClicksThatCannotBeWatchedAreNotHeldBackAndNotLogged)
 {
     watchAllowed = false;
-    auto engine = makeEngine(blockingHold());
-    rest(*engine, 0.5);
-    EXPECT_FALSE(engine->shouldDropClick(quorlin::ClickFilter::Phase::down, 0, true));
-    EXPECT_FALSE(engine->shouldDropClick(quorlin::ClickFilter::Phase::up, 0, true));
-    now += 10.5;
-    engine->checkHold();
+    auto rig = makeRig(blockingHold());
+    rest(*rig, 0.5);
+    EXPECT_FALSE(rig->engine->shouldDropClick(quorlin::ClickFilter::Phase::down, 0, true));
+    EXPECT_FALSE(rig->engine->shouldDropClick(quorlin::ClickFilter::Phase::up, 0, true));
+    rig->advance(10.5);
 
     const std::string key = quorlin::Shortcut("leftoption").display();
     const std::vector<std::string> lines = holdLines();
@@ -143,9 +130,9 @@ TEST_F(EngineHoldsTest, OnlyThePadsOwnReportsKeepAHoldFromEndingForSilence)
     for (const bool repeated : { false, true }) {
         SCOPED_TRACE(repeated ? "repeated frames" : "reported frames");
         std::filesystem::remove(folder_ / "probe.log");
-        auto engine = makeEngine(blockingHold());
-        rest(*engine, 0.5);
-        rest(*engine, 10.5, 0.1, repeated);
+        auto rig = makeRig(blockingHold());
+        rest(*rig, 0.5);
+        rest(*rig, 10.5, 0.1, repeated);
         const std::vector<std::string> lines = holdLines();
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines[0], "hold: " + key + " down");
@@ -153,29 +140,29 @@ TEST_F(EngineHoldsTest, OnlyThePadsOwnReportsKeepAHoldFromEndingForSilence)
             return line.rfind("hold: " + key + " let go after ", 0) == 0 && line.find("(silence)") != std::string::npos;
         });
         EXPECT_EQ(endedForSilence, repeated) << lines.back();
-        lift(*engine);
+        lift(*rig);
     }
 }
 
 TEST_F(EngineHoldsTest, TheStartedEngineAnswersTheTouchSourcesClickQuestions)
 {
-    auto engine = makeEngine(blockingHold());
-    engine->start();
+    auto rig = makeRig(blockingHold());
+    rig->engine->start();
     // The start reads the settings afresh; the hold comes back after it.
-    engine->useSettings(quorlin::EngineRig::settingsWith({ blockingHold() }));
-    quorlin::TouchSource& source = engine->source();
+    rig->engine->useSettings(quorlin::EngineRig::settingsWith({ blockingHold() }));
+    quorlin::TouchSource& source = rig->engine->source();
     ASSERT_TRUE(source.dropClick);
     ASSERT_TRUE(source.clicksMissed);
-    rest(*engine, 0.5);
+    rest(*rig, 0.5);
     EXPECT_TRUE(source.dropClick(quorlin::ClickFilter::Phase::down, 0, true));
     EXPECT_FALSE(source.dropClick(quorlin::ClickFilter::Phase::down, 1, false));
     // After a possible loss the release that comes is not the held one's.
     source.clicksMissed();
     EXPECT_FALSE(source.dropClick(quorlin::ClickFilter::Phase::up, 0, true));
-    EXPECT_TRUE(engine->watchingClicks());
-    lift(*engine);
-    EXPECT_FALSE(engine->watchingClicks());
-    engine->stop();
+    EXPECT_TRUE(rig->engine->watchingClicks());
+    lift(*rig);
+    EXPECT_FALSE(rig->engine->watchingClicks());
+    rig->engine->stop();
 }
 
 } // namespace

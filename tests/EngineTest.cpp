@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 
 namespace {
 
@@ -16,49 +16,28 @@ using quorlin::Engine;
 
 class EngineTest : public ::testing::Test {
 protected:
-    std::unique_ptr<Engine> makeEngine(std::vector<quorlin::Assignment> assignments)
+    static std::unique_ptr<quorlin::EngineRig::Rig> makeRig(std::vector<quorlin::Assignment> assignments)
     {
-        auto engine = std::make_unique<Engine>(
-            quorlin::EngineRig::quietParts([this](const quorlin::KeySender::Posted& event) { posted.push_back(event); },
-                [] { return true; }, file, [this] { return now; }),
-            scheduler);
-        engine->clock = [this] { return now; };
-        engine->useSettings(quorlin::EngineRig::settingsWith(std::move(assignments)));
-        return engine;
+        return std::make_unique<quorlin::EngineRig::Rig>(quorlin::EngineRig::settingsWith(std::move(assignments)));
     }
-
-    void tap(Engine& engine, int fingers)
-    {
-        const std::vector<quorlin::TouchPoint> touches = quorlin::SelfTest::fingersOnLine(fingers);
-        for (const auto& frame : { touches, touches, std::vector<quorlin::TouchPoint>() }) {
-            engine.handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { now, frame }));
-            now += 0.02;
-        }
-        engine.tick();
-    }
-
-    quorlin::PretendClock scheduler { 100 };
-    quorlin::EngineRig::FileBox file = std::make_shared<std::optional<std::string>>();
-    double now = 100;
-    std::vector<quorlin::KeySender::Posted> posted;
 };
 
 TEST_F(EngineTest, UnknownFrontApplicationAndUnknownOwnIdAreNotTheSameApplication)
 {
     const quorlin::Shortcut key("w", { quorlin::Modifier::command });
-    auto engine = makeEngine({ quorlin::EngineRig::sample(quorlin::Gesture::tap(4), key) });
-    engine->frontApp = [] { return quorlin::FrontApp {}; };
-    engine->ownBundleID.reset();
-    tap(*engine, 4);
-    ASSERT_FALSE(engine->recent().empty());
-    EXPECT_EQ(engine->recent().front().outcome, Engine::Outcome::sent(key));
-    EXPECT_EQ(posted, quorlin::EngineRig::expected(key));
+    auto rig = makeRig({ quorlin::EngineRig::sample(quorlin::Gesture::tap(4), key) });
+    rig->engine->frontApp = [] { return quorlin::FrontApp {}; };
+    rig->engine->ownBundleID.reset();
+    rig->tap(4);
+    ASSERT_FALSE(rig->engine->recent().empty());
+    EXPECT_EQ(rig->engine->recent().front().outcome, Engine::Outcome::sent(key));
+    EXPECT_EQ(rig->log->posted, quorlin::EngineRig::expected(key));
 
     // Known and equal is our own window.
-    engine->frontApp = [] { return quorlin::FrontApp { std::string("quorlin"), std::string("Quorlin") }; };
-    engine->ownBundleID = "quorlin";
-    tap(*engine, 4);
-    EXPECT_EQ(engine->recent().front().outcome, Engine::Outcome::ownWindow());
+    rig->engine->frontApp = [] { return quorlin::FrontApp { std::string("quorlin"), std::string("Quorlin") }; };
+    rig->engine->ownBundleID = "quorlin";
+    rig->tap(4);
+    EXPECT_EQ(rig->engine->recent().front().outcome, Engine::Outcome::ownWindow());
 }
 
 TEST_F(EngineTest, OutsideWordsInOutcomesStayOnOneVisibleLine)
@@ -86,25 +65,25 @@ TEST_F(EngineTest, OutsideWordsInOutcomesStayOnOneVisibleLine)
 
 TEST_F(EngineTest, HistoryKeepsTheNewestTwentyAndLatestEvenWithoutHistory)
 {
-    auto engine = makeEngine({});
+    auto rig = makeRig({});
     for (int i = 0; i < 21; ++i)
-        tap(*engine, 3);
-    EXPECT_EQ(engine->recent().size(), Engine::historyLength);
+        rig->tap(3);
+    EXPECT_EQ(rig->engine->recent().size(), Engine::historyLength);
     // A two-finger swipe without an assignment is scrolling: latest only.
-    const auto before = engine->recent().front().id;
+    const auto before = rig->engine->recent().front().id;
     std::vector<quorlin::TouchPoint> touches = { { 1, 60, 50, false }, { 2, 80, 50, false } };
-    engine->handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { now, touches }));
+    rig->frame(touches);
     for (int i = 1; i <= 10; ++i) {
-        now += 0.01;
+        rig->advance(0.01);
         for (auto& touch : touches)
             touch.y = 50 + 3.0 * i;
-        engine->handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { now, touches }));
+        rig->frame(touches);
     }
-    now += 0.01;
-    engine->handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { now, {} }));
-    ASSERT_TRUE(engine->latest());
-    EXPECT_EQ(engine->latest()->gesture, quorlin::Gesture::swipe(2, quorlin::SwipeDirection::up));
-    EXPECT_EQ(engine->recent().front().id, before);
+    rig->advance(0.01);
+    rig->frame({});
+    ASSERT_TRUE(rig->engine->latest());
+    EXPECT_EQ(rig->engine->latest()->gesture, quorlin::Gesture::swipe(2, quorlin::SwipeDirection::up));
+    EXPECT_EQ(rig->engine->recent().front().id, before);
 }
 
 } // namespace

@@ -25,7 +25,7 @@
 #include <xcb/xcb.h>
 
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/Workspace.hpp"
 
 namespace {
@@ -243,38 +243,23 @@ TEST_F(FrontAppTest, TheEngineRunsTheActiveWindowsApplicationsAssignment)
     const xcb_window_t mine = client.window("quorlin-test", TestDesktop::windowClass);
     const xcb_window_t other = client.window("someprogram", "SomeProgram");
 
-    std::vector<quorlin::KeySender::Posted> posted;
-    quorlin::PretendClock scheduler(100);
-    double now = 100;
-    quorlin::Engine::Parts parts = quorlin::EngineRig::quietParts(
-        [&posted](const quorlin::KeySender::Posted& event) { posted.push_back(event); }, [] { return true; },
-        std::make_shared<std::optional<std::string>>(), [&now] { return now; });
-    parts.workspace = std::make_unique<X11Workspace>(server_->display());
-    quorlin::Engine engine(std::move(parts), scheduler);
-    engine.clock = [&now] { return now; };
     const quorlin::Shortcut key("k", { quorlin::Modifier::control });
     quorlin::Assignment onlyThere = quorlin::EngineRig::sample(quorlin::Gesture::tap(3), key);
     onlyThere.apps = quorlin::AppScope(quorlin::AppScope::Mode::only, { TestDesktop::windowApp }, {});
-    engine.useSettings(quorlin::EngineRig::settingsWith({ onlyThere }));
-
-    const auto tap = [&] {
-        const std::vector<quorlin::TouchPoint> touches = quorlin::SelfTest::fingersOnLine(3);
-        for (const auto& frame : { touches, touches, std::vector<quorlin::TouchPoint>() }) {
-            engine.handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { now, frame }));
-            now += 0.02;
-        }
-        engine.tick();
-    };
+    quorlin::EngineRig::Rig rig(
+        quorlin::EngineRig::settingsWith({ onlyThere }), std::make_unique<X11Workspace>(server_->display()));
+    const quorlin::Engine& engine = *rig.engine;
+    const std::vector<quorlin::KeySender::Posted>& posted = rig.log->posted;
 
     client.activate(other);
-    tap();
+    rig.tap(3);
     ASSERT_FALSE(engine.recent().empty());
     EXPECT_EQ(engine.recent().front().outcome, quorlin::Engine::Outcome::noAssignment());
     EXPECT_EQ(engine.recent().front().appName, "SomeProgram");
     EXPECT_TRUE(posted.empty());
 
     client.activate(mine);
-    tap();
+    rig.tap(3);
     EXPECT_EQ(engine.recent().front().outcome, quorlin::Engine::Outcome::sent(key));
     EXPECT_EQ(engine.recent().front().appName, "Quorlin Test Window");
     EXPECT_EQ(posted, quorlin::EngineRig::expected(key));

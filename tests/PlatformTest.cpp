@@ -423,6 +423,20 @@ TEST(SchedulerPretendClock, RunsDueTimersEarliestFirstTiesInSchedulingOrder)
     EXPECT_FALSE(clock.nextDue().has_value());
 }
 
+TEST(PretendClockTest, SkippingMovesTimeAndLeavesWhatFellDueToTheNextAdvance)
+{
+    quorlin::PretendClock clock(10);
+    std::vector<TimerRun> runs;
+    clock.once(0.5, 0, [&] { runs.push_back({ "late", clock.now() }); });
+    clock.skip(1);
+    EXPECT_EQ(clock.now(), 11.0);
+    EXPECT_TRUE(runs.empty());
+    clock.skip(-1);
+    EXPECT_EQ(clock.now(), 11.0);
+    clock.advance(0);
+    EXPECT_EQ(runs, (std::vector<TimerRun> { { "late", 11 } }));
+}
+
 TEST(SchedulerPretendClock, RepeatingTimersRepeatUntilCancelled)
 {
     quorlin::PretendClock clock;

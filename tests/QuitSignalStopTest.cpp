@@ -21,7 +21,7 @@
 #include "Support.hpp"
 #include "quorlin/app/LiveShellEngine.hpp"
 #include "quorlin/app/QuitSignals.hpp"
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 
 namespace {
 
@@ -60,7 +60,7 @@ std::string counts(const EngineRig::Rig& rig)
     rig.advance(0.03);
     for (int frame = 0; frame < 25; ++frame) {
         rig.frame(SelfTest::fingersOnLine(5));
-        rig.log->now += 0.02;
+        rig.skip(0.02);
     }
     const std::string before = counts(rig);
 

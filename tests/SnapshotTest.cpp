@@ -279,9 +279,9 @@ TEST(SnapshotSamples, HoldHistoryIsThreeFiveFingerHoldsInNotes)
 {
     using Outcome = quorlin::Engine::Outcome;
     const quorlin::Shortcut key("leftoption");
-    const std::vector<quorlin::Engine::HistoryEntry> history = quorlin::Snapshots::sampleHoldHistory();
+    const std::vector<quorlin::Snapshots::HistoryEntry> history = quorlin::Snapshots::sampleHoldHistory();
     ASSERT_EQ(history.size(), 3U);
-    for (const quorlin::Engine::HistoryEntry& entry : history) {
+    for (const quorlin::Snapshots::HistoryEntry& entry : history) {
         EXPECT_EQ(entry.gesture.code(), "hold5");
         EXPECT_EQ(entry.appName, "Notes");
     }
@@ -295,16 +295,16 @@ TEST(SnapshotSamples, PreviewEngineTakesTheSampleStateAndItsChanges)
 {
     ASSERT_TRUE(quorlin::testing::ensureGuiApplication());
     quorlin::QtScheduler scheduler;
-    const std::unique_ptr<quorlin::Engine> engine = quorlin::Engine::preview(scheduler);
+    const std::unique_ptr<quorlin::Engine> engine = quorlin::Snapshots::previewEngine(scheduler);
     int changes = 0;
     int historyChanges = 0;
     QObject::connect(engine.get(), &quorlin::Engine::changed, [&changes] { ++changes; });
     QObject::connect(engine.get(), &quorlin::Engine::historyChanged, [&historyChanges] { ++historyChanges; });
 
     const quorlin::Settings sample = quorlin::Snapshots::sampleSettings(quorlin::Settings::defaults());
-    engine->fillPreviewState(sample);
+    quorlin::Snapshots::fillPreviewState(*engine, sample);
     EXPECT_TRUE(engine->store().settings() == sample);
-    EXPECT_EQ(engine->systemPreferences(), quorlin::Engine::previewSystemPreferences());
+    EXPECT_EQ(engine->systemPreferences(), quorlin::Snapshots::previewSystemPreferences());
     EXPECT_EQ(engine->systemPreferences().size(), 12U);
     EXPECT_FALSE(engine->systemPreferences().contains("TrackpadThreeFingerDrag"));
     EXPECT_EQ(engine->recent().size(), 3U);
@@ -318,7 +318,7 @@ TEST(SnapshotSamples, PreviewEngineTakesTheSampleStateAndItsChanges)
     // The history is replaced, newest entry first, not added to.
     const auto entries = quorlin::Snapshots::sampleHoldHistory();
     historyChanges = 0;
-    engine->setHistory({ entries[1], entries[2] });
+    quorlin::Snapshots::showHistory(*engine, { entries[1], entries[2] });
     ASSERT_EQ(engine->recent().size(), 2U);
     EXPECT_EQ(engine->recent()[0].outcome, entries[1].outcome);
     EXPECT_EQ(engine->recent()[1].outcome, entries[2].outcome);

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
 #include "quorlin/platform/Gio.hpp"
 #include "quorlin/platform/LinuxSystemPreferences.hpp"

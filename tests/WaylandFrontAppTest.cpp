@@ -29,7 +29,7 @@
 #include <QThread>
 
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/WlrootsWorkspace.hpp"
 
 namespace {
@@ -248,32 +248,25 @@ TEST_F(WaylandFrontAppTest, TheActivatedWindowsApplicationWithOneNoticePerChange
 // history names the application.
 TEST_F(WaylandFrontAppTest, AnAssignmentOnlyInOneApplicationFiresOnlyWhileItIsInFront)
 {
-    std::vector<quorlin::KeySender::Posted> posted;
-    quorlin::PretendClock scheduler(100);
-    double now = 100;
-    quorlin::Engine::Parts parts = quorlin::EngineRig::quietParts(
-        [&posted](const quorlin::KeySender::Posted& event) { posted.push_back(event); }, [] { return true; },
-        std::make_shared<std::optional<std::string>>(), [&now] { return now; });
     auto owned = std::make_unique<WlrootsWorkspace>(sway_->display());
     WlrootsWorkspace& workspace = *owned;
     ASSERT_TRUE(workspace.listing());
-    parts.workspace = std::move(owned);
-    quorlin::Engine engine(std::move(parts), scheduler);
-    engine.clock = [&now] { return now; };
     const quorlin::Shortcut key("k", { quorlin::Modifier::control });
     quorlin::Assignment onlyThere = quorlin::EngineRig::sample(quorlin::Gesture::tap(3), key);
     onlyThere.apps = quorlin::AppScope(quorlin::AppScope::Mode::only, { first }, {});
-    engine.useSettings(quorlin::EngineRig::settingsWith({ onlyThere }));
+    quorlin::EngineRig::Rig rig(quorlin::EngineRig::settingsWith({ onlyThere }), std::move(owned));
+    const quorlin::Engine& engine = *rig.engine;
+    std::vector<quorlin::KeySender::Posted>& posted = rig.log->posted;
 
     // Three fingers tap, from a recording's frames.
     const auto tap = [&] {
         const std::vector<quorlin::TouchPoint> touches
             = { { 1, 44, 55, false }, { 2, 62, 55, false }, { 3, 80, 55, false } };
         for (const auto& frame : { touches, touches, std::vector<quorlin::TouchPoint>() }) {
-            engine.handle(quorlin::TouchSource::Event::makeFrame(quorlin::TouchFrame { now, frame }));
-            now += 0.02;
+            rig.frame(frame);
+            rig.skip(0.02);
         }
-        engine.tick();
+        rig.engine->tick();
     };
     const auto front = [&] { return workspace.frontApp().bundleID.value_or(""); };
 

@@ -223,7 +223,8 @@ int runNormalStart(int argc, char** argv)
     LinuxFileSystem files;
     Opener opener(launcher, files, Opener::userHome());
 
-    Engine::LiveParts parts;
+    std::vector<std::string> problems;
+    Engine::Parts parts;
     parts.input = std::make_unique<LinuxTouchInput>();
     parts.power = std::make_unique<LogindPowerEvents>();
     parts.posting = std::make_unique<UinputAccess>();
@@ -238,11 +239,12 @@ int runNormalStart(int argc, char** argv)
     say(parts.workspace->sourceLine());
     parts.feedback = FeedbackOutput::live();
     parts.system = std::make_unique<LinuxSystemPreferences>(launcher);
+    parts.approvals = Engine::liveApprovals(problems);
+    parts.store = std::make_unique<SettingsStore>();
 
-    std::vector<std::string> problems;
     // The engine keeps the layouts; the recorders name keys from them.
     const KeyboardLayouts& layouts = *parts.layouts;
-    std::unique_ptr<Engine> engine = Engine::live(std::move(parts), scheduler, problems);
+    std::unique_ptr<Engine> engine = Engine::live(std::move(parts), scheduler);
     ShortcutRecorder::nameKeysWith([&layouts](int code, const std::optional<std::string>& characters) {
         return KeySender::keyName(layouts, code, characters);
     });
@@ -296,7 +298,7 @@ int runNormalStart(int argc, char** argv)
         }
     };
     // Assignments from outside the window run only once the user said so.
-    engine->askApproval = [running](const Assignment& assignment, const std::vector<AppGroup>& groups) {
+    engine->question().put = [running](const Assignment& assignment, const std::vector<AppGroup>& groups) {
         askApproval(assignment, groups, *running);
     };
     // Watched before the engine starts: a signal during the start waits in

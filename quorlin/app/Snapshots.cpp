@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/AppNames.hpp"
+#include "quorlin/platform/LinuxKeyboardLayouts.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/text/Localization.hpp"
@@ -233,7 +235,7 @@ Settings sampleSettings(Settings defaults)
     return settings;
 }
 
-std::vector<Engine::HistoryEntry> sampleHoldHistory()
+std::vector<HistoryEntry> sampleHoldHistory()
 {
     const Gesture hold = *Gesture::fromCode("hold5");
     const Shortcut key(toString(ModifierKey::leftOption));
@@ -243,6 +245,76 @@ std::vector<Engine::HistoryEntry> sampleHoldHistory()
         { hold, "Notes", Outcome::held(key, 6.4, HoldEnd::lifted) },
         { hold, "Notes", Outcome::held(key, 300.0, HoldEnd::timeLimit) },
     };
+}
+
+std::unique_ptr<Engine> previewEngine(Scheduler& scheduler)
+{
+    Engine::Parts parts;
+    parts.layouts = std::make_unique<LinuxKeyboardLayouts>();
+    parts.keys = std::make_unique<KeySender>(*parts.layouts);
+    parts.clipboard = ClipboardLoan::none();
+    parts.open = Engine::standByOpen;
+    parts.approvals
+        = std::make_unique<ApprovalStore>(std::nullopt, std::optional<std::string>(), [](const std::string&) {});
+    parts.store = std::make_unique<SettingsStore>();
+    parts.feedback = FeedbackOutput::silent();
+    parts.input = std::make_unique<PretendTouchInput>();
+    parts.power = std::make_unique<PretendPowerEvents>();
+    parts.posting = std::make_unique<PretendPostingAccess>();
+    parts.workspace = std::make_unique<PretendWorkspace>();
+    parts.system = std::make_unique<PretendSystemPreferences>();
+    auto engine = std::make_unique<Engine>(std::move(parts), scheduler);
+    engine->ownBundleID = engine->workspace().ownBundleID();
+    return engine;
+}
+
+std::map<std::string, int> previewSystemPreferences()
+{
+    return {
+        { "TrackpadThreeFingerVertSwipeGesture", 2 },
+        { "showAppExposeGestureEnabled", 0 },
+        { "AppleEnableSwipeNavigateWithScrolls", 1 },
+        { "Clicking", 1 },
+        { "TrackpadRightClick", 1 },
+        { "TrackpadTwoFingerDoubleTapGesture", 1 },
+        { "TrackpadPinch", 1 },
+        { "TrackpadRotate", 1 },
+        { "TrackpadTwoFingerFromRightEdgeSwipeGesture", 3 },
+        { "TrackpadFourFingerHorizSwipeGesture", 2 },
+        { "TrackpadFourFingerVertSwipeGesture", 2 },
+        { "TrackpadFourFingerPinchGesture", 2 },
+    };
+}
+
+void fillPreviewState(Engine& engine, const Settings& settings)
+{
+    engine.store().setSettings(settings);
+    InterfaceLanguage::shared().choose(settings.language);
+    engine.source().usePreviewState();
+    engine.probe().fillPreviewState();
+    // A preview engine is never started: it has read no preferences, so
+    // these are all it has.
+    engine.mergeSystemPreferences(previewSystemPreferences());
+    showHistory(engine,
+        {
+            { Gesture::swipe(3, SwipeDirection::left), "Firefox",
+                GestureOutcome::sent(Shortcut("left", { Modifier::option })) },
+            { Gesture::doubleTap(3), "Google Chrome",
+                GestureOutcome::sent(Shortcut("r", { Modifier::control, Modifier::shift })) },
+            { Gesture::swipe(3, SwipeDirection::down), "Files",
+                GestureOutcome::sent(Shortcut("w", { Modifier::control })) },
+        });
+    engine.refreshStatus();
+    emit engine.changed();
+}
+
+void showHistory(Engine& engine, const std::vector<HistoryEntry>& entries)
+{
+    const auto now = std::chrono::system_clock::now();
+    std::vector<FiredGesture> records;
+    for (const HistoryEntry& entry : entries)
+        records.push_back(FiredGesture { UUID::random(), now, entry.gesture, entry.appName, entry.outcome });
+    engine.history().replace(std::move(records));
 }
 
 bool hasBadLabelCharacter(std::string_view label)
@@ -370,9 +442,9 @@ int run(const std::vector<std::string>& arguments, char* program)
 
     QtScheduler scheduler;
     useFixedAppNames(&sampleAppNames());
-    const std::unique_ptr<Engine> engine = Engine::preview(scheduler);
-    engine->fillPreviewState(sampleSettings(SettingsStore::localizedDefaults()));
-    engine->setHistory(sampleHoldHistory());
+    const std::unique_ptr<Engine> engine = previewEngine(scheduler);
+    fillPreviewState(*engine, sampleSettings(SettingsStore::localizedDefaults()));
+    showHistory(*engine, sampleHoldHistory());
     const std::string folder = AppFiles::snapshotsFolder() + "/" + asked.label;
     std::vector<std::string> written;
     std::size_t pictures = 0;

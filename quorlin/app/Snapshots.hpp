@@ -9,6 +9,8 @@
 #include <QSize>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +19,7 @@
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/platform/AppNames.hpp"
+#include "quorlin/platform/Scheduler.hpp"
 
 class QWidget;
 
@@ -74,9 +77,31 @@ inline constexpr std::string_view sampleGroupID = "browsers";
 std::vector<std::string> sampleBrowsers();
 // The sample assignments stand at the end of the list.
 inline constexpr std::size_t sampleAssignmentCount = 14;
+// One history entry to show: the gesture, the front application's name and
+// how it ended.
+struct HistoryEntry {
+    Gesture gesture;
+    std::string appName;
+    GestureOutcome outcome;
+};
 // The history the pictures show: a five-finger hold of the left Alt key in
 // "Notes", going on, lifted after 6.4 s and stopped at the time limit.
-std::vector<Engine::HistoryEntry> sampleHoldHistory();
+std::vector<HistoryEntry> sampleHoldHistory();
+
+// The engine the pictures show: like the running program's, but its
+// approvals have no mark and are neither read nor written, and no device is
+// opened. Never started.
+std::unique_ptr<Engine> previewEngine(Scheduler& scheduler);
+// The fixed state the pictures show. The store holds `settings` without
+// writing them, the interface speaks their language, the touch source and
+// the touch check show their sample state, the system's trackpad preferences
+// are a fixed table and the history three sample entries.
+void fillPreviewState(Engine& engine, const Settings& settings);
+// The system preferences of the preview state.
+std::map<std::string, int> previewSystemPreferences();
+// Replaces the engine's history, the latest entry included, with one record
+// per entry, in order, each with a new id and dated now.
+void showHistory(Engine& engine, const std::vector<HistoryEntry>& entries);
 
 // The whole mode: 2 for a bad label, 1 unless every picture was written, 0.
 int run(const std::vector<std::string>& arguments, char* program);

@@ -87,6 +87,8 @@ public:
     void stopAndReturn();
 
     bool isBusy() const { return !remaining.empty(); }
+    // A wait or a return of the clipboard is still to come.
+    bool isWaiting() const { return cancelWait_.has_value() || cancelReturn_.has_value(); }
 
 private:
     void continueAfterWait();

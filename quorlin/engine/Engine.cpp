@@ -3,35 +3,58 @@
 #include "quorlin/engine/Engine.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 #include "QuorlinCore/Foundation/Overloaded.hpp"
 #include "quorlin/engine/MacScreen.hpp"
 #include "quorlin/platform/DesktopGestures.hpp"
-#include "quorlin/platform/LinuxKeyboardLayouts.hpp"
 #include "quorlin/platform/MachineID.hpp"
 #include "quorlin/text/Localization.hpp"
 
 namespace quorlin {
 
+namespace {
+
+// A missing part is the caller's mistake, named before anything runs.
+template <class Part> Part required(Part part, const char* name)
+{
+    if (!part)
+        throw std::invalid_argument(std::string("the engine has no ") + name);
+    return part;
+}
+
+ClipboardLoan required(ClipboardLoan loan)
+{
+    if (!loan.lend || !loan.takeBack)
+        throw std::invalid_argument("the engine has no clipboard");
+    return loan;
+}
+
+} // namespace
+
 Engine::Engine(Parts parts, Scheduler& scheduler, QObject* parent)
     : QObject(parent)
     , scheduler_(scheduler)
-    , input_(parts.input ? std::move(parts.input) : std::make_unique<PretendTouchInput>())
-    , power_(parts.power ? std::move(parts.power) : std::make_unique<PretendPowerEvents>())
-    , posting_(parts.posting ? std::move(parts.posting) : std::make_unique<PretendPostingAccess>())
-    , workspace_(parts.workspace ? std::move(parts.workspace) : std::make_unique<PretendWorkspace>())
-    , system_(parts.system ? std::move(parts.system) : std::make_unique<PretendSystemPreferences>())
+    , input_(required(std::move(parts.input), "input"))
+    , power_(required(std::move(parts.power), "power"))
+    , posting_(required(std::move(parts.posting), "posting"))
+    , workspace_(required(std::move(parts.workspace), "workspace"))
+    , system_(required(std::move(parts.system), "system"))
     , source_(std::make_unique<TouchSource>(*input_, *power_, *posting_, scheduler))
-    , store_(std::move(parts.store))
+    , store_(required(std::move(parts.store), "store"))
     , probe_(std::make_unique<ProbeModel>(*source_))
     , layouts_(std::move(parts.layouts))
     , poster_(std::move(parts.poster))
-    , keys_(std::move(parts.keys))
-    , feedback_(std::move(parts.feedback))
-    , approvals_(std::move(parts.approvals))
+    , keys_(required(std::move(parts.keys), "keys"))
+    , approvals_(required(std::move(parts.approvals), "approvals"))
     , runner_(std::make_unique<ActionRunner>(
-          *keys_, std::move(parts.clipboard), parts.open ? std::move(parts.open) : standByOpen, scheduler))
+          *keys_, required(std::move(parts.clipboard)), required(std::move(parts.open), "open operation"), scheduler))
+    , notices_(std::move(parts.feedback), *store_)
+    , question_([this](std::function<void()> block) { afterThisTouch(std::move(block)); })
+    , held_(*keys_, scheduler)
+    , clicks_([this](bool on) { return watchClicks(on); },
+          [this](std::function<void()> block) { afterThisTouch(std::move(block)); })
 {
     // The runner's callbacks reach the engine through a guarded pointer: a
     // wait that fires after the engine is gone does nothing.
@@ -45,7 +68,8 @@ Engine::Engine(Parts parts, Scheduler& scheduler, QObject* parent)
         if (self)
             self->runFinished();
     };
-    clock = [&scheduler] { return scheduler.now(); };
+    history_.onChange = [this] { emit historyChanged(); };
+    wireHeldKey();
     frontApp = [self]() -> FrontApp { return self ? self->workspace_->frontApp() : FrontApp {}; };
     macScreenShowing = [] { return false; };
     // Deferred work runs after the current event's handling has returned.
@@ -71,7 +95,6 @@ Engine::~Engine()
     // Timers and the runner's pending work must not outlive what they call.
     slowTimer_.cancel();
     tapTimer_.cancel();
-    holdTimer_.cancel();
     runner_.reset();
 }
 
@@ -80,98 +103,22 @@ OpenResult Engine::standByOpen(const OpenRequest&)
     return OpenResult::refused(OpenRefusal::failed);
 }
 
-std::unique_ptr<Engine> Engine::live(LiveParts live, Scheduler& scheduler, std::vector<std::string>& problems)
+std::unique_ptr<ApprovalStore> Engine::liveApprovals(std::vector<std::string>& problems)
 {
     const MachineMarkReading mark = machineMark(LinuxMachineID());
     if (!mark.mark)
         problems.push_back(mark.notice);
-    auto approvals = std::make_unique<ApprovalStore>(
+    return std::make_unique<ApprovalStore>(
         mark.mark, [] { return ApprovalStore::readFile(); },
         [](const std::string& bytes) { ApprovalStore::writeFile(bytes); });
+}
 
-    Parts parts;
-    parts.layouts = std::move(live.layouts);
-    parts.poster = std::move(live.poster);
-    parts.keys = std::move(live.keys);
-    parts.clipboard = std::move(live.clipboard);
-    parts.open = std::move(live.open);
-    parts.approvals = std::move(approvals);
-    parts.store = std::make_unique<SettingsStore>();
-    parts.feedback = std::move(live.feedback);
-    parts.input = std::move(live.input);
-    parts.power = std::move(live.power);
-    parts.posting = std::move(live.posting);
-    parts.workspace = std::move(live.workspace);
-    parts.system = std::move(live.system);
-
+std::unique_ptr<Engine> Engine::live(Parts parts, Scheduler& scheduler)
+{
     auto engine = std::make_unique<Engine>(std::move(parts), scheduler);
     engine->ownBundleID = engine->workspace().ownBundleID();
     engine->macScreenShowing = [] { return MacScreen::isShowing(); };
     return engine;
-}
-
-std::unique_ptr<Engine> Engine::preview(Scheduler& scheduler)
-{
-    Parts parts;
-    parts.layouts = std::make_unique<LinuxKeyboardLayouts>();
-    parts.keys = std::make_unique<KeySender>(*parts.layouts);
-    parts.clipboard = ClipboardLoan::none();
-    parts.open = standByOpen;
-    parts.approvals
-        = std::make_unique<ApprovalStore>(std::nullopt, std::optional<std::string>(), [](const std::string&) {});
-    parts.store = std::make_unique<SettingsStore>();
-    parts.feedback = FeedbackOutput::silent();
-    auto engine = std::make_unique<Engine>(std::move(parts), scheduler);
-    engine->ownBundleID = engine->workspace().ownBundleID();
-    return engine;
-}
-
-std::map<std::string, int> Engine::previewSystemPreferences()
-{
-    return {
-        { "TrackpadThreeFingerVertSwipeGesture", 2 },
-        { "showAppExposeGestureEnabled", 0 },
-        { "AppleEnableSwipeNavigateWithScrolls", 1 },
-        { "Clicking", 1 },
-        { "TrackpadRightClick", 1 },
-        { "TrackpadTwoFingerDoubleTapGesture", 1 },
-        { "TrackpadPinch", 1 },
-        { "TrackpadRotate", 1 },
-        { "TrackpadTwoFingerFromRightEdgeSwipeGesture", 3 },
-        { "TrackpadFourFingerHorizSwipeGesture", 2 },
-        { "TrackpadFourFingerVertSwipeGesture", 2 },
-        { "TrackpadFourFingerPinchGesture", 2 },
-    };
-}
-
-void Engine::fillPreviewState(const Settings& settings)
-{
-    store_->setSettings(settings);
-    InterfaceLanguage::shared().choose(settings.language);
-    source_->usePreviewState();
-    probe_->fillPreviewState();
-    systemPreferences_ = previewSystemPreferences();
-    setHistory({
-        { Gesture::swipe(3, SwipeDirection::left), "Firefox", Outcome::sent(Shortcut("left", { Modifier::option })) },
-        { Gesture::doubleTap(3), "Google Chrome",
-            Outcome::sent(Shortcut("r", { Modifier::control, Modifier::shift })) },
-        { Gesture::swipe(3, SwipeDirection::down), "Files", Outcome::sent(Shortcut("w", { Modifier::control })) },
-    });
-    refreshStatus();
-    emit changed();
-}
-
-void Engine::setHistory(const std::vector<HistoryEntry>& entries)
-{
-    const auto now = std::chrono::system_clock::now();
-    recent_.clear();
-    for (const HistoryEntry& entry : entries)
-        recent_.push_back(Fired { UUID::random(), now, entry.gesture, entry.appName, entry.outcome });
-    if (recent_.empty())
-        latest_.reset();
-    else
-        latest_ = recent_.front();
-    emit historyChanged();
 }
 
 void Engine::mergeSystemPreferences(const std::map<std::string, int>& preferences)
@@ -234,18 +181,9 @@ void Engine::start()
 
 void Engine::stop()
 {
-    performHoldSteps(hold_.end(HoldEnd::quitting, clock()));
-    clickFilter_.reset();
-    dropClickWatching();
+    held_.end(HoldEnd::quitting, clock());
+    clicks_.reset();
     runner_->stopAndReturn();
-}
-
-void Engine::dropClickWatching()
-{
-    if (watchingClicks_) {
-        watchingClicks_ = false;
-        watchClicks(false);
-    }
 }
 
 void Engine::stopRunnerFor(HoldEnd reason)
@@ -278,7 +216,7 @@ void Engine::setPaused(bool on)
     if (on) {
         setTryingFlag(false);
         pausedBeforeTrying_ = false;
-        performHoldSteps(hold_.end(HoldEnd::paused, clock()));
+        held_.end(HoldEnd::paused, clock());
         stopRunnerFor(HoldEnd::paused);
     }
     recognizer_.reset();
@@ -294,7 +232,7 @@ void Engine::setTrying(bool on)
     if (on) {
         pausedBeforeTrying_ = paused_;
         setPausedFlag(false);
-        performHoldSteps(hold_.end(HoldEnd::tryMode, clock()));
+        held_.end(HoldEnd::tryMode, clock());
         stopRunnerFor(HoldEnd::tryMode);
     } else if (pausedBeforeTrying_) {
         pausedBeforeTrying_ = false;
@@ -389,7 +327,7 @@ bool Engine::shouldDropScroll(const ScrollEvent& event)
 
 bool Engine::shouldDropPressure(int stage)
 {
-    return clickFilter_.pressure(stage);
+    return clicks_.pressure(stage);
 }
 
 // ---------------------------------------------------------------------------
@@ -399,8 +337,7 @@ void Engine::housekeeping()
 {
     source_->checkTap();
     checkHoldState();
-    clickFilter_.expire(clock());
-    updateClickWatching();
+    clicks_.expire(clock());
     if (store_->poll() || source_->padSizeMM() != appliedPadSize_)
         applySettings();
     refreshStatus();
@@ -444,8 +381,14 @@ void Engine::runStopped(const ActionRunner::Stop& stop)
     }
     if (!outcome)
         return;
-    rewrite(*entry, *outcome);
+    history_.rewrite(*entry, *outcome);
     showNoticeAgain(*entry, reason);
+}
+
+void Engine::showNoticeAgain(const UUID& entry, std::optional<HoldEnd> reason)
+{
+    if (const Fired* fired = history_.find(entry))
+        notices_.showAgain(*fired, reason, paused_);
 }
 
 void Engine::runFinished()

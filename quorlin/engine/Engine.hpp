@@ -36,6 +36,12 @@
 #include "quorlin/engine/ActionRunner.hpp"
 #include "quorlin/engine/ApprovalStore.hpp"
 #include "quorlin/engine/Clipboard.hpp"
+#include "quorlin/engine/EngineClicks.hpp"
+#include "quorlin/engine/EngineHistory.hpp"
+#include "quorlin/engine/EngineHold.hpp"
+#include "quorlin/engine/EngineNotice.hpp"
+#include "quorlin/engine/EngineOutcome.hpp"
+#include "quorlin/engine/EngineQuestion.hpp"
 #include "quorlin/engine/KeySender.hpp"
 #include "quorlin/engine/Notice.hpp"
 #include "quorlin/engine/ProbeModel.hpp"
@@ -66,117 +72,8 @@ class Engine final : public QObject {
     Q_OBJECT
 
 public:
-    // How one gesture ended.
-    struct Outcome {
-        struct Sent {
-            Shortcut shortcut;
-            friend bool operator==(const Sent&, const Sent&) = default;
-        };
-        struct Holding {
-            Shortcut shortcut;
-            friend bool operator==(const Holding&, const Holding&) = default;
-        };
-        struct Held {
-            Shortcut shortcut;
-            double seconds = 0;
-            HoldEnd why = HoldEnd::lifted;
-            friend bool operator==(const Held&, const Held&) = default;
-        };
-        struct UnknownKey {
-            std::string name;
-            friend bool operator==(const UnknownKey&, const UnknownKey&) = default;
-        };
-        struct UnknownShape {
-            std::optional<std::string> closest;
-            double score = 0;
-            friend bool operator==(const UnknownShape&, const UnknownShape&) = default;
-        };
-        struct Did {
-            AssignmentAction action;
-            friend bool operator==(const Did&, const Did&) = default;
-        };
-        struct Opened {
-            std::string name;
-            friend bool operator==(const Opened&, const Opened&) = default;
-        };
-        struct Ran {
-            std::string name;
-            friend bool operator==(const Ran&, const Ran&) = default;
-        };
-        struct NotOpened {
-            OpenRefusal refusal = OpenRefusal::failed;
-            friend bool operator==(const NotOpened&, const NotOpened&) = default;
-        };
-        struct Stopped {
-            HoldEnd why = HoldEnd::lifted;
-            friend bool operator==(const Stopped&, const Stopped&) = default;
-        };
-        struct Tried {
-            AssignmentAction action;
-            friend bool operator==(const Tried&, const Tried&) = default;
-        };
-        // The cases without payload.
-        enum class Plain { paused, ownWindow, macScreen, noPermission, noAssignment, clipboardFull, busy, needsOK };
-
-        std::variant<Sent, Holding, Held, UnknownKey, UnknownShape, Did, Opened, Ran, NotOpened, Stopped, Tried, Plain>
-            value;
-
-        static Outcome sent(Shortcut shortcut) { return { Sent { std::move(shortcut) } }; }
-        static Outcome holding(Shortcut shortcut) { return { Holding { std::move(shortcut) } }; }
-        static Outcome held(Shortcut shortcut, double seconds, HoldEnd why)
-        {
-            return { Held { std::move(shortcut), seconds, why } };
-        }
-        static Outcome unknownKey(std::string name) { return { UnknownKey { std::move(name) } }; }
-        static Outcome unknownShape(std::optional<std::string> closest, double score)
-        {
-            return { UnknownShape { std::move(closest), score } };
-        }
-        static Outcome did(AssignmentAction action) { return { Did { std::move(action) } }; }
-        static Outcome opened(std::string name) { return { Opened { std::move(name) } }; }
-        static Outcome ran(std::string name) { return { Ran { std::move(name) } }; }
-        static Outcome notOpened(OpenRefusal refusal) { return { NotOpened { refusal } }; }
-        static Outcome stopped(HoldEnd why) { return { Stopped { why } }; }
-        static Outcome tried(AssignmentAction action) { return { Tried { std::move(action) } }; }
-        static Outcome paused() { return { Plain::paused }; }
-        static Outcome ownWindow() { return { Plain::ownWindow }; }
-        static Outcome macScreen() { return { Plain::macScreen }; }
-        static Outcome noPermission() { return { Plain::noPermission }; }
-        static Outcome noAssignment() { return { Plain::noAssignment }; }
-        static Outcome clipboardFull() { return { Plain::clipboardFull }; }
-        static Outcome busy() { return { Plain::busy }; }
-        static Outcome needsOK() { return { Plain::needsOK }; }
-
-        template <class Case> const Case* as() const { return std::get_if<Case>(&value); }
-        bool is(Plain plain) const
-        {
-            const Plain* own = std::get_if<Plain>(&value);
-            return own && *own == plain;
-        }
-
-        // Whether something was carried out (or, in try mode, recognised):
-        // only these outcomes tap and sound.
-        bool tapsAndSounds() const;
-        // Whether a notice may show for it at all: never while paused or
-        // while an approval question takes its place.
-        bool mayShow() const;
-
-        // The outcome in words, in the interface language, on one line.
-        std::string text() const;
-        // A short English form for check failures and logs.
-        std::string debugText() const;
-
-        friend bool operator==(const Outcome&, const Outcome&) = default;
-    };
-
-    // One history record; only the outcome changes after it is made.
-    struct Fired {
-        UUID id;
-        std::chrono::system_clock::time_point date;
-        Gesture gesture;
-        std::string appName;
-        Outcome outcome;
-    };
+    using Outcome = GestureOutcome;
+    using Fired = FiredGesture;
 
     // The last gesture fired within the current contact.
     struct FiredInContact {
@@ -193,17 +90,16 @@ public:
         std::optional<UUID> entry;
     };
 
-    static constexpr std::size_t historyLength = 20;
+    static constexpr std::size_t historyLength = EngineHistory::length;
     static constexpr std::size_t macScreenContacts = 32;
     static constexpr double housekeepingSeconds = 2.0;
     static constexpr double housekeepingTolerance = 0.5;
-    static constexpr double holdCheckSeconds = 0.5;
-    static constexpr double holdCheckTolerance = 0.1;
     // Where the deadline timer waits while the recognizer has no deadline.
     static constexpr double parkedSeconds = 600;
 
-    // The engine's parts; the engine owns them all but the scheduler. The
-    // key sender works on the layouts and the poster given with it.
+    // The engine's parts, every one required; the engine owns them all but
+    // the scheduler. The layouts and the poster are what the key sender
+    // works on, kept as long as it; a sender that only records needs none.
     struct Parts {
         std::unique_ptr<KeyboardLayouts> layouts;
         std::unique_ptr<EventPoster> poster;
@@ -213,62 +109,28 @@ public:
         std::unique_ptr<ApprovalStore> approvals;
         std::unique_ptr<SettingsStore> store;
         FeedbackOutput feedback;
-        // The touch source's devices; none gives pretend ones with no pad.
+        // The touch source's devices.
         std::unique_ptr<TouchInput> input;
         std::unique_ptr<PowerEvents> power;
         std::unique_ptr<PostingAccess> posting;
         std::unique_ptr<Workspace> workspace;
-        // The desktop's own gestures and touchpad settings; none gives a
-        // pretend reading of no known desktop.
+        // The desktop's own gestures and touchpad settings.
         std::unique_ptr<SystemPreferences> system;
     };
 
+    // Throws std::invalid_argument naming the first part missing.
     Engine(Parts parts, Scheduler& scheduler, QObject* parent = nullptr);
     ~Engine() override;
 
     // The open operation for engines that must open nothing: refuses all.
     static OpenResult standByOpen(const OpenRequest& request);
 
+    // The approvals of the running program, in approved.json under this
+    // machine's mark; `problems` receives a plain line when there is no mark.
+    static std::unique_ptr<ApprovalStore> liveApprovals(std::vector<std::string>& problems);
     // The running program's engine: the touchpads, a virtual keyboard, the
-    // clipboard, the opener and approved.json. `problems` receives one plain
-    // line per thing that cannot be used.
-    struct LiveParts {
-        std::unique_ptr<TouchInput> input;
-        std::unique_ptr<PowerEvents> power;
-        std::unique_ptr<PostingAccess> posting;
-        std::unique_ptr<KeyboardLayouts> layouts;
-        std::unique_ptr<EventPoster> poster;
-        std::unique_ptr<KeySender> keys;
-        ClipboardLoan clipboard;
-        OpenOperation open;
-        std::unique_ptr<Workspace> workspace;
-        FeedbackOutput feedback;
-        std::unique_ptr<SystemPreferences> system;
-    };
-    static std::unique_ptr<Engine> live(LiveParts parts, Scheduler& scheduler, std::vector<std::string>& problems);
-    // The engine the window snapshots show: like the live one, but its
-    // approvals have no mark and are neither read nor written, and no
-    // device is opened. Never started.
-    static std::unique_ptr<Engine> preview(Scheduler& scheduler);
-
-    // The fixed state the window snapshots show. The store holds `settings`
-    // without writing them, the interface speaks their language, the touch
-    // source and the touch check show their sample state, the system's
-    // trackpad preferences are a fixed table and the history three sample
-    // entries.
-    void fillPreviewState(const Settings& settings);
-    // The system preferences of the preview state.
-    static std::map<std::string, int> previewSystemPreferences();
-    // One history entry to make: the gesture, the front application's name
-    // and how it ended.
-    struct HistoryEntry {
-        Gesture gesture;
-        std::string appName;
-        Outcome outcome;
-    };
-    // Replaces the history, the latest entry included, with one record per
-    // entry, in order, each with a new id and dated now.
-    void setHistory(const std::vector<HistoryEntry>& entries);
+    // clipboard, the opener and approved.json.
+    static std::unique_ptr<Engine> live(Parts parts, Scheduler& scheduler);
     // A given key's value replaces the old one; the other keys stay.
     void mergeSystemPreferences(const std::map<std::string, int>& preferences);
 
@@ -292,12 +154,10 @@ public:
     // The road of an event.
     void handle(const TouchSource::Event& event);
     void tick();
-    void handleGestures(const std::vector<RecognizedGesture>& gestures);
-    void armTapTimer();
     void approvalAnswered(const Assignment& assignment, const std::vector<AppGroup>& groups, bool use);
     // A question not put (another was open): the assignment asks again when it next fires.
-    void approvalDropped(const UUID& id) { asking_.erase(id); }
-    const std::set<UUID>& asking() const { return asking_; }
+    void approvalDropped(const UUID& id) { question_.settled(id); }
+    const std::set<UUID>& asking() const { return question_.asking(); }
     bool shouldDropScroll(const ScrollEvent& event);
     bool shouldDropPressure(int stage);
     // The touch source's questions about mouse-button events while clicks
@@ -311,25 +171,10 @@ public:
     void stopCapturing();
     void startCapturingDrawing(std::function<void(const Stroke&)> handler);
     void stopCapturingDrawing();
-    void handleDrawing(const Stroke& points, GestureRecognizer::StrokeOrigin origin, double duration, double at);
     void meterShown();
     void meterGone();
     int meters() const { return meters_; }
 
-    // History and feedback.
-    void record(const Fired& fired, bool inHistory);
-    void giveFeedback(const Fired& fired, const std::string& note, bool hasAssignment);
-    void recordRelease(const KeyHold::Released& released);
-    void showNoticeAgain(const UUID& entry, std::optional<HoldEnd> reason);
-
-    // Key holds.
-    KeySender::Result beginHold(const Assignment& assignment);
-    std::optional<KeySender::Result> performHoldSteps(const KeyHold::Steps& steps);
-    void checkHold();
-    void checkHoldState();
-    void endHoldIfLifted();
-    void endClickHoldBack();
-    void updateClickWatching();
     // Takes the desktop's reading and makes the preference values the
     // overlap rules read from it; tells the views when either changed.
     void readSystemPreferences();
@@ -338,16 +183,11 @@ public:
     static Settings clearOfDesktop(Settings settings, const SystemReading& reading);
     void frontAppChanged();
 
-    // The runner's callbacks.
-    std::optional<HoldEnd> runStopReason();
-    void runStopped(const ActionRunner::Stop& stop);
-    void runFinished();
-
     // Observed state.
     bool paused() const { return paused_; }
     bool trying() const { return trying_; }
-    const std::vector<Fired>& recent() const { return recent_; }
-    const std::optional<Fired>& latest() const { return latest_; }
+    const std::vector<Fired>& recent() const { return history_.recent(); }
+    const std::optional<Fired>& latest() const { return history_.latest(); }
     const std::optional<FiredInContact>& lastFired() const { return lastFired_; }
     const MotionReading& reading() const { return reading_; }
     bool isCapturing() const { return isCapturing_; }
@@ -363,12 +203,13 @@ public:
     KeySender& keys() { return *keys_; }
     ActionRunner& runner() { return *runner_; }
     ApprovalStore& approvals() { return *approvals_; }
-    GestureRecognizer& recognizer() { return recognizer_; }
-    const KeyHold& hold() const { return hold_; }
+    EngineHistory& history() { return history_; }
+    ApprovalQuestion& question() { return question_; }
+    const GestureRecognizer& recognizer() const { return recognizer_; }
+    const KeyHold& hold() const { return held_.rules(); }
     // The checks shorten the hold's limits.
-    KeyHold& hold() { return hold_; }
-    ClickFilter& clickFilter() { return clickFilter_; }
-    bool watchingClicks() const { return watchingClicks_; }
+    void setHoldLimits(const KeyHold::Limits& limits) { held_.limits() = limits; }
+    bool watchingClicks() const { return clicks_.watching(); }
     const std::optional<Running>& running() const { return running_; }
     const std::set<std::int64_t>& contactsOnMacScreen() const { return contactsOnMacScreen_; }
     Workspace& workspace() { return *workspace_; }
@@ -376,9 +217,7 @@ public:
 
     // Replaceable parts (the checks put pretend ones in place).
     std::function<void()> onStatusChange;
-    std::function<void(const Assignment&, const std::vector<AppGroup>&)> askApproval;
     std::function<void(std::function<void()>)> afterThisTouch;
-    std::function<double()> clock;
     std::function<FrontApp()> frontApp;
     std::optional<std::string> ownBundleID;
     std::function<bool()> canHold;
@@ -391,16 +230,26 @@ signals:
     void statusChanged();
 
 private:
+    // The one clock: frames carry their own time, everything else reads the
+    // scheduler's, so a pretend scheduler moves the whole engine.
+    double clock() const { return scheduler_.now(); }
+    void handleGestures(const std::vector<RecognizedGesture>& gestures);
+    void handleDrawing(const Stroke& points, GestureRecognizer::StrokeOrigin origin, double duration, double at);
+    void armTapTimer();
     void noteContactStart();
     void tapTimerFired();
+    // The runner's callbacks.
+    std::optional<HoldEnd> runStopReason();
+    void runStopped(const ActionRunner::Stop& stop);
+    void runFinished();
     Outcome run(const Assignment& assignment, bool isHold, const std::optional<std::string>& front);
-    void ask(const Assignment& assignment);
-    void showApproval(const Assignment& assignment, const std::vector<AppGroup>& groups);
-    void rewrite(const UUID& entry, const Outcome& outcome);
-    const Fired* findRecord(const UUID& entry) const;
-    std::string noticeName(const Fired& fired) const;
+    void wireHeldKey();
+    void checkHoldState();
+    void endHoldIfLifted();
+    void endClickHoldBack();
+    void recordRelease(const KeyHold::Released& released, const std::optional<UUID>& entry);
+    void showNoticeAgain(const UUID& entry, std::optional<HoldEnd> reason);
     void stopRunnerFor(HoldEnd reason);
-    void dropClickWatching();
     void setReading(const MotionReading& reading);
     void setLastFired(const FiredInContact& fired);
     void setCapturing(bool on);
@@ -421,15 +270,15 @@ private:
     std::unique_ptr<KeyboardLayouts> layouts_;
     std::unique_ptr<EventPoster> poster_;
     std::unique_ptr<KeySender> keys_;
-    FeedbackOutput feedback_;
     std::unique_ptr<ApprovalStore> approvals_;
     std::unique_ptr<ActionRunner> runner_;
+    EngineHistory history_;
+    NoticeGiver notices_;
+    ApprovalQuestion question_;
 
     bool paused_ = false;
     bool trying_ = false;
     bool pausedBeforeTrying_ = false;
-    std::vector<Fired> recent_;
-    std::optional<Fired> latest_;
     std::map<std::string, int> systemPreferences_;
     SystemReading systemReading_;
     MotionReading reading_;
@@ -440,11 +289,8 @@ private:
     bool isCapturingDrawing_ = false;
     std::function<void(const Stroke&)> drawingHandler_;
     GestureRecognizer recognizer_;
-    KeyHold hold_;
-    Timer holdTimer_;
-    std::optional<UUID> holdEntry_;
-    ClickFilter clickFilter_;
-    bool watchingClicks_ = false;
+    HeldKey held_;
+    ClickWatch clicks_;
     std::optional<Running> running_;
     bool observingFront_ = false;
     std::set<std::int64_t> contactsOnMacScreen_;
@@ -457,7 +303,6 @@ private:
     ScrollFilter scrollFilter_;
     std::int64_t activeFingers_ = 0;
     std::set<int> scrollBlockFingers_;
-    std::set<UUID> asking_;
 };
 
 } // namespace quorlin

@@ -27,7 +27,7 @@ void Engine::handle(const TouchSource::Event& event)
         // A pad that has gone quiet must not look alive through the
         // source's own repeats, or a hold would never end for silence.
         if (!event.repeated)
-            hold_.heard(clock());
+            held_.heard(clock());
         const std::vector<RecognizedGesture> gestures = recognizer_.feed(event.frame);
         noteContactStart();
         activeFingers_ = recognizer_.countedFingers();
@@ -53,20 +53,19 @@ void Engine::handle(const TouchSource::Event& event)
             probe_->noteScroll(event.dropped);
         break;
     case Kind::systemGesture:
-        hold_.heard(clock());
+        held_.heard(clock());
         if (probe_->isActive())
             probe_->noteSystemGesture(event.text);
         break;
     case Kind::pressure:
-        hold_.heard(clock());
+        held_.heard(clock());
         recognizer_.pressure(event.stage, event.t);
         if (probe_->isActive())
             probe_->notePressure(event.stage, event.t);
         break;
     case Kind::power:
-        performHoldSteps(hold_.end(HoldEnd::touchesUnknown, clock()));
-        clickFilter_.reset();
-        dropClickWatching();
+        held_.end(HoldEnd::touchesUnknown, clock());
+        clicks_.reset();
         stopRunnerFor(HoldEnd::touchesUnknown);
         recognizer_.reset();
         activeFingers_ = 0;
@@ -78,17 +77,16 @@ void Engine::handle(const TouchSource::Event& event)
         writeProbeLine(event.text);
         break;
     case Kind::emptyTouches:
-        hold_.heard(clock());
+        held_.heard(clock());
         if (probe_->isActive())
             probe_->noteEmptyTouches();
         break;
     case Kind::interrupted:
-        performHoldSteps(hold_.end(HoldEnd::touchesUnknown, clock()));
+        held_.end(HoldEnd::touchesUnknown, clock());
         recognizer_.dropHold();
         recognizer_.dropWaitingTipTap();
         lookedAtContact_ = -1;
-        clickFilter_.mayHaveMissed();
-        updateClickWatching();
+        clicks_.mayHaveMissed();
         break;
     }
 }
@@ -214,31 +212,31 @@ void Engine::handleGestures(const std::vector<RecognizedGesture>& gestures)
         else if (approvals_->covers(*assignment, settings.appGroups))
             outcome = run(*assignment, isHoldGesture(gesture), front.bundleID);
         else {
-            ask(*assignment);
+            question_.ask(*assignment, settings.appGroups);
             outcome = Outcome::needsOK();
         }
 
-        if (isHoldGesture(gesture) && !hold_.isHolding())
+        if (isHoldGesture(gesture) && !held_.isHolding())
             recognizer_.dropHold();
 
         const Fired fired { UUID::random(), std::chrono::system_clock::now(), gesture, front.name.value_or("?"),
             outcome };
-        record(fired, GestureHistory::keeps(gesture, assignment.has_value()));
+        history_.record(fired, GestureHistory::keeps(gesture, assignment.has_value()));
 
         if (outcome.as<Outcome::Did>() && !runner_->remaining.empty() && running_
             && running_->assignment == *assignment)
             running_->entry = fired.id;
         if (outcome.as<Outcome::Holding>())
-            holdEntry_ = fired.id;
+            held_.noteEntry(fired.id);
 
-        giveFeedback(fired, assignment ? assignment->note : std::string(), assignment.has_value());
+        notices_.give(fired, assignment ? assignment->note : std::string(), assignment.has_value(), trying_);
     }
 }
 
 Engine::Outcome Engine::run(const Assignment& assignment, bool isHold, const std::optional<std::string>& front)
 {
     if (const Shortcut* shortcut = assignment.action.get<Shortcut>()) {
-        const KeySender::Result result = isHold ? beginHold(assignment) : keys_->send(*shortcut);
+        const KeySender::Result result = isHold ? held_.begin(assignment, clock()) : keys_->send(*shortcut);
         switch (result.kind) {
         case KeySender::Result::Kind::sent:
             return isHold ? Outcome::holding(*shortcut) : Outcome::sent(*shortcut);
@@ -289,33 +287,9 @@ Engine::Outcome Engine::run(const Assignment& assignment, bool isHold, const std
 // ---------------------------------------------------------------------------
 // Approvals
 
-void Engine::ask(const Assignment& assignment)
-{
-    if (!askApproval)
-        return;
-    if (!asking_.insert(assignment.id).second)
-        return;
-    // Never asked from inside the handling of a touch: the question waits
-    // until this event is done.
-    QPointer<Engine> self(this);
-    const std::vector<AppGroup> groups = store_->settings().appGroups;
-    afterThisTouch([self, assignment, groups] {
-        if (self)
-            self->showApproval(assignment, groups);
-    });
-}
-
-void Engine::showApproval(const Assignment& assignment, const std::vector<AppGroup>& groups)
-{
-    if (askApproval)
-        askApproval(assignment, groups);
-    else
-        asking_.erase(assignment.id);
-}
-
 void Engine::approvalAnswered(const Assignment& assignment, const std::vector<AppGroup>& groups, bool use)
 {
-    asking_.erase(assignment.id);
+    question_.settled(assignment.id);
     const std::string terms = Approvals::terms(assignment, groups);
     const Settings& settings = store_->settings();
     std::optional<Assignment> found;

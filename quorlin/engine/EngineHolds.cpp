@@ -1,10 +1,12 @@
-// The engine's side of a key hold: the key goes down when a hold gesture is
-// recognised and comes up when the fingers lift or holding stops being safe.
-// Clicks are held back while the key is down when the assignment asks.
+// The engine's side of a key hold: what a press and a release of the held
+// key set off beyond the key itself (clicks held back, the history record,
+// the notice, the touch check's log), and the engine's reasons to let go.
 #include <cstdio>
+#include <utility>
 
 #include "QuorlinCore/Foundation/EnumNames.hpp"
 #include "quorlin/engine/Engine.hpp"
+#include "quorlin/text/Wording.hpp"
 
 namespace quorlin {
 
@@ -20,142 +22,82 @@ std::string releaseLine(const KeyHold::Released& released)
 
 } // namespace
 
-KeySender::Result Engine::beginHold(const Assignment& assignment)
+void Engine::wireHeldKey()
 {
-    if (const auto result = performHoldSteps(hold_.begin(assignment, clock())))
-        return *result;
-    const std::optional<Shortcut> shortcut = assignment.shortcut();
-    return KeySender::Result::unknownKey(shortcut ? shortcut->key : std::string());
-}
-
-std::optional<KeySender::Result> Engine::performHoldSteps(const KeyHold::Steps& steps)
-{
-    std::optional<KeySender::Result> last;
-    for (const KeyHold::Step& step : steps) {
-        if (const auto* released = std::get_if<KeyHold::Released>(&step)) {
-            keys_->release();
-            holdTimer_.cancel();
-            endClickHoldBack();
-            recordRelease(*released);
-            // The same contact must not start a hold again after a release
-            // the fingers did not ask for.
-            if (released->reason != HoldEnd::lifted && released->reason != HoldEnd::replaced)
-                recognizer_.dropHold();
-            writeProbeLine(releaseLine(*released));
-            continue;
-        }
-        const auto& press = std::get<KeyHold::Press>(step);
-        KeySender::Result result = keys_->hold(press.shortcut);
-        last = result;
-        if (result.kind != KeySender::Result::Kind::sent) {
-            hold_.pressFailed();
-            continue;
-        }
-        QPointer<Engine> self(this);
-        holdTimer_ = Timer(scheduler_, scheduler_.repeating(holdCheckSeconds, holdCheckTolerance, [self] {
-            if (self)
-                self->checkHold();
-        }));
+    held_.pressed = [this](const KeyHold::Press& press) {
         writeProbeLine("hold: " + press.shortcut.display() + " down");
-        if (hold_.held && hold_.held->assignment.holdsClicksBack()) {
-            clickFilter_.switchOn();
-            if (!watchingClicks_) {
-                watchingClicks_ = watchClicks(true);
-                // Without button events a click's press could be held back
-                // while its release is never seen: hold nothing back at all.
-                if (!watchingClicks_)
-                    clickFilter_.reset();
-            }
-        }
-    }
-    // A key the sender still holds without a hold is let go at once.
-    if (keys_->isHolding() && !hold_.isHolding()) {
-        keys_->release();
-        holdTimer_.cancel();
-        holdEntry_.reset();
-    }
-    if (clickFilter_.isOn() && !hold_.isHolding())
+        if (held_.rules().held && held_.rules().held->assignment.holdsClicksBack())
+            clicks_.holdBack();
+    };
+    held_.released = [this](const KeyHold::Released& released, const std::optional<UUID>& entry) {
         endClickHoldBack();
-    return last;
-}
-
-void Engine::checkHold()
-{
-    performHoldSteps(hold_.check(clock()));
+        recordRelease(released, entry);
+        // The same contact must not start a hold again after a release the
+        // fingers did not ask for.
+        if (released.reason != HoldEnd::lifted && released.reason != HoldEnd::replaced)
+            recognizer_.dropHold();
+        writeProbeLine(releaseLine(released));
+    };
+    held_.settled = [this] {
+        if (clicks_.isHoldingBack() && !held_.isHolding())
+            endClickHoldBack();
+    };
 }
 
 void Engine::checkHoldState()
 {
-    if (hold_.isHolding() && !canHold())
-        performHoldSteps(hold_.end(HoldEnd::permissionLost, clock()));
-    if (keys_->isHolding() != hold_.isHolding())
-        performHoldSteps(hold_.end(HoldEnd::touchesUnknown, clock()));
+    if (held_.isHolding() && !canHold())
+        held_.end(HoldEnd::permissionLost, clock());
+    if (keys_->isHolding() != held_.isHolding())
+        held_.end(HoldEnd::touchesUnknown, clock());
 }
 
 void Engine::endHoldIfLifted()
 {
-    if (hold_.isHolding() && !recognizer_.heldGesture())
-        performHoldSteps(hold_.end(HoldEnd::lifted, clock()));
+    if (held_.isHolding() && !recognizer_.heldGesture())
+        held_.end(HoldEnd::lifted, clock());
 }
 
 void Engine::endClickHoldBack()
 {
-    if (!clickFilter_.isOn())
+    if (!clicks_.isHoldingBack())
         return;
     if (probe_->isActive()) {
-        const ClickFilter::Counts& counts = clickFilter_.counts();
+        const ClickFilter::Counts& counts = clicks_.counts();
         const std::optional<TouchTap::Kind>& tap = source_->tapKind();
         writeProbeLine("hold: clicks held back " + std::to_string(counts.heldBack) + ", passed on "
             + std::to_string(counts.passed) + ", pressure reports held back " + std::to_string(counts.pressureHeldBack)
             + " (gesture tap: " + (tap ? std::string(toString(*tap)) : std::string("none")) + "), button events "
-            + (watchingClicks_ ? "received" : "not received"));
+            + (clicks_.watching() ? "received" : "not received"));
     }
-    // Buttons still held back keep their treatment until their release, for
-    // the filter's tail time at most.
-    clickFilter_.switchOff(clock());
-    updateClickWatching();
+    clicks_.stopHoldingBack(clock());
 }
 
-// Button events are watched only while the click filter needs them. The stop
-// waits until the current touch has been handled: the release of a click
-// held back in this very event must still be seen.
-void Engine::updateClickWatching()
+void Engine::recordRelease(const KeyHold::Released& released, const std::optional<UUID>& entry)
 {
-    if (clickFilter_.needsButtonEvents()) {
-        if (!watchingClicks_)
-            watchingClicks_ = watchClicks(true);
+    if (!entry)
         return;
-    }
-    if (!watchingClicks_)
-        return;
-    QPointer<Engine> self(this);
-    afterThisTouch([self] {
-        if (self && self->watchingClicks_ && !self->clickFilter_.needsButtonEvents())
-            self->dropClickWatching();
-    });
+    history_.rewrite(*entry, Outcome::held(released.shortcut, released.seconds, released.reason));
+    if (label(released.reason))
+        showNoticeAgain(*entry, released.reason);
 }
 
 bool Engine::shouldDropClick(ClickFilter::Phase phase, std::int64_t button, bool fromTrackpad)
 {
-    const bool drop = clickFilter_.button(phase, button, fromTrackpad);
-    if (phase == ClickFilter::Phase::up)
-        updateClickWatching();
-    return drop;
+    return clicks_.button(phase, button, fromTrackpad);
 }
 
 void Engine::clicksMayHaveBeenMissed()
 {
-    clickFilter_.mayHaveMissed();
-    updateClickWatching();
+    clicks_.mayHaveMissed();
 }
 
 void Engine::frontAppChanged()
 {
-    if (!hold_.isHolding())
+    if (!held_.isHolding())
         return;
     const Settings& settings = store_->settings();
-    performHoldSteps(
-        hold_.frontAppChanged(frontApp().bundleID, ownBundleID, settings.assignments, settings.appGroups, clock()));
+    held_.frontAppChanged(frontApp().bundleID, ownBundleID, settings.assignments, settings.appGroups, clock());
 }
 
 } // namespace quorlin

@@ -1,5 +1,9 @@
 #include "quorlin/engine/EngineNotice.hpp"
 
+#include <utility>
+
+#include "QuorlinCore/Actions/DisplayWords.hpp"
+#include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 
 namespace quorlin {
@@ -12,11 +16,17 @@ bool showsItsNote(const AssignmentAction& action)
         || std::holds_alternative<KeySequence>(action.payload);
 }
 
+bool isTwoFingerSwipe(const Gesture& gesture)
+{
+    const auto* swipe = gesture.as<Gesture::Swipe>();
+    return swipe && swipe->fingers == 2;
+}
+
 } // namespace
 
-Notice makeNotice(const Engine::Fired& fired, const std::string& note, const std::string& gestureName, bool trying)
+Notice makeNotice(const FiredGesture& fired, const std::string& note, const std::string& gestureName, bool trying)
 {
-    using Outcome = Engine::Outcome;
+    using Outcome = GestureOutcome;
     using Showing = Notice::Showing;
     const Outcome& outcome = fired.outcome;
     std::string base = outcome.text();
@@ -36,6 +46,50 @@ Notice makeNotice(const Engine::Fired& fired, const std::string& note, const std
         showing = showsItsNote(tried->action) ? Showing::triedWithNote : Showing::triedWithoutNote;
     }
     return Notice::make(fired.gesture, showing, base, note, gestureName, fired.appName, trying);
+}
+
+NoticeGiver::NoticeGiver(FeedbackOutput output, const SettingsStore& store)
+    : output_(std::move(output))
+    , store_(store)
+{
+}
+
+void NoticeGiver::give(const FiredGesture& fired, const std::string& note, bool hasAssignment, bool trying) const
+{
+    const Feedback& switches = store_.settings().feedback;
+    if (fired.outcome.tapsAndSounds()) {
+        if (switches.haptic && output_.tap)
+            output_.tap();
+        if (switches.sound && output_.sound)
+            output_.sound();
+    }
+    if (!fired.outcome.mayShow())
+        return;
+    if (!trying) {
+        if (!switches.onScreen)
+            return;
+        if (!fired.outcome.as<GestureOutcome::UnknownShape>() && !hasAssignment)
+            return;
+    } else if (isTwoFingerSwipe(fired.gesture) && !hasAssignment) {
+        return;
+    }
+    if (output_.show)
+        output_.show(makeNotice(fired, note, gestureName(fired), trying));
+}
+
+void NoticeGiver::showAgain(const FiredGesture& fired, std::optional<HoldEnd> reason, bool paused) const
+{
+    if (!store_.settings().feedback.onScreen || paused || reason == HoldEnd::touchesUnknown)
+        return;
+    if (output_.show)
+        output_.show(makeNotice(fired, {}, gestureName(fired), false));
+}
+
+std::string NoticeGiver::gestureName(const FiredGesture& fired) const
+{
+    if (fired.outcome.as<GestureOutcome::UnknownShape>())
+        return InterfaceLanguage::shared().text(TextKey::kindShape);
+    return label(fired.gesture, store_.settings().drawing.shapes);
 }
 
 } // namespace quorlin

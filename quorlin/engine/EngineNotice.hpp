@@ -1,14 +1,38 @@
-// The notice of one history record: the one notice builder fed with what the
-// record's outcome says. The engine's feedback step and the checks use it.
+// The feedback for fired gestures: a tap and a sound for what was carried
+// out, an on-screen notice under the user's switches, and the notice shown
+// again when an outcome changes later. The notice of one record is the one
+// notice builder fed with what the record's outcome says.
 #pragma once
 
-#include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/Notice.hpp"
-
+#include <optional>
 #include <string>
+
+#include "quorlin/engine/EngineOutcome.hpp"
+#include "quorlin/engine/Notice.hpp"
+#include "quorlin/settings/SettingsStore.hpp"
 
 namespace quorlin {
 
-Notice makeNotice(const Engine::Fired& fired, const std::string& note, const std::string& gestureName, bool trying);
+Notice makeNotice(const FiredGesture& fired, const std::string& note, const std::string& gestureName, bool trying);
+
+// Reads the feedback switches and the shapes' names from the store as they
+// are when each gesture fires.
+class NoticeGiver {
+public:
+    NoticeGiver(FeedbackOutput output, const SettingsStore& store);
+
+    // The feedback for a gesture that just fired; `hasAssignment` tells
+    // whether one was found for it.
+    void give(const FiredGesture& fired, const std::string& note, bool hasAssignment, bool trying) const;
+    // The record's notice once more, after its outcome changed; a record
+    // ended while paused or for touches no longer known shows nothing.
+    void showAgain(const FiredGesture& fired, std::optional<HoldEnd> reason, bool paused) const;
+
+private:
+    std::string gestureName(const FiredGesture& fired) const;
+
+    FeedbackOutput output_;
+    const SettingsStore& store_;
+};
 
 } // namespace quorlin

@@ -2,10 +2,11 @@
 // piece, the name of what was opened, a shape's name) can hold line breaks
 // or invisible characters; they are shown on one line with those made
 // visible, so a history line or notice never shows a hidden or broken text.
+#include "quorlin/engine/EngineOutcome.hpp"
+
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "QuorlinCore/Foundation/Decimal.hpp"
 #include "QuorlinCore/Foundation/Overloaded.hpp"
-#include "quorlin/engine/Engine.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 
@@ -30,9 +31,18 @@ std::string outside(std::string_view words)
 
 } // namespace
 
-std::string Engine::Outcome::text() const
+bool GestureOutcome::tapsAndSounds() const
 {
-    using Plain = Outcome::Plain;
+    return as<Sent>() || as<Holding>() || as<Did>() || as<Opened>() || as<Ran>() || as<Tried>();
+}
+
+bool GestureOutcome::mayShow() const
+{
+    return !is(Plain::paused) && !is(Plain::needsOK);
+}
+
+std::string GestureOutcome::text() const
+{
     return std::visit(
         Overloaded {
             [](const Sent& sent) { return quorlin::text(TextKey::resultSent, { label(sent.shortcut) }); },
@@ -86,9 +96,8 @@ std::string Engine::Outcome::text() const
         value);
 }
 
-std::string Engine::Outcome::debugText() const
+std::string GestureOutcome::debugText() const
 {
-    using Plain = Outcome::Plain;
     return std::visit(
         Overloaded {
             [](const Sent& sent) { return "sent(" + sent.shortcut.display() + ")"; },

@@ -29,9 +29,9 @@ void Engine::applySettings()
     recognizer_.config = config;
 
     const double now = clock();
-    performHoldSteps(hold_.settingsChanged(settings.assignments, now));
-    if (hold_.isHolding())
-        performHoldSteps(hold_.groupsChanged(frontApp().bundleID, settings.assignments, settings.appGroups, now));
+    held_.settingsChanged(settings.assignments, now);
+    if (held_.isHolding())
+        held_.groupsChanged(frontApp().bundleID, settings.assignments, settings.appGroups, now);
 
     if (running_ && !runner_->remaining.empty()) {
         const Assignment& current = running_->assignment;
@@ -138,9 +138,9 @@ void Engine::handleDrawing(const Stroke& points, GestureRecognizer::StrokeOrigin
             const Fired fired { UUID::random(), std::chrono::system_clock::now(),
                 Gesture::shape(best ? best->shapeID : "none"), frontApp().name.value_or("?"),
                 Outcome::unknownShape(closest, best ? best->score : 0) };
-            record(fired, true);
+            history_.record(fired, true);
             if (!paused_)
-                giveFeedback(fired, {}, false);
+                notices_.give(fired, {}, false, trying_);
             return;
         }
         matched = recognition.shapeID;

@@ -228,6 +228,11 @@ std::optional<double> PretendClock::nextDue() const
     return due;
 }
 
+void PretendClock::skip(double seconds)
+{
+    now_ += std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0;
+}
+
 void PretendClock::advance(double seconds)
 {
     const double target = now_ + (std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0);

@@ -115,6 +115,10 @@ public:
     // Moves the clock forward (a negative amount counts as 0) and runs what
     // falls due.
     void advance(double seconds);
+    // Moves the clock forward without running what falls due: it runs, late,
+    // at the next advance. For the checks' gestures, whose frames come
+    // faster than anything they set off waits.
+    void skip(double seconds);
     // The due time of the next timer; none when nothing is scheduled.
     std::optional<double> nextDue() const;
 

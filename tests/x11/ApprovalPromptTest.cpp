@@ -13,7 +13,7 @@
 
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
@@ -56,6 +56,7 @@ TEST_F(ApprovalPromptTest, ReturnAnswersDontUseAndSwitchesTheAssignmentOffInTheF
 
     QtScheduler scheduler;
     Engine::Parts parts;
+    EngineRig::quietDevices(parts);
     parts.keys = EngineRig::recordingKeys([](const KeySender::Posted&) {}, [] { return true; });
     parts.clipboard = ClipboardLoan::none();
     parts.open = Engine::standByOpen;
@@ -63,7 +64,7 @@ TEST_F(ApprovalPromptTest, ReturnAnswersDontUseAndSwitchesTheAssignmentOffInTheF
     parts.store = std::make_unique<SettingsStore>();
     parts.feedback = FeedbackOutput::silent();
     Engine engine(std::move(parts), scheduler);
-    engine.askApproval = [&engine](const Assignment& assignment, const std::vector<AppGroup>& groups) {
+    engine.question().put = [&engine](const Assignment& assignment, const std::vector<AppGroup>& groups) {
         askApproval(assignment, groups, engine);
     };
     engine.start();

@@ -118,8 +118,8 @@ TEST(LookAudit, EveryPageInEveryLanguageAndLook)
     quorlin::testing::x11Application();
     QtScheduler scheduler;
     useFixedAppNames(&Snapshots::sampleNames());
-    const std::unique_ptr<Engine> engine = Engine::preview(scheduler);
-    engine->fillPreviewState(Snapshots::sampleSettings(Settings::defaults()));
+    const std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
+    Snapshots::fillPreviewState(*engine, Snapshots::sampleSettings(Settings::defaults()));
     using Section = WindowModel::Section;
     const Section sections[]
         = { Section::assignments, Section::shapes, Section::history, Section::general, Section::help };

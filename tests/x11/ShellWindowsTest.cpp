@@ -29,8 +29,8 @@
 #include "quorlin/app/NotOpened.hpp"
 #include "quorlin/app/StatusMenu.hpp"
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineRig.hpp"
 #include "quorlin/engine/ProbeModel.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/MultitouchDecoder.hpp"
 #include "quorlin/platform/PostingAccess.hpp"
@@ -99,6 +99,7 @@ protected:
         auto posting = std::make_unique<PretendPostingAccess>();
         posting->answer = canSendKeys;
         Engine::Parts parts;
+        EngineRig::quietDevices(parts);
         parts.posting = std::move(posting);
         parts.keys = EngineRig::recordingKeys([](const KeySender::Posted&) {}, [] { return false; });
         parts.clipboard = ClipboardLoan::none();

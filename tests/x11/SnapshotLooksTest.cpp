@@ -28,8 +28,8 @@ TEST(SnapshotLooks, SettingsWindowTakesThem)
     using quorlin::WindowModel;
     quorlin::testing::x11Application();
     quorlin::QtScheduler scheduler;
-    const std::unique_ptr<quorlin::Engine> engine = quorlin::Engine::preview(scheduler);
-    engine->fillPreviewState(quorlin::Snapshots::sampleSettings(quorlin::Settings::defaults()));
+    const std::unique_ptr<quorlin::Engine> engine = quorlin::Snapshots::previewEngine(scheduler);
+    quorlin::Snapshots::fillPreviewState(*engine, quorlin::Snapshots::sampleSettings(quorlin::Settings::defaults()));
     std::unique_ptr<quorlin::SettingsWindow> window(quorlin::engineSettingsWindow(*engine, scheduler));
     window->model().setFingers(5);
     window->model().setSelected(*quorlin::Gesture::fromCode("hold5"));

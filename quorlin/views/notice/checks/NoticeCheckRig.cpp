@@ -30,32 +30,32 @@ void Rig::swipe(int fingers)
 {
     for (int s = 0; s <= 10; ++s) {
         frame(SelfTest::fingersOnLine(fingers, 3.0 * s));
-        log->now += 0.02;
+        skip(0.02);
     }
     frame({});
-    log->now += 0.02;
+    skip(0.02);
     engine->tick();
 }
 
 void Rig::rest(int fingers, double seconds)
 {
-    const double end = log->now + seconds;
-    while (log->now < end - 1e-9) {
+    const double end = now() + seconds;
+    while (now() < end - 1e-9) {
         frame(SelfTest::fingersOnLine(fingers));
-        log->now += 0.02;
+        skip(0.02);
     }
 }
 
 void Rig::lift()
 {
     frame({});
-    log->now += 0.02;
+    skip(0.02);
 }
 
 void Rig::wait(double seconds)
 {
-    const double end = log->now + seconds;
-    runTimers(std::min(log->now + 0.5, end));
+    const double end = now() + seconds;
+    runTimers(std::min(now() + 0.5, end));
     engine->tick();
     runTimers(end);
 }

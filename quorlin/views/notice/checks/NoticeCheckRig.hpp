@@ -4,8 +4,8 @@
 #pragma once
 
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineRig.hpp"
 #include "quorlin/engine/Notice.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 
 #include <functional>
 #include <memory>

@@ -471,11 +471,12 @@ CheckResults wordingChecks()
         };
         std::vector<std::string> wrong;
         Rig rig({}, Feedback(true, true, true));
+        const NoticeGiver giver(EngineRig::recordingFeedback(rig.log), rig.engine->store());
         for (const Row& row : rows) {
             const std::size_t notices = rig.log->notices.size();
             const int taps = rig.log->taps;
             const int sounds = rig.log->sounds;
-            rig.engine->giveFeedback(fired(row.outcome), "", true);
+            giver.give(fired(row.outcome), "", true, false);
             const bool shown = rig.log->notices.size() > notices;
             const bool tapped = rig.log->taps == taps + 1 && rig.log->sounds == sounds + 1;
             const bool silent = rig.log->taps == taps && rig.log->sounds == sounds;
@@ -524,7 +525,7 @@ CheckResults tryModeChecks()
                 [](const Outcome& outcome) { return outcome.as<Outcome::Tried>() != nullptr; });
             return expect(b.log->nothingDone(), "try mode did something")
                 & expect(b.engine->runner().remaining.empty(), "steps remain")
-                & expect(b.log->timers.empty(), "timers remain")
+                & expect(!b.engine->runner().isWaiting(), "timers remain")
                 & expect(b.outcomes() == triedAll(), "the try-mode outcomes")
                 & expect(!a.log->posted.empty(), "nothing was posted outside try mode")
                 & expectEqual("lent", std::size_t { 1 }, a.log->lent.size())
@@ -579,7 +580,7 @@ CheckResults tryModeChecks()
             rig.engine->setTrying(true);
             const std::size_t remaining = rig.engine->runner().remaining.size();
             const std::vector<Outcome> stopped = rig.outcomes();
-            const std::size_t queued = rig.log->timers.size();
+            const std::size_t queued = rig.engine->runner().isWaiting() ? 1 : 0;
             rig.wait(2);
             rig.tap(4);
             const std::string words = Outcome::stopped(HoldEnd::tryMode).text();

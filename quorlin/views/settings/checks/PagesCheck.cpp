@@ -18,7 +18,7 @@
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "QuorlinCore/Settings/TargetApps.hpp"
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/AppNames.hpp"
 #include "quorlin/platform/FrontWindow.hpp"
 #include "quorlin/platform/Scheduler.hpp"

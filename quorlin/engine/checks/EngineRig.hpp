@@ -42,6 +42,9 @@ std::unique_ptr<KeySender> recordingKeys(
 // box, read with the clock given.
 Engine::Parts quietParts(std::function<void(const KeySender::Posted&)> record, std::function<bool()> allowed,
     FileBox file, std::function<double()> clock);
+// Devices that give nothing: no touchpad, no power events, no posting rights,
+// no front application, no known desktop.
+void quietDevices(Engine::Parts& parts);
 // The events a fresh recording key sender gives for one shortcut.
 std::vector<KeySender::Posted> expected(const Shortcut& shortcut);
 
@@ -82,12 +85,6 @@ std::string describe(const std::vector<KeySender::Posted>& events);
 // case: nothing is posted, pasted, opened, asked, shown or sounded.
 class Log {
 public:
-    struct Queued {
-        double at = 0;
-        int id = 0;
-        std::function<void()> block;
-    };
-
     std::vector<KeySender::Posted> posted;
     // The key sender's answer when it asks whether it may post.
     bool allowed = true;
@@ -114,42 +111,45 @@ public:
     // engine looked.
     bool macScreen = false;
     int macScreenLooks = 0;
-    // The pretend clock, and the timers the action runner queued on it.
-    double now = 100.0;
-    std::vector<Queued> timers;
-    int nextTimer = 0;
-
-    // Queues the block `seconds` from now; the answer cancels it.
-    std::function<void()> later(double seconds, std::function<void()> block);
-    // Removes the timer; one that already ran or was cancelled is no more.
-    void cancelTimer(int id);
     // Nothing posted, lent, given back, opened or asked.
     bool nothingDone() const;
 };
 
-// A real engine built from recording parts and wired to a log. It is never
-// started: no device, timer of its own or observer runs, and time moves only
-// through the rig's operations.
+// Notices, taps and sounds go into the log.
+FeedbackOutput recordingFeedback(const std::shared_ptr<Log>& log);
+
+// A real engine built from recording parts and wired to a log, on a pretend
+// clock. It is never started: no device or observer runs, and time moves
+// only through the rig's operations, which run the engine's timers (the
+// deadline, the held key's look, the action runner's waits) as it passes
+// them.
 class Rig {
 public:
     // Puts the settings in as a read of the file would; `approveAll` agrees
     // to every assignment, in order, with the settings' groups.
     explicit Rig(
         const Settings& settings, bool approveAll = false, FrontApp frontApp = { "com.example.editor", "Editor" });
+    // The front application is the workspace's, read afresh at every ask.
+    Rig(const Settings& settings, std::unique_ptr<Workspace> workspace);
     Rig(const Rig&) = delete;
     Rig& operator=(const Rig&) = delete;
     virtual ~Rig();
 
-    // One frame of these touches at the log's clock.
+    double now() const { return scheduler.now(); }
+    // One frame of these touches at the clock's time.
     void frame(std::vector<TouchPoint> touches);
     // Two frames of the fingers and an empty one, 0.02 s apart, the clock
-    // 0.06 s on at the end; then the engine's tick.
+    // 0.06 s on at the end; then the engine's tick. A tap is quicker than
+    // anything it sets off waits: no timer runs during it.
     void tap(int fingers);
-    // Runs the queued timers due by `until`, earliest first and in queue
-    // order when tied; the clock never goes back.
+    // Moves the clock to `until`, running the timers due by then, earliest
+    // first and in queue order when tied; the clock never goes back.
     void runTimers(double until);
     // Moves the clock by exactly `seconds`, running what falls due.
     void advance(double seconds);
+    // Moves the clock by `seconds` without running what falls due; it runs
+    // at the next advance.
+    void skip(double seconds);
 
     // The history's outcomes, oldest first.
     std::vector<Engine::Outcome> outcomes() const;
@@ -164,9 +164,13 @@ public:
     std::shared_ptr<Log> log;
     PretendClock scheduler { 100.0 };
     std::unique_ptr<Engine> engine;
-    // The pretend front application, read afresh at every ask.
+    // The pretend front application, read afresh at every ask, unless the
+    // rig was given a workspace.
     std::optional<std::string> front;
     std::optional<std::string> frontName;
+
+private:
+    void build(const Settings& settings, bool approveAll, std::unique_ptr<Workspace> workspace);
 };
 
 } // namespace quorlin::EngineRig

@@ -1,4 +1,4 @@
-#include "quorlin/engine/OpenPlaceCheck.hpp"
+#include "quorlin/engine/checks/OpenPlaceCheck.hpp"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "quorlin/engine/KeySenderCheck.hpp"
+#include "quorlin/engine/checks/KeySenderCheck.hpp"
 
 #include <cstdint>
 #include <cstdio>

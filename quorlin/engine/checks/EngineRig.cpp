@@ -1,4 +1,4 @@
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
 
@@ -87,7 +87,17 @@ Engine::Parts quietParts(std::function<void(const KeySender::Posted&)> record, s
     // The ordinary store on a pretend disk: nothing reaches the user's folder.
     parts.store = pretendStore(std::move(file), std::move(clock));
     parts.feedback = FeedbackOutput::silent();
+    quietDevices(parts);
     return parts;
+}
+
+void quietDevices(Engine::Parts& parts)
+{
+    parts.input = std::make_unique<PretendTouchInput>();
+    parts.power = std::make_unique<PretendPowerEvents>();
+    parts.posting = std::make_unique<PretendPostingAccess>();
+    parts.workspace = std::make_unique<PretendWorkspace>();
+    parts.system = std::make_unique<PretendSystemPreferences>();
 }
 
 const KeyboardLayouts& layouts()
@@ -145,27 +155,35 @@ bool failed(const std::string&, const std::string& why)
     return false;
 }
 
-std::function<void()> Log::later(double seconds, std::function<void()> block)
-{
-    const int id = ++nextTimer;
-    timers.push_back({ now + seconds, id, std::move(block) });
-    return [this, id] { cancelTimer(id); };
-}
-
-void Log::cancelTimer(int id)
-{
-    std::erase_if(timers, [id](const Queued& queued) { return queued.id == id; });
-}
-
 bool Log::nothingDone() const
 {
     return posted.empty() && lent.empty() && asked.empty() && questions.empty() && takenBack == 0;
+}
+
+FeedbackOutput recordingFeedback(const std::shared_ptr<Log>& log)
+{
+    return FeedbackOutput {
+        [log](const Notice& notice) { log->notices.push_back(notice); },
+        [log] { ++log->taps; },
+        [log] { ++log->sounds; },
+    };
 }
 
 Rig::Rig(const Settings& settings, bool approveAll, FrontApp frontApp)
     : log(std::make_shared<Log>())
     , front(std::move(frontApp.bundleID))
     , frontName(std::move(frontApp.name))
+{
+    build(settings, approveAll, nullptr);
+}
+
+Rig::Rig(const Settings& settings, std::unique_ptr<Workspace> workspace)
+    : log(std::make_shared<Log>())
+{
+    build(settings, false, std::move(workspace));
+}
+
+void Rig::build(const Settings& settings, bool approveAll, std::unique_ptr<Workspace> workspace)
 {
     std::shared_ptr<Log> shared = log;
     Engine::Parts parts;
@@ -191,26 +209,24 @@ Rig::Rig(const Settings& settings, bool approveAll, FrontApp frontApp)
         return shared->opener ? shared->opener->open(request) : shared->openAnswer;
     };
     parts.approvals = memoryApprovals();
-    parts.store = pretendStore(log->file, [shared] { return shared->now; });
-    parts.feedback = FeedbackOutput {
-        [shared](const Notice& notice) { shared->notices.push_back(notice); },
-        [shared] { ++shared->taps; },
-        [shared] { ++shared->sounds; },
-    };
+    parts.store = pretendStore(log->file, [this] { return now(); });
+    parts.feedback = recordingFeedback(shared);
+    quietDevices(parts);
+    const bool ownFront = workspace != nullptr;
+    if (ownFront)
+        parts.workspace = std::move(workspace);
     engine = std::make_unique<Engine>(std::move(parts), scheduler);
 
-    engine->clock = [shared] { return shared->now; };
     engine->canHold = [] { return true; };
-    engine->frontApp = [this] { return FrontApp { front, frontName }; };
+    if (!ownFront)
+        engine->frontApp = [this] { return FrontApp { front, frontName }; };
     engine->ownBundleID = "app.example.own";
     engine->macScreenShowing = [shared] {
         ++shared->macScreenLooks;
         return shared->macScreen;
     };
-    engine->runner().later
-        = [shared](double seconds, std::function<void()> block) { return shared->later(seconds, std::move(block)); };
     engine->afterThisTouch = [](std::function<void()> block) { block(); };
-    engine->askApproval = [shared](const Assignment& assignment, const std::vector<AppGroup>&) {
+    engine->question().put = [shared](const Assignment& assignment, const std::vector<AppGroup>&) {
         shared->questions.push_back(assignment);
     };
 
@@ -225,41 +241,33 @@ Rig::~Rig() = default;
 
 void Rig::frame(std::vector<TouchPoint> touches)
 {
-    engine->handle(TouchSource::Event::makeFrame(TouchFrame { log->now, std::move(touches) }));
+    engine->handle(TouchSource::Event::makeFrame(TouchFrame { now(), std::move(touches) }));
 }
 
 void Rig::tap(int fingers)
 {
-    const double start = log->now;
     frame(SelfTest::fingersOnLine(fingers));
-    log->now = start + 0.02;
+    skip(0.02);
     frame(SelfTest::fingersOnLine(fingers));
-    log->now = start + 0.04;
+    skip(0.02);
     frame({});
-    log->now = start + 0.06;
+    skip(0.02);
     engine->tick();
 }
 
 void Rig::runTimers(double until)
 {
-    for (;;) {
-        auto due = std::min_element(log->timers.begin(), log->timers.end(),
-            [](const Log::Queued& a, const Log::Queued& b) { return a.at < b.at || (a.at == b.at && a.id < b.id); });
-        if (due == log->timers.end() || due->at > until + 0.000000001)
-            break;
-        Log::Queued queued = std::move(*due);
-        log->cancelTimer(queued.id);
-        log->now = std::max(log->now, queued.at);
-        queued.block();
-    }
-    log->now = std::max(log->now, until);
+    scheduler.advance(until - now());
+}
+
+void Rig::skip(double seconds)
+{
+    scheduler.skip(seconds);
 }
 
 void Rig::advance(double seconds)
 {
-    const double end = log->now + seconds;
-    runTimers(end);
-    log->now = end;
+    scheduler.advance(seconds);
 }
 
 std::vector<Engine::Outcome> Rig::outcomes() const

@@ -1,4 +1,4 @@
-#include "quorlin/engine/HoldCheck.hpp"
+#include "quorlin/engine/checks/HoldCheck.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -14,7 +14,7 @@
 #include "QuorlinCore/Foundation/EnumNames.hpp"
 #include "QuorlinCore/Foundation/Unicode.hpp"
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/settings/MapLayout.hpp"
 #include "quorlin/settings/RecorderLogic.hpp"
 #include "quorlin/text/KeyWordTexts.hpp"
@@ -61,12 +61,14 @@ struct Log {
 };
 
 // A real engine, never started, on a pretend clock that moves only when a
-// case moves it. Its timers are armed on the real event loop; only the
-// real-timer case's rig lives while that loop runs.
+// case moves it, running the engine's timers as it passes them; the
+// real-timer case's rig runs on the real clock and event loop instead.
 class Rig {
 public:
-    explicit Rig(std::vector<Assignment> assignments)
-        : log(std::make_shared<Log>())
+    explicit Rig(std::vector<Assignment> assignments, bool realTimers = false)
+        : scheduler(realTimers ? std::unique_ptr<Scheduler>(std::make_unique<QtScheduler>())
+                               : std::make_unique<PretendClock>(100.0))
+        , log(std::make_shared<Log>())
         , file(std::make_shared<std::optional<std::string>>())
     {
         const std::shared_ptr<Log> shared = log;
@@ -75,10 +77,9 @@ public:
                 shared->posted.push_back(event);
                 shared->postedAt.push_back(systemUptime());
             },
-            [shared] { return shared->allowed; }, file, [this] { return now; });
-        engine = std::make_unique<Engine>(std::move(parts), scheduler);
+            [shared] { return shared->allowed; }, file, [this] { return now(); });
+        engine = std::make_unique<Engine>(std::move(parts), *scheduler);
         engine->canHold = [] { return true; };
-        engine->clock = [this] { return now; };
         engine->frontApp = [this] { return FrontApp { front, "Editor" }; };
         engine->ownBundleID = "app.example.own";
         engine->watchClicks = [this](bool on) {
@@ -90,21 +91,24 @@ public:
     Rig(const Rig&) = delete;
     Rig& operator=(const Rig&) = delete;
 
-    TouchFrame frame(int fingers) const { return TouchFrame { now, SelfTest::fingersOnLine(fingers) }; }
+    double now() const { return scheduler->now(); }
+    // Moves the pretend clock, running the engine's timers that fall due.
+    void advance(double seconds) { static_cast<PretendClock&>(*scheduler).advance(seconds); }
+    TouchFrame frame(int fingers) const { return TouchFrame { now(), SelfTest::fingersOnLine(fingers) }; }
     void place(int fingers) { engine->handle(TouchSource::Event::makeFrame(frame(fingers))); }
     // The 1e-9 keeps the number of frames exact despite the sums of 0.02.
     void rest(int fingers, double seconds)
     {
-        const double end = now + seconds - 1e-9;
-        while (now < end) {
+        const double end = now() + seconds - 1e-9;
+        while (now() < end) {
             place(fingers);
-            now += 0.02;
+            advance(0.02);
         }
     }
     void lift()
     {
-        engine->handle(TouchSource::Event::makeFrame(TouchFrame { now, {} }));
-        now += 0.02;
+        engine->handle(TouchSource::Event::makeFrame(TouchFrame { now(), {} }));
+        advance(0.02);
     }
     void apply(const Settings& settings) { engine->useSettings(settings); }
     // Deferred work runs at once, so a stop of click watching is seen
@@ -131,42 +135,27 @@ public:
     // One click of button 0: down, dragged and up; true where held back.
     std::vector<bool> clickDecisions(bool fromTrackpad)
     {
-        ClickFilter& filter = engine->clickFilter();
-        std::vector<bool> answers { filter.button(Phase::down, 0, fromTrackpad),
-            filter.button(Phase::dragged, 0, fromTrackpad), filter.button(Phase::up, 0, fromTrackpad) };
-        engine->updateClickWatching();
-        return answers;
+        return { down(fromTrackpad), engine->shouldDropClick(Phase::dragged, 0, fromTrackpad), up(fromTrackpad) };
     }
     // A force press and its end, as the touch source hands them over.
     std::vector<bool> pressureDecisions()
     {
         std::vector<bool> answers;
         for (const int stage : { 1, 0 }) {
-            engine->handle(TouchSource::Event::makePressure(stage, now));
+            engine->handle(TouchSource::Event::makePressure(stage, now()));
             answers.push_back(engine->shouldDropPressure(stage));
         }
         return answers;
     }
-    bool down(bool fromTrackpad) { return engine->clickFilter().button(Phase::down, 0, fromTrackpad); }
-    bool up(bool fromTrackpad) { return engine->clickFilter().button(Phase::up, 0, fromTrackpad); }
-    // A late release of button 0 followed by the engine's look at watching.
-    bool lateUp()
-    {
-        const bool held = up(true);
-        engine->updateClickWatching();
-        return held;
-    }
-    void expireClicks()
-    {
-        engine->clickFilter().expire(engine->clock());
-        engine->updateClickWatching();
-    }
+    bool down(bool fromTrackpad) { return engine->shouldDropClick(Phase::down, 0, fromTrackpad); }
+    bool up(bool fromTrackpad) { return engine->shouldDropClick(Phase::up, 0, fromTrackpad); }
+    // The two-second look forgets presses held back too long.
+    void expireClicks() { engine->housekeeping(); }
     bool watching() const { return engine->watchingClicks(); }
 
     // Declared first, so the engine's timers go before it.
-    QtScheduler scheduler;
+    std::unique_ptr<Scheduler> scheduler;
     std::shared_ptr<Log> log;
-    double now = 100.0;
     std::optional<std::string> front = "com.example.editor";
     std::vector<bool> watch;
     bool watchAllowed = true;
@@ -407,13 +396,13 @@ public:
         = "アプリ: 本物のタイマーで、置いて 0.3 秒の見回りが押し、途切れの見張りが離す（ここでは 0.6 秒の途切れ）";
 
     RealTimerHold()
-        : rig_({ holdOf(5, leftOption) })
+        : rig_({ holdOf(5, leftOption) }, true)
     {
-        rig_.engine->clock = [] { return systemUptime(); };
-        rig_.engine->hold().limits.silenceSeconds = 0.6;
+        KeyHold::Limits limits = rig_.engine->hold().limits;
+        limits.silenceSeconds = 0.6;
+        rig_.engine->setHoldLimits(limits);
         t0_ = systemUptime();
         placedAt_ = std::chrono::steady_clock::now();
-        rig_.now = t0_;
         rig_.place(5);
         placed_ = rig_.posted();
     }
@@ -512,10 +501,10 @@ void pressAndRelease(CheckList& checks, const Shared& shared, std::shared_ptr<La
         checks.add(name, [&] {
             Rig rig({ hold });
             rig.place(5);
-            rig.now += 0.29;
+            rig.advance(0.29);
             rig.engine->tick();
             const Events p1 = rig.posted();
-            rig.now += 0.02;
+            rig.advance(0.02);
             rig.engine->tick();
             const Events p2 = rig.posted();
             rig.lift();
@@ -594,16 +583,13 @@ void pressAndRelease(CheckList& checks, const Shared& shared, std::shared_ptr<La
         checks.add(name, [&] {
             auto rig = heldRig({ hold });
             int most = 0;
-            while (rig->now < 399.3) {
+            while (rig->now() < 399.3) {
                 rig->rest(5, 0.5);
-                rig->engine->checkHold();
                 most = std::max(most, rig->keyUps());
             }
             rig->rest(5, 2);
-            rig->engine->checkHold();
             const Events p1 = rig->posted();
             rig->rest(5, 1);
-            rig->engine->checkHold();
             rig->lift();
             const Events p2 = rig->posted();
             Expect expect(name);
@@ -618,11 +604,9 @@ void pressAndRelease(CheckList& checks, const Shared& shared, std::shared_ptr<La
             = "アプリ: トラックパッドからの知らせが 10 秒途切れたら離す。知らせが戻っても、そのタッチではもう押さない";
         checks.add(name, [&] {
             auto rig = heldRig({ hold });
-            rig->now += 9;
-            rig->engine->checkHold();
+            rig->advance(9);
             const Events p1 = rig->posted();
-            rig->now += 1.5;
-            rig->engine->checkHold();
+            rig->advance(1.5);
             const Events p2 = rig->posted();
             rig->rest(5, 1);
             rig->lift();
@@ -681,9 +665,9 @@ void pressAndRelease(CheckList& checks, const Shared& shared, std::shared_ptr<La
         checks.add(name, [&] {
             Rig rig({ hold });
             rig.place(5);
-            rig.now += 0.1;
+            rig.advance(0.1);
             rig.engine->handle(TouchSource::Event::makeInterrupted());
-            rig.now += 0.3;
+            rig.advance(0.3);
             rig.engine->tick();
             const Events p1 = rig.posted();
             rig.lift();
@@ -701,11 +685,11 @@ void pressAndRelease(CheckList& checks, const Shared& shared, std::shared_ptr<La
                                  "秒ごとの見回り）。そのタッチではもう押さない";
         checks.add(name, [&] {
             auto rig = heldRig({ hold });
-            rig->engine->checkHoldState();
+            rig->engine->housekeeping();
             const Events p1 = rig->posted();
             rig->engine->canHold = [] { return false; };
-            rig->engine->checkHoldState();
-            rig->engine->checkHoldState();
+            rig->engine->housekeeping();
+            rig->engine->housekeeping();
             const Events p2 = rig->posted();
             rig->rest(5, 1);
             rig->lift();
@@ -1032,11 +1016,7 @@ std::vector<ReleaseWay> releaseWays()
                 rig.front = "app.example.own";
                 rig.engine->frontAppChanged();
             } },
-        { "知らせが途切れる",
-            [](Rig& rig, const Shared&) {
-                rig.now += 11;
-                rig.engine->checkHold();
-            } },
+        { "知らせが途切れる", [](Rig& rig, const Shared&) { rig.advance(11); } },
         { "スリープ",
             [](Rig& rig, const Shared&) { rig.engine->handle(TouchSource::Event::makePower("will sleep")); } },
         { "タッチの途切れ",
@@ -1156,9 +1136,7 @@ void clickBlocking(CheckList& checks, const Shared& shared)
             const bool a = rig->posted() == Events { D, U };
             const bool w = rig->watching();
             const std::vector<bool> w1 = rig->watch;
-            ClickFilter& filter = rig->engine->clickFilter();
-            const std::vector<bool> g { filter.button(Phase::dragged, 0, true), filter.button(Phase::up, 0, true) };
-            rig->engine->updateClickWatching();
+            const std::vector<bool> g { rig->engine->shouldDropClick(Phase::dragged, 0, true), rig->up(true) };
             Expect expect(name);
             expect.that(h, "the press was let through");
             expect.that(a, "the lift left " + show(rig->posted()));
@@ -1177,16 +1155,16 @@ void clickBlocking(CheckList& checks, const Shared& shared)
             rig->rest(5, 0.5);
             rig->down(true);
             rig->lift();
-            rig->now = rig->now + 0.02 + 9;
+            rig->advance(0.02 + 9);
             rig->expireClicks();
             const bool w = rig->watching();
-            rig->now += 1.5;
+            rig->advance(1.5);
             rig->expireClicks();
             Expect expect(name);
             expect.that(w, "9.04 s after the release the pending click no longer kept watching on");
             expect.that(!rig->watching(), "clicks are still watched after the tail");
             expect.that(rig->watch == std::vector<bool> { true, false }, "watching was asked " + show(rig->watch));
-            expect.that(!rig->lateUp(), "a late release was held back");
+            expect.that(!rig->up(true), "a late release was held back");
             return expect.done();
         });
     }
@@ -1199,10 +1177,9 @@ void clickBlocking(CheckList& checks, const Shared& shared)
                 rig->rest(5, 0.5);
                 const bool a = holdsAll(rig->clickDecisions(true)) && rig->watching();
                 way.act(*rig, shared);
-                ClickFilter& filter = rig->engine->clickFilter();
                 std::vector<bool> x = rig->clickDecisions(true);
-                x.push_back(filter.pressure(1));
-                x.push_back(filter.pressure(0));
+                x.push_back(rig->engine->shouldDropPressure(1));
+                x.push_back(rig->engine->shouldDropPressure(0));
                 const bool works = a && rig->posted() == Events { D, U } && !rig->watching()
                     && rig->watch == std::vector<bool> { true, false } && holdsNothing(x);
                 if (!works)
@@ -1229,7 +1206,7 @@ void clickBlocking(CheckList& checks, const Shared& shared)
             auto r2 = blockingRig(shared);
             r2->rest(5, 0.5);
             r2->engine->canHold = [] { return false; };
-            r2->engine->checkHoldState();
+            r2->engine->housekeeping();
             const std::vector<bool> after1 = r1->clickDecisions(true);
             const std::vector<bool> after2 = r2->clickDecisions(true);
             Expect expect(name);
@@ -1253,13 +1230,10 @@ void clickBlocking(CheckList& checks, const Shared& shared)
         checks.add(name, [&] {
             auto r1 = blockingRig(shared);
             r1->rest(5, 0.5);
-            ClickFilter& filter = r1->engine->clickFilter();
             r1->down(true);
-            filter.pressure(1);
-            filter.mayHaveMissed();
-            r1->engine->updateClickWatching();
+            r1->engine->shouldDropPressure(1);
+            r1->engine->clicksMayHaveBeenMissed();
             const bool u = r1->up(true);
-            r1->engine->updateClickWatching();
             const bool a = r1->posted() == Events { D };
             const bool w = r1->watching();
             const std::vector<bool> x = r1->clickDecisions(true);
@@ -1277,7 +1251,7 @@ void clickBlocking(CheckList& checks, const Shared& shared)
             expect.that(!r2->watching(), "after the cut clicks are still watched");
             expect.that(
                 r2->watch == std::vector<bool> { true, false }, "after the cut watching was asked " + show(r2->watch));
-            expect.that(!r2->lateUp(), "a late release after the cut was held back");
+            expect.that(!r2->up(true), "a late release after the cut was held back");
             return expect.done();
         });
     }
@@ -1292,7 +1266,7 @@ void clickBlocking(CheckList& checks, const Shared& shared)
             Expect expect(name);
             expect.that(!rig->watching(), "clicks are still watched");
             expect.that(rig->watch == std::vector<bool> { true, false }, "watching was asked " + show(rig->watch));
-            expect.that(!rig->lateUp(), "a late release was held back");
+            expect.that(!rig->up(true), "a late release was held back");
             return expect.done();
         });
     }
@@ -1310,7 +1284,7 @@ void clickBlocking(CheckList& checks, const Shared& shared)
             const Events p1 = rig->posted();
             const bool watching1 = rig->watching();
             const std::vector<bool> x = joined(rig->pressureDecisions(), rig->clickDecisions(true));
-            rig->now += 2;
+            rig->advance(2);
             rig->expireClicks();
             const std::vector<bool> w2 = rig->watch;
             rig->rest(5, 0.2);
@@ -1362,7 +1336,7 @@ void clickBlocking(CheckList& checks, const Shared& shared)
             auto rig = blockingRig(shared, { tapOf(3, Shortcut("f5"), true), hold });
             rig->rest(3, 0.06);
             rig->lift();
-            rig->now += 0.5;
+            rig->advance(0.5);
             rig->engine->tick();
             const std::size_t n = rig->posted().size();
             rig->rest(5, 0.5);
@@ -1412,9 +1386,7 @@ void stacking(CheckList& checks, const Shared& shared)
                 rig.apply(EngineRig::settingsWith({ shared.leftOptionHold }));
                 break;
             case 4:
-                rig.now += 11;
-                rig.engine->checkHold();
-                rig.engine->checkHold();
+                rig.advance(11);
                 break;
             default:
                 break;

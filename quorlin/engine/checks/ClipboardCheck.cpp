@@ -1,4 +1,4 @@
-#include "quorlin/engine/ClipboardCheck.hpp"
+#include "quorlin/engine/checks/ClipboardCheck.hpp"
 
 #include <algorithm>
 #include <iostream>

@@ -1,4 +1,4 @@
-#include "quorlin/engine/ApprovalRunCheck.hpp"
+#include "quorlin/engine/checks/ApprovalRunCheck.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -12,10 +12,10 @@
 #include "QuorlinCore/Foundation/JSONValue.hpp"
 #include "QuorlinCore/Settings/SettingsFile.hpp"
 #include "QuorlinCore/Settings/TargetApps.hpp"
-#include "quorlin/engine/ApprovalCheckSamples.hpp"
 #include "quorlin/engine/ApprovalStore.hpp"
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/ApprovalCheckSamples.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/settings/SettingsDraft.hpp"
 #include "quorlin/settings/WindowModel.hpp"
 
@@ -658,7 +658,7 @@ CheckResults approvalRigChecks()
 
     checks.add("確かめ: たずねる相手がいないときも、送らない", [&] {
         Rig rig({ a });
-        rig.engine->askApproval = nullptr;
+        rig.engine->question().put = nullptr;
         rig.tap(3);
         rig.advance(1);
         return expect(rig.log->posted.empty(), "something was posted") && outcomesAre(rig, { Outcome::needsOK() });
@@ -791,7 +791,7 @@ CheckResults groupRigChecks()
     };
     const auto keepGroups = [](Rig& rig, std::shared_ptr<std::vector<AppGroup>> box, bool questions) {
         std::shared_ptr<EngineRig::Log> log = rig.log;
-        rig.engine->askApproval
+        rig.engine->question().put
             = [box, log, questions](const Assignment& assignment, const std::vector<AppGroup>& groups) {
                   if (questions)
                       log->questions.push_back(assignment);

@@ -1,4 +1,4 @@
-#include "quorlin/engine/MacScreenCheck.hpp"
+#include "quorlin/engine/checks/MacScreenCheck.hpp"
 
 #include <memory>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include "QuorlinCore/Gestures/ShapeMatcher.hpp"
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 
 namespace quorlin::MacScreenCheck {
 
@@ -55,20 +55,20 @@ public:
     void place(int fingers)
     {
         frame(row(fingers));
-        log->now += 0.01;
+        skip(0.01);
     }
     void move(int fingers, SwipeDirection direction)
     {
         const Step step = stepOf(direction);
         for (int i = 1; i <= 10; ++i) {
             frame(row(fingers, step.dx * i, step.dy * i));
-            log->now += 0.01;
+            skip(0.01);
         }
     }
     void lift()
     {
         frame({});
-        log->now += 0.01;
+        skip(0.01);
     }
     void swipe(int fingers, SwipeDirection direction)
     {
@@ -80,22 +80,22 @@ public:
     {
         for (int i = 0; i < 6; ++i) {
             frame(row(fingers));
-            log->now += 0.01;
+            skip(0.01);
         }
         lift();
     }
     void rest(int fingers, double seconds)
     {
-        const double end = log->now + seconds - 0.000000001;
-        while (log->now < end) {
+        const double end = now() + seconds - 0.000000001;
+        while (now() < end) {
             frame(row(fingers));
-            log->now += 0.01;
+            skip(0.01);
         }
         lift();
     }
     void wait(double seconds)
     {
-        log->now += seconds;
+        skip(seconds);
         engine->tick();
     }
     // Five frames of one finger moving right, without a lift.
@@ -103,7 +103,7 @@ public:
     {
         for (int x = 80; x <= 84; ++x) {
             frame({ { 9, static_cast<double>(x), 50, false } });
-            log->now += 0.01;
+            skip(0.01);
         }
     }
     std::vector<bool> flagDowns() const
@@ -367,7 +367,7 @@ CheckResults run()
             const auto draw = [&rig] {
                 for (const StrokePoint& point : trianglePath()) {
                     rig.frame({ { 1, point.x, point.y, false } });
-                    rig.log->now += 0.01;
+                    rig.skip(0.01);
                 }
                 rig.lift();
             };

@@ -1,6 +1,6 @@
-#include "quorlin/engine/ActionRunCheck.hpp"
-#include "quorlin/engine/ApprovalRunCheck.hpp"
-#include "quorlin/engine/CarryOverCheck.hpp"
+#include "quorlin/engine/checks/ActionRunCheck.hpp"
+#include "quorlin/engine/checks/ApprovalRunCheck.hpp"
+#include "quorlin/engine/checks/CarryOverCheck.hpp"
 #include "quorlin/views/settings/checks/ApprovalTextCheck.hpp"
 
 #include <algorithm>
@@ -14,11 +14,11 @@
 
 #include "QuorlinCore/Actions/ActionPlan.hpp"
 #include "quorlin/engine/Clipboard.hpp"
-#include "quorlin/engine/ClipboardCheck.hpp"
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineRig.hpp"
-#include "quorlin/engine/OpenPlaceCheck.hpp"
 #include "quorlin/engine/Opener.hpp"
+#include "quorlin/engine/checks/ClipboardCheck.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
+#include "quorlin/engine/checks/OpenPlaceCheck.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
 #include "quorlin/platform/LinuxFileSystem.hpp"
 #include "quorlin/text/Localization.hpp"

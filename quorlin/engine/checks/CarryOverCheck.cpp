@@ -1,4 +1,4 @@
-#include "quorlin/engine/CarryOverCheck.hpp"
+#include "quorlin/engine/checks/CarryOverCheck.hpp"
 
 #include <exception>
 #include <memory>
@@ -12,8 +12,8 @@
 #include "QuorlinCore/Approvals/ApprovalsFile.hpp"
 #include "QuorlinCore/Foundation/JSONValue.hpp"
 #include "QuorlinCore/Foundation/TextClasses.hpp"
-#include "quorlin/engine/ApprovalCheckSamples.hpp"
 #include "quorlin/engine/ApprovalsCarryOver.hpp"
+#include "quorlin/engine/checks/ApprovalCheckSamples.hpp"
 #include "quorlin/platform/UserDefaults.hpp"
 
 namespace quorlin::ActionRunCheck {

@@ -1,4 +1,4 @@
-#include "quorlin/engine/ClickCheck.hpp"
+#include "quorlin/engine/checks/ClickCheck.hpp"
 
 #include <memory>
 #include <string>
@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineRig.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 
 namespace quorlin::ClickCheck {
 
@@ -16,20 +16,24 @@ namespace {
 using Posted = KeySender::Posted;
 using EngineRig::runLoopFor;
 
+// A real engine on a pretend clock that runs the engine's timers as it
+// passes them; the real-timer case's rig runs on the real clock and event
+// loop instead.
 class Rig {
 public:
-    explicit Rig(std::vector<Assignment> assignments)
-        : posted(std::make_shared<std::vector<Posted>>())
-        , now(std::make_shared<double>(100.0))
+    explicit Rig(std::vector<Assignment> assignments, bool realTimers = false)
+        : scheduler(realTimers ? std::unique_ptr<Scheduler>(std::make_unique<QtScheduler>())
+                               : std::make_unique<PretendClock>(100.0))
+        , posted(std::make_shared<std::vector<Posted>>())
+        , start(scheduler->now())
         , file(std::make_shared<std::optional<std::string>>())
     {
         auto recorded = posted;
-        auto clockNow = now;
+        Scheduler* clock = scheduler.get();
         Engine::Parts parts = EngineRig::quietParts([recorded](const Posted& event) { recorded->push_back(event); },
-            [] { return true; }, file, [clockNow] { return *clockNow; });
-        engine = std::make_unique<Engine>(std::move(parts), scheduler);
+            [] { return true; }, file, [clock] { return clock->now(); });
+        engine = std::make_unique<Engine>(std::move(parts), *scheduler);
         engine->canHold = [] { return true; };
-        engine->clock = [this] { return realClock ? systemUptime() : *now; };
         engine->frontApp = [] { return FrontApp { "com.example.browser", "Browser" }; };
         engine->ownBundleID = "app.example.own";
         engine->macScreenShowing = [] { return false; };
@@ -38,17 +42,17 @@ public:
 
     void feed(std::vector<TouchPoint> touches, double offset)
     {
-        *now = start + offset;
+        moveTo(offset);
         engine->handle(TouchSource::Event::makeFrame(TouchFrame { start + offset, std::move(touches) }));
     }
     void press(int stage, double offset)
     {
-        *now = start + offset;
+        moveTo(offset);
         engine->handle(TouchSource::Event::makePressure(stage, start + offset));
     }
     void tick(double offset)
     {
-        *now = start + offset;
+        moveTo(offset);
         engine->tick();
     }
     int keyDowns() const
@@ -59,14 +63,21 @@ public:
         return count;
     }
 
-    // The engine's deadline timer runs on the real event loop.
-    QtScheduler scheduler;
+    // Declared first, so the engine's timers go before it.
+    std::unique_ptr<Scheduler> scheduler;
     std::shared_ptr<std::vector<Posted>> posted;
-    std::shared_ptr<double> now;
-    double start = 100.0;
-    bool realClock = false;
+    double start;
     EngineRig::FileBox file;
     std::unique_ptr<Engine> engine;
+
+private:
+    // The pretend clock moves to the offset, running what falls due; the
+    // real one moves by itself.
+    void moveTo(double offset)
+    {
+        if (auto* pretend = dynamic_cast<PretendClock*>(scheduler.get()))
+            pretend->advance(start + offset - pretend->now());
+    }
 };
 
 Assignment tipTapSample()
@@ -140,11 +151,8 @@ CheckResults run()
         const std::string name = "置いたままのタップ: 本物のタイマーで、置いた指が何も知らせなくても、15 ms より後・1 "
                                  "秒以内に 1 回だけ送る";
         checks.add(name, [&] {
-            Rig rig({ tipTapSample() });
-            rig.realClock = true;
-            rig.start = systemUptime();
+            Rig rig({ tipTapSample() }, true);
             const auto feedAt = [&rig](std::vector<TouchPoint> touches, double t) {
-                *rig.now = t;
                 rig.engine->handle(TouchSource::Event::makeFrame(TouchFrame { t, std::move(touches) }));
             };
             feedAt({ { 1, 90, 70, false } }, rig.start - 1);

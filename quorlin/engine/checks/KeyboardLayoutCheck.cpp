@@ -1,4 +1,4 @@
-#include "quorlin/engine/KeyboardLayoutCheck.hpp"
+#include "quorlin/engine/checks/KeyboardLayoutCheck.hpp"
 
 #include <cstdio>
 #include <optional>

@@ -1,0 +1,42 @@
+// The gestures fired lately, newest first, and the latest one whether the
+// history keeps it or not. The engine records each gesture's outcome here and
+// rewrites it when a running action or a held key ends later.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "quorlin/engine/EngineOutcome.hpp"
+
+namespace quorlin {
+
+class EngineHistory {
+public:
+    static constexpr std::size_t length = 20;
+
+    // Called after every change, for the views.
+    std::function<void()> onChange;
+
+    // The record becomes the latest; `inHistory` also puts it first in the
+    // list, which keeps `length` records at most.
+    void record(const FiredGesture& fired, bool inHistory);
+    // Gives the record with this id a new outcome, in the list and as the
+    // latest; an id no longer kept changes nothing.
+    void rewrite(const UUID& entry, const GestureOutcome& outcome);
+    const FiredGesture* find(const UUID& entry) const;
+    // Every record replaced, newest first; the first is the latest.
+    void replace(std::vector<FiredGesture> records);
+
+    const std::vector<FiredGesture>& recent() const { return recent_; }
+    const std::optional<FiredGesture>& latest() const { return latest_; }
+
+private:
+    void changed() const;
+
+    std::vector<FiredGesture> recent_;
+    std::optional<FiredGesture> latest_;
+};
+
+} // namespace quorlin

@@ -1,0 +1,33 @@
+#include "quorlin/engine/EngineQuestion.hpp"
+
+#include <utility>
+
+namespace quorlin {
+
+ApprovalQuestion::ApprovalQuestion(Defer defer)
+    : defer_(std::move(defer))
+{
+}
+
+void ApprovalQuestion::ask(const Assignment& assignment, const std::vector<AppGroup>& groups)
+{
+    if (!put)
+        return;
+    if (!asking_.insert(assignment.id).second)
+        return;
+    std::weak_ptr<ApprovalQuestion*> alive = self_;
+    defer_([alive, assignment, groups] {
+        if (const auto self = alive.lock())
+            (*self)->show(assignment, groups);
+    });
+}
+
+void ApprovalQuestion::show(const Assignment& assignment, const std::vector<AppGroup>& groups)
+{
+    if (put)
+        put(assignment, groups);
+    else
+        asking_.erase(assignment.id);
+}
+
+} // namespace quorlin
