@@ -49,6 +49,7 @@
 #include "quorlin/views/notice/checks/NoticeCheck.hpp"
 #include "quorlin/views/probe/checks/ProbeCheck.hpp"
 #include "quorlin/views/settings/checks/ActionEditorCheck.hpp"
+#include "quorlin/views/settings/checks/ApprovalTextCheck.hpp"
 #include "quorlin/views/settings/checks/DesktopOverlapCheck.hpp"
 #include "quorlin/views/settings/checks/LayoutCheck.hpp"
 #include "quorlin/views/settings/checks/PagesCheck.hpp"
@@ -137,7 +138,10 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     checks.appendGroup("SettingsStoreCheck", [] { return SettingsStoreCheck::run(); });
     checks.appendGroup("ActionCheck", [] { return ActionCheck::run(); });
     checks.appendGroup("AppGroupCheck", [] { return AppGroupCheck::run(); });
-    checks.appendGroup("ActionRunCheck", [] { return ActionRunCheck::run(); });
+    checks.appendGroup("ActionRunCheck", [] {
+        return ActionRunCheck::run(
+            { .groups = ActionRunCheck::groupTextChecks, .confirmations = ActionRunCheck::confirmationChecks });
+    });
     checks.appendGroup("ActionEditorCheck", [] { return ActionEditorCheck::run(); });
     checks.appendGroup("SettingsWindowCheck", [] { return SettingsWindowCheck::run(); });
     checks.appendGroup("PagesCheck", [] { return PagesCheck::run(); });

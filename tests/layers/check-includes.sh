@@ -26,13 +26,6 @@ for ((i = 0; i < ${#layers[@]}; i++)); do
     [ ${#above[@]} -eq 0 ] && continue
     pattern="^#include \"quorlin/($(IFS='|'; echo "${above[*]}"))/"
     while IFS= read -r hit; do
-        # ActionRunCheck runs the settings window's group texts in its own
-        # group; it is built into the app's library until the self-test
-        # runner appends them itself.
-        case "$hit" in
-        quorlin/engine/ActionRunCheck.cpp:*'"quorlin/views/settings/checks/ApprovalTextCheck.hpp"' | \
-            quorlin/engine/checks/ActionRunCheck.cpp:*'"quorlin/views/settings/checks/ApprovalTextCheck.hpp"') continue ;;
-        esac
         complain "${layers[i]} includes a layer above it: $hit"
     done < <(grep -rnE "$pattern" "quorlin/${layers[i]}" || true)
 done

@@ -1,7 +1,6 @@
 #include "quorlin/engine/checks/ActionRunCheck.hpp"
 #include "quorlin/engine/checks/ApprovalRunCheck.hpp"
 #include "quorlin/engine/checks/CarryOverCheck.hpp"
-#include "quorlin/views/settings/checks/ApprovalTextCheck.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -496,7 +495,7 @@ CheckResults approvalChecks()
     return checks.take();
 }
 
-CheckResults groupChecks()
+CheckResults groupChecks(const std::function<CheckResults()>& groupTextChecks)
 {
     CheckList checks;
     checks.append(groupRigChecks());
@@ -504,15 +503,15 @@ CheckResults groupChecks()
     return checks.take();
 }
 
-CheckResults run()
+CheckResults run(const WindowTextChecks& windowTexts)
 {
     CheckList checks;
     checks.append(runnerChecks());
     checks.append(approvalChecks());
-    checks.append(groupChecks());
+    checks.append(groupChecks(windowTexts.groups));
     checks.append(ClipboardCheck::run());
     checks.append(openPlaceChecks());
-    checks.append(confirmationChecks());
+    checks.append(windowTexts.confirmations());
     CheckResults results = checks.take();
     for (CheckResult& result : results)
         result.name = "すること: " + result.name;
