@@ -7,8 +7,19 @@
 set -euo pipefail
 cd "$1"
 
-# Lowest first; views/ is one layer with all its folders.
+# Lowest first. The folders of views/ are libraries of their own: the
+# notice, the touch check and the guide stand side by side, so each names
+# the folders it may include besides its own.
 layers=(platform text settings engine command views app)
+views=(common shell notice probe guide settings)
+declare -A viewsBelow=(
+    [common]=""
+    [shell]=""
+    [notice]="shell common"
+    [probe]="common"
+    [guide]="shell common"
+    [settings]="guide shell common"
+)
 
 status=0
 complain() {
@@ -35,6 +46,19 @@ for ((i = 0; i < ${#layers[@]}; i++)); do
         esac
         complain "${layers[i]} includes a layer above it: $hit"
     done < <(grep -rnE "$pattern" "quorlin/${layers[i]}" || true)
+done
+
+for view in "${views[@]}"; do
+    allowed="$view ${viewsBelow[$view]}"
+    while IFS= read -r hit; do
+        included=${hit#*\"quorlin/views/}
+        included=${included%%/*}
+        [[ " $allowed " == *" $included "* ]] || complain "views/$view includes views/$included: $hit"
+    done < <(grep -rnE '^#include "quorlin/views/' "quorlin/views/$view" || true)
+done
+for folder in quorlin/views/*/; do
+    name=$(basename "$folder")
+    [[ " ${views[*]} " == *" $name "* ]] || complain "quorlin/views/$name is in no layer"
 done
 
 # Every folder of quorlin/ is in the list above.

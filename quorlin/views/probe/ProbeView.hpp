@@ -12,7 +12,7 @@
 
 #include <QWidget>
 
-#include "quorlin/views/settings/map/TrackpadSlab.hpp"
+#include "quorlin/views/common/TrackpadSlab.hpp"
 
 class QFormLayout;
 class QLabel;

@@ -16,13 +16,13 @@
 #include "QuorlinCore/Settings/TargetApps.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
+#include "quorlin/views/common/Banners.hpp"
 #include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/common/TrackpadSlab.hpp"
 #include "quorlin/views/settings/cards/Keycap.hpp"
 #include "quorlin/views/settings/cards/MacUsesCard.hpp"
 #include "quorlin/views/settings/cards/SuggestionList.hpp"
-#include "quorlin/views/settings/map/TrackpadSlab.hpp"
 #include "quorlin/views/settings/window/AppChoices.hpp"
-#include "quorlin/views/settings/window/Banners.hpp"
 
 namespace quorlin::SettingsWindowCheck {
 

@@ -14,10 +14,10 @@
 #include "QuorlinCore/Approvals/SystemGestures.hpp"
 #include "quorlin/settings/MapProjection.hpp"
 #include "quorlin/settings/WindowModel.hpp"
+#include "quorlin/views/common/Banners.hpp"
 #include "quorlin/views/settings/cards/AssignmentCards.hpp"
 #include "quorlin/views/settings/cards/Knob.hpp"
 #include "quorlin/views/settings/pages/PageServices.hpp"
-#include "quorlin/views/settings/window/Banners.hpp"
 
 class QStackedLayout;
 
