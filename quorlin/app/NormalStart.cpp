@@ -19,6 +19,7 @@
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "quorlin/app/AppDelegate.hpp"
+#include "quorlin/app/EngineWindowParts.hpp"
 #include "quorlin/app/LiveShellEngine.hpp"
 #include "quorlin/app/NotOpened.hpp"
 #include "quorlin/app/QuitSignals.hpp"
@@ -49,7 +50,6 @@
 #include "quorlin/views/probe/ProbeView.hpp"
 #include "quorlin/views/settings/cards/ApprovalPrompt.hpp"
 #include "quorlin/views/settings/cards/ShortcutRecorder.hpp"
-#include "quorlin/views/settings/window/EngineWindowParts.hpp"
 
 namespace quorlin {
 

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "QuorlinCore/SelfTest/ShapeSamples.hpp"
+#include "quorlin/app/EngineWindowParts.hpp"
 #include "quorlin/app/LiveShellEngine.hpp"
 #include "quorlin/app/SnapshotMocks.hpp"
 #include "quorlin/app/StatusMenu.hpp"
@@ -30,7 +31,6 @@
 #include "quorlin/views/probe/ProbeView.hpp"
 #include "quorlin/views/settings/cards/GroupEditor.hpp"
 #include "quorlin/views/settings/window/AppLookup.hpp"
-#include "quorlin/views/settings/window/EngineWindowParts.hpp"
 #include "quorlin/views/settings/window/SettingsWindow.hpp"
 
 namespace quorlin::Snapshots {

@@ -1,8 +1,9 @@
-#include "quorlin/views/settings/window/EngineWindowParts.hpp"
+#include "quorlin/app/EngineWindowParts.hpp"
 
 #include <memory>
 #include <optional>
 
+#include "quorlin/app/ProgramPageServices.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
 #include "quorlin/platform/FileReveal.hpp"
@@ -10,7 +11,6 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/settings/cards/ThresholdMeter.hpp"
-#include "quorlin/views/settings/pages/PageServices.hpp"
 
 namespace quorlin {
 
