@@ -436,7 +436,7 @@ int run(const std::vector<std::string>& arguments, char* program)
     {
         const std::vector<AppGroup>& groups = engine->store().settings().appGroups;
         GroupEditor editor(
-            Binding<AppGroup>::constant(groups.front()), 1, [] {}, AppLookup::system());
+            Binding<AppGroup>::constant(groups.front()), 1, [] {}, AppLookup::system(desktopApps()));
         picture("3e-group-editor.png", editor, QSize(GroupEditor::width, 260));
         dropReplacedPages();
     }
