@@ -56,6 +56,19 @@ for view in "${views[@]}"; do
         [[ " $allowed " == *" $included "* ]] || complain "views/$view includes views/$included: $hit"
     done < <(grep -rnE '^#include "quorlin/views/' "quorlin/views/$view" || true)
 done
+# The views are given the platform's objects by the program: they may name a
+# facility's abstract class, never include a Linux implementation's header
+# or the system libraries behind it.
+linuxHeaders='^#include [<"](gio/|glib|gdk|xcb/|X11/|xkbcommon/|libevdev|libudev|wayland-|canberra|quorlin/platform/(Gio|ClientWindows|Linux[A-Za-z]*|XkbKeymap|WlrootsWorkspace|LogindPowerEvents|SessionWorkspace|ShellReportWorkspace|QtPasteboard)\.hpp)'
+while IFS= read -r hit; do
+    # The notice panel still asks X11 itself whether a compositor runs and
+    # to show it on every desktop.
+    case "$hit" in
+    quorlin/views/notice/NoticePanel.cpp:*'<xcb/xcb.h>') continue ;;
+    esac
+    complain "a view includes a Linux implementation: $hit"
+done < <(grep -rnE "$linuxHeaders" quorlin/views || true)
+
 for folder in quorlin/views/*/; do
     name=$(basename "$folder")
     [[ " ${views[*]} " == *" $name "* ]] || complain "quorlin/views/$name is in no layer"
