@@ -296,8 +296,10 @@ int runNormalStart(int argc, char** argv)
         }
     };
     // Assignments from outside the window run only once the user said so.
+    // The prompt on the X server's windows.
+    static X11FrontWindow front;
     engine->askApproval = [running](const Assignment& assignment, const std::vector<AppGroup>& groups) {
-        askApproval(assignment, groups, *running);
+        ApprovalPrompt(front).ask(assignment, groups, *running);
     };
     // Watched before the engine starts: a signal during the start waits in
     // the pipe for the event loop instead of ending the program uncleanly.
