@@ -28,6 +28,7 @@
 #include "quorlin/engine/Opener.hpp"
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
+#include "quorlin/platform/FeedbackSound.hpp"
 #include "quorlin/platform/FileDescriptor.hpp"
 #include "quorlin/platform/FileReveal.hpp"
 #include "quorlin/platform/LinuxEventPoster.hpp"
@@ -47,11 +48,19 @@
 #include "quorlin/views/common/AppStyle.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
+#include "quorlin/views/notice/NoticePanel.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
 #include "quorlin/views/settings/cards/ApprovalPrompt.hpp"
 #include "quorlin/views/settings/cards/ShortcutRecorder.hpp"
 
 namespace quorlin {
+
+FeedbackOutput FeedbackOutput::live()
+{
+    static FeedbackSound sound;
+    // The system has no haptic tap: the tap does nothing.
+    return { [](const Notice& notice) { NoticePanel::shared().show(notice); }, [] {}, [] { sound.play(); } };
+}
 
 namespace {
 

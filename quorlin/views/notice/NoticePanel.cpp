@@ -1,6 +1,5 @@
 #include "quorlin/views/notice/NoticePanel.hpp"
 
-#include "quorlin/platform/FeedbackSound.hpp"
 #include "quorlin/views/notice/NoticeView.hpp"
 
 #include <QCursor>
@@ -204,13 +203,6 @@ void NoticePanel::fadeStep(std::uint64_t token, double startedAt)
     }
     fade_ = Timer(
         scheduler_, scheduler_.once(fadeStepSeconds, 0, [this, token, startedAt] { fadeStep(token, startedAt); }));
-}
-
-FeedbackOutput FeedbackOutput::live()
-{
-    static FeedbackSound sound;
-    // The system has no haptic tap: the tap does nothing.
-    return { [](const Notice& notice) { NoticePanel::shared().show(notice); }, [] {}, [] { sound.play(); } };
 }
 
 } // namespace quorlin
