@@ -37,6 +37,7 @@
 #include "quorlin/platform/LinuxSystemPreferences.hpp"
 #include "quorlin/platform/LinuxTouchInput.hpp"
 #include "quorlin/platform/LogindPowerEvents.hpp"
+#include "quorlin/platform/PanelWindows.hpp"
 #include "quorlin/platform/PostingAccess.hpp"
 #include "quorlin/platform/QtPasteboard.hpp"
 #include "quorlin/platform/SessionWorkspace.hpp"
@@ -59,7 +60,14 @@ FeedbackOutput FeedbackOutput::live()
 {
     static FeedbackSound sound;
     // The system has no haptic tap: the tap does nothing.
-    return { [](const Notice& notice) { NoticePanel::shared().show(notice); }, [] {}, [] { sound.play(); } };
+    const auto show = [](const Notice& notice) {
+        // The process's one panel, on the main loop's timers, made at the first notice.
+        static QtScheduler scheduler;
+        static X11PanelWindows windows;
+        static NoticePanel panel(scheduler, windows);
+        panel.show(notice);
+    };
+    return { show, [] {}, [] { sound.play(); } };
 }
 
 namespace {

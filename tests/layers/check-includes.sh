@@ -61,11 +61,6 @@ done
 # or the system libraries behind it.
 linuxHeaders='^#include [<"](gio/|glib|gdk|xcb/|X11/|xkbcommon/|libevdev|libudev|wayland-|canberra|quorlin/platform/(Gio|ClientWindows|Linux[A-Za-z]*|XkbKeymap|WlrootsWorkspace|LogindPowerEvents|SessionWorkspace|ShellReportWorkspace|QtPasteboard)\.hpp)'
 while IFS= read -r hit; do
-    # The notice panel still asks X11 itself whether a compositor runs and
-    # to show it on every desktop.
-    case "$hit" in
-    quorlin/views/notice/NoticePanel.cpp:*'<xcb/xcb.h>') continue ;;
-    esac
     complain "a view includes a Linux implementation: $hit"
 done < <(grep -rnE "$linuxHeaders" quorlin/views || true)
 
