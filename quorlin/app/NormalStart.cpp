@@ -161,7 +161,9 @@ AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, std::functio
     };
     actions.quit = [] { QCoreApplication::quit(); };
     hooks.settingsContent = [&engine, &scheduler, actions] { return engineSettingsWindow(engine, scheduler, actions); };
-    hooks.probeContent = [&engine, reveal = std::move(reveal)] { return new ProbeView(engine.probe(), reveal); };
+    hooks.probeContent = [&engine, reveal = std::move(reveal)] {
+        return new ProbeView(engine.probe(), [reveal] { reveal(AppFiles::probeLogURL()); });
+    };
     hooks.onboardingContent = [&engine, &scheduler](std::function<void(bool)> finish) {
         // No desktop has a pane that grants reading the touchpad: the guide
         // shows no button for one.

@@ -496,7 +496,7 @@ int run(const std::vector<std::string>& arguments, char* program)
         settingsPicture("5a-general-advanced.png", state);
     }
     {
-        ProbeView probe(engine->probe(), [](const std::string&) {});
+        ProbeView probe(engine->probe(), [] {});
         picture("6-touch-check.png", probe, QSize(900, 600));
     }
     const LiveShellEngine shell(*engine, scheduler);
