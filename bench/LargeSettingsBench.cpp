@@ -22,10 +22,10 @@
 
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "bench/GeneratedText.hpp"
+#include "quorlin/app/EngineWindowParts.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/Scheduler.hpp"
-#include "quorlin/views/settings/window/EngineWindowParts.hpp"
 #include "quorlin/views/settings/window/SettingsWindow.hpp"
 
 namespace {

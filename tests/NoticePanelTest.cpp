@@ -37,11 +37,12 @@ protected:
     }
 
     PretendClock clock { 100 };
+    X11PanelWindows windows;
 };
 
 TEST_F(NoticePanelTest, ASecondNoticeReplacesTheFirstInTheSamePanelAndHidesOnItsOwnTime)
 {
-    NoticePanel panel(clock);
+    NoticePanel panel(clock, windows);
     panel.show(sample("first"));
     QWidget* window = panel.panel();
     ASSERT_NE(window, nullptr);
@@ -67,7 +68,7 @@ TEST_F(NoticePanelTest, ASecondNoticeReplacesTheFirstInTheSamePanelAndHidesOnIts
 
 TEST_F(NoticePanelTest, ANoticeDuringTheFadeShowsAtFullOpacityForItsOwnTime)
 {
-    NoticePanel panel(clock);
+    NoticePanel panel(clock, windows);
     panel.show(sample("first"));
     QWidget* window = panel.panel();
     clock.advance(1.3 + 0.1);
@@ -87,7 +88,7 @@ TEST_F(NoticePanelTest, ANoticeDuringTheFadeShowsAtFullOpacityForItsOwnTime)
 
 TEST_F(NoticePanelTest, TheWindowCarriesThePanelsSettings)
 {
-    NoticePanel panel(clock);
+    NoticePanel panel(clock, windows);
     panel.show(sample("shown"));
     const QWidget* window = panel.panel();
     ASSERT_NE(window, nullptr);

@@ -20,13 +20,13 @@
 #include <thread>
 #include <vector>
 
+#include "quorlin/app/EngineWindowParts.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
 #include "quorlin/platform/Gio.hpp"
 #include "quorlin/platform/LinuxSystemPreferences.hpp"
 #include "quorlin/platform/PostingAccess.hpp"
-#include "quorlin/views/settings/window/EngineWindowParts.hpp"
 
 namespace {
 

@@ -19,6 +19,7 @@
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "quorlin/app/AppDelegate.hpp"
+#include "quorlin/app/EngineWindowParts.hpp"
 #include "quorlin/app/LiveShellEngine.hpp"
 #include "quorlin/app/NotOpened.hpp"
 #include "quorlin/app/QuitSignals.hpp"
@@ -27,6 +28,7 @@
 #include "quorlin/engine/Opener.hpp"
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
+#include "quorlin/platform/FeedbackSound.hpp"
 #include "quorlin/platform/FileDescriptor.hpp"
 #include "quorlin/platform/FileReveal.hpp"
 #include "quorlin/platform/LinuxEventPoster.hpp"
@@ -35,6 +37,7 @@
 #include "quorlin/platform/LinuxSystemPreferences.hpp"
 #include "quorlin/platform/LinuxTouchInput.hpp"
 #include "quorlin/platform/LogindPowerEvents.hpp"
+#include "quorlin/platform/PanelWindows.hpp"
 #include "quorlin/platform/PostingAccess.hpp"
 #include "quorlin/platform/QtPasteboard.hpp"
 #include "quorlin/platform/SessionWorkspace.hpp"
@@ -46,12 +49,26 @@
 #include "quorlin/views/common/AppStyle.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
+#include "quorlin/views/notice/NoticePanel.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
 #include "quorlin/views/settings/cards/ApprovalPrompt.hpp"
 #include "quorlin/views/settings/cards/ShortcutRecorder.hpp"
-#include "quorlin/views/settings/window/EngineWindowParts.hpp"
 
 namespace quorlin {
+
+FeedbackOutput FeedbackOutput::live()
+{
+    static FeedbackSound sound;
+    // The system has no haptic tap: the tap does nothing.
+    const auto show = [](const Notice& notice) {
+        // The process's one panel, on the main loop's timers, made at the first notice.
+        static QtScheduler scheduler;
+        static X11PanelWindows windows;
+        static NoticePanel panel(scheduler, windows);
+        panel.show(notice);
+    };
+    return { show, [] {}, [] { sound.play(); } };
+}
 
 namespace {
 
@@ -144,7 +161,9 @@ AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, std::functio
     };
     actions.quit = [] { QCoreApplication::quit(); };
     hooks.settingsContent = [&engine, &scheduler, actions] { return engineSettingsWindow(engine, scheduler, actions); };
-    hooks.probeContent = [&engine, reveal = std::move(reveal)] { return new ProbeView(engine.probe(), reveal); };
+    hooks.probeContent = [&engine, reveal = std::move(reveal)] {
+        return new ProbeView(engine.probe(), [reveal] { reveal(AppFiles::probeLogURL()); });
+    };
     hooks.onboardingContent = [&engine, &scheduler](std::function<void(bool)> finish) {
         // No desktop has a pane that grants reading the touchpad: the guide
         // shows no button for one.
@@ -298,8 +317,10 @@ int runNormalStart(int argc, char** argv)
         }
     };
     // Assignments from outside the window run only once the user said so.
+    // The prompt on the X server's windows.
+    static X11FrontWindow front;
     engine->question().put = [running](const Assignment& assignment, const std::vector<AppGroup>& groups) {
-        askApproval(assignment, groups, *running);
+        ApprovalPrompt(front).ask(assignment, groups, *running);
     };
     // Watched before the engine starts: a signal during the start waits in
     // the pipe for the event loop instead of ending the program uncleanly.

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "QuorlinCore/SelfTest/ShapeSamples.hpp"
+#include "quorlin/app/EngineWindowParts.hpp"
 #include "quorlin/app/LiveShellEngine.hpp"
 #include "quorlin/app/SnapshotMocks.hpp"
 #include "quorlin/app/StatusMenu.hpp"
@@ -32,7 +33,6 @@
 #include "quorlin/views/probe/ProbeView.hpp"
 #include "quorlin/views/settings/cards/GroupEditor.hpp"
 #include "quorlin/views/settings/window/AppLookup.hpp"
-#include "quorlin/views/settings/window/EngineWindowParts.hpp"
 #include "quorlin/views/settings/window/SettingsWindow.hpp"
 
 namespace quorlin::Snapshots {
@@ -508,7 +508,7 @@ int run(const std::vector<std::string>& arguments, char* program)
     {
         const std::vector<AppGroup>& groups = engine->store().settings().appGroups;
         GroupEditor editor(
-            Binding<AppGroup>::constant(groups.front()), 1, [] {}, AppLookup::system());
+            Binding<AppGroup>::constant(groups.front()), 1, [] {}, AppLookup::system(desktopApps()));
         picture("3e-group-editor.png", editor, QSize(GroupEditor::width, 260));
         dropReplacedPages();
     }
@@ -568,7 +568,7 @@ int run(const std::vector<std::string>& arguments, char* program)
         settingsPicture("5a-general-advanced.png", state);
     }
     {
-        ProbeView probe(engine->probe(), [](const std::string&) {});
+        ProbeView probe(engine->probe(), [] {});
         picture("6-touch-check.png", probe, QSize(900, 600));
     }
     const LiveShellEngine shell(*engine, scheduler);

@@ -7,8 +7,19 @@
 set -euo pipefail
 cd "$1"
 
-# Lowest first; views/ is one layer with all its folders.
+# Lowest first. The folders of views/ are libraries of their own: the
+# notice, the touch check and the guide stand side by side, so each names
+# the folders it may include besides its own.
 layers=(platform text settings engine command views app)
+views=(common shell notice probe guide settings)
+declare -A viewsBelow=(
+    [common]=""
+    [shell]=""
+    [notice]="shell common"
+    [probe]="common"
+    [guide]="shell common"
+    [settings]="guide shell common"
+)
 
 status=0
 complain() {
@@ -28,6 +39,27 @@ for ((i = 0; i < ${#layers[@]}; i++)); do
     while IFS= read -r hit; do
         complain "${layers[i]} includes a layer above it: $hit"
     done < <(grep -rnE "$pattern" "quorlin/${layers[i]}" || true)
+done
+
+for view in "${views[@]}"; do
+    allowed="$view ${viewsBelow[$view]}"
+    while IFS= read -r hit; do
+        included=${hit#*\"quorlin/views/}
+        included=${included%%/*}
+        [[ " $allowed " == *" $included "* ]] || complain "views/$view includes views/$included: $hit"
+    done < <(grep -rnE '^#include "quorlin/views/' "quorlin/views/$view" || true)
+done
+# The views are given the platform's objects by the program: they may name a
+# facility's abstract class, never include a Linux implementation's header
+# or the system libraries behind it.
+linuxHeaders='^#include [<"](gio/|glib|gdk|xcb/|X11/|xkbcommon/|libevdev|libudev|wayland-|canberra|quorlin/platform/(Gio|ClientWindows|Linux[A-Za-z]*|XkbKeymap|WlrootsWorkspace|LogindPowerEvents|SessionWorkspace|ShellReportWorkspace|QtPasteboard)\.hpp)'
+while IFS= read -r hit; do
+    complain "a view includes a Linux implementation: $hit"
+done < <(grep -rnE "$linuxHeaders" quorlin/views || true)
+
+for folder in quorlin/views/*/; do
+    name=$(basename "$folder")
+    [[ " ${views[*]} " == *" $name "* ]] || complain "quorlin/views/$name is in no layer"
 done
 
 # Every folder of quorlin/ is in the list above.

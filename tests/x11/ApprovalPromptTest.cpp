@@ -64,8 +64,9 @@ TEST_F(ApprovalPromptTest, ReturnAnswersDontUseAndSwitchesTheAssignmentOffInTheF
     parts.store = std::make_unique<SettingsStore>();
     parts.feedback = FeedbackOutput::silent();
     Engine engine(std::move(parts), scheduler);
-    engine.question().put = [&engine](const Assignment& assignment, const std::vector<AppGroup>& groups) {
-        askApproval(assignment, groups, engine);
+    X11FrontWindow front;
+    engine.question().put = [&engine, &front](const Assignment& assignment, const std::vector<AppGroup>& groups) {
+        ApprovalPrompt(front).ask(assignment, groups, engine);
     };
     engine.start();
     ASSERT_EQ(engine.store().settings().assignments.size(), 1u);

@@ -82,5 +82,5 @@ TEST(Choosers, CancellingGivesNothing)
     whenModal([](QDialog& dialog) { dialog.reject(); });
     EXPECT_EQ(quorlin::chooseFile(), std::nullopt);
     whenModal([](QDialog& dialog) { dialog.reject(); });
-    EXPECT_EQ(quorlin::chooseApp(), std::nullopt);
+    EXPECT_EQ(quorlin::chooseApp(quorlin::DesktopAppCatalog()), std::nullopt);
 }

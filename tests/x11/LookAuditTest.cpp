@@ -21,11 +21,11 @@
 #include "quorlin/app/Snapshots.hpp"
 #include "quorlin/engine/Engine.hpp"
 #pragma pop_macro("emit")
+#include "quorlin/app/EngineWindowParts.hpp"
 #include "quorlin/platform/AppNames.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/LookAudit.hpp"
-#include "quorlin/views/settings/window/EngineWindowParts.hpp"
 #include "quorlin/views/settings/window/SettingsWindow.hpp"
 #include "tests/x11/X11Support.hpp"
 

@@ -103,7 +103,7 @@ TEST(RunningApps, TheClientListGivesRegularWindowsOncePerApplication)
 
     // Numbers by value, one entry per application, the odd class left out,
     // this program under its own id.
-    const std::vector<quorlin::AppChoice> apps = quorlin::runningApps();
+    const std::vector<quorlin::AppChoice> apps = quorlin::runningApps(quorlin::DesktopAppCatalog());
     EXPECT_EQ(apps,
         (std::vector<quorlin::AppChoice> {
             { "com.example.Quorlin", "Quorlin" }, { "Zeta2", "Zeta2" }, { "Zeta10", "Zeta10" } }));

@@ -29,11 +29,11 @@
 #include "quorlin/engine/Engine.hpp"
 #pragma pop_macro("emit")
 #include "QuorlinCore/Settings/SettingsFile.hpp"
+#include "quorlin/app/EngineWindowParts.hpp"
 #include "quorlin/platform/LinuxKeyboardLayouts.hpp"
 #include "quorlin/views/settings/cards/Inspector.hpp"
 #include "quorlin/views/settings/cards/ShortcutRecorder.hpp"
 #include "quorlin/views/settings/map/PadMap.hpp"
-#include "quorlin/views/settings/window/EngineWindowParts.hpp"
 #include "tests/x11/X11Support.hpp"
 
 using namespace quorlin;

@@ -14,11 +14,11 @@
 #include "quorlin/app/Snapshots.hpp"
 #include "quorlin/engine/Engine.hpp"
 #pragma pop_macro("emit")
+#include "quorlin/app/EngineWindowParts.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/settings/cards/ShortcutRecorder.hpp"
 #include "quorlin/views/settings/map/PadMap.hpp"
-#include "quorlin/views/settings/window/EngineWindowParts.hpp"
 #include "tests/x11/X11Support.hpp"
 
 namespace {

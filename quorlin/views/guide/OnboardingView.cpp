@@ -22,12 +22,12 @@
 #include "quorlin/settings/MapProjection.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
+#include "quorlin/views/common/Banners.hpp"
 #include "quorlin/views/common/Dither.hpp"
 #include "quorlin/views/common/GestureGlyph.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/common/WindowDragArea.hpp"
 #include "quorlin/views/guide/GuideMotion.hpp"
-#include "quorlin/views/settings/window/Banners.hpp"
 #include "quorlin/views/shell/StatusIcon.hpp"
 
 namespace quorlin {

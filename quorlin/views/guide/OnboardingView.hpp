@@ -11,7 +11,7 @@
 
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/platform/Workspace.hpp"
-#include "quorlin/views/settings/map/TrackpadSlab.hpp"
+#include "quorlin/views/common/TrackpadSlab.hpp"
 
 class QLabel;
 class QPushButton;

@@ -1,6 +1,5 @@
 #include "quorlin/views/notice/NoticePanel.hpp"
 
-#include "quorlin/platform/FeedbackSound.hpp"
 #include "quorlin/views/notice/NoticeView.hpp"
 
 #include <QCursor>
@@ -10,8 +9,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
-
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,56 +22,6 @@ namespace {
 // The fade's steps: often enough to look smooth, few enough to cost nothing.
 constexpr double fadeStepSeconds = 1.0 / 60;
 
-xcb_connection_t* x11Connection()
-{
-    if (const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
-        return x11->connection();
-    return nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    const xcb_intern_atom_cookie_t cookie
-        = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t found = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    std::free(reply);
-    return found;
-}
-
-// Whether windows can be translucent: a compositor owns the screen's
-// _NET_WM_CM_S selection on X11; elsewhere the window system composites.
-bool composited()
-{
-    xcb_connection_t* connection = x11Connection();
-    if (!connection)
-        return true;
-    const std::string name = "_NET_WM_CM_S" + std::to_string(0);
-    const xcb_atom_t selection = atom(connection, name.c_str());
-    if (selection == XCB_ATOM_NONE)
-        return false;
-    xcb_get_selection_owner_reply_t* reply
-        = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
-    const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
-    std::free(reply);
-    return owned;
-}
-
-// On X11, asks the window manager to show the panel on every desktop.
-void showOnEveryDesktop(QWidget& panel)
-{
-    xcb_connection_t* connection = x11Connection();
-    if (!connection)
-        return;
-    const xcb_atom_t desktop = atom(connection, "_NET_WM_DESKTOP");
-    if (desktop == XCB_ATOM_NONE)
-        return;
-    const std::uint32_t every = 0xFFFFFFFF;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(panel.winId()), desktop,
-        XCB_ATOM_CARDINAL, 32, 1, &every);
-    xcb_flush(connection);
-}
-
 QScreen* screenForNotice()
 {
     if (QScreen* underPointer = QGuiApplication::screenAt(QCursor::pos()))
@@ -87,19 +34,13 @@ QScreen* screenForNotice()
 
 } // namespace
 
-NoticePanel::NoticePanel(Scheduler& scheduler)
+NoticePanel::NoticePanel(Scheduler& scheduler, const PanelWindows& windows)
     : scheduler_(scheduler)
+    , windows_(windows)
 {
 }
 
 NoticePanel::~NoticePanel() = default;
-
-NoticePanel& NoticePanel::shared()
-{
-    static QtScheduler scheduler;
-    static NoticePanel panel(scheduler);
-    return panel;
-}
 
 std::unique_ptr<QWidget> NoticePanel::makePanel()
 {
@@ -146,7 +87,7 @@ void NoticePanel::show(const Notice& notice)
         return;
     if (!panel_) {
         panel_ = makePanel();
-        showOnEveryDesktop(*panel_);
+        windows_.showOnEveryDesktop(*panel_);
     }
     if (!view_) {
         view_ = new NoticeView(notice, panel_.get());
@@ -158,7 +99,7 @@ void NoticePanel::show(const Notice& notice)
     const QSize wanted = view_->sizeFor({ proposalWidth, proposalHeight });
     const QRect at = placed(QSizeF(wanted), screen->availableGeometry());
     panel_->setGeometry(at);
-    if (!composited()) {
+    if (!windows_.composited()) {
         // Without a compositor the window cannot be translucent: its shape
         // gives the rounded corners instead.
         QPainterPath card;
@@ -185,7 +126,7 @@ void NoticePanel::hide(std::uint64_t token)
 {
     if (token != shown_ || !panel_)
         return;
-    if (!composited()) {
+    if (!windows_.composited()) {
         panel_->hide();
         return;
     }
@@ -204,13 +145,6 @@ void NoticePanel::fadeStep(std::uint64_t token, double startedAt)
     }
     fade_ = Timer(
         scheduler_, scheduler_.once(fadeStepSeconds, 0, [this, token, startedAt] { fadeStep(token, startedAt); }));
-}
-
-FeedbackOutput FeedbackOutput::live()
-{
-    static FeedbackSound sound;
-    // The system has no haptic tap: the tap does nothing.
-    return { [](const Notice& notice) { NoticePanel::shared().show(notice); }, [] {}, [] { sound.play(); } };
 }
 
 } // namespace quorlin

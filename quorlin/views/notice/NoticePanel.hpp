@@ -5,6 +5,7 @@
 #pragma once
 
 #include "quorlin/engine/Notice.hpp"
+#include "quorlin/platform/PanelWindows.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 
 #include <QRect>
@@ -29,13 +30,11 @@ public:
     static constexpr int proposalWidth = 620;
     static constexpr int proposalHeight = 400;
 
-    explicit NoticePanel(Scheduler& scheduler);
+    // Both must outlive the panel.
+    NoticePanel(Scheduler& scheduler, const PanelWindows& windows);
     ~NoticePanel();
     NoticePanel(const NoticePanel&) = delete;
     NoticePanel& operator=(const NoticePanel&) = delete;
-
-    // The process's one panel, on the main loop's timers.
-    static NoticePanel& shared();
 
     // Shows the notice at full opacity in place of the one shown, and hides
     // the panel 1.3 seconds later unless a newer notice came.
@@ -61,6 +60,7 @@ private:
     void fadeStep(std::uint64_t token, double startedAt);
 
     Scheduler& scheduler_;
+    const PanelWindows& windows_;
     std::unique_ptr<QWidget> panel_;
     NoticeView* view_ = nullptr;
     Timer timer_;

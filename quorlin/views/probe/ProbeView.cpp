@@ -16,7 +16,6 @@
 #include "QuorlinCore/Gestures/Gesture.hpp"
 #include "quorlin/engine/ProbeModel.hpp"
 #include "quorlin/engine/TouchSource.hpp"
-#include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Card.hpp"
@@ -234,10 +233,10 @@ void PadView::paintEvent(QPaintEvent*)
     }
 }
 
-ProbeView::ProbeView(ProbeModel& model, std::function<void(const std::string&)> reveal, QWidget* parent)
+ProbeView::ProbeView(ProbeModel& model, std::function<void()> revealLog, QWidget* parent)
     : QWidget(parent)
     , model_(model)
-    , reveal_(std::move(reveal))
+    , revealLog_(std::move(revealLog))
 {
     setFixedSize(900, 600);
     auto* backdrop = new WindowDragArea(Theme::windowBackground, this);
@@ -372,8 +371,8 @@ ProbeView::ProbeView(ProbeModel& model, std::function<void(const std::string&)> 
     });
     connect(save_, &QPushButton::clicked, this, [this] { model_.saveRecording(); });
     connect(revealButton, &QPushButton::clicked, this, [this] {
-        if (reveal_)
-            reveal_(AppFiles::probeLogURL());
+        if (revealLog_)
+            revealLog_();
     });
     connect(reset, &QPushButton::clicked, this, [this] { model_.resetCounts(); });
     model_.emptySaveText = [] { return quorlin::tr(TextKey::probeSaveEmpty); };

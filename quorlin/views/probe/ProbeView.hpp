@@ -12,7 +12,7 @@
 
 #include <QWidget>
 
-#include "quorlin/views/settings/map/TrackpadSlab.hpp"
+#include "quorlin/views/common/TrackpadSlab.hpp"
 
 class QFormLayout;
 class QLabel;
@@ -48,9 +48,9 @@ class ProbeView : public QWidget {
     Q_OBJECT
 
 public:
-    // `reveal` shows a file selected in the desktop's file manager; the
-    // window itself never calls the platform layer.
-    ProbeView(ProbeModel& model, std::function<void(const std::string&)> reveal, QWidget* parent = nullptr);
+    // `revealLog` shows the probe log selected in the desktop's file
+    // manager; the window itself never calls the platform layer.
+    ProbeView(ProbeModel& model, std::function<void()> revealLog, QWidget* parent = nullptr);
 
     PadView* padView() const { return pad_; }
     QToolButton* detailsButton() const { return details_; }
@@ -64,7 +64,7 @@ private:
     void refresh();
 
     ProbeModel& model_;
-    std::function<void(const std::string&)> reveal_;
+    std::function<void()> revealLog_;
     PadView* pad_ = nullptr;
     QWidget* chips_ = nullptr;
     QLabel* accessibility_ = nullptr;

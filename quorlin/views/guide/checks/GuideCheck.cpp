@@ -18,10 +18,10 @@
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/platform/TouchInput.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/views/common/Banners.hpp"
+#include "quorlin/views/common/TrackpadSlab.hpp"
 #include "quorlin/views/guide/GuideMotion.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
-#include "quorlin/views/settings/map/TrackpadSlab.hpp"
-#include "quorlin/views/settings/window/Banners.hpp"
 
 namespace quorlin::GuideCheck {
 

@@ -156,10 +156,4 @@ void ApprovalPrompt::ask(const Assignment& assignment, const std::vector<AppGrou
     promptOpen = false;
 }
 
-void askApproval(const Assignment& assignment, const std::vector<AppGroup>& groups, Engine& engine)
-{
-    static X11FrontWindow front;
-    ApprovalPrompt(front).ask(assignment, groups, engine);
-}
-
 } // namespace quorlin

@@ -67,7 +67,4 @@ private:
     FrontWindow& front_;
 };
 
-// The engine's askApproval: the prompt on the X server's windows.
-void askApproval(const Assignment& assignment, const std::vector<AppGroup>& groups, Engine& engine);
-
 } // namespace quorlin

@@ -16,13 +16,13 @@
 #include "QuorlinCore/Settings/TargetApps.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
+#include "quorlin/views/common/Banners.hpp"
 #include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/common/TrackpadSlab.hpp"
 #include "quorlin/views/settings/cards/Keycap.hpp"
 #include "quorlin/views/settings/cards/MacUsesCard.hpp"
 #include "quorlin/views/settings/cards/SuggestionList.hpp"
-#include "quorlin/views/settings/map/TrackpadSlab.hpp"
 #include "quorlin/views/settings/window/AppChoices.hpp"
-#include "quorlin/views/settings/window/Banners.hpp"
 
 namespace quorlin::SettingsWindowCheck {
 
@@ -108,13 +108,16 @@ void appCases(CheckList& list)
         names.asked.clear();
         const bool oddNotInstalled = !appIsInstalled("../evil", names) && !appIsInstalled("", names);
         const std::string odd = appDisplayName("a/b\u202E", names);
+        PretendAppCatalog apps;
+        apps.icons = { { "../evil", QIcon() }, { "", QIcon() } };
+        const bool oddHasNoIcon = !appIcon(apps, "../evil").has_value() && !appIcon(apps, "").has_value();
         return expectEqual("missing", TargetAppList::nameFromIdentifier("org.example.Missing"), missing)
             && expect(editor.find('\n') == std::string::npos, "a name kept its line break")
             && expect(installed && notInstalled, "appIsInstalled does not follow the names")
             && expect(oddNotInstalled, "a malformed id counts as installed")
             && expect(names.asked.empty(), "a malformed id was looked up")
             && expect(odd.find("\u202E") == std::string::npos, "an id fallback showed a control character")
-            && expect(!appIcon("../evil").has_value() && !appIcon("").has_value(), "a malformed id has an icon");
+            && expect(oddHasNoIcon && apps.asked.empty(), "a malformed id has an icon");
     });
 }
 

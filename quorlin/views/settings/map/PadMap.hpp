@@ -14,7 +14,7 @@
 #include "QuorlinCore/Approvals/SystemGestures.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/settings/MapLayout.hpp"
-#include "quorlin/views/settings/map/TrackpadSlab.hpp"
+#include "quorlin/views/common/TrackpadSlab.hpp"
 
 namespace quorlin {
 

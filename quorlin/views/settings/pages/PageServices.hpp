@@ -20,14 +20,3 @@ struct PageServices {
 };
 
 } // namespace quorlin
-
-namespace quorlin {
-
-class Engine;
-
-// The running program's services: the engine, the login item, the shared
-// updater, the clipboard and the file manager. The actions are the shell's.
-PageServices programPageServices(Engine& engine, std::function<void()> openTouchCheck,
-    std::function<void()> openOnboarding, std::function<void(ContactLink::Kind)> contact);
-
-} // namespace quorlin

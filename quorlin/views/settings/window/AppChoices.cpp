@@ -17,9 +17,6 @@
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "QuorlinCore/Actions/OpenRules.hpp"
-#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
-#include "quorlin/platform/ClientWindows.hpp"
-#include "quorlin/platform/Gio.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/settings/cards/ActionFields.hpp"
 
@@ -29,44 +26,6 @@ namespace {
 
 // As many characters of a desktop file's name as the lists show.
 constexpr std::size_t mostNameCharacters = 100;
-
-std::string withoutDesktopSuffix(std::string id)
-{
-    constexpr std::string_view suffix = ".desktop";
-    if (id.size() > suffix.size() && id.ends_with(suffix))
-        id.resize(id.size() - suffix.size());
-    return id;
-}
-
-std::unique_ptr<GDesktopAppInfo, GObjectRelease> desktopApp(std::string_view bundleID)
-{
-    if (!OpenRules::isBundleID(bundleID))
-        return nullptr;
-    const std::string desktopID = std::string(bundleID) + ".desktop";
-    return std::unique_ptr<GDesktopAppInfo, GObjectRelease>(g_desktop_app_info_new(desktopID.c_str()));
-}
-
-std::optional<QIcon> iconOf(GIcon* icon)
-{
-    if (icon == nullptr)
-        return std::nullopt;
-    if (G_IS_THEMED_ICON(icon)) {
-        for (const char* const* name = g_themed_icon_get_names(G_THEMED_ICON(icon)); name && *name; ++name) {
-            const QString themed = QString::fromUtf8(*name);
-            if (QIcon::hasThemeIcon(themed))
-                return QIcon::fromTheme(themed);
-        }
-        return std::nullopt;
-    }
-    if (G_IS_FILE_ICON(icon)) {
-        char* path = g_file_get_path(g_file_icon_get_file(G_FILE_ICON(icon)));
-        const QString file = path ? QString::fromUtf8(path) : QString();
-        g_free(path);
-        if (!file.isEmpty() && QFileInfo(file).isFile())
-            return QIcon(file);
-    }
-    return std::nullopt;
-}
 
 // Takes a file or a folder. Opening a folder from the list still goes into
 // it (double click); the confirm button takes the folder as it is selected.
@@ -120,25 +79,9 @@ std::vector<AppChoice> runningAppsFrom(const std::vector<Workspace::FrontApp>& w
     return apps;
 }
 
-std::vector<AppChoice> runningApps()
+std::vector<AppChoice> runningApps(const AppCatalog& apps)
 {
-    std::vector<Workspace::FrontApp> windows;
-    // Windows of one class ask the desktop files once.
-    std::map<std::pair<std::string, std::string>, Workspace::FrontApp> matched;
-    for (const ClientWindow& window : clientWindows()) {
-        if (!window.regular)
-            continue;
-        if (window.own) {
-            windows.push_back({ std::string(Workspace::ownAppID), std::string(QuorlinInfo::productName) });
-            continue;
-        }
-        const std::pair key { window.instance, window.windowClass };
-        auto found = matched.find(key);
-        if (found == matched.end())
-            found = matched.emplace(key, appForWindowClass(window.instance, window.windowClass)).first;
-        windows.push_back(found->second);
-    }
-    return runningAppsFrom(windows);
+    return runningAppsFrom(apps.windowApps());
 }
 
 bool appIsInstalled(std::string_view bundleID, const AppNames& names)
@@ -151,18 +94,15 @@ bool appIsInstalled(std::string_view bundleID)
     return appIsInstalled(bundleID, shownAppNames());
 }
 
-std::optional<QIcon> appIcon(std::string_view bundleID)
+std::optional<QIcon> appIcon(const AppCatalog& apps, std::string_view bundleID)
 {
     // Fixed names stand for applications that need not be installed.
-    if (usesFixedAppNames())
+    if (usesFixedAppNames() || !OpenRules::isBundleID(bundleID))
         return std::nullopt;
-    const auto info = desktopApp(bundleID);
-    if (!info)
-        return std::nullopt;
-    return iconOf(g_app_info_get_icon(G_APP_INFO(info.get())));
+    return apps.icon(bundleID);
 }
 
-std::optional<std::string> chooseApp(QWidget* parent)
+std::optional<std::string> chooseApp(const AppCatalog& catalog, QWidget* parent)
 {
     QDialog dialog(parent);
     dialog.setWindowTitle(QString::fromStdString(tr(TextKey::assignChooseApp)));
@@ -183,20 +123,14 @@ std::optional<std::string> chooseApp(QWidget* parent)
     // The applications a menu of the desktop would show.
     std::vector<AppChoice> apps;
     std::map<std::string, std::optional<QIcon>> icons;
-    GList* all = g_app_info_get_all();
-    for (GList* entry = all; entry != nullptr; entry = entry->next) {
-        auto* info = G_APP_INFO(entry->data);
-        if (!g_app_info_should_show(info) || g_app_info_get_id(info) == nullptr)
-            continue;
-        const std::string id = withoutDesktopSuffix(g_app_info_get_id(info));
+    for (AppCatalog::Listed& listed : catalog.listed()) {
+        const std::string& id = listed.bundleID;
         if (!OpenRules::isBundleID(id) || icons.contains(id))
             continue;
-        const char* name = g_app_info_get_display_name(info);
-        const std::string shown = name ? ActionWords::label(name, mostNameCharacters) : std::string();
+        const std::string shown = listed.name ? ActionWords::label(*listed.name, mostNameCharacters) : std::string();
         apps.emplace_back(id, shown.empty() ? id : shown);
-        icons.emplace(id, iconOf(g_app_info_get_icon(info)));
+        icons.emplace(id, std::move(listed.icon));
     }
-    g_list_free_full(all, g_object_unref);
     sortByName(apps);
     for (const auto& [id, name] : apps) {
         auto* item = new QListWidgetItem(QString::fromStdString(name), list);

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "quorlin/platform/AppCatalog.hpp"
 #include "quorlin/platform/AppNames.hpp"
 #include "quorlin/platform/Workspace.hpp"
 
@@ -27,7 +28,7 @@ using AppChoice = std::pair<std::string, std::string>;
 
 // The running regular applications: one per id, sorted by name as a person
 // would (letter case aside, numbers by their value).
-std::vector<AppChoice> runningApps();
+std::vector<AppChoice> runningApps(const AppCatalog& apps);
 // The same from the applications of the regular windows, in the order the
 // window manager lists them: the first window of an id wins, windows without
 // a well-formed id are left out, a missing name shows the id.
@@ -35,7 +36,7 @@ std::vector<AppChoice> runningAppsFrom(const std::vector<Workspace::FrontApp>& w
 
 // A modal list of the installed applications; the id of the one picked, or
 // none when cancelled.
-std::optional<std::string> chooseApp(QWidget* parent = nullptr);
+std::optional<std::string> chooseApp(const AppCatalog& apps, QWidget* parent = nullptr);
 // A modal file dialog that takes a file or a folder; the path with the home
 // folder written "~", or none when cancelled or when the path cannot be kept
 // (too long, a control character).
@@ -44,7 +45,7 @@ std::optional<std::string> chooseFile(QWidget* parent = nullptr);
 bool appIsInstalled(std::string_view bundleID);
 bool appIsInstalled(std::string_view bundleID, const AppNames& names);
 // The installed application's icon, or none.
-std::optional<QIcon> appIcon(std::string_view bundleID);
+std::optional<QIcon> appIcon(const AppCatalog& apps, std::string_view bundleID);
 
 // Sorts names as the application lists do, keeping equal names in order.
 void sortByName(std::vector<AppChoice>& apps);

@@ -41,23 +41,23 @@ QIcon AppLookup::firstIcon(const Application& application) const
     return {};
 }
 
-AppLookup AppLookup::system()
+AppLookup AppLookup::system(const AppCatalog& apps)
 {
     AppLookup lookup = table(shownAppNames());
     // Fixed names stand for applications that need not be installed or run.
     if (usesFixedAppNames())
         return lookup;
     lookup.isInstalled = [](std::string_view bundleID) { return appIsInstalled(bundleID); };
-    lookup.icon = [](std::string_view bundleID) { return appIcon(bundleID).value_or(QIcon()); };
-    lookup.runningApps = [] {
+    lookup.icon = [&apps](std::string_view bundleID) { return appIcon(apps, bundleID).value_or(QIcon()); };
+    lookup.runningApps = [&apps] {
         std::vector<Running> running;
         // The program's own windows are no target for its gestures.
-        for (AppChoice& app : quorlin::runningApps())
+        for (AppChoice& app : quorlin::runningApps(apps))
             if (app.first != Workspace::ownAppID)
                 running.push_back({ std::move(app.first), std::move(app.second) });
         return running;
     };
-    lookup.chooseApp = [] { return quorlin::chooseApp(QApplication::activeWindow()); };
+    lookup.chooseApp = [&apps] { return quorlin::chooseApp(apps, QApplication::activeWindow()); };
     return lookup;
 }
 

@@ -14,6 +14,7 @@
 
 namespace quorlin {
 
+class AppCatalog;
 class AppNames;
 
 struct AppLookup {
@@ -46,8 +47,8 @@ struct AppLookup {
     // The icon of the first of the ids that has one; null when none has.
     QIcon firstIcon(const Application& application) const;
 
-    // The desktop's applications.
-    static AppLookup system();
+    // The desktop's applications, through `apps`, which must outlive the lookup.
+    static AppLookup system(const AppCatalog& apps);
     // Applications from a table of installed names; nothing runs, nothing is chosen.
     static AppLookup table(const AppNames& names);
 };

@@ -45,6 +45,12 @@ namespace {
 using K = TextKey;
 using Section = WindowModel::Section;
 
+const AppCatalog& appsOf(const WindowEngine& engine)
+{
+    static const PretendAppCatalog none;
+    return engine.apps ? *engine.apps : none;
+}
+
 using PageParts::q;
 using PageParts::text;
 
@@ -444,8 +450,8 @@ AssignmentCards::Inputs SettingsWindow::cardInputs(const Gesture& gesture)
     inputs.assignments = model_.assignmentsBinding();
     inputs.groups = [this] { return model_.draft().appGroups; };
     inputs.services.appName = [](std::string_view id) { return appDisplayName(id); };
-    inputs.services.runningApps = [] { return runningApps(); };
-    inputs.services.chooseApp = [this] { return chooseApp(this); };
+    inputs.services.runningApps = [this] { return runningApps(appsOf(engine_)); };
+    inputs.services.chooseApp = [this] { return chooseApp(appsOf(engine_), this); };
     inputs.services.chooseFile = [this] { return chooseFile(this); };
     inputs.suggestions
         = [](const Assignment& waiting, const std::vector<Assignment>& assignments, const std::vector<AppGroup>& groups,
@@ -453,7 +459,7 @@ AssignmentCards::Inputs SettingsWindow::cardInputs(const Gesture& gesture)
         return new SuggestionList(Suggestions::offers(waiting, assignments, groups), std::move(take));
     };
     inputs.scope = [this] { return model_.scope(); };
-    inputs.appChips = [](Binding<Assignment> item, const std::vector<AppGroup>& groups) -> QWidget* {
+    inputs.appChips = [this](Binding<Assignment> item, const std::vector<AppGroup>& groups) -> QWidget* {
         const Binding<AppScope> apps = item.part<AppScope>(
             [](const Assignment& a) { return a.apps; }, [](Assignment& a, AppScope next) { a.apps = std::move(next); });
         const Binding<std::vector<std::string>> bundleIDs
@@ -462,7 +468,7 @@ AssignmentCards::Inputs SettingsWindow::cardInputs(const Gesture& gesture)
         const Binding<std::vector<std::string>> groupIDs
             = apps.part<std::vector<std::string>>([](const AppScope& scope) { return scope.groups; },
                 [](AppScope& scope, std::vector<std::string> next) { scope.groups = std::move(next); });
-        return new AppChips(bundleIDs, groupIDs, groups, item.get().apps.mode, AppLookup::system());
+        return new AppChips(bundleIDs, groupIDs, groups, item.get().apps.mode, AppLookup::system(appsOf(engine_)));
     };
     return inputs;
 }
@@ -568,7 +574,7 @@ QWidget* SettingsWindow::assignmentsPage()
     target.apps = [this] { return model_.targetApps(); };
     target.assignments = [this] { return model_.draft().assignments; };
     target.remove = [this](const std::string& bundleID) { model_.removeApp(bundleID); };
-    targetStrip_ = new TargetApps(std::move(target), scheduler_, AppLookup::system());
+    targetStrip_ = new TargetApps(std::move(target), scheduler_, AppLookup::system(appsOf(engine_)));
     targetStrip_->setFixedHeight(targetStrip_->widget()->sizeHint().height());
     grid->addWidget(targetStrip_, 1, 1);
     grid->setColumnStretch(1, 1);

@@ -14,15 +14,16 @@
 #include "QuorlinCore/Approvals/SystemGestures.hpp"
 #include "quorlin/settings/MapProjection.hpp"
 #include "quorlin/settings/WindowModel.hpp"
+#include "quorlin/views/common/Banners.hpp"
 #include "quorlin/views/settings/cards/AssignmentCards.hpp"
 #include "quorlin/views/settings/cards/Knob.hpp"
 #include "quorlin/views/settings/pages/PageServices.hpp"
-#include "quorlin/views/settings/window/Banners.hpp"
 
 class QStackedLayout;
 
 namespace quorlin {
 
+class AppCatalog;
 class PadMap;
 class TargetApps;
 
@@ -51,6 +52,9 @@ struct WindowEngine {
     std::function<void()> openTouchpadSettings;
     // A knob's live threshold meter over its value; none leaves its place empty.
     std::function<QWidget*(const Knob&, Binding<double> value, const Gesture&)> meter;
+    // The desktop's applications the lists, icons and choosers show; it must
+    // outlive the window. None: no icons, nothing running, nothing to choose.
+    const AppCatalog* apps = nullptr;
 };
 
 class SettingsWindow : public QWidget {

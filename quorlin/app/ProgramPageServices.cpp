@@ -1,4 +1,4 @@
-#include "quorlin/views/settings/pages/PageServices.hpp"
+#include "quorlin/app/ProgramPageServices.hpp"
 #include "quorlin/views/settings/cards/ThresholdMeter.hpp"
 
 #include <QApplication>

@@ -16,12 +16,16 @@
 
 namespace quorlin {
 
+class AppCatalog;
 class Engine;
 
 struct EngineWindowParts {
     WindowStore store;
     WindowEngine engine;
 };
+
+// The desktop's applications, one for the program's life.
+const AppCatalog& desktopApps();
 
 // The two links alone; they read the engine afresh at every call.
 EngineWindowParts engineWindowParts(Engine& engine);

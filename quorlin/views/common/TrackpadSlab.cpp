@@ -1,4 +1,4 @@
-#include "quorlin/views/settings/map/TrackpadSlab.hpp"
+#include "quorlin/views/common/TrackpadSlab.hpp"
 
 #include <QGraphicsBlurEffect>
 #include <QGraphicsPixmapItem>

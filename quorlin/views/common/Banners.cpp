@@ -1,4 +1,4 @@
-#include "quorlin/views/settings/window/Banners.hpp"
+#include "quorlin/views/common/Banners.hpp"
 
 #include <filesystem>
 

@@ -1,18 +1,25 @@
-#include "quorlin/views/settings/window/EngineWindowParts.hpp"
+#include "quorlin/app/EngineWindowParts.hpp"
 
 #include <memory>
 #include <optional>
 
+#include "quorlin/app/ProgramPageServices.hpp"
 #include "quorlin/engine/Engine.hpp"
+#include "quorlin/platform/AppCatalog.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
 #include "quorlin/platform/FileReveal.hpp"
 #include "quorlin/platform/ShellReportWorkspace.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/settings/cards/ThresholdMeter.hpp"
-#include "quorlin/views/settings/pages/PageServices.hpp"
 
 namespace quorlin {
+
+const AppCatalog& desktopApps()
+{
+    static const DesktopAppCatalog apps;
+    return apps;
+}
 
 EngineWindowParts engineWindowParts(Engine& engine)
 {
@@ -100,6 +107,7 @@ SettingsWindow* engineSettingsWindow(Engine& engine, Scheduler& scheduler, Shell
     parts.engine.openLink = std::move(actions.openLink);
     parts.engine.banners.trayMissingOnGnome = std::move(actions.trayMissingOnGnome);
     parts.engine.banners.quit = std::move(actions.quit);
+    parts.engine.apps = &desktopApps();
     if (actions.reveal)
         parts.engine.banners.revealSettingsFile
             = [&engine, reveal = std::move(actions.reveal)] { reveal(engine.store().url()); };

@@ -1,4 +1,4 @@
-#include "quorlin/views/settings/checks/DesktopOverlapCheck.hpp"
+#include "quorlin/app/checks/DesktopOverlapCheck.hpp"
 
 #include <QPushButton>
 
@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "QuorlinCore/Settings/SettingsFile.hpp"
+#include "quorlin/app/EngineWindowParts.hpp"
+#include "quorlin/app/ProgramPageServices.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/DesktopGestures.hpp"
@@ -16,8 +18,6 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/settings/cards/MacUsesCard.hpp"
-#include "quorlin/views/settings/pages/PageServices.hpp"
-#include "quorlin/views/settings/window/EngineWindowParts.hpp"
 
 namespace quorlin::DesktopOverlapCheck {
 

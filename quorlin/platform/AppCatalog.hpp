@@ -1,0 +1,62 @@
+// The desktop's applications as the settings window lists them: the ones a
+// menu of the desktop shows, their icons, and the applications of the windows
+// on the screen. Applications are named by their desktop-file id without
+// ".desktop".
+#pragma once
+
+#include <QIcon>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quorlin/platform/Workspace.hpp"
+
+namespace quorlin {
+
+class AppCatalog {
+public:
+    // An application a menu of the desktop shows, its name as its desktop
+    // file gives it (unfiltered; none when it has none).
+    struct Listed {
+        std::string bundleID;
+        std::optional<std::string> name;
+        std::optional<QIcon> icon;
+    };
+
+    virtual ~AppCatalog() = default;
+
+    // The installed application's icon, or none.
+    virtual std::optional<QIcon> icon(std::string_view bundleID) const = 0;
+    // The applications a menu of the desktop would show, in no set order.
+    virtual std::vector<Listed> listed() const = 0;
+    // The applications of the regular windows, in the order the window
+    // manager lists them; the program's own windows give its own id.
+    virtual std::vector<Workspace::FrontApp> windowApps() const = 0;
+};
+
+// The desktop files of the XDG data folders through GIO, and the windows from
+// X11.
+class DesktopAppCatalog final : public AppCatalog {
+public:
+    std::optional<QIcon> icon(std::string_view bundleID) const override;
+    std::vector<Listed> listed() const override;
+    std::vector<Workspace::FrontApp> windowApps() const override;
+};
+
+// Applications from tables, recording every id whose icon was asked for.
+class PretendAppCatalog final : public AppCatalog {
+public:
+    std::map<std::string, QIcon, std::less<>> icons;
+    std::vector<Listed> apps;
+    std::vector<Workspace::FrontApp> windows;
+    mutable std::vector<std::string> asked;
+
+    std::optional<QIcon> icon(std::string_view bundleID) const override;
+    std::vector<Listed> listed() const override { return apps; }
+    std::vector<Workspace::FrontApp> windowApps() const override { return windows; }
+};
+
+} // namespace quorlin

@@ -1,0 +1,27 @@
+// What a floating panel asks of the window system: whether windows can be
+// translucent, and to be shown on every desktop.
+#pragma once
+
+class QWidget;
+
+namespace quorlin {
+
+class PanelWindows {
+public:
+    virtual ~PanelWindows() = default;
+
+    // Whether windows can be translucent.
+    virtual bool composited() const = 0;
+    // Asks the window manager to show the window on every desktop.
+    virtual void showOnEveryDesktop(QWidget& window) const = 0;
+};
+
+// X11 through the Qt application's own connection; without X11 the window
+// system composites and places the window on every desktop itself.
+class X11PanelWindows final : public PanelWindows {
+public:
+    bool composited() const override;
+    void showOnEveryDesktop(QWidget& window) const override;
+};
+
+} // namespace quorlin
