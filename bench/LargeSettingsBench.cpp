@@ -33,7 +33,11 @@ namespace {
 using quorlin::Engine;
 
 constexpr int largeCount = 1500;
-constexpr std::size_t largeBytes = 1'950'000;
+// Written again in the canonical form (two-space indent, every key action
+// with its "shortcut" twin) the file grows by about a tenth; this size keeps
+// the written file under the store's write limit, so a save is a real save
+// and not a refusal.
+constexpr std::size_t largeBytes = 1'750'000;
 
 const std::string& largeFile()
 {
@@ -123,6 +127,8 @@ void applyOneChangedAssignment(benchmark::State& state)
         Rig::settle();
     }
     state.counters["assignments"] = static_cast<double>(rig.engine->store().settings().assignments.size());
+    // 1 when the last change reached the file; a refused save costs less.
+    state.counters["saved"] = rig.engine->store().saveError() ? 0.0 : 1.0;
 }
 BENCHMARK(applyOneChangedAssignment)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -219,6 +219,10 @@ void Approvals::windowChanged(const Settings& from, const Settings& to, const st
     const std::vector<Assignment>& inUseList = inUse ? inUse->assignments : readBackList;
     const std::vector<AppGroup>& inUseGroups = inUse ? inUse->appGroups : afterGroups;
     const auto inUseMap = firstByID(inUseList);
+    // With the groups as they were, an assignment the edit left as it was
+    // reads back as it was shown, and every path below then changes nothing:
+    // a long file's save need not read back each one it did not touch.
+    const bool sameGroups = beforeGroups == afterGroups;
 
     for (const Assignment& saved : to.assignments) {
         const auto found = inUseMap.find(saved.id);
@@ -229,6 +233,10 @@ void Approvals::windowChanged(const Settings& from, const Settings& to, const st
         if (!isNeeded(current.action)) {
             forget(saved.id);
             continue;
+        }
+        if (sameGroups) {
+            if (const auto previous = before.find(saved.id); previous != before.end() && *previous->second == saved)
+                continue;
         }
 
         // What the window saved must be what is in use: a refused save, or an

@@ -282,6 +282,60 @@ CheckResults windowSaveChecks()
             && member(item(fresh, 0), "shortcut") != nullptr;
     });
 
+    list.add("保存のたびに、前の保存が整えたままの割り当てを整え直さなくても、書くバイトは全部を整え直したときと同じ"
+             "（足す・消す・変える・並べ替える・外で変えられた後）",
+        [] {
+            // The defaults in the older form (keys without their "shortcut"
+            // twin), one with a member of a later version, and one unreadable.
+            JSONValue tree = Settings::defaults().toJSON();
+            JSONValue::Array* elements = tree.mutableMembers() != nullptr
+                ? tree.mutableMembers()->find("assignments")->second.mutableItems()
+                : nullptr;
+            if (elements == nullptr || elements->size() < 3)
+                return false;
+            for (JSONValue& element : *elements)
+                element.mutableMembers()->erase("shortcut");
+            (*elements)[1].mutableMembers()->insert_or_assign("later", JSONValue::number(1));
+            elements->push_back(JSONValue::parse(R"({"id": "A1000000-0000-4000-8000-000000000009", "gesture": 7})"));
+
+            const std::vector<std::pair<bool, Edit>> steps {
+                { false, [](Settings& d) { at(d, 0).enabled = !at(d, 0).enabled; } },
+                { false, [](Settings& d) { d.assignments.push_back(newAssignment()); } },
+                { false, [](Settings& d) { d.assignments.erase(d.assignments.begin() + 1); } },
+                { false, [](Settings& d) { at(d, 0).note = "Zurück"; } },
+                { false, [](Settings& d) { std::swap(at(d, 0), at(d, d.assignments.size() - 1)); } },
+                { true, [](Settings& d) { at(d, 1).enabled = !at(d, 1).enabled; } },
+                { false, [](Settings& d) { at(d, 2).note = "戻る"; } },
+            };
+            std::optional<SettingsFile> current = SettingsFile(std::move(tree));
+            bool same = true;
+            bool reused = false;
+            for (const auto& [outside, edit] : steps) {
+                if (outside) {
+                    // Changed elsewhere: one element back in the older form and
+                    // renamed, read again as the store reads a changed file.
+                    JSONValue changed = current->tree();
+                    JSONValue& first = (*changed.mutableMembers()->find("assignments")->second.mutableItems())[0];
+                    first.mutableMembers()->erase("shortcut");
+                    first.mutableMembers()->insert_or_assign("note", JSONValue::string("draußen"));
+                    current = SettingsFile::read(changed.serialized());
+                }
+                Settings draft = current->settings();
+                edit(draft);
+                SettingsFile whole = *current;
+                whole.setTidied({});
+                reused = reused || std::count(current->tidied().begin(), current->tidied().end(), true) > 0;
+                const auto fast = savedOver(current, current->settings(), draft);
+                const auto full = savedOver(whole, whole.settings(), draft);
+                if (!fast || !full)
+                    return false;
+                same = same && SettingsMerge::data(*fast) == SettingsMerge::data(*full)
+                    && fast->settings() == full->settings();
+                current = fast;
+            }
+            return same && reused;
+        });
+
     CheckResults results = list.take();
     results.push_back(randomEditRun());
     return results;

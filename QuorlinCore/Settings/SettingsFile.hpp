@@ -97,6 +97,11 @@ public:
     // list, from 0: the k-th is settings().assignments[k], and the tree's
     // element there holds its members as read (with a derived "id" written in).
     const std::vector<std::size_t>& readIndices() const { return readIndices_; }
+    // Of the "assignments" elements, by place, those a save left in the form
+    // it writes them, so that tidying one again would give it back unchanged;
+    // empty for a file that was read rather than saved.
+    const std::vector<bool>& tidied() const { return tidied_; }
+    void setTidied(std::vector<bool> tidied) { tidied_ = std::move(tidied); }
 
     // The reason text of any error, through plain().
     static std::string reason(const std::exception& error);
@@ -128,6 +133,7 @@ private:
     std::vector<Note> notes_;
     std::vector<std::string> details_;
     std::vector<std::size_t> readIndices_;
+    std::vector<bool> tidied_;
 };
 
 } // namespace quorlin

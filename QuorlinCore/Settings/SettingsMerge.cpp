@@ -67,6 +67,50 @@ struct IDMatching {
     }
 };
 
+// Equal to the byte: the same kinds, numbers written alike, texts with the
+// same bytes (not only canonically equivalent), members in the same order.
+// Tidying depends on nothing else, so identical elements tidy alike.
+bool identical(const JSONValue& a, const JSONValue& b)
+{
+    if (a.kind() != b.kind())
+        return false;
+    switch (a.kind()) {
+    case JSONValue::Kind::boolean:
+        return *a.boolValue() == *b.boolValue();
+    case JSONValue::Kind::number:
+        return *a.numberText() == *b.numberText();
+    case JSONValue::Kind::string:
+        return *a.text() == *b.text();
+    case JSONValue::Kind::array:
+        return std::equal(a.items()->begin(), a.items()->end(), b.items()->begin(), b.items()->end(),
+            [](const JSONValue& x, const JSONValue& y) { return identical(x, y); });
+    case JSONValue::Kind::object:
+        return std::equal(a.members()->begin(), a.members()->end(), b.members()->begin(), b.members()->end(),
+            [](const auto& x, const auto& y) { return x.first == y.first && identical(x.second, y.second); });
+    case JSONValue::Kind::null:
+        return true;
+    }
+    return false;
+}
+
+// The elements of the file's "assignments" that an earlier save left tidied,
+// by their "id" text (the first of each id).
+std::unordered_map<std::string_view, const JSONValue*> tidiedByID(const SettingsFile& file)
+{
+    std::unordered_map<std::string_view, const JSONValue*> byID;
+    const JSONValue* list = file.tree().member("assignments");
+    const JSONValue::Array* elements = list != nullptr ? list->items() : nullptr;
+    if (elements == nullptr || file.tidied().size() != elements->size())
+        return byID;
+    for (std::size_t i = 0; i < elements->size(); ++i) {
+        const JSONValue& element = (*elements)[i];
+        const std::string* id = element.members() != nullptr ? idOf(element) : nullptr;
+        if (id != nullptr && file.tidied()[i])
+            byID.try_emplace(*id, &element);
+    }
+    return byID;
+}
+
 } // namespace
 
 const std::map<std::string, std::vector<std::string>, std::less<>>& ownedNames()
@@ -330,14 +374,46 @@ SettingsFile applying(const SettingsFile& file, const Settings& from, const Sett
     else
         result.insert_or_assign("version", JSONValue::number(Settings::currentVersion));
 
+    // An element the file holds as an earlier save tidied it, and the merge
+    // kept to the byte, would come out of tidying unchanged: a long file's
+    // save then tidies only what the edit or an outside change touched.
+    const auto earlier = tidiedByID(file);
+    // The "id" of each element that tidying leaves as it is; none for the others.
+    std::vector<std::optional<std::string>> unchanged;
     if (const auto place = result.find("assignments"); place != result.end() && place->second.items() != nullptr) {
         JSONValue::Array tidied;
         tidied.reserve(place->second.items()->size());
-        for (const JSONValue& element : *place->second.items())
+        unchanged.reserve(place->second.items()->size());
+        for (const JSONValue& element : *place->second.items()) {
+            const std::string* id = element.members() != nullptr ? idOf(element) : nullptr;
+            if (const auto found = id != nullptr ? earlier.find(*id) : earlier.end();
+                found != earlier.end() && identical(element, *found->second)) {
+                tidied.push_back(*found->second);
+                unchanged.emplace_back(*id);
+                continue;
+            }
             tidied.push_back(writeBack(element));
+            if (id != nullptr && identical(tidied.back(), element))
+                unchanged.emplace_back(*id);
+            else
+                unchanged.emplace_back();
+        }
         place->second = JSONValue::array(std::move(tidied));
     }
-    return SettingsFile(JSONValue::object(std::move(result)));
+    SettingsFile saved(JSONValue::object(std::move(result)));
+    // Reading changes an element only by writing a derived "id" into it; one
+    // so changed is no longer what tidying left, and is not marked.
+    const JSONValue* list = saved.tree().member("assignments");
+    const JSONValue::Array* elements = list != nullptr ? list->items() : nullptr;
+    if (elements != nullptr && elements->size() == unchanged.size()) {
+        std::vector<bool> marks(elements->size(), false);
+        for (std::size_t i = 0; i < elements->size(); ++i) {
+            const std::string* id = (*elements)[i].members() != nullptr ? idOf((*elements)[i]) : nullptr;
+            marks[i] = unchanged[i] && id != nullptr && *id == *unchanged[i];
+        }
+        saved.setTidied(std::move(marks));
+    }
+    return saved;
 }
 
 std::string data(const SettingsFile& file)
