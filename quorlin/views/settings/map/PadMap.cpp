@@ -179,14 +179,19 @@ void PadMap::paintEvent(QPaintEvent*)
         QFont callout = Theme::calloutFont();
         painter.setFont(callout);
         painter.setPen(primary);
+        // A row of five dots fills the glyph's whole width: the title keeps a
+        // clear gap after it, so the dots never read as part of the word.
+        constexpr double glyphHeight = 11;
+        constexpr double glyphLeft = -2;
+        constexpr double titleLeft = glyphLeft + GestureGlyph::widthPerHeight * glyphHeight + 4;
         painter.save();
-        painter.translate(area.left() + (22 - 2.4 * 12) / 2, area.top() + 3);
-        GestureGlyph::paint(painter, QPointF(0, 0), spot.gesture, 12, Theme::accentText.in(*this),
+        painter.translate(area.left() + glyphLeft, area.top() + 3.5);
+        GestureGlyph::paint(painter, QPointF(0, 0), spot.gesture, glyphHeight, Theme::accentText.in(*this),
             Theme::textColour(*this, Theme::secondaryOpacity));
         painter.restore();
         painter.setPen(primary);
-        fitted.push_back(drawFitted(
-            painter, QRectF(area.left() + 27, area.top(), area.width() - 27, 18), q(mapLabel(spot.gesture)), 0.8));
+        fitted.push_back(drawFitted(painter, QRectF(area.left() + titleLeft, area.top(), area.width() - titleLeft, 18),
+            q(mapLabel(spot.gesture)), 0.8));
         QString second;
         double smallest = 1.0;
         QColor secondColour = Theme::textColour(*this, Theme::secondaryOpacity);
