@@ -31,9 +31,11 @@ using K = TextKey;
 using PageParts::q;
 using PageParts::text;
 
-// The chip colours of an unselected pill.
-const AdaptiveColour chipFill = Theme::cardFill;
-const AdaptiveColour chipBorder = Theme::cardBorder;
+// The chip colours of an unselected pill. References, not copies: the
+// theme's colours live in another library, whose globals may be set up after
+// this file's.
+const AdaptiveColour& chipFill = Theme::cardFill;
+const AdaptiveColour& chipBorder = Theme::cardBorder;
 
 QLabel* symbolView(std::string_view symbol, const QColor& colour, const QWidget& owner)
 {
