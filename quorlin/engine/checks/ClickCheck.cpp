@@ -16,28 +16,16 @@ namespace {
 using Posted = KeySender::Posted;
 using EngineRig::runLoopFor;
 
-// A real engine on a pretend clock that runs the engine's timers as it
-// passes them; the real-timer case's rig runs on the real clock and event
-// loop instead.
-class Rig {
+// The engine rig in front of a browser, touched at offsets from the moment
+// it was built: a pretend clock moves to each offset first, running what falls
+// due; a real one moves by itself.
+class Rig : public EngineRig::Rig {
 public:
-    explicit Rig(std::vector<Assignment> assignments, bool realTimers = false)
-        : scheduler(realTimers ? std::unique_ptr<Scheduler>(std::make_unique<QtScheduler>())
-                               : std::make_unique<PretendClock>(100.0))
-        , posted(std::make_shared<std::vector<Posted>>())
-        , start(scheduler->now())
-        , file(std::make_shared<std::optional<std::string>>())
+    explicit Rig(std::vector<Assignment> assignments, EngineRig::Timers timers = EngineRig::Timers::pretend)
+        : EngineRig::Rig(
+            EngineRig::settingsWith(std::move(assignments)), false, { "com.example.browser", "Browser" }, timers)
+        , start(now())
     {
-        auto recorded = posted;
-        Scheduler* clock = scheduler.get();
-        Engine::Parts parts = EngineRig::quietParts([recorded](const Posted& event) { recorded->push_back(event); },
-            [] { return true; }, file, [clock] { return clock->now(); });
-        engine = std::make_unique<Engine>(std::move(parts), *scheduler);
-        engine->canHold = [] { return true; };
-        engine->frontApp = [] { return FrontApp { "com.example.browser", "Browser" }; };
-        engine->ownBundleID = "app.example.own";
-        engine->macScreenShowing = [] { return false; };
-        engine->useSettings(EngineRig::settingsWith(std::move(assignments)));
     }
 
     void feed(std::vector<TouchPoint> touches, double offset)
@@ -55,28 +43,22 @@ public:
         moveTo(offset);
         engine->tick();
     }
+    // Only the shortcut's own key: its modifiers go down with it.
     int keyDowns() const
     {
         int count = 0;
-        for (const Posted& event : *posted)
-            count += event.type == 10 && event.down ? 1 : 0;
+        for (const Posted& event : log->posted)
+            count += event.type == Posted::keyDown && event.down ? 1 : 0;
         return count;
     }
 
-    // Declared first, so the engine's timers go before it.
-    std::unique_ptr<Scheduler> scheduler;
-    std::shared_ptr<std::vector<Posted>> posted;
-    double start;
-    EngineRig::FileBox file;
-    std::unique_ptr<Engine> engine;
+    const double start;
 
 private:
-    // The pretend clock moves to the offset, running what falls due; the
-    // real one moves by itself.
     void moveTo(double offset)
     {
-        if (auto* pretend = dynamic_cast<PretendClock*>(scheduler.get()))
-            pretend->advance(start + offset - pretend->now());
+        if (!onRealTimers())
+            runTimers(start + offset);
     }
 };
 
@@ -125,7 +107,7 @@ CheckResults run()
             rig.tick(0.5);
             rig.feed({}, 0.52);
             rig.tick(1.5);
-            return rig.posted->empty() || EngineRig::failed(name, "posted " + EngineRig::describe(*rig.posted));
+            return rig.log->posted.empty() || EngineRig::failed(name, "posted " + EngineRig::describe(rig.log->posted));
         });
     }
     {
@@ -144,14 +126,14 @@ CheckResults run()
             rig.tick(1.25);
             rig.feed({}, 1.6);
             rig.tick(2.5);
-            return rig.posted->empty() || EngineRig::failed(name, "posted " + EngineRig::describe(*rig.posted));
+            return rig.log->posted.empty() || EngineRig::failed(name, "posted " + EngineRig::describe(rig.log->posted));
         });
     }
     {
         const std::string name = "置いたままのタップ: 本物のタイマーで、置いた指が何も知らせなくても、15 ms より後・1 "
                                  "秒以内に 1 回だけ送る";
         checks.add(name, [&] {
-            Rig rig({ tipTapSample() }, true);
+            Rig rig({ tipTapSample() }, EngineRig::Timers::real);
             const auto feedAt = [&rig](std::vector<TouchPoint> touches, double t) {
                 rig.engine->handle(TouchSource::Event::makeFrame(TouchFrame { t, std::move(touches) }));
             };

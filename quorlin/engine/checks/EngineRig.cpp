@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 #include <utility>
 
 #include <QEventLoop>
@@ -169,8 +170,9 @@ FeedbackOutput recordingFeedback(const std::shared_ptr<Log>& log)
     };
 }
 
-Rig::Rig(const Settings& settings, bool approveAll, FrontApp frontApp)
+Rig::Rig(const Settings& settings, bool approveAll, FrontApp frontApp, Timers timers)
     : log(std::make_shared<Log>())
+    , realTimers(timers == Timers::real ? std::make_unique<QtScheduler>() : nullptr)
     , front(std::move(frontApp.bundleID))
     , frontName(std::move(frontApp.name))
 {
@@ -187,7 +189,11 @@ void Rig::build(const Settings& settings, bool approveAll, std::unique_ptr<Works
 {
     std::shared_ptr<Log> shared = log;
     Engine::Parts parts;
-    parts.keys = recordingKeys([shared](const KeySender::Posted& event) { shared->posted.push_back(event); },
+    parts.keys = recordingKeys(
+        [this, shared](const KeySender::Posted& event) {
+            shared->posted.push_back(event);
+            shared->postedAt.push_back(now());
+        },
         [shared] { return shared->allowed; });
     parts.clipboard = ClipboardLoan {
         [shared](const std::string& text) {
@@ -215,7 +221,7 @@ void Rig::build(const Settings& settings, bool approveAll, std::unique_ptr<Works
     const bool ownFront = workspace != nullptr;
     if (ownFront)
         parts.workspace = std::move(workspace);
-    engine = std::make_unique<Engine>(std::move(parts), scheduler);
+    engine = std::make_unique<Engine>(std::move(parts), timers());
 
     engine->canHold = [] { return true; };
     if (!ownFront)
@@ -244,30 +250,44 @@ void Rig::frame(std::vector<TouchPoint> touches)
     engine->handle(TouchSource::Event::makeFrame(TouchFrame { now(), std::move(touches) }));
 }
 
-void Rig::tap(int fingers)
+void Rig::place(int fingers)
 {
     frame(SelfTest::fingersOnLine(fingers));
+}
+
+void Rig::tap(int fingers)
+{
+    place(fingers);
     skip(0.02);
-    frame(SelfTest::fingersOnLine(fingers));
+    place(fingers);
     skip(0.02);
     frame({});
     skip(0.02);
     engine->tick();
 }
 
+PretendClock& Rig::pretendClock()
+{
+    // Moving the unused pretend clock would pass silently while the engine's
+    // real timers wait for the event loop.
+    if (realTimers)
+        throw std::logic_error("a rig on real timers has no clock to move");
+    return scheduler;
+}
+
 void Rig::runTimers(double until)
 {
-    scheduler.advance(until - now());
+    pretendClock().advance(until - now());
 }
 
 void Rig::skip(double seconds)
 {
-    scheduler.skip(seconds);
+    pretendClock().skip(seconds);
 }
 
 void Rig::advance(double seconds)
 {
-    scheduler.advance(seconds);
+    pretendClock().advance(seconds);
 }
 
 std::vector<Engine::Outcome> Rig::outcomes() const

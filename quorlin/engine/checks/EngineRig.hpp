@@ -86,6 +86,9 @@ std::string describe(const std::vector<KeySender::Posted>& events);
 class Log {
 public:
     std::vector<KeySender::Posted> posted;
+    // When each event was posted, on the rig's clock: the real-timer cases
+    // cannot tell otherwise when their timers did the work.
+    std::vector<double> postedAt;
     // The key sender's answer when it asks whether it may post.
     bool allowed = true;
     std::vector<std::string> lent;
@@ -118,26 +121,42 @@ public:
 // Notices, taps and sounds go into the log.
 FeedbackOutput recordingFeedback(const std::shared_ptr<Log>& log);
 
+// Whose clock a rig's engine reads and whose timers it sets.
+enum class Timers {
+    // The pretend clock, moved only by the case.
+    pretend,
+    // The system's clock and the real event loop, for the few cases that
+    // see the engine's own timers fire; the case runs the loop itself.
+    real,
+};
+
 // A real engine built from recording parts and wired to a log, on a pretend
 // clock. It is never started: no device or observer runs, and time moves
 // only through the rig's operations, which run the engine's timers (the
 // deadline, the held key's look, the action runner's waits) as it passes
-// them.
+// them. On real timers the clock moves by itself and those operations
+// throw.
 class Rig {
 public:
     // Puts the settings in as a read of the file would; `approveAll` agrees
     // to every assignment, in order, with the settings' groups.
-    explicit Rig(
-        const Settings& settings, bool approveAll = false, FrontApp frontApp = { "com.example.editor", "Editor" });
+    explicit Rig(const Settings& settings, bool approveAll = false,
+        FrontApp frontApp = { "com.example.editor", "Editor" }, Timers timers = Timers::pretend);
     // The front application is the workspace's, read afresh at every ask.
     Rig(const Settings& settings, std::unique_ptr<Workspace> workspace);
     Rig(const Rig&) = delete;
     Rig& operator=(const Rig&) = delete;
     virtual ~Rig();
 
-    double now() const { return scheduler.now(); }
+    double now() const { return timers().now(); }
+    bool onRealTimers() const { return realTimers != nullptr; }
+    // The scheduler the engine was built on.
+    Scheduler& timers() { return realTimers ? static_cast<Scheduler&>(*realTimers) : scheduler; }
+    const Scheduler& timers() const { return realTimers ? static_cast<const Scheduler&>(*realTimers) : scheduler; }
     // One frame of these touches at the clock's time.
     void frame(std::vector<TouchPoint> touches);
+    // One frame of this many fingers resting in a row.
+    void place(int fingers);
     // Two frames of the fingers and an empty one, 0.02 s apart, the clock
     // 0.06 s on at the end; then the engine's tick. A tap is quicker than
     // anything it sets off waits: no timer runs during it.
@@ -162,7 +181,10 @@ public:
     bool covers(const Assignment& assignment, const std::vector<AppGroup>& groups = {}) const;
 
     std::shared_ptr<Log> log;
+    // A rig on real timers leaves the pretend clock unused.
     PretendClock scheduler { 100.0 };
+    // Declared before the engine, so the engine's timers go first.
+    std::unique_ptr<QtScheduler> realTimers;
     std::unique_ptr<Engine> engine;
     // The pretend front application, read afresh at every ask, unless the
     // rig was given a workspace.
@@ -170,6 +192,7 @@ public:
     std::optional<std::string> frontName;
 
 private:
+    PretendClock& pretendClock();
     void build(const Settings& settings, bool approveAll, std::unique_ptr<Workspace> workspace);
 };
 

@@ -52,50 +52,22 @@ const Posted f6Up = key(Posted::keyUp, 97, false, 0);
 
 using Events = std::vector<Posted>;
 
-// What the key sender would have posted, and its answer to whether it may.
-struct Log {
-    Events posted;
-    // When each event was posted, on the real clock.
-    std::vector<double> postedAt;
-    bool allowed = true;
-};
-
-// A real engine, never started, on a pretend clock that moves only when a
-// case moves it, running the engine's timers as it passes them; the
-// real-timer case's rig runs on the real clock and event loop instead.
-class Rig {
+// The engine rig with the hold cases' ways of touching and a record of the
+// engine's asks to watch the trackpad's clicks. The rig runs deferred work at
+// once, so a stop of click watching is seen right after the release that asks
+// for it.
+class Rig : public EngineRig::Rig {
 public:
-    explicit Rig(std::vector<Assignment> assignments, bool realTimers = false)
-        : scheduler(realTimers ? std::unique_ptr<Scheduler>(std::make_unique<QtScheduler>())
-                               : std::make_unique<PretendClock>(100.0))
-        , log(std::make_shared<Log>())
-        , file(std::make_shared<std::optional<std::string>>())
+    explicit Rig(std::vector<Assignment> assignments, EngineRig::Timers timers = EngineRig::Timers::pretend)
+        : EngineRig::Rig(
+            EngineRig::settingsWith(std::move(assignments)), false, { "com.example.editor", "Editor" }, timers)
     {
-        const std::shared_ptr<Log> shared = log;
-        Engine::Parts parts = EngineRig::quietParts(
-            [shared](const Posted& event) {
-                shared->posted.push_back(event);
-                shared->postedAt.push_back(systemUptime());
-            },
-            [shared] { return shared->allowed; }, file, [this] { return now(); });
-        engine = std::make_unique<Engine>(std::move(parts), *scheduler);
-        engine->canHold = [] { return true; };
-        engine->frontApp = [this] { return FrontApp { front, "Editor" }; };
-        engine->ownBundleID = "app.example.own";
         engine->watchClicks = [this](bool on) {
             watch.push_back(on);
             return on && watchAllowed;
         };
-        apply(EngineRig::settingsWith(std::move(assignments)));
     }
-    Rig(const Rig&) = delete;
-    Rig& operator=(const Rig&) = delete;
 
-    double now() const { return scheduler->now(); }
-    // Moves the pretend clock, running the engine's timers that fall due.
-    void advance(double seconds) { static_cast<PretendClock&>(*scheduler).advance(seconds); }
-    TouchFrame frame(int fingers) const { return TouchFrame { now(), SelfTest::fingersOnLine(fingers) }; }
-    void place(int fingers) { engine->handle(TouchSource::Event::makeFrame(frame(fingers))); }
     // The 1e-9 keeps the number of frames exact despite the sums of 0.02.
     void rest(int fingers, double seconds)
     {
@@ -107,31 +79,12 @@ public:
     }
     void lift()
     {
-        engine->handle(TouchSource::Event::makeFrame(TouchFrame { now(), {} }));
+        frame({});
         advance(0.02);
     }
     void apply(const Settings& settings) { engine->useSettings(settings); }
-    // Deferred work runs at once, so a stop of click watching is seen
-    // right after the release that asks for it.
-    void runAtOnce()
-    {
-        engine->afterThisTouch = [](std::function<void()> block) { block(); };
-    }
 
     const Events& posted() const { return log->posted; }
-    int keyDowns() const
-    {
-        return static_cast<int>(
-            std::count_if(posted().begin(), posted().end(), [](const Posted& event) { return event.down; }));
-    }
-    int keyUps() const { return static_cast<int>(posted().size()) - keyDowns(); }
-    std::vector<Outcome> outcomes() const
-    {
-        std::vector<Outcome> all;
-        for (const Engine::Fired& fired : engine->recent())
-            all.push_back(fired.outcome);
-        return all;
-    }
     // One click of button 0: down, dragged and up; true where held back.
     std::vector<bool> clickDecisions(bool fromTrackpad)
     {
@@ -153,14 +106,8 @@ public:
     void expireClicks() { engine->housekeeping(); }
     bool watching() const { return engine->watchingClicks(); }
 
-    // Declared first, so the engine's timers go before it.
-    std::unique_ptr<Scheduler> scheduler;
-    std::shared_ptr<Log> log;
-    std::optional<std::string> front = "com.example.editor";
     std::vector<bool> watch;
     bool watchAllowed = true;
-    EngineRig::FileBox file;
-    std::unique_ptr<Engine> engine;
 };
 
 // A rig whose five fingers have rested half a second: the key is down.
@@ -389,57 +336,64 @@ std::optional<Shortcut> recordedByPressing(ModifierKey modifierKey)
 // Five fingers placed once on the real clock: the engine's own deadline timer
 // presses after 0.3 s and its hold timer lets go after 0.6 s of silence,
 // counted from the press since no report follows it. The rig lives from the
-// placing to the judging, so the waiting can run beside other checks.
+// placing to the judging, so the waiting can run beside other checks; how
+// late the loop got to run the timers then depends on those checks and the
+// machine, so only the earliest times are judged, and the silence as the
+// reason the key was let go.
 class RealTimerHold final : public LaterCheck {
 public:
     static constexpr const char* name
         = "アプリ: 本物のタイマーで、置いて 0.3 秒の見回りが押し、途切れの見張りが離す（ここでは 0.6 秒の途切れ）";
 
     RealTimerHold()
-        : rig_({ holdOf(5, leftOption) }, true)
+        : rig_({ holdOf(5, leftOption) }, EngineRig::Timers::real)
     {
         KeyHold::Limits limits = rig_.engine->hold().limits;
         limits.silenceSeconds = 0.6;
         rig_.engine->setHoldLimits(limits);
-        t0_ = systemUptime();
-        placedAt_ = std::chrono::steady_clock::now();
+        placedAt_ = rig_.now();
         rig_.place(5);
         placed_ = rig_.posted();
     }
 
     bool finish() override
     {
-        // Both waits are bounded: an engine that never presses or never lets
-        // go fails here instead of hanging.
-        const auto pressBy = placedAt_ + std::chrono::seconds(pressWithin);
+        // Both waits are bounded, and counted from the start of the waiting
+        // so that time spent on other checks does not shorten them: an engine
+        // that never presses or never lets go fails here instead of hanging.
+        const auto pressBy = std::chrono::steady_clock::now() + waitAtMost;
         while (rig_.posted().empty() && std::chrono::steady_clock::now() < pressBy)
             runLoopFor(0.02);
-        const auto releaseBy = std::chrono::steady_clock::now() + std::chrono::seconds(releaseWithin);
+        const auto releaseBy = std::chrono::steady_clock::now() + waitAtMost;
         while (rig_.posted().size() < 2 && std::chrono::steady_clock::now() < releaseBy)
             runLoopFor(0.02);
         // The timers may have done their work while other checks ran, so the
         // times are those of the posting itself.
         const std::vector<double>& at = rig_.log->postedAt;
+        const std::optional<Engine::Fired>& latest = rig_.engine->latest();
+        const Outcome::Held* held = latest ? latest->outcome.as<Outcome::Held>() : nullptr;
         Expect expect(name);
         expect.that(placed_.empty(), "the frame itself posted " + show(placed_));
         expect.that(rig_.posted() == Events { D, U }, "the timers left " + show(rig_.posted()));
-        // The bounds hold for events posted before the waiting began, too.
+        // Only the silence lets go of a key whose fingers still rest; any
+        // other reason means something else ended the hold.
+        expect.that(held && held->why == HoldEnd::silence,
+            "the hold ended as " + (latest ? latest->outcome.debugText() : std::string("nothing")));
         if (at.size() == 2) {
-            const double pressed = at[0] - t0_;
-            const double held = at[1] - at[0];
-            expect.that(pressed >= 0.3 && pressed <= pressWithin, "pressed after " + std::to_string(pressed) + " s");
-            expect.that(held >= 0.6 && held <= releaseWithin, "let go " + std::to_string(held) + " s after the press");
+            const double pressed = at[0] - placedAt_;
+            const double heldFor = at[1] - at[0];
+            expect.that(pressed >= 0.3, "pressed after " + std::to_string(pressed) + " s");
+            expect.that(heldFor >= 0.6, "let go " + std::to_string(heldFor) + " s after the press");
         }
         return expect.done();
     }
 
 private:
-    static constexpr int pressWithin = 6;
-    static constexpr int releaseWithin = 12;
+    // Only an engine that fails waits this long.
+    static constexpr std::chrono::seconds waitAtMost { 60 };
 
     Rig rig_;
-    double t0_ = 0;
-    std::chrono::steady_clock::time_point placedAt_;
+    double placedAt_ = 0;
     Events placed_;
 };
 
@@ -843,7 +797,7 @@ void historyAndMenus(CheckList& checks, const Shared& shared)
             rig.engine->setPaused(false);
             const std::optional<Outcome> latest
                 = rig.engine->latest() ? std::optional<Outcome>(rig.engine->latest()->outcome) : std::nullopt;
-            const std::optional<Outcome> newest = o3.empty() ? std::nullopt : std::optional<Outcome>(o3.front());
+            const std::optional<Outcome> newest = o3.empty() ? std::nullopt : std::optional<Outcome>(o3.back());
 
             const std::string shown = label(leftOption);
             const std::string h1 = heldText(HoldEnd::lifted, shown, 1.2);
@@ -856,9 +810,9 @@ void historyAndMenus(CheckList& checks, const Shared& shared)
             Expect expect(name);
             expect.that(o1 == std::vector<Outcome> { Outcome::holding(leftOption) }, "while down " + show(o1));
             expect.that(
-                o2.size() == 1 && isHeld(o2.front(), leftOption, HoldEnd::lifted, 1.1), "after the lift " + show(o2));
-            expect.that(o3.size() == 2 && isHeld(o3.front(), leftOption, HoldEnd::paused, 0.1)
-                    && isHeld(o3.back(), leftOption, HoldEnd::lifted, 1.1),
+                o2.size() == 1 && isHeld(o2.back(), leftOption, HoldEnd::lifted, 1.1), "after the lift " + show(o2));
+            expect.that(o3.size() == 2 && isHeld(o3.back(), leftOption, HoldEnd::paused, 0.1)
+                    && isHeld(o3.front(), leftOption, HoldEnd::lifted, 1.1),
                 "after pausing " + show(o3));
             expect.that(latest == newest, "the latest record is not the newest of the history");
             expect.that(h1.find(shown) != std::string::npos && Unicode::graphemeCount(h1) < Unicode::graphemeCount(h2),
@@ -1025,13 +979,12 @@ std::vector<ReleaseWay> releaseWays()
     };
 }
 
-// A rig with the blocking hold whose deferred work runs at once.
+// A rig with the blocking hold.
 std::unique_ptr<Rig> blockingRig(const Shared& shared, std::vector<Assignment> assignments = {})
 {
     if (assignments.empty())
         assignments = { shared.blockingHold };
     auto rig = std::make_unique<Rig>(std::move(assignments));
-    rig->runAtOnce();
     return rig;
 }
 
@@ -1045,7 +998,6 @@ void clickBlocking(CheckList& checks, const Shared& shared)
               "い";
         checks.add(name, [&] {
             auto rig = heldRig({ hold });
-            rig->runAtOnce();
             const std::vector<bool> x = joined(rig->clickDecisions(true), rig->pressureDecisions());
             rig->lift();
             Expect expect(name);
