@@ -20,6 +20,7 @@
 #include "quorlin/app/SnapshotMocks.hpp"
 #include "quorlin/app/StatusMenu.hpp"
 #include "quorlin/engine/Engine.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/AppNames.hpp"
 #include "quorlin/platform/LinuxKeyboardLayouts.hpp"
@@ -258,11 +259,7 @@ std::unique_ptr<Engine> previewEngine(Scheduler& scheduler)
         = std::make_unique<ApprovalStore>(std::nullopt, std::optional<std::string>(), [](const std::string&) {});
     parts.store = std::make_unique<SettingsStore>();
     parts.feedback = FeedbackOutput::silent();
-    parts.input = std::make_unique<PretendTouchInput>();
-    parts.power = std::make_unique<PretendPowerEvents>();
-    parts.posting = std::make_unique<PretendPostingAccess>();
-    parts.workspace = std::make_unique<PretendWorkspace>();
-    parts.system = std::make_unique<PretendSystemPreferences>();
+    EngineRig::quietDevices(parts);
     auto engine = std::make_unique<Engine>(std::move(parts), scheduler);
     engine->ownBundleID = engine->workspace().ownBundleID();
     return engine;

@@ -27,6 +27,7 @@
 #pragma push_macro("emit")
 #undef emit
 #include "quorlin/engine/Engine.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 #pragma pop_macro("emit")
 #include "QuorlinCore/Settings/SettingsFile.hpp"
 #include "quorlin/app/EngineWindowParts.hpp"
@@ -78,11 +79,7 @@ std::unique_ptr<Engine> engineOpeningNoDevice(Scheduler& scheduler)
         = std::make_unique<ApprovalStore>(std::nullopt, std::optional<std::string>(), [](const std::string&) {});
     parts.store = std::make_unique<SettingsStore>();
     parts.feedback = FeedbackOutput::silent();
-    parts.input = std::make_unique<PretendTouchInput>();
-    parts.power = std::make_unique<PretendPowerEvents>();
-    parts.posting = std::make_unique<PretendPostingAccess>();
-    parts.workspace = std::make_unique<PretendWorkspace>();
-    parts.system = std::make_unique<PretendSystemPreferences>();
+    EngineRig::quietDevices(parts);
     return std::make_unique<Engine>(std::move(parts), scheduler);
 }
 
