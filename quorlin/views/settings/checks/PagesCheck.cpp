@@ -195,8 +195,48 @@ void settle()
     }
 }
 
+// The made items of a row in its order, by where they stand.
+std::vector<std::string> madeItems(const TargetApps& strip)
+{
+    std::vector<std::pair<int, std::string>> items;
+    for (const QWidget* item : strip.widget()->findChildren<QWidget*>()) {
+        const QString name = item->objectName();
+        if (name.startsWith(QStringLiteral("app-")) || name.startsWith(QStringLiteral("group-")))
+            items.emplace_back(item->mapTo(strip.widget(), QPoint(0, 0)).x(), name.toStdString());
+    }
+    std::sort(items.begin(), items.end());
+    std::vector<std::string> names;
+    for (const auto& item : items)
+        names.push_back(item.second);
+    return names;
+}
+
 void longRowCases(CheckList& checks)
 {
+    checks.add(
+        "対象の列: 短い名前の 40 個のアプリが送らずに収まる広い列は、見せたあと全部の札と最後にグループを作る", [] {
+            StripRig rig;
+            PretendAppNames names;
+            std::vector<std::string> expected;
+            for (int i = 0; i < 40; ++i) {
+                const std::string id = "org.example.App" + std::to_string(10 + i);
+                names.names[id] = "A" + std::to_string(i);
+                rig.assignments.push_back(scoped(Gesture::tap(3), AppScope(Mode::only, { id }, {})));
+            }
+            for (const std::string& id : rig.strip->inputs().apps())
+                expected.push_back("app-" + id);
+            expected.push_back("group-g1");
+            rig.groups = { AppGroup { "g1", "Work", {} } };
+            PretendClock clock;
+            TargetApps strip(rig.strip->inputs(), clock, AppLookup::table(names));
+            strip.resize(8000, 40);
+            strip.show();
+            settle();
+            return expect(expected.size() > TargetApps::pillsAtOnce + 1, "too few applications to need a second batch")
+                && expectEqual("the row's scroll range", 0, strip.horizontalScrollBar()->maximum())
+                && expectEqual("the row after it is shown", expected, madeItems(strip));
+        });
+
     checks.add("対象の列: 300 個のアプリの列は見える辺りの札だけ作り、選んだアプリの札は初めから作る。"
                "端へ送るごとに続きが並びの順に現れ、最後にグループが来る",
         [] {
@@ -212,20 +252,7 @@ void longRowCases(CheckList& checks)
             strip.resize(600, 40);
             strip.show();
             settle();
-            // The made items in the row's order, by where they stand.
-            const auto made = [&strip] {
-                std::vector<std::pair<int, std::string>> items;
-                for (const QWidget* item : strip.widget()->findChildren<QWidget*>()) {
-                    const QString name = item->objectName();
-                    if (name.startsWith(QStringLiteral("app-")) || name.startsWith(QStringLiteral("group-")))
-                        items.emplace_back(item->mapTo(strip.widget(), QPoint(0, 0)).x(), name.toStdString());
-                }
-                std::sort(items.begin(), items.end());
-                std::vector<std::string> names;
-                for (const auto& item : items)
-                    names.push_back(item.second);
-                return names;
-            };
+            const auto made = [&strip] { return madeItems(strip); };
             std::vector<std::string> expected;
             for (const std::string& id : rig.strip->inputs().apps())
                 expected.push_back("app-" + id);

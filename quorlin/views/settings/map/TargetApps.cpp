@@ -1,5 +1,6 @@
 #include "quorlin/views/settings/map/TargetApps.hpp"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/QueuedOnce.hpp"
+#include "quorlin/views/common/TabChain.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/cards/GroupEditor.hpp"
 #include "quorlin/views/settings/pages/PageParts.hpp"
@@ -194,9 +196,16 @@ TargetApps::TargetApps(TargetStrip::Inputs inputs, Scheduler& scheduler, AppLook
     // the row: when the choice changes, and when the row's room does.
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { showChoiceLater(); });
     // A row of hundreds of applications makes its pills as they come near.
-    const std::function<void()> fillSoon = queuedOnce(this, [this] { fillRow(); });
-    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, fillSoon);
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, fillSoon);
+    fillSoon_ = queuedOnce(this, [this] { fillRow(); });
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fillSoon_(); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { fillSoon_(); });
+    // Tab reaches past the made pills only once more are made: coming to the
+    // last one makes the next.
+    const std::function<void()> makeNext = queuedOnce(this, [this] { makeMore(pillsAtOnce); });
+    connect(qApp, &QApplication::focusChanged, this, [this, makeNext](QWidget*, QWidget* now) {
+        if (now && lastMade_ && !groupsMade_ && (now == lastMade_ || lastMade_->isAncestorOf(now)))
+            makeNext();
+    });
     row_ = new QWidget;
     row_->setAutoFillBackground(false);
     auto* outer = new QHBoxLayout(row_);
@@ -296,6 +305,10 @@ void TargetApps::draw(const Drawn& drawn)
     allPill->setObjectName(QStringLiteral("targetAll"));
     allPill->setAccessibleName(text(K::mapAllApps));
     items_->addWidget(allPill);
+    // Made again while in a window, the pills would go to the end of its Tab
+    // order: they are put back before the add button.
+    tabEnd_ = tabStopBefore(add_);
+    keepTabOrder(allPill);
 
     madeChips_ = 0;
     groupsMade_ = false;
@@ -312,11 +325,34 @@ void TargetApps::fillRow()
 {
     if (!drawn_ || groupsMade_ || !isVisible())
         return;
+    // A row whose made pills all fit cannot scroll, so no scrolling would
+    // ever ask for the rest: it fills until it can, or is whole.
     const QScrollBar* bar = horizontalScrollBar();
     const int width = std::max(bar->pageStep(), viewport()->width());
-    if (bar->maximum() - bar->value() >= 2 * width)
+    if (bar->maximum() > 0 && bar->maximum() - bar->value() >= 2 * width)
         return;
     makeMore(pillsAtOnce);
+}
+
+void TargetApps::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    fillSoon_();
+}
+
+void TargetApps::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    fillSoon_();
+}
+
+void TargetApps::keepTabOrder(QWidget* item)
+{
+    const std::vector<QWidget*> stops = tabStops(item);
+    if (tabEnd_)
+        chainAfter(tabEnd_, stops);
+    if (!stops.empty())
+        tabEnd_ = stops.back();
 }
 
 void TargetApps::makeMore(std::size_t count)
@@ -374,9 +410,15 @@ void TargetApps::makeMore(std::size_t count)
                     strip_.removeMissing(id);
             });
         }
-        items_->addWidget(pair(pill, remove));
+        QWidget* item = pair(pill, remove);
+        items_->addWidget(item);
+        keepTabOrder(item);
+        lastMade_ = item;
     }
     madeChips_ = to;
+    // The row learns its new width after its layout: until then, and while
+    // its end is still near, look again.
+    fillSoon_();
     if (madeChips_ < drawn.chips.size()) {
         row_->adjustSize();
         return;
@@ -403,6 +445,7 @@ void TargetApps::makeMore(std::size_t count)
         QWidget* item = pair(pill, edit);
         item->setObjectName(QStringLiteral("group-") + q(group.id));
         items_->addWidget(item);
+        keepTabOrder(item);
     }
     row_->adjustSize();
 }

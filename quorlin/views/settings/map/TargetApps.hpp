@@ -78,6 +78,10 @@ public:
     static bool confirmWithDialog(QWidget* parent, const std::string& title, const std::string& message,
         const std::string& destructive, const std::string& cancel);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     // What the pills show: when it is the same, the pills stay.
     struct Drawn {
@@ -98,6 +102,8 @@ private:
     // Makes more pills while the row's made end is within two widths of the
     // visible end.
     void fillRow();
+    // Puts a just made item after the items made before it in the Tab order.
+    void keepTabOrder(QWidget* item);
     void fillMenu();
     void stateChanged();
     void showEditor();
@@ -123,6 +129,11 @@ private:
     std::optional<Drawn> drawn_;
     std::size_t madeChips_ = 0;
     bool groupsMade_ = false;
+    std::function<void()> fillSoon_;
+    // The last widget of the row that Tab stops at, and the last application
+    // pill made.
+    QPointer<QWidget> tabEnd_;
+    QPointer<QWidget> lastMade_;
 };
 
 } // namespace quorlin
