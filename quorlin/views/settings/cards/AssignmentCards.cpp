@@ -1,5 +1,6 @@
 #include "quorlin/views/settings/cards/AssignmentCards.hpp"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include "quorlin/views/common/RowDivider.hpp"
 #include "quorlin/views/common/SectionLabel.hpp"
 #include "quorlin/views/common/SettingsRow.hpp"
+#include "quorlin/views/common/TabChain.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/cards/ActionEditor.hpp"
 #include "quorlin/views/settings/cards/SuggestionList.hpp"
@@ -224,6 +226,13 @@ AssignmentCards::AssignmentCards(Inputs inputs, QWidget* parent)
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(8);
     fillSoon_ = queuedOnce(this, [this] { fillView(); });
+    // Tab reaches past the made cards only once more are made: coming to the
+    // last one makes the next.
+    const std::function<void()> makeNext = queuedOnce(this, [this] { makeMore(cardsAtOnce); });
+    connect(qApp, &QApplication::focusChanged, this, [this, makeNext](QWidget*, QWidget* now) {
+        if (now && lastMade_ && !complete() && (now == lastMade_ || lastMade_->isAncestorOf(now)))
+            makeNext();
+    });
     refresh();
 }
 
@@ -279,7 +288,12 @@ void AssignmentCards::rebuild(const Shape& shape)
     updaters_.clear();
     tailMade_ = false;
     clear(column_);
-    column_->addWidget(new SectionLabel(words(K::inspectorKeys), words(K::helpTipKinds)));
+    // Made again while in a window, the list's parts would go to the end of
+    // its Tab order: they are put back where the list stands.
+    tabEnd_ = tabStopBefore(this);
+    auto* heading = new SectionLabel(words(K::inspectorKeys), words(K::helpTipKinds));
+    column_->addWidget(heading);
+    keepTabOrder(heading);
     makeMore(wanted);
     fillSoon_();
 }
@@ -317,10 +331,13 @@ void AssignmentCards::makeMore(std::size_t count)
                 line->setToolTip(q(quorlin::tr(K::assignSameGestureHelp)));
             row->addWidget(words, 1);
             column_->addWidget(line);
+            keepTabOrder(line);
         }
         auto* holder = new Card;
         holder->add(card(id));
         column_->addWidget(holder);
+        keepTabOrder(holder);
+        lastMade_ = holder;
         made_.push_back({ id, std::move(updaters_), std::nullopt });
         updaters_.clear();
     }
@@ -332,8 +349,10 @@ void AssignmentCards::makeMore(std::size_t count)
             const Assignment waiting = list_.cardBinding(id).get();
             if (QWidget* offers = inputs_.suggestions(waiting, inputs_.assignments.get(),
                     inputs_.groups ? inputs_.groups() : std::vector<AppGroup> {},
-                    [list, id](Suggestions::Action action) { list.apply(id, action); }))
+                    [list, id](Suggestions::Action action) { list.apply(id, action); })) {
                 column_->addWidget(offers);
+                keepTabOrder(offers);
+            }
         }
         auto* add = new QPushButton(q(shape.addTitle));
         add->setObjectName(QStringLiteral("addAssignment"));
@@ -341,8 +360,19 @@ void AssignmentCards::makeMore(std::size_t count)
         connect(add, &QPushButton::clicked, this,
             [this] { list_.addAssignment(inputs_.scope ? inputs_.scope() : std::nullopt); });
         column_->addWidget(add, 0, Qt::AlignLeft);
+        keepTabOrder(add);
     }
     updateChanged(from);
+}
+
+void AssignmentCards::keepTabOrder(QWidget* block)
+{
+    const std::vector<QWidget*> stops = tabStops(block);
+    // Alone, the list's own order is already the order its parts were made in.
+    if (tabEnd_)
+        chainAfter(tabEnd_, stops);
+    if (!stops.empty())
+        tabEnd_ = stops.back();
 }
 
 void AssignmentCards::updateChanged(std::size_t from)

@@ -137,6 +137,9 @@ private:
     // the view's bottom.
     void fillView();
     void updateChanged(std::size_t from);
+    // Puts a just made part of the list after the parts made before it in
+    // the Tab order.
+    void keepTabOrder(QWidget* block);
     QWidget* card(const UUID& id);
 
     Inputs inputs_;
@@ -149,6 +152,9 @@ private:
     std::vector<std::function<void()>> updaters_;
     QPointer<QAbstractScrollArea> scrolling_;
     std::function<void()> fillSoon_;
+    // The last widget of the list that Tab stops at, and the last card made.
+    QPointer<QWidget> tabEnd_;
+    QPointer<QWidget> lastMade_;
 };
 
 } // namespace quorlin

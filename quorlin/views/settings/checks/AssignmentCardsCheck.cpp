@@ -1,11 +1,15 @@
 #include "quorlin/views/settings/checks/AssignmentCardsCheck.hpp"
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -64,6 +68,8 @@ struct LongList {
     std::vector<UUID> ids;
     QScrollArea scroll;
     AssignmentCards* cards = nullptr;
+    // What follows the list, where Tab goes after it.
+    QPushButton* after = nullptr;
 
     LongList()
     {
@@ -81,6 +87,8 @@ struct LongList {
         auto* content = new QWidget;
         auto* column = new QVBoxLayout(content);
         column->addWidget(cards);
+        after = new QPushButton(QStringLiteral("after"));
+        column->addWidget(after);
         column->addStretch(1);
         scroll.setWidgetResizable(true);
         scroll.setWidget(content);
@@ -125,6 +133,61 @@ struct LongList {
         for (std::size_t i = 0; i < made; ++i)
             texts.push_back("note " + std::to_string(i));
         return texts;
+    }
+    // The card each made card's widgets stand in, by its place in the list
+    // as its note tells it (a card just made has no place on screen yet).
+    std::map<const QWidget*, int> cardPlaces() const
+    {
+        std::map<const QWidget*, int> places;
+        for (const QLineEdit* field : notes()) {
+            const QWidget* holder = field;
+            while (holder->parentWidget() != cards)
+                holder = holder->parentWidget();
+            places[holder] = field->text().mid(5).toInt();
+        }
+        return places;
+    }
+    // Where Tab goes from `start`, as the cards' places, -1 for the add
+    // button and -2 for what follows the list, each once for a run of
+    // widgets in the same place, up to what follows the list.
+    std::vector<int> tabWalk(QWidget* start) const
+    {
+        const std::map<const QWidget*, int> places = cardPlaces();
+        const auto* add = cards->findChild<QPushButton*>(QStringLiteral("addAssignment"));
+        std::vector<int> walk;
+        QWidget* each = start;
+        for (int step = 0; step < 100000 && (walk.empty() || walk.back() != -2); ++step) {
+            const bool stop = (each->focusPolicy() & Qt::TabFocus) && !each->focusProxy() && each->isVisibleTo(&scroll)
+                && each->isEnabled();
+            if (stop) {
+                std::optional<int> place;
+                if (each == after)
+                    place = -2;
+                else if (each == add)
+                    place = -1;
+                for (const QWidget* up = each; up && !place; up = up->parentWidget())
+                    if (const auto found = places.find(up); found != places.end())
+                        place = found->second;
+                // A widget outside the list ends the walk as what follows it does.
+                if (!place)
+                    place = -2;
+                if (walk.empty() || walk.back() != *place)
+                    walk.push_back(*place);
+            }
+            each = each->nextInFocusChain();
+            if (each == start)
+                break;
+        }
+        return walk;
+    }
+    static std::vector<int> wholeWalk(int from)
+    {
+        std::vector<int> walk;
+        for (int i = from; i < count; ++i)
+            walk.push_back(i);
+        walk.push_back(-1);
+        walk.push_back(-2);
+        return walk;
     }
     void scrollToEnd()
     {
@@ -288,6 +351,58 @@ void addCases(CheckList& list)
                         && add->mapTo(rig.cards, QPoint(0, 0)).y() > fields.back()->mapTo(rig.cards, QPoint(0, 0)).y(),
                     "no add button under the last card");
         });
+
+    list.add("割り当ての札: 送って作った札も Tab の順では前の札のすぐ後ろに入り、最後の札・足すボタン・"
+             "並びの後ろのものと進む",
+        [] {
+            LongList rig;
+            const std::size_t first = rig.cards->madeIDs().size();
+            if (!expect(first > 0 && first < rig.ids.size(), "not made in part"))
+                return false;
+            rig.scrollToEnd();
+            const std::vector<QLineEdit*> fields = rig.notes();
+            if (!expect(rig.cards->complete() && fields.size() == rig.ids.size(), "not every card after scrolling"))
+                return false;
+            // From the last card made at first, across every card made on scrolling.
+            const int last = static_cast<int>(first) - 1;
+            return expectEqual("the Tab order from the last card made at first", LongList::wholeWalk(last),
+                       rig.tabWalk(fields[first - 1]))
+                && expectEqual("the Tab order from the first card", LongList::wholeWalk(0), rig.tabWalk(fields[0]));
+        });
+
+    list.add("割り当ての札: 送らずに Tab だけで進んでも、札が続けて作られ、最後に足すボタンに届く", [] {
+        LongList rig;
+        QApplication::setActiveWindow(&rig.scroll);
+        rig.notes().front()->setFocus(Qt::TabFocusReason);
+        LongList::settle();
+        if (!expect(QApplication::focusWidget() == rig.notes().front(), "the first card's field has no focus"))
+            return false;
+        const std::size_t first = rig.cards->madeIDs().size();
+        std::vector<int> places;
+        for (int step = 0; step < 5000; ++step) {
+            QWidget* now = QApplication::focusWidget();
+            if (!now || now == rig.after)
+                break;
+            const std::map<const QWidget*, int> known = rig.cardPlaces();
+            for (const QWidget* up = now; up; up = up->parentWidget())
+                if (const auto found = known.find(up); found != known.end()) {
+                    if (places.empty() || places.back() != found->second)
+                        places.push_back(found->second);
+                    break;
+                }
+            if (now == rig.cards->findChild<QPushButton*>(QStringLiteral("addAssignment")))
+                places.push_back(-1);
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(now, &tab);
+            QCoreApplication::sendPostedEvents();
+        }
+        std::vector<int> expected = LongList::wholeWalk(0);
+        expected.pop_back();
+        return expect(first < rig.ids.size(), "every card was made at once")
+            && expect(rig.cards->complete(), "not every card made by tabbing")
+            && expectEqual("the cards and the add button Tab went through", expected, places)
+            && expect(QApplication::focusWidget() == rig.after, "Tab did not go on past the list");
+    });
 
     list.add("割り当ての札: 1 つの割り当てが変わると、その札だけが描き直され、ほかの札は同じ部品のまま触られない", [] {
         LongList rig;
