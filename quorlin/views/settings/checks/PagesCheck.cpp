@@ -270,6 +270,54 @@ void longRowCases(CheckList& checks)
         });
 }
 
+void longRowTabCases(CheckList& checks)
+{
+    checks.add("対象の列: 送って作った札も Tab の順では前の札のすぐ後ろ、グループの後に足すボタンが来る", [] {
+        StripRig rig;
+        for (int i = 0; i < 100; ++i)
+            rig.assignments.push_back(
+                scoped(Gesture::tap(3), AppScope(Mode::only, { "org.example.App" + std::to_string(1000 + i) }, {})));
+        rig.groups = { AppGroup { "g1", "Work", {} } };
+        PretendClock clock;
+        PretendAppNames names;
+        TargetApps strip(rig.strip->inputs(), clock, AppLookup::table(names));
+        strip.resize(600, 40);
+        strip.show();
+        settle();
+        std::vector<std::string> expected { "targetAll" };
+        for (const std::string& id : rig.strip->inputs().apps())
+            expected.push_back("app-" + id);
+        expected.push_back("group-g1");
+        expected.push_back("targetAdd");
+        const bool lazy = expect(madeItems(strip).size() < expected.size() - 2, "every pill was made at once");
+        QScrollBar* bar = strip.horizontalScrollBar();
+        for (int round = 0; round < 200 && madeItems(strip).size() < expected.size() - 2; ++round) {
+            bar->setValue(bar->maximum());
+            settle();
+        }
+        // The pills' and the add button's names in Tab order, from the first.
+        std::vector<std::string> walk;
+        QWidget* start = strip.widget()->findChild<QWidget*>(QStringLiteral("targetAll"));
+        QWidget* each = start;
+        for (int step = 0; each && step < 100000; ++step) {
+            if ((each->focusPolicy() & Qt::TabFocus) && !each->focusProxy()) {
+                QString name = each->objectName();
+                if (each->parentWidget() && each->parentWidget()->objectName().startsWith(QStringLiteral("group-")))
+                    name = each->parentWidget()->objectName();
+                if (name == QStringLiteral("targetAll") || name == QStringLiteral("targetAdd")
+                    || name.startsWith(QStringLiteral("app-")) || name.startsWith(QStringLiteral("group-")))
+                    walk.push_back(name.toStdString());
+            }
+            if (each->objectName() == QStringLiteral("targetAdd"))
+                break;
+            each = each->nextInFocusChain();
+            if (each == start)
+                break;
+        }
+        return lazy && expectEqual("the row's Tab order", expected, walk);
+    });
+}
+
 void idCases(CheckList& checks)
 {
     checks.add(
@@ -687,6 +735,7 @@ CheckResults run()
     CheckList checks;
     stripCases(checks);
     longRowCases(checks);
+    longRowTabCases(checks);
     idCases(checks);
     oneChipPerAppCases(checks);
     groupTextCases(checks);
