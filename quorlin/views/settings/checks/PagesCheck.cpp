@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "QuorlinCore/Settings/TargetApps.hpp"
@@ -280,9 +281,17 @@ void longRowTabCases(CheckList& checks)
         rig.groups = { AppGroup { "g1", "Work", {} } };
         PretendClock clock;
         PretendAppNames names;
-        TargetApps strip(rig.strip->inputs(), clock, AppLookup::table(names));
-        strip.resize(600, 40);
-        strip.show();
+        // In a window with something after the row, where Tab goes after it.
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* made = new TargetApps(rig.strip->inputs(), clock, AppLookup::table(names));
+        TargetApps& strip = *made;
+        column->addWidget(made);
+        auto* after = new QPushButton(QStringLiteral("after"));
+        after->setObjectName(QStringLiteral("after"));
+        column->addWidget(after);
+        window.resize(600, 120);
+        window.show();
         settle();
         std::vector<std::string> expected { "targetAll" };
         for (const std::string& id : rig.strip->inputs().apps())
@@ -305,7 +314,8 @@ void longRowTabCases(CheckList& checks)
                 if (each->parentWidget() && each->parentWidget()->objectName().startsWith(QStringLiteral("group-")))
                     name = each->parentWidget()->objectName();
                 if (name == QStringLiteral("targetAll") || name == QStringLiteral("targetAdd")
-                    || name.startsWith(QStringLiteral("app-")) || name.startsWith(QStringLiteral("group-")))
+                    || name == QStringLiteral("after") || name.startsWith(QStringLiteral("app-"))
+                    || name.startsWith(QStringLiteral("group-")))
                     walk.push_back(name.toStdString());
             }
             if (each->objectName() == QStringLiteral("targetAdd"))
