@@ -353,6 +353,9 @@ void TargetApps::keepTabOrder(QWidget* item)
         chainAfter(tabEnd_, stops);
     if (!stops.empty())
         tabEnd_ = stops.back();
+    // The add button, made before any pill, follows the last of them.
+    if (tabEnd_)
+        QWidget::setTabOrder(tabEnd_, add_);
 }
 
 void TargetApps::makeMore(std::size_t count)
