@@ -311,6 +311,9 @@ CheckResults windowSaveChecks()
             bool same = true;
             bool reused = false;
             for (const auto& [outside, edit] : steps) {
+                // What the window shows: after an outside change, still the
+                // settings from before it.
+                const Settings shown = current->settings();
                 if (outside) {
                     // Changed elsewhere: one element back in the older form and
                     // renamed, read again as the store reads a changed file.
@@ -330,7 +333,9 @@ CheckResults windowSaveChecks()
                 if (!fast || !full)
                     return false;
                 same = same && SettingsMerge::data(*fast) == SettingsMerge::data(*full)
-                    && fast->settings() == full->settings();
+                    && fast->settings() == full->settings()
+                    && sameSave(fast, savedWhole(current, current->settings(), draft))
+                    && sameSave(savedOver(current, shown, draft), savedWhole(current, shown, draft));
                 current = fast;
             }
             return same && reused;

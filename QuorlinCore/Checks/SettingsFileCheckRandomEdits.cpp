@@ -7,6 +7,7 @@
 
 #include "QuorlinCore/Checks/SettingsFileCheck.hpp"
 #include "QuorlinCore/Checks/SettingsFileCheckGroups.hpp"
+#include "QuorlinCore/Checks/SettingsFileCheckSaving.hpp"
 #include "QuorlinCore/Settings/SettingsMerge.hpp"
 
 namespace quorlin::SettingsFileCheck {
@@ -140,8 +141,11 @@ CheckResult randomEditRun()
                 next = SettingsMerge::applying(*current, window, draft);
             } catch (...) {
             }
+            // The save takes over what the edit left alone; it must write
+            // what merging and tidying the whole trees gives.
             const bool good = next && next->settings() == draft && keepsSampleUnknowns(next, false, false)
-                && next->notes() == std::vector<SettingsFile::Note> { SettingsFile::Note::kept(3) };
+                && next->notes() == std::vector<SettingsFile::Note> { SettingsFile::Note::kept(3) }
+                && Saving::sameSave(next, Saving::savedWhole(current, window, draft));
             if (!good)
                 failed.push_back(i);
             current = std::move(next);

@@ -32,6 +32,43 @@ std::optional<SettingsFile> savedOver(
     }
 }
 
+std::optional<SettingsFile> savedWhole(
+    const std::optional<SettingsFile>& file, const Settings& shown, const Settings& draft)
+{
+    if (!file)
+        return std::nullopt;
+    try {
+        JSONValue from = shown.toJSON();
+        JSONValue to = draft.toJSON();
+        from.mutableMembers()->erase("version");
+        to.mutableMembers()->erase("version");
+        JSONValue merged = SettingsMerge::merge(from, to, file->tree(), false);
+        JSONValue::Object& top = *merged.mutableMembers();
+        const JSONValue* version = file->tree().member("version");
+        if (version != nullptr && SettingsFile::newerVersion(*file->tree().members()))
+            top.insert_or_assign("version", *version);
+        else
+            top.insert_or_assign("version", JSONValue::number(Settings::currentVersion));
+        if (const auto list = top.find("assignments"); list != top.end() && list->second.mutableItems() != nullptr) {
+            for (JSONValue& element : *list->second.mutableItems())
+                element = SettingsMerge::writeBack(element);
+        }
+        return SettingsFile(std::move(merged));
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+bool sameSave(const std::optional<SettingsFile>& a, const std::optional<SettingsFile>& b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return SettingsMerge::data(*a) == SettingsMerge::data(*b) && a->settings() == b->settings()
+        && a->settings().version == b->settings().version
+        && a->settings().skippedAssignments == b->settings().skippedAssignments && a->notes() == b->notes()
+        && a->details() == b->details() && a->readIndices() == b->readIndices();
+}
+
 Assignment& at(Settings& settings, std::size_t index)
 {
     return settings.assignments.at(index);

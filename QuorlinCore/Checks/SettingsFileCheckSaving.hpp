@@ -24,6 +24,16 @@ std::optional<SettingsFile> saved(const std::optional<SettingsFile>& file, const
 std::optional<SettingsFile> savedOver(
     const std::optional<SettingsFile>& file, const Settings& shown, const Settings& draft);
 
+// The same save made the plain way, for comparing: both settings values
+// whole in their JSON form merged into the file's tree, every element of
+// "assignments" tidied, the result read afresh.
+std::optional<SettingsFile> savedWhole(
+    const std::optional<SettingsFile>& file, const Settings& shown, const Settings& draft);
+// Whether two saves agree in everything: the bytes written, the settings
+// (version and skipped count too), the notes, the detail lines and the
+// places of the assignments read.
+bool sameSave(const std::optional<SettingsFile>& a, const std::optional<SettingsFile>& b);
+
 // The assignment at a position of the settings; throws std::out_of_range.
 Assignment& at(Settings& settings, std::size_t index);
 

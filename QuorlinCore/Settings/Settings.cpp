@@ -606,14 +606,20 @@ std::optional<std::string> Settings::languageCode(const std::optional<std::strin
 
 JSONValue Settings::toJSON() const
 {
-    JSONValue::Object object;
-    object.insert_or_assign("version", JSONValue::number(version >= 3 ? version : currentVersion));
-    object.insert_or_assign("tuning", tuning.toJSON());
+    JSONValue tree = toJSONWithoutAssignments();
     JSONValue::Array items;
     items.reserve(assignments.size());
     for (const Assignment& assignment : assignments)
         items.push_back(assignment.toJSON());
-    object.insert_or_assign("assignments", JSONValue::array(std::move(items)));
+    tree.mutableMembers()->insert_or_assign("assignments", JSONValue::array(std::move(items)));
+    return tree;
+}
+
+JSONValue Settings::toJSONWithoutAssignments() const
+{
+    JSONValue::Object object;
+    object.insert_or_assign("version", JSONValue::number(version >= 3 ? version : currentVersion));
+    object.insert_or_assign("tuning", tuning.toJSON());
     object.insert_or_assign("drawing", drawing.toJSON());
     if (language)
         object.insert_or_assign("language", JSONValue::string(*language));

@@ -369,6 +369,8 @@ struct Settings {
     // onboardingDone only false, feedback, appGroups (also when empty).
     // Throws std::invalid_argument for a number that is not finite.
     JSONValue toJSON() const;
+    // The same without "assignments", for a save that takes them one by one.
+    JSONValue toJSONWithoutAssignments() const;
     // The reading rules of the settings file; fails only when the value is
     // not an object, "tuning" is not an object or "assignments" not a list.
     static Settings fromJSON(const JSONField& field);

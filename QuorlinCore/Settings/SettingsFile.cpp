@@ -254,7 +254,12 @@ SettingsFile::SettingsFile(JSONValue tree)
     readTree(std::move(tree));
 }
 
-void SettingsFile::readTree(JSONValue tree)
+SettingsFile::SettingsFile(JSONValue tree, SettingsFile&& earlier, const std::vector<std::optional<std::size_t>>& known)
+{
+    readTree(std::move(tree), &earlier, &known);
+}
+
+void SettingsFile::readTree(JSONValue tree, SettingsFile* earlier, const std::vector<std::optional<std::size_t>>* known)
 {
     // The tree is read where it stands, and changed only where a derived id
     // is written in: copies of a large file's subtrees would double the
@@ -276,15 +281,40 @@ void SettingsFile::readTree(JSONValue tree)
         if (elements->size() > maxAssignments)
             throw ReadError::tooManyAssignments(static_cast<std::int64_t>(elements->size()));
 
+        // The assignment the earlier file read from each element it holds,
+        // for the elements the tree keeps unchanged; each is taken once.
+        std::vector<Assignment*> readBefore(elements->size(), nullptr);
+        if (earlier != nullptr && known != nullptr && known->size() == elements->size()) {
+            std::unordered_map<std::size_t, std::size_t> byPlace;
+            for (std::size_t k = 0; k < earlier->readIndices_.size(); ++k)
+                byPlace.emplace(earlier->readIndices_[k], k);
+            std::vector<bool> taken(earlier->settings_.assignments.size(), false);
+            for (std::size_t i = 0; i < elements->size(); ++i) {
+                const auto place = (*known)[i] ? byPlace.find(*(*known)[i]) : byPlace.end();
+                if (place != byPlace.end() && !taken[place->second]) {
+                    taken[place->second] = true;
+                    readBefore[i] = &earlier->settings_.assignments[place->second];
+                }
+            }
+        }
+
         // First pass: the ids the file holds itself, each to the first
         // element that holds it, are taken before any id is derived, so a
         // derived id never equals one written further down.
         std::unordered_set<UUID> taken;
+        taken.reserve(elements->size());
         std::vector<bool> usable(elements->size(), false);
         for (std::size_t i = 0; i < elements->size(); ++i) {
-            const JSONValue* id = (*elements)[i].member("id");
-            const std::string* text = id != nullptr ? id->text() : nullptr;
-            const std::optional<UUID> read = text != nullptr ? UUID::fromString(*text) : std::nullopt;
+            // An element read before holds the id text it was read with (a
+            // derived one written in), so that text reads as its id.
+            std::optional<UUID> read;
+            if (readBefore[i] != nullptr) {
+                read = readBefore[i]->id;
+            } else {
+                const JSONValue* id = (*elements)[i].member("id");
+                const std::string* text = id != nullptr ? id->text() : nullptr;
+                read = text != nullptr ? UUID::fromString(*text) : std::nullopt;
+            }
             usable[i] = read && taken.insert(*read).second;
         }
 
@@ -324,7 +354,11 @@ void SettingsFile::readTree(JSONValue tree)
 
             std::optional<Assignment> assignment;
             try {
-                assignment = decodeAssignment(element);
+                // Unchanged and with its id still its own, it reads as before.
+                if (readBefore[i] != nullptr && usable[i])
+                    assignment = std::move(*readBefore[i]);
+                else
+                    assignment = decodeAssignment(element);
             } catch (const JSONDecodeError& error) {
                 // Left exactly as written: no id is written in, counted or taken.
                 if (!usable[i]) {

@@ -83,6 +83,13 @@ public:
     explicit SettingsFile(const Settings& settings);
     // Reads a parsed tree; throws as read() does, apart from parsing.
     explicit SettingsFile(JSONValue tree);
+    // Reads a tree made from `earlier`'s: where known[i] is set, the tree's
+    // "assignments" element i is, to the byte, the element earlier read at
+    // that place, and the assignment earlier read from it is moved over
+    // instead of read again. Gives what SettingsFile(tree) gives; a long
+    // file's save then reads only the elements it changed. Throws as
+    // SettingsFile(tree) does.
+    SettingsFile(JSONValue tree, SettingsFile&& earlier, const std::vector<std::optional<std::size_t>>& known);
 
     // The file's top-level object as read; the only change is the "id" of an
     // assignment that was given a derived id.
@@ -102,6 +109,9 @@ public:
     // empty for a file that was read rather than saved.
     const std::vector<bool>& tidied() const { return tidied_; }
     void setTidied(std::vector<bool> tidied) { tidied_ = std::move(tidied); }
+    // The tree, moved out for a save that builds the next file from it; what
+    // was read from it stays for SettingsFile(tree, earlier, known).
+    JSONValue takeTree() { return std::move(tree_); }
 
     // The reason text of any error, through plain().
     static std::string reason(const std::exception& error);
@@ -126,7 +136,9 @@ public:
 
 private:
     SettingsFile() = default;
-    void readTree(JSONValue tree);
+    // known and earlier as in the constructor above; none reads every element.
+    void readTree(JSONValue tree, SettingsFile* earlier = nullptr,
+        const std::vector<std::optional<std::size_t>>* known = nullptr);
 
     JSONValue tree_;
     Settings settings_;

@@ -1,6 +1,7 @@
 #include "QuorlinCore/Settings/SettingsMerge.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <list>
 #include <set>
 #include <unordered_map>
@@ -46,26 +47,24 @@ const std::string* idOf(const JSONValue& element)
     return id != nullptr ? id->text() : nullptr;
 }
 
-bool isCanonicalUUIDText(const std::string& text)
+// As UUID::text() writes an id: upper-case hexadecimal digits in groups of
+// 8, 4, 4, 4 and 12, joined by hyphens. Told from the text alone, since a
+// long file's save asks it of every id.
+bool isCanonicalUUIDText(std::string_view text)
 {
-    const std::optional<UUID> id = UUID::fromString(text);
-    return id && id->text() == text;
-}
-
-// How ids are compared in one array merge: as written, or (assignments whose
-// window ids are all canonical UUID texts) as the canonical text of the UUID
-// they read as, so a file that writes ids in lower case still matches.
-struct IDMatching {
-    bool canonical = false;
-
-    std::string key(const std::string& id) const
-    {
-        if (!canonical)
-            return id;
-        const std::optional<UUID> read = UUID::fromString(id);
-        return read ? read->text() : id;
+    if (text.size() != 36)
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != '-')
+                return false;
+        } else if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
+            return false;
+        }
     }
-};
+    return true;
+}
 
 // Equal to the byte: the same kinds, numbers written alike, texts with the
 // same bytes (not only canonically equivalent), members in the same order.
@@ -91,24 +90,6 @@ bool identical(const JSONValue& a, const JSONValue& b)
         return true;
     }
     return false;
-}
-
-// The elements of the file's "assignments" that an earlier save left tidied,
-// by their "id" text (the first of each id).
-std::unordered_map<std::string_view, const JSONValue*> tidiedByID(const SettingsFile& file)
-{
-    std::unordered_map<std::string_view, const JSONValue*> byID;
-    const JSONValue* list = file.tree().member("assignments");
-    const JSONValue::Array* elements = list != nullptr ? list->items() : nullptr;
-    if (elements == nullptr || file.tidied().size() != elements->size())
-        return byID;
-    for (std::size_t i = 0; i < elements->size(); ++i) {
-        const JSONValue& element = (*elements)[i];
-        const std::string* id = element.members() != nullptr ? idOf(element) : nullptr;
-        if (id != nullptr && file.tidied()[i])
-            byID.try_emplace(*id, &element);
-    }
-    return byID;
 }
 
 } // namespace
@@ -198,6 +179,164 @@ JSONValue merge(const JSONValue& old, const JSONValue& edited, const JSONValue& 
     return JSONValue::object(std::move(result));
 }
 
+namespace {
+
+// The old and edited sides of one array merge, whatever holds their
+// elements: JSON elements, or the assignments of two settings values, whose
+// JSON form is made only for the elements the edit changed.
+struct Sides {
+    // Whether old element i and edited element j are equal.
+    std::function<bool(std::size_t, std::size_t)> same;
+    std::function<JSONValue(std::size_t)> oldElement;
+    std::function<JSONValue(std::size_t)> newElement;
+};
+
+// The merged elements, and for each the place in the kept array of the
+// element it is when it was taken over unchanged.
+struct MergedArray {
+    JSONValue::Array elements;
+    std::vector<std::optional<std::size_t>> keptAt;
+};
+
+// The merge of the sides into the kept elements, which are moved into the
+// result. Elements match by key: the old and edited elements' keys are
+// given, and keyOf gives a kept element's key, or none when it has no id
+// that any old or edited element could have.
+template <typename Key, typename Hash, typename KeyOf>
+MergedArray mergeKeyed(const std::vector<Key>& oldKeys, const std::vector<Key>& newKeys, const Sides& sides,
+    JSONValue::Array& kept, const KeyOf& keyOf)
+{
+    std::unordered_map<Key, std::size_t, Hash> oldByKey;
+    oldByKey.reserve(oldKeys.size());
+    for (std::size_t i = 0; i < oldKeys.size(); ++i)
+        oldByKey.emplace(oldKeys[i], i);
+    std::unordered_map<Key, std::size_t, Hash> newByKey;
+    newByKey.reserve(newKeys.size());
+    for (std::size_t i = 0; i < newKeys.size(); ++i)
+        newByKey.emplace(newKeys[i], i);
+
+    // A list, so that inserted elements do not move the others; beside it the
+    // first output element of each key, for the search of an insertion place.
+    using Output = std::list<std::pair<JSONValue, std::optional<std::size_t>>>;
+    Output output;
+    std::unordered_map<Key, typename Output::iterator, Hash> firstWithKey;
+    std::unordered_set<Key, Hash> seen;
+    const auto append = [&](JSONValue element, std::optional<std::size_t> keptAt, const Key* key) {
+        const auto place = output.insert(output.end(), { std::move(element), keptAt });
+        if (key != nullptr)
+            firstWithKey.emplace(*key, place);
+    };
+
+    for (std::size_t p = 0; p < kept.size(); ++p) {
+        JSONValue& element = kept[p];
+        const std::optional<Key> key = keyOf(element);
+        if (!key || seen.contains(*key)) {
+            append(std::move(element), p, key ? &*key : nullptr);
+            continue;
+        }
+        const auto inOld = oldByKey.find(*key);
+        const auto inNew = newByKey.find(*key);
+        if (inOld == oldByKey.end() && inNew == newByKey.end()) {
+            // Added outside the program, or unreadable: it keeps its place.
+            append(std::move(element), p, &*key);
+            continue;
+        }
+        seen.insert(*key);
+        if (inNew == newByKey.end())
+            continue; // deleted in the window
+        if (inOld == oldByKey.end())
+            append(sides.newElement(inNew->second), std::nullopt, &*key);
+        else if (sides.same(inOld->second, inNew->second))
+            append(std::move(element), p, &*key); // untouched by the edit
+        else
+            append(merge(sides.oldElement(inOld->second), sides.newElement(inNew->second), element, false),
+                std::nullopt, &*key);
+    }
+
+    for (std::size_t j = 0; j < newKeys.size(); ++j) {
+        const Key& key = newKeys[j];
+        if (seen.contains(key))
+            continue;
+        const auto inOld = oldByKey.find(key);
+        // Deleted outside and left as it was in the window: it stays deleted.
+        if (inOld != oldByKey.end() && sides.same(inOld->second, j))
+            continue;
+        seen.insert(key);
+
+        // Right after the nearest earlier neighbour in the window's list that
+        // the file has; else right before the nearest later one; else at the end.
+        std::optional<typename Output::iterator> place;
+        for (std::size_t p = j; p-- > 0 && !place;) {
+            if (const auto found = firstWithKey.find(newKeys[p]); found != firstWithKey.end())
+                place = std::next(found->second);
+        }
+        for (std::size_t p = j + 1; p < newKeys.size() && !place; ++p) {
+            if (const auto found = firstWithKey.find(newKeys[p]); found != firstWithKey.end())
+                place = found->second;
+        }
+        const auto inserted
+            = output.insert(place.value_or(output.end()), { sides.newElement(j), std::optional<std::size_t>() });
+        firstWithKey.emplace(key, inserted);
+    }
+
+    MergedArray merged;
+    merged.elements.reserve(output.size());
+    merged.keptAt.reserve(output.size());
+    for (auto& [element, keptAt] : output) {
+        merged.elements.push_back(std::move(element));
+        merged.keptAt.push_back(keptAt);
+    }
+    return merged;
+}
+
+// Assignments whose ids are all UUIDs match the file's elements by the UUID
+// their "id" reads as, whatever its letter case.
+MergedArray mergeByUUID(
+    const std::vector<UUID>& oldIDs, const std::vector<UUID>& newIDs, const Sides& sides, JSONValue::Array& kept)
+{
+    return mergeKeyed<UUID, std::hash<UUID>>(oldIDs, newIDs, sides, kept, [](const JSONValue& element) {
+        const std::string* id = element.members() != nullptr ? idOf(element) : nullptr;
+        return id != nullptr ? UUID::fromString(*id) : std::nullopt;
+    });
+}
+
+// Other arrays match by the "id" texts as written.
+MergedArray mergeByText(const std::vector<std::string>& oldIDs, const std::vector<std::string>& newIDs,
+    const Sides& sides, JSONValue::Array& kept)
+{
+    return mergeKeyed<std::string, std::hash<std::string>>(
+        oldIDs, newIDs, sides, kept, [](const JSONValue& element) -> std::optional<std::string> {
+            const std::string* id = element.members() != nullptr ? idOf(element) : nullptr;
+            return id != nullptr ? std::optional<std::string>(*id) : std::nullopt;
+        });
+}
+
+// The ids of the assignments; none when two are equal.
+std::optional<std::vector<UUID>> assignmentIDs(const std::vector<Assignment>& assignments)
+{
+    std::vector<UUID> list;
+    list.reserve(assignments.size());
+    std::unordered_set<UUID> seen;
+    seen.reserve(assignments.size());
+    for (const Assignment& assignment : assignments) {
+        if (!seen.insert(assignment.id).second)
+            return std::nullopt;
+        list.push_back(assignment.id);
+    }
+    return list;
+}
+
+JSONValue::Array assignmentsJSON(const std::vector<Assignment>& assignments)
+{
+    JSONValue::Array items;
+    items.reserve(assignments.size());
+    for (const Assignment& assignment : assignments)
+        items.push_back(assignment.toJSON());
+    return items;
+}
+
+} // namespace
+
 std::optional<JSONValue::Array> mergeArrays(
     const JSONValue::Array& old, const JSONValue::Array& edited, const JSONValue::Array& kept, bool assignments)
 {
@@ -205,89 +344,26 @@ std::optional<JSONValue::Array> mergeArrays(
     const auto newIDs = ids(edited);
     if (!oldIDs || !newIDs)
         return std::nullopt;
+    const Sides sides { [&](std::size_t i, std::size_t j) { return old[i] == edited[j]; },
+        [&](std::size_t i) { return old[i]; }, [&](std::size_t j) { return edited[j]; } };
+    JSONValue::Array copy = kept;
 
-    IDMatching matching;
-    matching.canonical = assignments && std::all_of(oldIDs->begin(), oldIDs->end(), isCanonicalUUIDText)
-        && std::all_of(newIDs->begin(), newIDs->end(), isCanonicalUUIDText);
-
-    std::unordered_map<std::string, std::size_t> oldByKey;
-    for (std::size_t i = 0; i < old.size(); ++i)
-        oldByKey.emplace(matching.key((*oldIDs)[i]), i);
-    std::unordered_map<std::string, std::size_t> newByKey;
-    std::vector<std::string> newKeys;
-    newKeys.reserve(edited.size());
-    for (std::size_t i = 0; i < edited.size(); ++i) {
-        newKeys.push_back(matching.key((*newIDs)[i]));
-        newByKey.emplace(newKeys.back(), i);
-    }
-
-    // A list, so that inserted elements do not move the others; beside it the
-    // first output element of each id, for the search of an insertion place.
-    std::list<JSONValue> output;
-    std::unordered_map<std::string, std::list<JSONValue>::iterator> firstWithKey;
-    std::unordered_set<std::string> seen;
-    const auto append = [&](JSONValue element) {
-        const auto place = output.insert(output.end(), std::move(element));
-        if (place->members() != nullptr) {
-            if (const std::string* id = idOf(*place))
-                firstWithKey.emplace(matching.key(*id), place);
-        }
+    // Assignments whose window ids are all canonical UUID texts match by
+    // UUID, so a file that writes ids in lower case still matches.
+    const auto canonical = [](const std::vector<std::string>& texts) {
+        return std::all_of(texts.begin(), texts.end(), [](const std::string& id) { return isCanonicalUUIDText(id); });
     };
-
-    for (const JSONValue& element : kept) {
-        const std::string* id = element.members() != nullptr ? idOf(element) : nullptr;
-        if (id == nullptr) {
-            append(element);
-            continue;
-        }
-        const std::string key = matching.key(*id);
-        if (seen.contains(key)) {
-            append(element);
-            continue;
-        }
-        const auto inOld = oldByKey.find(key);
-        const auto inNew = newByKey.find(key);
-        if (inOld == oldByKey.end() && inNew == newByKey.end()) {
-            // Added outside the program, or unreadable: it keeps its place.
-            append(element);
-            continue;
-        }
-        seen.insert(key);
-        if (inNew == newByKey.end())
-            continue; // deleted in the window
-        const JSONValue& newElement = edited[inNew->second];
-        if (inOld != oldByKey.end())
-            append(merge(old[inOld->second], newElement, element, false));
-        else
-            append(newElement);
+    if (assignments && canonical(*oldIDs) && canonical(*newIDs)) {
+        const auto uuids = [](const std::vector<std::string>& texts) {
+            std::vector<UUID> list;
+            list.reserve(texts.size());
+            for (const std::string& text : texts)
+                list.push_back(*UUID::fromString(text));
+            return list;
+        };
+        return mergeByUUID(uuids(*oldIDs), uuids(*newIDs), sides, copy).elements;
     }
-
-    for (std::size_t j = 0; j < edited.size(); ++j) {
-        const std::string& key = newKeys[j];
-        if (seen.contains(key))
-            continue;
-        const auto inOld = oldByKey.find(key);
-        // Deleted outside and left as it was in the window: it stays deleted.
-        if (inOld != oldByKey.end() && old[inOld->second] == edited[j])
-            continue;
-        seen.insert(key);
-
-        // Right after the nearest earlier neighbour in the window's list that
-        // the file has; else right before the nearest later one; else at the end.
-        std::optional<std::list<JSONValue>::iterator> place;
-        for (std::size_t p = j; p-- > 0 && !place;) {
-            if (const auto found = firstWithKey.find(newKeys[p]); found != firstWithKey.end())
-                place = std::next(found->second);
-        }
-        for (std::size_t p = j + 1; p < edited.size() && !place; ++p) {
-            if (const auto found = firstWithKey.find(newKeys[p]); found != firstWithKey.end())
-                place = found->second;
-        }
-        const auto inserted = output.insert(place.value_or(output.end()), edited[j]);
-        firstWithKey.emplace(key, inserted);
-    }
-
-    return JSONValue::Array(std::make_move_iterator(output.begin()), std::make_move_iterator(output.end()));
+    return mergeByText(*oldIDs, *newIDs, sides, copy).elements;
 }
 
 JSONValue writeBack(const JSONValue& assignment)
@@ -344,74 +420,127 @@ JSONValue writeBack(const JSONValue& assignment)
 
 SettingsFile applying(const SettingsFile& file, const Settings& from, const Settings& to)
 {
-    JSONValue::Object fromMembers;
-    JSONValue::Object toMembers;
-    {
-        const JSONValue fromTree = from.toJSON();
-        const JSONValue toTree = to.toJSON();
-        if (fromTree.members() != nullptr)
-            fromMembers = *fromTree.members();
-        if (toTree.members() != nullptr)
-            toMembers = *toTree.members();
-    }
-    // The window never writes the format version; the rule below does.
-    fromMembers.erase("version");
-    toMembers.erase("version");
+    SettingsFile copy = file;
+    return applying(std::move(copy), from, to);
+}
 
-    JSONValue merged
-        = merge(JSONValue::object(std::move(fromMembers)), JSONValue::object(std::move(toMembers)), file.tree(), false);
-    const JSONValue::Object* mergedMembers = merged.members();
+SettingsFile applying(SettingsFile&& file, const Settings& from, const Settings& to)
+{
+    // The window never writes the format version; the rule below does.
+    JSONValue fromTree = from.toJSONWithoutAssignments();
+    JSONValue toTree = to.toJSONWithoutAssignments();
+    if (fromTree.mutableMembers() == nullptr || toTree.mutableMembers() == nullptr)
+        throw SettingsFile::ReadError::notAnObject();
+    fromTree.mutableMembers()->erase("version");
+    toTree.mutableMembers()->erase("version");
+
+    // The assignments are merged one by one below, from the settings values:
+    // a long file's save makes the JSON form only of those the edit changed,
+    // and moves the file's others over as they are.
+    std::vector<bool> marks = file.tidied();
+    JSONValue tree = file.takeTree();
+    JSONValue::Object* top = tree.mutableMembers();
+    if (top == nullptr)
+        throw SettingsFile::ReadError::notAnObject();
+    std::optional<JSONValue> keptList;
+    if (const auto place = top->find("assignments"); place != top->end()) {
+        keptList = std::move(place->second);
+        top->erase(place);
+    }
+    // The marks speak of the elements by place, so only of this list.
+    if (!keptList || keptList->items() == nullptr || keptList->items()->size() != marks.size())
+        marks.clear();
+
+    JSONValue merged = merge(fromTree, toTree, tree, false);
+    JSONValue::Object* mergedMembers = merged.mutableMembers();
     if (mergedMembers == nullptr)
         throw SettingsFile::ReadError::notAnObject();
+    JSONValue::Object& result = *mergedMembers;
 
-    JSONValue::Object result = *mergedMembers;
     // A file of a newer version keeps its number exactly as written, so the
     // written version is never lower than the file's.
-    const JSONValue::Object* keptTop = file.tree().members();
-    const JSONValue* keptVersion = file.tree().member("version");
-    if (keptTop != nullptr && keptVersion != nullptr && SettingsFile::newerVersion(*keptTop))
+    const JSONValue* keptVersion = tree.member("version");
+    if (keptVersion != nullptr && SettingsFile::newerVersion(*top))
         result.insert_or_assign("version", *keptVersion);
     else
         result.insert_or_assign("version", JSONValue::number(Settings::currentVersion));
 
-    // An element the file holds as an earlier save tidied it, and the merge
-    // kept to the byte, would come out of tidying unchanged: a long file's
-    // save then tidies only what the edit or an outside change touched.
-    const auto earlier = tidiedByID(file);
-    // The "id" of each element that tidying leaves as it is; none for the others.
+    MergedArray list;
+    bool hasList = true;
+    if (from.assignments == to.assignments) {
+        // Untouched by the edit: whatever the file holds there now stays.
+        hasList = keptList.has_value();
+        if (keptList) {
+            if (JSONValue::Array* elements = keptList->mutableItems()) {
+                list.elements = std::move(*elements);
+                for (std::size_t p = 0; p < list.elements.size(); ++p)
+                    list.keptAt.emplace_back(p);
+            } else {
+                result.insert_or_assign("assignments", std::move(*keptList));
+                hasList = false;
+            }
+        }
+    } else {
+        auto oldIDs = assignmentIDs(from.assignments);
+        auto newIDs = assignmentIDs(to.assignments);
+        JSONValue::Array* keptElements = keptList ? keptList->mutableItems() : nullptr;
+        if (keptElements != nullptr && oldIDs && newIDs) {
+            const Sides sides { [&](std::size_t i, std::size_t j) { return from.assignments[i] == to.assignments[j]; },
+                [&](std::size_t i) { return from.assignments[i].toJSON(); },
+                [&](std::size_t j) { return to.assignments[j].toJSON(); } };
+            list = mergeByUUID(*oldIDs, *newIDs, sides, *keptElements);
+        } else {
+            // Not a list in the file, or ids that cannot be matched: the
+            // edited list is written whole.
+            list.elements = assignmentsJSON(to.assignments);
+            list.keptAt.assign(list.elements.size(), std::nullopt);
+        }
+    }
+
+    // Each element is tidied, unless an earlier save left it tidied and the
+    // merge took it over unchanged: a long file's save then tidies only what
+    // the edit or an outside change touched. Beside each element: the "id"
+    // of one tidying leaves as it is, and the file's place of one that is
+    // still the element the file read there.
     std::vector<std::optional<std::string>> unchanged;
-    if (const auto place = result.find("assignments"); place != result.end() && place->second.items() != nullptr) {
-        JSONValue::Array tidied;
-        tidied.reserve(place->second.items()->size());
-        unchanged.reserve(place->second.items()->size());
-        for (const JSONValue& element : *place->second.items()) {
+    std::vector<std::optional<std::size_t>> known;
+    if (hasList) {
+        unchanged.reserve(list.elements.size());
+        known.reserve(list.elements.size());
+        for (std::size_t i = 0; i < list.elements.size(); ++i) {
+            JSONValue& element = list.elements[i];
+            const std::optional<std::size_t> keptAt = list.keptAt[i];
             const std::string* id = element.members() != nullptr ? idOf(element) : nullptr;
-            if (const auto found = id != nullptr ? earlier.find(*id) : earlier.end();
-                found != earlier.end() && identical(element, *found->second)) {
-                tidied.push_back(*found->second);
-                unchanged.emplace_back(*id);
+            if (keptAt && *keptAt < marks.size() && marks[*keptAt]) {
+                unchanged.emplace_back(id != nullptr ? std::optional<std::string>(*id) : std::nullopt);
+                known.push_back(keptAt);
                 continue;
             }
-            tidied.push_back(writeBack(element));
-            if (id != nullptr && identical(tidied.back(), element))
-                unchanged.emplace_back(*id);
-            else
+            JSONValue tidied = writeBack(element);
+            if (identical(tidied, element)) {
+                unchanged.emplace_back(id != nullptr ? std::optional<std::string>(*id) : std::nullopt);
+                known.push_back(keptAt);
+            } else {
+                element = std::move(tidied);
                 unchanged.emplace_back();
+                known.emplace_back();
+            }
         }
-        place->second = JSONValue::array(std::move(tidied));
+        result.insert_or_assign("assignments", JSONValue::array(std::move(list.elements)));
     }
-    SettingsFile saved(JSONValue::object(std::move(result)));
+
+    SettingsFile saved(std::move(merged), std::move(file), known);
     // Reading changes an element only by writing a derived "id" into it; one
     // so changed is no longer what tidying left, and is not marked.
-    const JSONValue* list = saved.tree().member("assignments");
-    const JSONValue::Array* elements = list != nullptr ? list->items() : nullptr;
+    const JSONValue* written = saved.tree().member("assignments");
+    const JSONValue::Array* elements = written != nullptr ? written->items() : nullptr;
     if (elements != nullptr && elements->size() == unchanged.size()) {
-        std::vector<bool> marks(elements->size(), false);
+        std::vector<bool> tidiedMarks(elements->size(), false);
         for (std::size_t i = 0; i < elements->size(); ++i) {
             const std::string* id = (*elements)[i].members() != nullptr ? idOf((*elements)[i]) : nullptr;
-            marks[i] = unchanged[i] && id != nullptr && *id == *unchanged[i];
+            tidiedMarks[i] = unchanged[i] && id != nullptr && *id == *unchanged[i];
         }
-        saved.setTidied(std::move(marks));
+        saved.setTidied(std::move(tidiedMarks));
     }
     return saved;
 }

@@ -35,6 +35,9 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& ownedNames()
 // SettingsFile::ReadError::notAnObject, and whatever reading the merged tree
 // throws (tooManyAssignments when the edit leaves more than 2000).
 SettingsFile applying(const SettingsFile& file, const Settings& from, const Settings& to);
+// The same, building the result from `file`, which is left empty in every
+// case; `from` may be file.settings().
+SettingsFile applying(SettingsFile&& file, const Settings& from, const Settings& to);
 
 // The bytes to write: the file's tree in the canonical form (UTF-8, two-space
 // indent, names sorted, a final line feed).

@@ -298,11 +298,17 @@ void Engine::useSettings(const Settings& settings)
     applySettings();
 }
 
-void Engine::saveFromWindow(const Settings& edited, const std::optional<Settings>& before)
+void Engine::saveFromWindow(const Settings& edited, const Settings& before)
 {
     store_->save(edited);
-    if (before)
-        approvals_->windowChanged(*before, edited, store_->settings());
+    approvals_->windowChanged(before, edited, store_->settings());
+    applySettings();
+    refreshStatus();
+}
+
+void Engine::saveFromWindow(const Settings& edited)
+{
+    store_->save(edited);
     applySettings();
     refreshStatus();
 }

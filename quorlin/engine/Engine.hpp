@@ -147,7 +147,9 @@ public:
 
     // Settings.
     void useSettings(const Settings& settings);
-    void saveFromWindow(const Settings& edited, const std::optional<Settings>& before);
+    // `before` is what the window showed, for the approvals the edit changes.
+    void saveFromWindow(const Settings& edited, const Settings& before);
+    void saveFromWindow(const Settings& edited);
     void reloadSettings();
     void applySettings();
 

@@ -100,21 +100,22 @@ void SettingsStore::showAppearancesWith(std::function<void(Appearance)> shower)
 
 // --- Observed values ----------------------------------------------------------
 
-void SettingsStore::setSettings(Settings settings)
+void SettingsStore::setSettings(const Settings& settings)
 {
     // Equal settings (by their own equality, which ignores the version and
-    // the skipped count) are stored without telling anyone.
+    // the skipped count) are stored without telling anyone. Assigned over the
+    // ones in use, a long list reuses the room its texts already have.
     const bool differs = !(settings == settings_);
-    settings_ = std::move(settings);
+    settings_ = settings;
     if (differs) {
         emit settingsChanged();
         emit changed();
     }
 }
 
-void SettingsStore::setShownSettings(Settings settings)
+void SettingsStore::setShownSettings(const Settings& settings)
 {
-    setSettings(std::move(settings));
+    setSettings(settings);
     showInterface_(settings_);
 }
 
@@ -366,11 +367,30 @@ void SettingsStore::restartNoticeWait()
 
 // --- Saving -------------------------------------------------------------------------
 
-void SettingsStore::save(Settings draft)
+void SettingsStore::restoreFile()
+{
+    // The file in use was built on by a save that failed: it is what the
+    // last reading holds, so it is read from those bytes again (tidying
+    // marks aside, which only spare the next save work).
+    try {
+        if (lastReading_ && lastReading_->kind == SettingsDisk::Reading::Kind::data) {
+            file_ = SettingsFile::read(lastReading_->bytes);
+            return;
+        }
+    } catch (const std::exception&) {
+    }
+    file_.reset();
+}
+
+void SettingsStore::save(const Settings& edited)
 {
     // A window holding an older copy cannot make the first-run guide undone.
-    if (settings_.onboardingDone)
-        draft.onboardingDone = true;
+    std::optional<Settings> guideDone;
+    if (settings_.onboardingDone && !edited.onboardingDone) {
+        guideDone = edited;
+        guideDone->onboardingDone = true;
+    }
+    const Settings& draft = guideDone ? *guideDone : edited;
 
     const std::optional<SettingsDisk::Stamp> stamp = disk_.stamp();
     const SettingsDisk::Reading reading = disk_.read();
@@ -379,6 +399,9 @@ void SettingsStore::save(Settings draft)
     // The file the edit is merged into, and whether the file on disk is
     // unreadable and must be kept aside first.
     std::optional<SettingsFile> base;
+    // The file in use is the base, and is built on rather than copied: a
+    // long file's save would otherwise copy all of it.
+    bool onOwnFile = false;
     bool unreadable = isUnreadable(reading);
     switch (reading.kind) {
     case SettingsDisk::Reading::Kind::missing:
@@ -386,7 +409,7 @@ void SettingsStore::save(Settings draft)
         break;
     case SettingsDisk::Reading::Kind::data:
         if (same && file_ && !fileIsBroken_) {
-            base = file_;
+            onOwnFile = true;
             break;
         }
         try {
@@ -428,8 +451,13 @@ void SettingsStore::save(Settings draft)
     std::optional<SettingsFile> next;
     try {
         const Settings& old = file_ ? file_->settings() : settings_;
-        next = base ? SettingsMerge::applying(*base, old, draft) : SettingsFile(draft);
+        if (onOwnFile)
+            next = SettingsMerge::applying(std::move(*file_), old, draft);
+        else
+            next = base ? SettingsMerge::applying(*base, old, draft) : SettingsFile(draft);
     } catch (const std::exception& error) {
+        if (onOwnFile)
+            restoreFile();
         setShownSettings(draft);
         setSaveError(dynamic_cast<const SettingsFile::ReadError*>(&error) != nullptr ? SettingsFile::reason(error)
                                                                                      : std::string(error.what()));
@@ -452,8 +480,10 @@ void SettingsStore::save(Settings draft)
             raiseRevision();
     }
 
-    const std::string bytes = SettingsMerge::data(*next);
+    std::string bytes = SettingsMerge::data(*next);
     if (static_cast<std::int64_t>(bytes.size()) > writeLimit) {
+        if (onOwnFile)
+            restoreFile();
         setSaveError(std::string(TooLargeToWrite(static_cast<std::int64_t>(bytes.size())).what()));
         return;
     }
@@ -470,12 +500,14 @@ void SettingsStore::save(Settings draft)
         }
         disk_.write(bytes);
     } catch (const std::exception& error) {
+        if (onOwnFile)
+            restoreFile();
         setSaveError(std::string(error.what()));
         return;
     }
 
     file_ = std::move(next);
-    lastReading_ = SettingsDisk::Reading::data(bytes);
+    lastReading_ = SettingsDisk::Reading::data(std::move(bytes));
     // The stamp of the store's own write, so the next poll does not read it back.
     lastStamp_ = disk_.stamp();
     setFileIsBroken(false);

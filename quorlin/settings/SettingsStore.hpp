@@ -74,7 +74,7 @@ public:
     // Reads the file now and takes what it finds.
     void reload();
     // Saves a whole settings value (the window's edit, an approval answer, ...).
-    void save(Settings draft);
+    void save(const Settings& edited);
     // The settings window shows its unreadable-file notice: the wait starts
     // unless it is running.
     void noteNoticeShown();
@@ -85,7 +85,7 @@ public:
     const Settings& settings() const { return settings_; }
     // Replaces the settings in use without saving and without a new revision
     // (the engine's checks and window snapshots).
-    void setSettings(Settings settings);
+    void setSettings(const Settings& settings);
     const std::vector<LoadProblem>& loadProblems() const { return loadProblems_; }
     const std::vector<std::string>& loadDetails() const { return loadDetails_; }
     bool fileIsBroken() const { return fileIsBroken_; }
@@ -126,11 +126,12 @@ private:
     void take(const SettingsDisk::Reading& reading);
     void becomeBroken(LoadProblem problem);
     void keepFileState(const SettingsFile* file);
+    void restoreFile();
     static LoadProblem problemFrom(const std::exception& error);
     static std::vector<LoadProblem> problemsFrom(const SettingsFile& file);
     static bool isUnreadable(const SettingsDisk::Reading& reading);
 
-    void setShownSettings(Settings settings);
+    void setShownSettings(const Settings& settings);
     void setLoadProblems(std::vector<LoadProblem> problems);
     void setLoadDetails(std::vector<std::string> details);
     void setFileIsBroken(bool broken);

@@ -540,7 +540,7 @@ CheckResults approvalRigChecks()
     checks.add(
         "確かめ: ウィンドウの変更でない保存（はじめの案内を済みにする など）では、何も「使ってよい」にしない", [&] {
             Rig& rig = *windowRig;
-            rig.engine->saveFromWindow(*edited, std::nullopt);
+            rig.engine->saveFromWindow(*edited);
             return expect(!rig.covers(link), "the outside link became approved")
                 && expect(rig.covers(made), "the window's assignment lost its answer");
         });
