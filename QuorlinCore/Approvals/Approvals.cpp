@@ -193,7 +193,7 @@ AppGroup Approvals::readBack(const AppGroup& group)
     }
 }
 
-void Approvals::windowChanged(const Settings& from, const Settings& to, const std::optional<Settings>& inUse)
+void Approvals::windowChanged(const Settings& from, const Settings& to, const Settings* inUse)
 {
     const auto before = firstByID(from.assignments);
 

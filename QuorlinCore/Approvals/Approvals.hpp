@@ -54,11 +54,11 @@ public:
 
     // Carries the answers over one save from the settings window: `from` is
     // what the window showed, `to` what it saved, `inUse` the settings in use
-    // after the save when the caller has them. The user's own edits do not
+    // after the save when the caller has them (none: nullptr). The user's own edits do not
     // ask again; nothing that came from outside becomes agreed by being shown,
     // named or switched off and on in the window; the answers of assignments
     // no longer in use are forgotten.
-    void windowChanged(const Settings& from, const Settings& to, const std::optional<Settings>& inUse);
+    void windowChanged(const Settings& from, const Settings& to, const Settings* inUse);
 
     // Whether the new scope, among its groups, reaches an application that
     // the old one, among its groups, did not.

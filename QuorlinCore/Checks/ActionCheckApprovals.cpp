@@ -92,7 +92,7 @@ void windowChange(Approvals& set, std::vector<Assignment> from, std::vector<Assi
     std::optional<Settings> used;
     if (inUse)
         used = settings(std::move(*inUse));
-    set.windowChanged(settings(std::move(from)), settings(std::move(to)), used);
+    set.windowChanged(settings(std::move(from)), settings(std::move(to)), used ? &*used : nullptr);
 }
 
 bool covers(const Approvals& set, const Assignment& assignment)

@@ -742,8 +742,8 @@ struct ApprovalRig {
 void windowChange(Approvals& set, std::vector<Assignment> from, std::vector<AppGroup> fromGroups,
     std::vector<Assignment> to, std::vector<AppGroup> toGroups, std::optional<Settings> inUse = std::nullopt)
 {
-    set.windowChanged(
-        settings(std::move(from), std::move(fromGroups)), settings(std::move(to), std::move(toGroups)), inUse);
+    set.windowChanged(settings(std::move(from), std::move(fromGroups)), settings(std::move(to), std::move(toGroups)),
+        inUse ? &*inUse : nullptr);
 }
 
 } // namespace

@@ -1441,4 +1441,13 @@ std::string JSONValue::serialized() const
     return out;
 }
 
+std::string JSONValue::serialized(std::size_t expected) const
+{
+    std::string out;
+    out.reserve(expected);
+    write(out, 0);
+    out.push_back('\n');
+    return out;
+}
+
 } // namespace quorlin

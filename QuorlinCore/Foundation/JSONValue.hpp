@@ -190,6 +190,10 @@ public:
     // The canonical form: two-space indent, names sorted, arrays of plain
     // values on one line, a final line feed; UTF-8, never a byte-order mark.
     std::string serialized() const;
+    // The same text, with room made for `expected` bytes instead of sizing
+    // it by a walk of the tree first: for a tree written again much as it
+    // was written last, whose length is known.
+    std::string serialized(std::size_t expected) const;
     // The same without any whitespace or final line feed: names sorted, for
     // files that are read by programs only (touch recordings).
     std::string compactSerialized() const;

@@ -550,4 +550,9 @@ std::string data(const SettingsFile& file)
     return file.tree().serialized();
 }
 
+std::string data(const SettingsFile& file, std::size_t expected)
+{
+    return file.tree().serialized(expected);
+}
+
 } // namespace quorlin::SettingsMerge

@@ -42,6 +42,9 @@ SettingsFile applying(SettingsFile&& file, const Settings& from, const Settings&
 // The bytes to write: the file's tree in the canonical form (UTF-8, two-space
 // indent, names sorted, a final line feed).
 std::string data(const SettingsFile& file);
+// The same bytes, with room made for about `expected` of them (the length
+// the file had when last written).
+std::string data(const SettingsFile& file, std::size_t expected);
 
 // Merges three values: equal old and new give kept unchanged; objects merge
 // member by member; arrays whose elements carry ids merge element by element;

@@ -43,7 +43,7 @@ void ApprovalStore::forget(const UUID& id)
     keep(std::move(copy));
 }
 
-void ApprovalStore::windowChanged(const Settings& from, const Settings& to, const std::optional<Settings>& inUse)
+void ApprovalStore::windowChanged(const Settings& from, const Settings& to, const Settings* inUse)
 {
     Approvals copy = list_;
     copy.windowChanged(from, to, inUse);

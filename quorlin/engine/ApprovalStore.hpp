@@ -32,7 +32,7 @@ public:
     bool covers(const Assignment& assignment, const std::vector<AppGroup>& groups) const;
     void agree(const Assignment& assignment, const std::vector<AppGroup>& groups);
     void forget(const UUID& id);
-    void windowChanged(const Settings& from, const Settings& to, const std::optional<Settings>& inUse);
+    void windowChanged(const Settings& from, const Settings& to, const Settings* inUse);
 
     // The bytes of approved.json in the application folder: only a regular
     // file (never a link, folder, pipe or device) of at most the file limit.

@@ -301,7 +301,7 @@ void Engine::useSettings(const Settings& settings)
 void Engine::saveFromWindow(const Settings& edited, const Settings& before)
 {
     store_->save(edited);
-    approvals_->windowChanged(before, edited, store_->settings());
+    approvals_->windowChanged(before, edited, &store_->settings());
     applySettings();
     refreshStatus();
 }

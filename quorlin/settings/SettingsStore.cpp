@@ -480,7 +480,10 @@ void SettingsStore::save(const Settings& edited)
             raiseRevision();
     }
 
-    std::string bytes = SettingsMerge::data(*next);
+    // One change leaves the text about as long as it was: room for that, and
+    // a little more, spares the walk that sizes a long file's text.
+    std::string bytes = same ? SettingsMerge::data(*next, reading.bytes.size() + reading.bytes.size() / 16 + 4096)
+                             : SettingsMerge::data(*next);
     if (static_cast<std::int64_t>(bytes.size()) > writeLimit) {
         if (onOwnFile)
             restoreFile();
