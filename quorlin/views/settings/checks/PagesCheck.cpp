@@ -57,6 +57,7 @@ struct StripRig {
     std::vector<AppGroup> groups;
     std::vector<Assignment> assignments;
     std::vector<std::string> removed;
+    std::vector<std::string> apps;
     std::unique_ptr<TargetStrip> strip;
 
     StripRig()
@@ -66,11 +67,12 @@ struct StripRig {
         inputs.extraApps
             = { [this] { return extraApps; }, [this](std::vector<std::string> next) { extraApps = next; } };
         inputs.groups = { [this] { return groups; }, [this](std::vector<AppGroup> next) { groups = next; } };
-        inputs.apps = [this] {
+        inputs.apps = [this]() -> const std::vector<std::string>& {
             std::vector<std::string> extra = extraApps;
             if (scope && scope->kind == TargetScope::Kind::app)
                 extra.push_back(scope->id);
-            return TargetAppList::apps(assignments, extra);
+            apps = TargetAppList::apps(assignments, extra);
+            return apps;
         };
         inputs.assignments = [this] { return assignments; };
         inputs.remove = [this](const std::string& bundleID) { removed.push_back(bundleID); };

@@ -571,7 +571,7 @@ QWidget* SettingsWindow::assignmentsPage()
     target.extraApps = { [this] { return model_.extraApps(); },
         [this](std::vector<std::string> apps) { model_.setExtraApps(std::move(apps)); } };
     target.groups = model_.groupsBinding();
-    target.apps = [this] { return model_.targetApps(); };
+    target.apps = [this]() -> const std::vector<std::string>& { return model_.targetApps(); };
     target.assignments = [this] { return model_.draft().assignments; };
     target.remove = [this](const std::string& bundleID) { model_.removeApp(bundleID); };
     targetStrip_ = new TargetApps(std::move(target), scheduler_, AppLookup::system(appsOf(engine_)));
