@@ -621,7 +621,7 @@ QWidget* SettingsWindow::assignmentsPage()
             pill->setToolTip(q(quorlin::tr(K::mapAssignedCount, c)));
             pill->setAccessibleName(q(trCount(K::fingersShort, n)) + QStringLiteral(" ") + pill->toolTip());
         }
-        padMap_->update();
+        padMap_->refresh();
 
         // A new selection, or new system preferences, makes a new inspector;
         // otherwise the one shown follows the draft in place, so a field
