@@ -1,6 +1,7 @@
 #include "quorlin/settings/WindowModel.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "quorlin/settings/MapLayout.hpp"
 
@@ -53,8 +54,7 @@ Binding<std::vector<Assignment>> WindowModel::assignmentsBinding()
 
 void WindowModel::decide()
 {
-    const WindowDraft::Step step = sync_.step(draft_, draft_, store_.settings(), store_.revision());
-    switch (step.kind) {
+    switch (sync_.decision(draft_, draft_, store_.settings(), store_.revision())) {
     case WindowDraft::Step::Kind::nothing:
         return;
     case WindowDraft::Step::Kind::showStore:
@@ -62,7 +62,10 @@ void WindowModel::decide()
         return;
     case WindowDraft::Step::Kind::save: {
         Settings edited = draft_;
-        store_.saveFromWindow(edited, step.from);
+        // Counted from what the window showed, which the edit then replaces:
+        // taken, not copied.
+        const Settings before = std::exchange(sync_.shown, Settings {});
+        store_.saveFromWindow(edited, before);
         sync_.markShown(std::move(edited));
         return;
     }
