@@ -9,6 +9,7 @@
 #include <linux/input-event-codes.h>
 
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -25,6 +26,7 @@
 #include "quorlin/views/settings/checks/AssignmentCardsCheck.hpp"
 #include "quorlin/views/settings/checks/WindowPiecesCases.hpp"
 #include "quorlin/views/settings/map/PadMap.hpp"
+#include "quorlin/views/settings/window/ChoicePill.hpp"
 
 namespace quorlin::SettingsWindowCheck {
 
@@ -438,6 +440,56 @@ void mapDrawingCases(CheckList& list)
         });
 }
 
+void choicePillCases(CheckList& list)
+{
+    list.add("指の数の札: 言葉・数・選ばれたかが変わると、画面の札も全部を描き直した絵と同じになる", [] {
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        auto* pill = new ChoicePill(3);
+        row->addWidget(pill);
+        row->addStretch(1);
+        window.resize(300, 60);
+        window.show();
+        const auto settle = [] {
+            for (int round = 0; round < 8; ++round) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+            }
+        };
+        const auto onScreen = [&window] {
+            return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const auto drawnAnew = [&window] { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        struct Step {
+            const char* what;
+            QString word;
+            int assigned;
+            bool on;
+        };
+        const std::vector<Step> steps { { "at first", QStringLiteral("3 fingers"), 2, false },
+            { "the same again", QStringLiteral("3 fingers"), 2, false },
+            { "another count", QStringLiteral("3 fingers"), 12, false },
+            { "chosen", QStringLiteral("3 fingers"), 12, true }, { "no count", QStringLiteral("3 fingers"), 0, true },
+            { "another word", QStringLiteral("3 Finger"), 0, false } };
+        bool all = true;
+        for (const Step& step : steps) {
+            pill->display(step.word, step.assigned, step.on);
+            settle();
+            const QString expected = QString(3, QChar(0x2022)) + QStringLiteral("  ") + step.word
+                + (step.assigned >= 1 ? QStringLiteral("  %1").arg(step.assigned) : QString());
+            all = expectEqual(std::string("text, ") + step.what, expected.toStdString(), pill->text().toStdString())
+                && expectEqual(std::string("chosen, ") + step.what, step.on, pill->isChecked())
+                && expect(onScreen() == drawnAnew(), std::string("the picture, ") + step.what) && all;
+        }
+        // A click checks the button itself; the next display puts it back.
+        pill->click();
+        pill->display(QStringLiteral("3 Finger"), 0, false);
+        settle();
+        return expect(!pill->isChecked(), "a clicked pill stays chosen")
+            && expect(onScreen() == drawnAnew(), "the picture after a click") && all;
+    });
+}
+
 void recorderCases(CheckList& list)
 {
     const RecorderLogic::KeyNamer namer
@@ -556,6 +608,7 @@ CheckResults run()
     draftCases(list);
     targetAppsCases(list);
     mapDrawingCases(list);
+    choicePillCases(list);
     recorderCases(list);
     keyListCases(list);
     appCases(list);
