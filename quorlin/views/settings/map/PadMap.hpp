@@ -69,8 +69,8 @@ public:
     // The spots' looks now, in the order of layout().
     std::vector<SpotLook> looks() const;
     // Draws again the spots whose look changed since the last refresh, or
-    // the whole map for other spots: a change of one assignment in a long
-    // file leaves most spots, or all, as they are.
+    // the whole map when the finger count brings other spots: a change of
+    // one assignment in a long file leaves most spots, or all, as they are.
     void refresh();
 
 protected:
