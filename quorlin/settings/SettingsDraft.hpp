@@ -41,6 +41,9 @@ struct WindowDraft {
     // the window's draft at the moment of deciding, `store` and
     // `storeRevision` the store's settings and revision.
     Step step(const Settings& edited, const Settings& draft, const Settings& store, std::int64_t storeRevision) const;
+    // The same decision without the copy of `shown` a save step carries.
+    Step::Kind decision(
+        const Settings& edited, const Settings& draft, const Settings& store, std::int64_t storeRevision) const;
 
     void markShown(Settings settings) { shown = std::move(settings); }
     void markShown(Settings settings, std::int64_t newRevision)

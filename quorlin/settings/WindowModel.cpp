@@ -1,6 +1,7 @@
 #include "quorlin/settings/WindowModel.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "quorlin/settings/MapLayout.hpp"
 
@@ -53,8 +54,7 @@ Binding<std::vector<Assignment>> WindowModel::assignmentsBinding()
 
 void WindowModel::decide()
 {
-    const WindowDraft::Step step = sync_.step(draft_, draft_, store_.settings(), store_.revision());
-    switch (step.kind) {
+    switch (sync_.decision(draft_, draft_, store_.settings(), store_.revision())) {
     case WindowDraft::Step::Kind::nothing:
         return;
     case WindowDraft::Step::Kind::showStore:
@@ -62,7 +62,10 @@ void WindowModel::decide()
         return;
     case WindowDraft::Step::Kind::save: {
         Settings edited = draft_;
-        store_.saveFromWindow(edited, step.from);
+        // Counted from what the window showed, which the edit then replaces:
+        // taken, not copied.
+        const Settings before = std::exchange(sync_.shown, Settings {});
+        store_.saveFromWindow(edited, before);
         sync_.markShown(std::move(edited));
         return;
     }
@@ -177,12 +180,31 @@ Binding<std::vector<AppGroup>> WindowModel::groupsBinding()
         [](Settings& s, std::vector<AppGroup> next) { s.appGroups = std::move(next); });
 }
 
-std::vector<std::string> WindowModel::targetApps() const
+const std::vector<std::string>& WindowModel::targetApps() const
 {
     std::vector<std::string> extra = extraApps_;
     if (scope_ && scope_->kind == TargetScope::Kind::app)
         extra.push_back(scope_->id);
-    return TargetAppList::apps(draft_.assignments, extra);
+    const std::vector<Assignment>& assignments = draft_.assignments;
+    // A switch, a note or an action leaves the list as it is; looking is
+    // much cheaper than making it again from every scope.
+    const auto sameScopes = [&](const TargetAppsMade& made) {
+        return made.scopes.size() == assignments.size()
+            && std::equal(assignments.begin(), assignments.end(), made.scopes.begin(),
+                [](const Assignment& assignment, const std::pair<AppScope::Mode, std::vector<std::string>>& scope) {
+                    return assignment.apps.mode == scope.first && assignment.apps.bundleIDs == scope.second;
+                });
+    };
+    if (targetApps_ && targetApps_->extra == extra && sameScopes(*targetApps_))
+        return targetApps_->apps;
+    TargetAppsMade made;
+    made.scopes.reserve(assignments.size());
+    for (const Assignment& assignment : assignments)
+        made.scopes.emplace_back(assignment.apps.mode, assignment.apps.bundleIDs);
+    made.apps = TargetAppList::apps(assignments, extra);
+    made.extra = std::move(extra);
+    targetApps_ = std::move(made);
+    return targetApps_->apps;
 }
 
 void WindowModel::removeApp(const std::string& bundleID)

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QuorlinCore/Gestures/Gesture.hpp"
@@ -68,8 +69,9 @@ public:
     void setExtraApps(std::vector<std::string> apps);
     Binding<std::vector<AppGroup>> groupsBinding();
     // The strip's pills: the applications the assignments name, the hand-added
-    // ones, and always the selected one.
-    std::vector<std::string> targetApps() const;
+    // ones, and always the selected one. Kept until the scopes or the added
+    // ones change: a long file's list is asked for on every redraw.
+    const std::vector<std::string>& targetApps() const;
     // Takes the application out of every assignment's scope, the hand-added
     // ones and the selection.
     void removeApp(const std::string& bundleID);
@@ -101,6 +103,13 @@ private:
     std::optional<TargetScope> scope_;
     std::vector<std::string> extraApps_;
     std::optional<Gesture> flash_;
+    // The list of the target strip and what it was made from.
+    struct TargetAppsMade {
+        std::vector<std::pair<AppScope::Mode, std::vector<std::string>>> scopes;
+        std::vector<std::string> extra;
+        std::vector<std::string> apps;
+    };
+    mutable std::optional<TargetAppsMade> targetApps_;
     std::uint64_t flashCount_ = 0;
     Timer flashTimer_;
     Timer decisionTimer_;

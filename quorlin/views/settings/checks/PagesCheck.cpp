@@ -57,6 +57,7 @@ struct StripRig {
     std::vector<AppGroup> groups;
     std::vector<Assignment> assignments;
     std::vector<std::string> removed;
+    std::vector<std::string> apps;
     std::unique_ptr<TargetStrip> strip;
 
     StripRig()
@@ -66,11 +67,12 @@ struct StripRig {
         inputs.extraApps
             = { [this] { return extraApps; }, [this](std::vector<std::string> next) { extraApps = next; } };
         inputs.groups = { [this] { return groups; }, [this](std::vector<AppGroup> next) { groups = next; } };
-        inputs.apps = [this] {
+        inputs.apps = [this]() -> const std::vector<std::string>& {
             std::vector<std::string> extra = extraApps;
             if (scope && scope->kind == TargetScope::Kind::app)
                 extra.push_back(scope->id);
-            return TargetAppList::apps(assignments, extra);
+            apps = TargetAppList::apps(assignments, extra);
+            return apps;
         };
         inputs.assignments = [this] { return assignments; };
         inputs.remove = [this](const std::string& bundleID) { removed.push_back(bundleID); };
@@ -326,6 +328,62 @@ void longRowTabCases(CheckList& checks)
         }
         return lazy && expectEqual("the row's Tab order", expected, walk);
     });
+}
+
+void rowFollowsScopesCases(CheckList& checks)
+{
+    checks.add("対象の列: 割り当ての範囲のアプリが変わると札がそれに従い（同じ名前のアプリは一つの札）、"
+               "スイッチだけの変更では札を作り直さない",
+        [] {
+            PretendAppNames names;
+            names.names["org.example.Mail"] = "Mail";
+            names.names["org.example.Editor"] = "Editor";
+            names.names["org.example.Writer"] = "Editor";
+            StripRig rig;
+            rig.assignments = { scoped(Gesture::tap(3), AppScope(Mode::only, { "org.example.Mail" }, {})),
+                scoped(Gesture::tap(4), AppScope(Mode::only, { "org.example.Editor" }, {})) };
+            PretendClock clock;
+            TargetApps strip(rig.strip->inputs(), clock, AppLookup::table(names));
+            strip.resize(800, 40);
+            strip.show();
+            settle();
+            const auto pill
+                = [&strip](const char* name) { return strip.widget()->findChild<QWidget*>(QString::fromUtf8(name)); };
+            // The pills made before are deleted later; until then they are still children.
+            const auto items = [&strip] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return madeItems(strip);
+            };
+            QWidget* const mail = pill("app-org.example.Mail");
+            rig.assignments[0].enabled = false;
+            strip.refresh();
+            settle();
+            const bool kept
+                = expect(mail != nullptr && pill("app-org.example.Mail") == mail, "a switch made the pills again");
+            rig.assignments[1].apps.bundleIDs.push_back("org.example.Notes");
+            strip.refresh();
+            settle();
+            const bool added = expectEqual("after an app added to a scope",
+                std::vector<std::string> { "app-org.example.Mail", "app-org.example.Editor", "app-org.example.Notes" },
+                items());
+            rig.assignments[0].apps.bundleIDs.push_back("org.example.Writer");
+            strip.refresh();
+            settle();
+            QWidget* const editor = pill("app-org.example.Writer");
+            const bool named = expectEqual("after an app of the same name",
+                                   std::vector<std::string> {
+                                       "app-org.example.Mail", "app-org.example.Writer", "app-org.example.Notes" },
+                                   items())
+                && expect(editor && editor->findChild<QWidget*>()
+                        && editor->toolTip() == QStringLiteral("org.example.Writer, org.example.Editor"),
+                    "the pill of the name does not hold both ids");
+            rig.assignments[0].apps.bundleIDs = { "org.example.Writer" };
+            strip.refresh();
+            settle();
+            const bool removed = expectEqual("after an app taken out of a scope",
+                std::vector<std::string> { "app-org.example.Writer", "app-org.example.Notes" }, items());
+            return kept && added && named && removed;
+        });
 }
 
 void idCases(CheckList& checks)
@@ -746,6 +804,7 @@ CheckResults run()
     stripCases(checks);
     longRowCases(checks);
     longRowTabCases(checks);
+    rowFollowsScopesCases(checks);
     idCases(checks);
     oneChipPerAppCases(checks);
     groupTextCases(checks);

@@ -1,11 +1,20 @@
 #include "quorlin/views/settings/checks/SettingsWindowCheck.hpp"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <linux/input-event-codes.h>
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include "QuorlinCore/Actions/KeyCodes.hpp"
 #include "quorlin/platform/Scheduler.hpp"
@@ -16,6 +25,8 @@
 #include "quorlin/views/settings/cards/KeyListFields.hpp"
 #include "quorlin/views/settings/checks/AssignmentCardsCheck.hpp"
 #include "quorlin/views/settings/checks/WindowPiecesCases.hpp"
+#include "quorlin/views/settings/map/PadMap.hpp"
+#include "quorlin/views/settings/window/ChoicePill.hpp"
 
 namespace quorlin::SettingsWindowCheck {
 
@@ -299,6 +310,186 @@ void draftCases(CheckList& list)
     });
 }
 
+void targetAppsCases(CheckList& list)
+{
+    // Each step edits the draft or the window state; the strip's list must
+    // then be what the assignments and the added applications give.
+    struct Step {
+        const char* what;
+        std::function<void(WindowModel&)> edit;
+    };
+    const auto editAssignment = [](std::size_t index, std::function<void(Assignment&)> change) {
+        return [index, change](WindowModel& model) {
+            Settings edited = model.draft();
+            change(edited.assignments[index]);
+            model.edit(std::move(edited));
+        };
+    };
+    const std::vector<Step> steps {
+        { "a switched assignment", editAssignment(0, [](Assignment& a) { a.enabled = !a.enabled; }) },
+        { "an app added to a scope",
+            editAssignment(1, [](Assignment& a) { a.apps.bundleIDs.push_back("org.example.Added"); }) },
+        { "a scope made \"all\"", editAssignment(0, [](Assignment& a) { a.apps.mode = AppScope::Mode::all; }) },
+        { "an app taken out of a scope",
+            editAssignment(1, [](Assignment& a) { a.apps.bundleIDs.erase(a.apps.bundleIDs.begin()); }) },
+        { "an app added by hand", [](WindowModel& model) { model.setExtraApps({ "org.example.ByHand" }); } },
+        { "a chosen app", [](WindowModel& model) { model.setScope(TargetScope::app("org.example.Chosen")); } },
+        { "a scope made \"only\" again", editAssignment(0, [](Assignment& a) { a.apps.mode = AppScope::Mode::only; }) },
+        { "an assignment removed",
+            [](WindowModel& model) {
+                Settings edited = model.draft();
+                edited.assignments.erase(edited.assignments.begin());
+                model.edit(std::move(edited));
+            } },
+    };
+    list.add("設定の窓の対象の列: 割り当ての範囲、手で足したアプリ、選んだアプリが変わるたびに列がそれに従い、"
+             "スイッチだけの変更では同じ列のまま",
+        [steps] {
+            PretendStore store;
+            Assignment first = assignmentOf(Gesture::tap(3));
+            first.apps = AppScope(AppScope::Mode::only, { "org.example.Mail", "org.example.Editor" }, {});
+            Assignment second = assignmentOf(Gesture::tap(4));
+            second.apps = AppScope(AppScope::Mode::except, { "org.example.Editor", "org.example.Notes" }, {});
+            store.settings.assignments = { first, second };
+            PretendClock clock(100);
+            WindowModel model(store.link(), clock);
+            const auto expected = [&model] {
+                std::vector<std::string> extra = model.extraApps();
+                if (model.scope() && model.scope()->kind == TargetScope::Kind::app)
+                    extra.push_back(model.scope()->id);
+                return TargetAppList::apps(model.draft().assignments, extra);
+            };
+            const std::vector<std::string> before = model.targetApps();
+            bool all = expectEqual("at first", expected(), before);
+            for (const Step& step : steps) {
+                step.edit(model);
+                all = expectEqual(std::string("after ") + step.what, expected(), model.targetApps()) && all;
+            }
+            return all;
+        });
+}
+
+void mapDrawingCases(CheckList& list)
+{
+    // The map's state, which each step changes before the map is refreshed.
+    struct MapState {
+        std::vector<Assignment> assignments;
+        int fingers = 3;
+        Gesture selected = Gesture::swipe(3, SwipeDirection::left);
+        std::optional<Gesture> flash;
+    };
+    struct Step {
+        const char* what;
+        std::function<void(MapState&)> change;
+    };
+    const std::vector<Step> steps {
+        { "a shown assignment switched off", [](MapState& s) { s.assignments[0].enabled = false; } },
+        { "another shortcut", [](MapState& s) { s.assignments[1].setShortcut(Shortcut("b", { Modifier::control })); } },
+        { "a second assignment on a spot",
+            [](MapState& s) { s.assignments.push_back(assignmentOf(Gesture::swipe(3, SwipeDirection::up))); } },
+        { "an assignment of another finger count",
+            [](MapState& s) { s.assignments.push_back(assignmentOf(Gesture::tap(4))); } },
+        { "another spot selected", [](MapState& s) { s.selected = Gesture::tap(3); } },
+        { "a spot lit", [](MapState& s) { s.flash = Gesture::swipe(3, SwipeDirection::up); } },
+        { "a free spot taken", [](MapState& s) { s.assignments.push_back(assignmentOf(Gesture::doubleTap(3))); } },
+        { "four fingers", [](MapState& s) { s.fingers = 4; } },
+        { "the four-finger tap switched off", [](MapState& s) { s.assignments[3].enabled = false; } },
+    };
+    list.add(
+        "地図: 割り当て・選択・光り・指の数を変えて描き直したあと画面に残る絵は、全部を描き直した絵と同じ", [steps] {
+            auto state = std::make_shared<MapState>();
+            state->assignments = { assignmentOf(Gesture::swipe(3, SwipeDirection::left)),
+                assignmentOf(Gesture::swipe(3, SwipeDirection::up)) };
+            PadMap::Inputs inputs;
+            inputs.fingers = [state] { return state->fingers; };
+            inputs.assignments = [state]() -> const std::vector<Assignment>& { return state->assignments; };
+            inputs.selected = [state] { return state->selected; };
+            inputs.flash = [state] { return state->flash; };
+            QWidget window;
+            auto* column = new QVBoxLayout(&window);
+            auto* map = new PadMap(inputs);
+            map->followsPointer = false;
+            column->addWidget(map);
+            window.resize(700, 620);
+            window.show();
+            const auto settle = [] {
+                for (int round = 0; round < 8; ++round) {
+                    QCoreApplication::sendPostedEvents();
+                    QCoreApplication::processEvents(QEventLoop::AllEvents);
+                }
+            };
+            map->refresh();
+            settle();
+            // What the window shows now, and the window drawn anew.
+            const auto onScreen = [&window] {
+                return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            };
+            const auto drawnAnew = [&window] { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+            bool all = expect(!onScreen().isNull() && onScreen() == drawnAnew(), "at first");
+            bool changed = false;
+            for (const Step& step : steps) {
+                const QImage before = onScreen();
+                step.change(*state);
+                map->refresh();
+                settle();
+                const QImage after = onScreen();
+                changed = changed || after != before;
+                all = expect(after == drawnAnew(), std::string("after ") + step.what) && all;
+            }
+            return expect(changed, "no step changed the picture") && all;
+        });
+}
+
+void choicePillCases(CheckList& list)
+{
+    list.add("指の数の札: 言葉・数・選ばれたかが変わると、画面の札も全部を描き直した絵と同じになる", [] {
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        auto* pill = new ChoicePill(3);
+        row->addWidget(pill);
+        row->addStretch(1);
+        window.resize(300, 60);
+        window.show();
+        const auto settle = [] {
+            for (int round = 0; round < 8; ++round) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+            }
+        };
+        const auto onScreen = [&window] {
+            return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const auto drawnAnew = [&window] { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        struct Step {
+            const char* what;
+            QString word;
+            int assigned;
+            bool on;
+        };
+        const std::vector<Step> steps { { "at first", QStringLiteral("3 fingers"), 2, false },
+            { "the same again", QStringLiteral("3 fingers"), 2, false },
+            { "another count", QStringLiteral("3 fingers"), 12, false },
+            { "chosen", QStringLiteral("3 fingers"), 12, true }, { "no count", QStringLiteral("3 fingers"), 0, true },
+            { "another word", QStringLiteral("3 Finger"), 0, false } };
+        bool all = true;
+        for (const Step& step : steps) {
+            pill->display(step.word, step.assigned, step.on);
+            settle();
+            const QString expected = QString(3, QChar(0x2022)) + QStringLiteral("  ") + step.word
+                + (step.assigned >= 1 ? QStringLiteral("  %1").arg(step.assigned) : QString());
+            all = expectEqual(std::string("text, ") + step.what, expected.toStdString(), pill->text().toStdString())
+                && expectEqual(std::string("chosen, ") + step.what, step.on, pill->isChecked())
+                && expect(onScreen() == drawnAnew(), std::string("the picture, ") + step.what) && all;
+        }
+        // A click checks the button itself; the next display puts it back.
+        pill->click();
+        pill->display(QStringLiteral("3 Finger"), 0, false);
+        settle();
+        return expect(!pill->isChecked(), "a clicked pill stays chosen")
+            && expect(onScreen() == drawnAnew(), "the picture after a click") && all;
+    });
+}
+
 void recorderCases(CheckList& list)
 {
     const RecorderLogic::KeyNamer namer
@@ -415,6 +606,9 @@ CheckResults run()
     mapCases(list);
     editorCases(list);
     draftCases(list);
+    targetAppsCases(list);
+    mapDrawingCases(list);
+    choicePillCases(list);
     recorderCases(list);
     keyListCases(list);
     appCases(list);

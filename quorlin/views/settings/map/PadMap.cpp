@@ -48,30 +48,6 @@ LookAudit::FittedText drawFitted(QPainter& painter, const QRectF& box, const QSt
     return { text.toStdString(), scale, smallest, shown != text };
 }
 
-// The assignment a spot shows, and how many more the gesture has.
-struct SpotItem {
-    std::optional<Assignment> item;
-    int others = 0;
-};
-
-SpotItem itemFor(const Gesture& gesture, const std::vector<Assignment>& assignments)
-{
-    std::vector<const Assignment*> list;
-    for (const Assignment& assignment : assignments)
-        if (assignment.gesture == gesture)
-            list.push_back(&assignment);
-    SpotItem spot;
-    for (const Assignment* assignment : list)
-        if (assignment->isActive()) {
-            spot.item = *assignment;
-            break;
-        }
-    if (!spot.item && !list.empty())
-        spot.item = *list.front();
-    spot.others = std::max(0, static_cast<int>(list.size()) - 1);
-    return spot;
-}
-
 } // namespace
 
 PadMap::PadMap(Inputs inputs, QWidget* parent)
@@ -115,7 +91,87 @@ std::vector<PadMap::Drawn> PadMap::layout() const
     return drawn;
 }
 
-void PadMap::paintEvent(QPaintEvent*)
+std::vector<PadMap::SpotLook> PadMap::looks() const
+{
+    const std::vector<MapLayout::Spot> spots = MapLayout::spots(inputs_.fingers());
+    // Each spot's assignments in the list's order, from one walk over a list
+    // that may hold thousands.
+    std::vector<std::vector<const Assignment*>> named(spots.size());
+    for (const Assignment& assignment : inputs_.assignments())
+        for (std::size_t index = 0; index < spots.size(); ++index)
+            if (assignment.gesture == spots[index].gesture)
+                named[index].push_back(&assignment);
+    const Gesture selected = inputs_.selected();
+    const std::optional<Gesture> flash = inputs_.flash ? inputs_.flash() : std::nullopt;
+    std::vector<SpotLook> looks;
+    looks.reserve(spots.size());
+    for (std::size_t index = 0; index < spots.size(); ++index) {
+        const Gesture& gesture = spots[index].gesture;
+        const std::vector<const Assignment*>& list = named[index];
+        // The first active assignment shows, else the first; the others are counted.
+        const auto active = std::find_if(list.begin(), list.end(), [](const Assignment* a) { return a->isActive(); });
+        const Assignment* item = active != list.end() ? *active : list.empty() ? nullptr : list.front();
+        const int others = std::max(0, static_cast<int>(list.size()) - 1);
+        const std::vector<SystemGestures::Overlap> overlaps
+            = inputs_.overlaps ? inputs_.overlaps(gesture) : std::vector<SystemGestures::Overlap> {};
+        SpotLook look;
+        look.gesture = gesture;
+        look.selected = gesture == selected;
+        look.flashing = flash && *flash == gesture;
+        look.free = !item;
+        look.dimmed = item && !item->needsKey && (!item->enabled || !item->action.isFilledIn());
+        look.overlapped = !overlaps.empty();
+        look.title = q(mapLabel(gesture));
+        if (!item) {
+            look.second = overlaps.empty() ? QStringLiteral("+ ") + q(quorlin::tr(K::mapFree))
+                                           : q(quorlin::tr(K::mapMacUses, label(overlaps.front())));
+            look.smallest = overlaps.empty() ? 0.85 : 0.75;
+        } else if (item->needsKey) {
+            look.second = q(quorlin::tr(K::mapNotSet));
+            look.tone = SpotLook::Tone::warning;
+        } else if (item->action.isFilledIn()) {
+            look.second = q(badgeText(item->action, [](std::string_view id) { return appDisplayName(id); }));
+            if (const auto shortcut = item->action.shortcut())
+                look.second = q(label(*shortcut));
+            look.tone = SpotLook::Tone::primary;
+        } else {
+            look.second = q(quorlin::tr(K::mapIncomplete));
+            look.tone = SpotLook::Tone::warning;
+        }
+        if (item && others >= 1)
+            look.second += QStringLiteral("  ") + q(quorlin::tr(K::mapMore, others));
+        looks.push_back(std::move(look));
+    }
+    return looks;
+}
+
+QRect PadMap::reach(const Drawn& spot)
+{
+    // Lifted 2 when selected, its shadow 5 below, and room for the edges'
+    // and the letters' smoothing.
+    return QRectF(spot.shown.x, spot.shown.y, spot.shown.width, spot.shown.height)
+        .adjusted(-8, -10, 8, 13)
+        .toAlignedRect();
+}
+
+void PadMap::refresh()
+{
+    std::vector<SpotLook> now = looks();
+    const bool sameSpots = refreshed_.size() == now.size()
+        && std::equal(now.begin(), now.end(), refreshed_.begin(),
+            [](const SpotLook& a, const SpotLook& b) { return a.gesture == b.gesture; });
+    if (!sameSpots) {
+        update();
+    } else {
+        const std::vector<Drawn> places = layout();
+        for (std::size_t index = 0; index < now.size(); ++index)
+            if (!(refreshed_[index] == now[index]))
+                update(reach(places[index]));
+    }
+    refreshed_ = std::move(now);
+}
+
+void PadMap::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -124,24 +180,35 @@ void PadMap::paintEvent(QPaintEvent*)
     const MapAngle tilt = effectiveAngle();
     slab_.paint(painter, { pad, tilt, 26, 9, dark }, size());
 
-    // Spots.
-    const std::vector<Assignment>& assignments = inputs_.assignments();
-    const Gesture selected = inputs_.selected();
-    const std::optional<Gesture> flash = inputs_.flash ? inputs_.flash() : std::nullopt;
+    // Spots. One outside the region drawn stays as it is, and so do its
+    // lines, as long as the map has the same spots.
+    const std::vector<SpotLook> now = looks();
+    const std::vector<Drawn> places = layout();
+    const bool sameSpots = lines_.size() == now.size()
+        && std::equal(now.begin(), now.end(), lines_.begin(),
+            [](const SpotLook& look, const Lines& lines) { return look.gesture == lines.gesture; });
+    if (!sameSpots) {
+        lines_.clear();
+        for (const SpotLook& look : now)
+            lines_.push_back({ look.gesture, {} });
+    }
+    const QRegion& region = event->region();
     const QColor primary = Theme::textColour(*this);
-    std::vector<LookAudit::FittedText> fitted;
-    for (const Drawn& spot : layout()) {
-        const SpotItem content = itemFor(spot.gesture, assignments);
-        const std::vector<SystemGestures::Overlap> overlaps
-            = inputs_.overlaps ? inputs_.overlaps(spot.gesture) : std::vector<SystemGestures::Overlap> {};
-        const bool isSelected = spot.gesture == selected;
-        const bool flashing = flash && *flash == spot.gesture;
-        const bool free = !content.item;
+    for (std::size_t index = 0; index < now.size(); ++index) {
+        const SpotLook& look = now[index];
+        const Drawn& spot = places[index];
+        if (sameSpots && !region.intersects(reach(spot)))
+            continue;
+        std::vector<LookAudit::FittedText>& fitted = lines_[index].fitted;
+        fitted.clear();
+        const bool isSelected = look.selected;
+        const bool flashing = look.flashing;
+        const bool free = look.free;
         QRectF rect(spot.shown.x, spot.shown.y, spot.shown.width, spot.shown.height);
         if (isSelected)
             rect.translate(0, -2);
         painter.save();
-        if (content.item && !content.item->needsKey && (!content.item->enabled || !content.item->action.isFilledIn()))
+        if (look.dimmed)
             painter.setOpacity(0.6);
         if (!free || isSelected) {
             painter.setPen(Qt::NoPen);
@@ -151,7 +218,7 @@ void PadMap::paintEvent(QPaintEvent*)
         QColor fill = Theme::cardFill.in(*this);
         if (free && !isSelected) {
             fill = primary;
-            fill.setAlphaF(!overlaps.empty() ? (dark ? 0.1 : 0.06) : (dark ? 0.05 : 0.025));
+            fill.setAlphaF(look.overlapped ? (dark ? 0.1 : 0.06) : (dark ? 0.05 : 0.025));
         }
         QColor border = Theme::cardBorder.in(*this);
         if (flashing)
@@ -190,36 +257,24 @@ void PadMap::paintEvent(QPaintEvent*)
             Theme::textColour(*this, Theme::secondaryOpacity));
         painter.restore();
         painter.setPen(primary);
-        fitted.push_back(drawFitted(painter, QRectF(area.left() + titleLeft, area.top(), area.width() - titleLeft, 18),
-            q(mapLabel(spot.gesture)), 0.8));
-        QString second;
-        double smallest = 1.0;
+        fitted.push_back(drawFitted(
+            painter, QRectF(area.left() + titleLeft, area.top(), area.width() - titleLeft, 18), look.title, 0.8));
         QColor secondColour = Theme::textColour(*this, Theme::secondaryOpacity);
-        if (!content.item) {
-            second = overlaps.empty() ? QStringLiteral("+ ") + q(quorlin::tr(K::mapFree))
-                                      : q(quorlin::tr(K::mapMacUses, label(overlaps.front())));
-            smallest = overlaps.empty() ? 0.85 : 0.75;
-        } else if (content.item->needsKey) {
-            second = q(quorlin::tr(K::mapNotSet));
+        if (look.tone == SpotLook::Tone::warning)
             secondColour = QColor(255, 149, 0);
-        } else if (content.item->action.isFilledIn()) {
-            second = q(badgeText(content.item->action, [](std::string_view id) { return appDisplayName(id); }));
-            if (const auto shortcut = content.item->action.shortcut())
-                second = q(label(*shortcut));
+        else if (look.tone == SpotLook::Tone::primary)
             secondColour = primary;
-        } else {
-            second = q(quorlin::tr(K::mapIncomplete));
-            secondColour = QColor(255, 149, 0);
-        }
-        if (content.item && content.others >= 1)
-            second += QStringLiteral("  ") + q(quorlin::tr(K::mapMore, content.others));
         QFont caption = callout;
         caption.setPixelSize(11);
         painter.setFont(caption);
         painter.setPen(secondColour);
-        fitted.push_back(drawFitted(painter, QRectF(area.left(), area.top() + 19, area.width(), 16), second, smallest));
+        fitted.push_back(
+            drawFitted(painter, QRectF(area.left(), area.top() + 19, area.width(), 16), look.second, look.smallest));
         painter.restore();
     }
+    std::vector<LookAudit::FittedText> fitted;
+    for (const Lines& lines : lines_)
+        fitted.insert(fitted.end(), lines.fitted.begin(), lines.fitted.end());
     LookAudit::noteFittedTexts(*this, std::move(fitted));
 
     if (inputs_.fingers() == 1) {

@@ -4,6 +4,7 @@
 // projected spot rectangles.
 #pragma once
 
+#include <QString>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -14,6 +15,7 @@
 #include "QuorlinCore/Approvals/SystemGestures.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/settings/MapLayout.hpp"
+#include "quorlin/views/common/LookAudit.hpp"
 #include "quorlin/views/common/TrackpadSlab.hpp"
 
 namespace quorlin {
@@ -46,6 +48,31 @@ public:
     std::vector<Drawn> layout() const;
     MapAngle effectiveAngle() const;
 
+    // What one spot shows apart from where: all of it that the assignments,
+    // the selection and the highlight decide.
+    struct SpotLook {
+        enum class Tone { secondary, primary, warning };
+
+        Gesture gesture;
+        bool selected = false;
+        bool flashing = false;
+        bool free = true;
+        bool dimmed = false;
+        bool overlapped = false;
+        QString title;
+        QString second;
+        double smallest = 1;
+        Tone tone = Tone::secondary;
+
+        friend bool operator==(const SpotLook&, const SpotLook&) = default;
+    };
+    // The spots' looks now, in the order of layout().
+    std::vector<SpotLook> looks() const;
+    // Draws again the spots whose look changed since the last refresh, or
+    // the whole map when the finger count brings other spots: a change of
+    // one assignment in a long file leaves most spots, or all, as they are.
+    void refresh();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -55,12 +82,22 @@ protected:
 
 private:
     std::optional<Gesture> spotAt(QPointF point) const;
+    // Every pixel a spot's drawing can touch, selected or not.
+    static QRect reach(const Drawn& spot);
     void movePointer(std::optional<QPointF> target, int milliseconds);
 
     Inputs inputs_;
     std::optional<QPointF> pointer_;
     QVariantAnimation pointerAnimation_;
     SlabPicture slab_;
+    // The looks the last refresh asked the screen to show.
+    std::vector<SpotLook> refreshed_;
+    // Each spot's lines as last drawn, for the spots a partial paint leaves.
+    struct Lines {
+        Gesture gesture;
+        std::vector<LookAudit::FittedText> fitted;
+    };
+    std::vector<Lines> lines_;
 };
 
 } // namespace quorlin

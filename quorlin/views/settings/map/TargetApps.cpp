@@ -251,22 +251,30 @@ QMenu* TargetApps::addMenu()
     return menu_;
 }
 
-TargetApps::Drawn TargetApps::current() const
+TargetApps::Drawn TargetApps::current(const std::vector<std::string>& apps)
 {
+    if (!named_ || named_->apps != apps) {
+        auto named = std::make_shared<Named>();
+        named->apps = apps;
+        // Several desktop ids of one application share one pill.
+        named->chips = apps_.byApplication(apps);
+        const auto isInstalled = [this](const std::string& id) { return apps_.isInstalled(id); };
+        for (const AppLookup::Application& chip : named->chips)
+            named->installed.push_back(std::any_of(chip.ids.begin(), chip.ids.end(), isInstalled));
+        named_ = std::move(named);
+    }
     Drawn drawn;
     drawn.dark = Theme::isDark(*this);
-    drawn.allOn = strip_.allIsOn();
-    // Several desktop ids of one application share one pill.
-    drawn.chips = apps_.byApplication(strip_.inputs().apps());
-    for (const AppLookup::Application& chip : drawn.chips) {
-        const auto isInstalled = [this](const std::string& id) { return apps_.isInstalled(id); };
-        const auto isOn = [this](const std::string& id) { return strip_.appIsOn(id); };
-        drawn.installed.push_back(std::any_of(chip.ids.begin(), chip.ids.end(), isInstalled));
-        drawn.on.push_back(std::any_of(chip.ids.begin(), chip.ids.end(), isOn));
-    }
+    const std::optional<TargetScope> scope = strip_.inputs().scope.get();
+    drawn.allOn = !scope;
+    drawn.named = named_;
+    const bool appChosen = scope && scope->kind == TargetScope::Kind::app;
+    drawn.on.reserve(named_->chips.size());
+    for (const AppLookup::Application& chip : named_->chips)
+        drawn.on.push_back(appChosen && std::find(chip.ids.begin(), chip.ids.end(), scope->id) != chip.ids.end());
     drawn.groups = strip_.inputs().groups.get();
     for (const AppGroup& group : drawn.groups)
-        drawn.groupsOn.push_back(strip_.groupIsOn(group.id));
+        drawn.groupsOn.push_back(scope && *scope == TargetScope::group(group.id));
     return drawn;
 }
 
@@ -275,12 +283,14 @@ void TargetApps::refresh()
     // A change elsewhere in the draft (a switch, a note) leaves the row as it
     // is: with an application for each of a long file's assignments, making
     // its pills again would cost every change a redraw of them all.
-    Drawn drawn = current();
+    const std::vector<std::string>& apps = strip_.inputs().apps();
+    Drawn drawn = current(apps);
+    const QString chosen = selectedItemName(apps);
     if (!drawn_ || !(*drawn_ == drawn)) {
         drawn_ = std::move(drawn);
         draw(*drawn_);
     }
-    if (const QString chosen = selectedItemName(); chosen != shownChoice_) {
+    if (chosen != shownChoice_) {
         shownChoice_ = chosen;
         showChoiceLater();
     }
@@ -317,7 +327,7 @@ void TargetApps::draw(const Drawn& drawn)
     const auto chosen = std::find(drawn.on.begin(), drawn.on.end(), true);
     std::size_t wanted = chosen == drawn.on.end() ? 0 : static_cast<std::size_t>(chosen - drawn.on.begin()) + 1;
     if (std::find(drawn.groupsOn.begin(), drawn.groupsOn.end(), true) != drawn.groupsOn.end())
-        wanted = drawn.chips.size();
+        wanted = drawn.named->chips.size();
     makeMore(std::max(wanted, pillsAtOnce));
 }
 
@@ -363,12 +373,13 @@ void TargetApps::makeMore(std::size_t count)
     if (!drawn_ || groupsMade_)
         return;
     const Drawn& drawn = *drawn_;
-    const std::size_t to = std::min(drawn.chips.size(), madeChips_ + count);
+    const std::vector<AppLookup::Application>& chips = drawn.named->chips;
+    const std::size_t to = std::min(chips.size(), madeChips_ + count);
     for (std::size_t index = madeChips_; index < to; ++index) {
-        const AppLookup::Application& chip = drawn.chips[index];
+        const AppLookup::Application& chip = chips[index];
         const auto isInstalled = [this](const std::string& id) { return apps_.isInstalled(id); };
         const auto isOn = [this](const std::string& id) { return strip_.appIsOn(id); };
-        const bool installed = drawn.installed[index];
+        const bool installed = drawn.named->installed[index];
         const auto onID = std::find_if(chip.ids.begin(), chip.ids.end(), isOn);
         const bool on = onID != chip.ids.end();
         const auto firstInstalled = std::find_if(chip.ids.begin(), chip.ids.end(), isInstalled);
@@ -422,7 +433,7 @@ void TargetApps::makeMore(std::size_t count)
     // The row learns its new width after its layout: until then, and while
     // its end is still near, look again.
     fillSoon_();
-    if (madeChips_ < drawn.chips.size()) {
+    if (madeChips_ < chips.size()) {
         row_->adjustSize();
         return;
     }
@@ -461,11 +472,21 @@ void TargetApps::scrollTo(const QString& itemName)
 
 QString TargetApps::selectedItemName() const
 {
-    for (const std::string& bundleID : strip_.inputs().apps())
-        if (strip_.appIsOn(bundleID))
-            return QStringLiteral("app-") + q(bundleID);
+    return selectedItemName(strip_.inputs().apps());
+}
+
+QString TargetApps::selectedItemName(const std::vector<std::string>& apps) const
+{
+    const std::optional<TargetScope> scope = strip_.inputs().scope.get();
+    if (!scope)
+        return {};
+    if (scope->kind == TargetScope::Kind::app) {
+        if (std::find(apps.begin(), apps.end(), scope->id) == apps.end())
+            return {};
+        return QStringLiteral("app-") + q(scope->id);
+    }
     for (const AppGroup& group : strip_.inputs().groups.get())
-        if (strip_.groupIsOn(group.id))
+        if (group.id == scope->id)
             return QStringLiteral("group-") + q(group.id);
     return {};
 }

@@ -83,18 +83,27 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The applications of the row by name, and which are installed, for the
+    // list they were made from: a long list costs a lookup of every id, so
+    // they are looked up again only when the list changes.
+    struct Named {
+        std::vector<std::string> apps;
+        std::vector<AppLookup::Application> chips;
+        std::vector<bool> installed;
+    };
     // What the pills show: when it is the same, the pills stay.
     struct Drawn {
         bool dark = false;
         bool allOn = false;
-        std::vector<AppLookup::Application> chips;
-        std::vector<bool> installed;
+        // The same lookup, not an equal one.
+        std::shared_ptr<const Named> named;
         std::vector<bool> on;
         std::vector<AppGroup> groups;
         std::vector<bool> groupsOn;
         friend bool operator==(const Drawn&, const Drawn&) = default;
     };
-    Drawn current() const;
+    // `apps` is the strip's list of applications as it is now.
+    Drawn current(const std::vector<std::string>& apps);
     void draw(const Drawn& drawn);
     // Makes up to `count` more application pills, and the group pills after
     // the last of them.
@@ -112,6 +121,7 @@ private:
     void scrollTo(const QString& itemName);
     // The item of the chosen application or group; none for every application.
     QString selectedItemName() const;
+    QString selectedItemName(const std::vector<std::string>& apps) const;
     void showChoiceLater();
 
     TargetStrip strip_;
@@ -127,6 +137,7 @@ private:
     QString shownChoice_;
     bool asking_ = false;
     std::optional<Drawn> drawn_;
+    std::shared_ptr<const Named> named_;
     std::size_t madeChips_ = 0;
     bool groupsMade_ = false;
     std::function<void()> fillSoon_;

@@ -27,8 +27,9 @@ public:
         Binding<std::optional<TargetScope>> scope;
         Binding<std::vector<std::string>> extraApps;
         Binding<std::vector<AppGroup>> groups;
-        // The identifiers that get a pill, in order.
-        std::function<std::vector<std::string>()> apps;
+        // The identifiers that get a pill, in order; read in place, as a long
+        // file names thousands.
+        std::function<const std::vector<std::string>&()> apps;
         std::function<std::vector<Assignment>()> assignments;
         // Takes the application out of every assignment's scope, out of the
         // hand-added ones and out of the selection.

@@ -27,6 +27,11 @@ ChoicePill::ChoicePill(int fingers, QWidget* parent)
 
 void ChoicePill::display(const QString& word, int assigned, bool on)
 {
+    // The window shows its pills again on every change of the settings:
+    // unchanged, they keep their size and picture.
+    if (displayed_ && word == word_ && assigned == assigned_ && on == isChecked())
+        return;
+    displayed_ = true;
     word_ = word;
     assigned_ = assigned;
     QString words = fingers_ > 0 ? QString(fingers_, QChar(0x2022)) + QStringLiteral("  ") + word : word;

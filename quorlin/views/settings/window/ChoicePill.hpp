@@ -30,6 +30,7 @@ private:
     int fingers_;
     QString word_;
     int assigned_ = 0;
+    bool displayed_ = false;
 };
 
 } // namespace quorlin

@@ -571,7 +571,7 @@ QWidget* SettingsWindow::assignmentsPage()
     target.extraApps = { [this] { return model_.extraApps(); },
         [this](std::vector<std::string> apps) { model_.setExtraApps(std::move(apps)); } };
     target.groups = model_.groupsBinding();
-    target.apps = [this] { return model_.targetApps(); };
+    target.apps = [this]() -> const std::vector<std::string>& { return model_.targetApps(); };
     target.assignments = [this] { return model_.draft().assignments; };
     target.remove = [this](const std::string& bundleID) { model_.removeApp(bundleID); };
     targetStrip_ = new TargetApps(std::move(target), scheduler_, AppLookup::system(appsOf(engine_)));
@@ -621,7 +621,7 @@ QWidget* SettingsWindow::assignmentsPage()
             pill->setToolTip(q(quorlin::tr(K::mapAssignedCount, c)));
             pill->setAccessibleName(q(trCount(K::fingersShort, n)) + QStringLiteral(" ") + pill->toolTip());
         }
-        padMap_->update();
+        padMap_->refresh();
 
         // A new selection, or new system preferences, makes a new inspector;
         // otherwise the one shown follows the draft in place, so a field
