@@ -1,5 +1,5 @@
 // What one change costs the main thread with a large settings file: 1,500
-// assignments in a valid file of about 1.95 MB, against the four default
+// assignments in a valid file of about 1.75 MB, against the four default
 // assignments. Everything runs as in the program: an engine over a store,
 // with the settings window built over both under the offscreen platform.
 //   - one assignment switched off in the window's draft, until the store has
