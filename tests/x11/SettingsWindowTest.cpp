@@ -247,3 +247,64 @@ TEST(SettingsWindow, ARecordedShortcutForATapReachesTheSettingsFile)
     // Widgets the window let go of go now, while the X connection is there.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+TEST(SettingsWindow, TheKeyboardChoosesSectionsAndKeepsItsPlaceInTheSidebar)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString config = home.filePath(QStringLiteral("config"));
+    ASSERT_TRUE(QDir().mkpath(config));
+    setenv("XDG_CONFIG_HOME", config.toUtf8().constData(), 1);
+    setenv("HOME", home.path().toUtf8().constData(), 1);
+    x11Application();
+
+    QtScheduler scheduler;
+    std::unique_ptr<Engine> engine = engineOpeningNoDevice(scheduler);
+    engine->start();
+    std::unique_ptr<SettingsWindow> window(engineSettingsWindow(*engine, scheduler));
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), quorlin::testing::windowPatienceMS));
+
+    const QList<QPushButton*> sections = window->findChildren<QPushButton*>(QStringLiteral("sidebarSection"));
+    ASSERT_EQ(sections.size(), 5);
+    std::vector<QString> names;
+    for (QPushButton* section : sections)
+        names.push_back(section->accessibleName());
+
+    // Space on each row in turn chooses its section; the focus stays on that
+    // row, and Tab goes on to the next one.
+    sections[0]->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sections[0]->hasFocus(); }, quorlin::testing::windowPatienceMS));
+    for (std::size_t k = 1; k < names.size(); ++k) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                QWidget* focus = QApplication::focusWidget();
+                return focus != nullptr && focus->accessibleName() == names[k];
+            },
+            quorlin::testing::windowPatienceMS))
+            << "Tab from " << names[k - 1].toStdString() << " reached "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName().toStdString() : "nothing");
+        const WindowModel::Section before = window->model().section();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return window->model().section() != before; }, quorlin::testing::windowPatienceMS))
+            << names[k].toStdString() << " was not chosen";
+        // A refresh of the window later still finds the focus where it was.
+        QTest::qWait(100);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "the focus was lost choosing " << names[k].toStdString();
+        EXPECT_EQ(focus->accessibleName(), names[k]);
+        auto* chosen = qobject_cast<QPushButton*>(focus);
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_TRUE(chosen->isChecked());
+        for (QPushButton* other : window->findChildren<QPushButton*>(QStringLiteral("sidebarSection")))
+            EXPECT_EQ(other->isChecked(), other == chosen) << other->accessibleName().toStdString();
+    }
+
+    window.reset();
+    engine->stop();
+    engine.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

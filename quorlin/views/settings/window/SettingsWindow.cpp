@@ -291,84 +291,120 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
     statusColumn->setContentsMargins(0, 0, 0, 0);
     column->addWidget(statusHolder);
 
-    refreshSidebar_ = [this, itemColumn, statusColumn, brandName, brandVersion] {
-        // The name and version follow the look.
-        for (const auto& [words, opacity] :
-            { std::pair(brandName, 1.0), std::pair(brandVersion, Theme::secondaryOpacity) }) {
-            QPalette palette = words->palette();
-            palette.setColor(QPalette::WindowText, Theme::textColour(*this, opacity));
-            words->setPalette(palette);
-        }
-        clearLayout(itemColumn);
-        const std::map<int, int> counts = model_.assignmentCounts();
-        for (const SectionItem& entry : sectionItems) {
-            if (entry.spaceAbove > 0)
-                itemColumn->addSpacing(entry.spaceAbove);
-            const bool on = model_.section() == entry.section;
-            auto* item
-                = new Capsule([this, on] { return on ? chosenRowFill.in(*this) : QColor(Qt::transparent); }, {}, 8);
-            item->setCursor(Qt::PointingHandCursor);
-            auto* itemRow = new QHBoxLayout(item);
-            itemRow->setContentsMargins(10, 7, 10, 7);
-            itemRow->setSpacing(10);
-            auto* symbol = new QLabel;
-            symbol->setFixedWidth(20);
-            symbol->setPixmap(Theme::symbolPixmap(
-                entry.symbol, 14, on ? Theme::accentText.in(*this) : Theme::textColour(*this), devicePixelRatioF()));
-            itemRow->addWidget(symbol);
-            itemRow->addWidget(label(text(entry.title), Theme::bodyFont()), 1);
-            const auto count = counts.find(0);
-            if (entry.section == Section::shapes && count != counts.end() && count->second >= 1)
-                itemRow->addWidget(label(QString::number(count->second), sized(11, QFont::DemiBold),
-                    Theme::textColour(*this, on ? 1.0 : Theme::secondaryOpacity)));
-            auto* button = new QPushButton(item);
-            button->setFlat(true);
-            button->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-            button->setAccessibleName(text(entry.title));
-            button->setCheckable(true);
-            button->setChecked(on);
-            const Section section = entry.section;
-            QObject::connect(button, &QPushButton::clicked, this, [this, section] { model_.setSection(section); });
-            item->installEventFilter(item);
-            QObject::connect(item, &QObject::destroyed, button, [] {});
-            button->setGeometry(0, 0, 190, 34);
-            button->raise();
-            itemColumn->addWidget(item);
-        }
-
-        clearLayout(statusColumn);
-        const bool attention = engine_.needsAttention && engine_.needsAttention();
-        const QColor dot = attention               ? QColor(255, 149, 0)
-            : (engine_.trying && engine_.trying()) ? QColor(10, 132, 255)
-            : (engine_.paused && engine_.paused()) ? Theme::textColour(*this, Theme::secondaryOpacity)
-                                                   : QColor(52, 199, 89);
-        auto* box = new Capsule([this] { return Theme::cardFill.in(*this); },
-            [this]() -> std::optional<QColor> { return Theme::cardBorder.in(*this); }, 10);
-        box->setToolTip(text(K::statusHistoryHelp));
-        auto* boxColumn = new QVBoxLayout(box);
-        boxColumn->setContentsMargins(11, 11, 11, 11);
-        boxColumn->setSpacing(5);
-        auto* titleRow = new QHBoxLayout;
-        titleRow->setSpacing(7);
-        auto* dotView = new Capsule([dot] { return dot; }, {}, 4);
-        dotView->setFixedSize(8, 8);
-        titleRow->addWidget(dotView);
-        auto* title = label(q(engine_.statusText ? engine_.statusText() : std::string()), sized(12, QFont::Medium));
-        title->setWordWrap(true);
-        titleRow->addWidget(title, 1);
-        boxColumn->addLayout(titleRow);
-        const std::string last = engine_.lastLine ? engine_.lastLine() : std::string();
-        auto* detail = label(q(last.empty() ? quorlin::tr(K::statusNoneYet) : last), sized(11),
-            Theme::textColour(*this, Theme::secondaryOpacity));
-        detail->setWordWrap(true);
-        boxColumn->addWidget(detail);
-        auto* open = new QPushButton(box);
-        open->setFlat(true);
-        open->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-        open->setGeometry(0, 0, 190, 120);
-        QObject::connect(open, &QPushButton::clicked, this, [this] { model_.setSection(Section::history); });
-        statusColumn->addWidget(box);
+    // The rows and the status box are made once and shown again in place:
+    // made anew at each refresh, their buttons would drop the keyboard focus
+    // and move to the end of the window's Tab order.
+    struct Row {
+        Section section;
+        const char* symbol;
+        TextKey title;
+        QLabel* symbolView;
+        QLabel* titleView;
+        QLabel* countView;
+        QPushButton* button;
     };
+    auto rows = std::make_shared<std::vector<Row>>();
+    for (const SectionItem& entry : sectionItems) {
+        if (entry.spaceAbove > 0)
+            itemColumn->addSpacing(entry.spaceAbove);
+        const Section section = entry.section;
+        auto* item = new Capsule(
+            [this, section] { return model_.section() == section ? chosenRowFill.in(*this) : QColor(Qt::transparent); },
+            {}, 8);
+        item->setCursor(Qt::PointingHandCursor);
+        auto* itemRow = new QHBoxLayout(item);
+        itemRow->setContentsMargins(10, 7, 10, 7);
+        itemRow->setSpacing(10);
+        auto* symbol = new QLabel;
+        symbol->setFixedWidth(20);
+        itemRow->addWidget(symbol);
+        QLabel* title = label(QString(), Theme::bodyFont());
+        itemRow->addWidget(title, 1);
+        QLabel* count = label(QString(), sized(11, QFont::DemiBold));
+        count->hide();
+        itemRow->addWidget(count);
+        auto* button = new QPushButton(item);
+        button->setObjectName(QStringLiteral("sidebarSection"));
+        button->setFlat(true);
+        button->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+        button->setCheckable(true);
+        QObject::connect(button, &QPushButton::clicked, this, [this, section] {
+            model_.setSection(section);
+            // A click on the chosen row leaves it chosen.
+            refreshSidebar_();
+        });
+        button->setGeometry(0, 0, 190, 34);
+        button->raise();
+        itemColumn->addWidget(item);
+        rows->push_back({ section, entry.symbol, entry.title, symbol, title, count, button });
+    }
+
+    auto* box = new Capsule([this] { return Theme::cardFill.in(*this); },
+        [this]() -> std::optional<QColor> { return Theme::cardBorder.in(*this); }, 10);
+    auto* boxColumn = new QVBoxLayout(box);
+    boxColumn->setContentsMargins(11, 11, 11, 11);
+    boxColumn->setSpacing(5);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(7);
+    auto dotColour = std::make_shared<QColor>();
+    auto* dotView = new Capsule([dotColour] { return *dotColour; }, {}, 4);
+    dotView->setFixedSize(8, 8);
+    titleRow->addWidget(dotView);
+    QLabel* statusTitle = label(QString(), sized(12, QFont::Medium));
+    statusTitle->setWordWrap(true);
+    titleRow->addWidget(statusTitle, 1);
+    boxColumn->addLayout(titleRow);
+    QLabel* statusDetail = label(QString(), sized(11));
+    statusDetail->setWordWrap(true);
+    boxColumn->addWidget(statusDetail);
+    auto* open = new QPushButton(box);
+    open->setFlat(true);
+    open->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    open->setGeometry(0, 0, 190, 120);
+    QObject::connect(open, &QPushButton::clicked, this, [this] { model_.setSection(Section::history); });
+    statusColumn->addWidget(box);
+
+    const auto setColour = [](QLabel* words, const QColor& colour) {
+        QPalette palette = words->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        words->setPalette(palette);
+    };
+    refreshSidebar_
+        = [this, rows, brandName, brandVersion, box, dotColour, dotView, statusTitle, statusDetail, setColour] {
+              // The name and version follow the look.
+              setColour(brandName, Theme::textColour(*this));
+              setColour(brandVersion, Theme::textColour(*this, Theme::secondaryOpacity));
+              const std::map<int, int> counts = model_.assignmentCounts();
+              for (const Row& row : *rows) {
+                  const bool on = model_.section() == row.section;
+                  row.symbolView->setPixmap(Theme::symbolPixmap(row.symbol, 14,
+                      on ? Theme::accentText.in(*this) : Theme::textColour(*this), devicePixelRatioF()));
+                  row.titleView->setText(text(row.title));
+                  const auto count = counts.find(0);
+                  const bool counted = row.section == Section::shapes && count != counts.end() && count->second >= 1;
+                  if (counted) {
+                      row.countView->setText(QString::number(count->second));
+                      setColour(row.countView, Theme::textColour(*this, on ? 1.0 : Theme::secondaryOpacity));
+                  }
+                  row.countView->setVisible(counted);
+                  row.button->setAccessibleName(text(row.title));
+                  row.button->setChecked(on);
+                  row.button->parentWidget()->update();
+              }
+
+              const bool attention = engine_.needsAttention && engine_.needsAttention();
+              *dotColour = attention                     ? QColor(255, 149, 0)
+                  : (engine_.trying && engine_.trying()) ? QColor(10, 132, 255)
+                  : (engine_.paused && engine_.paused()) ? Theme::textColour(*this, Theme::secondaryOpacity)
+                                                         : QColor(52, 199, 89);
+              dotView->update();
+              box->setToolTip(text(K::statusHistoryHelp));
+              statusTitle->setText(q(engine_.statusText ? engine_.statusText() : std::string()));
+              const std::string last = engine_.lastLine ? engine_.lastLine() : std::string();
+              statusDetail->setText(q(last.empty() ? quorlin::tr(K::statusNoneYet) : last));
+              setColour(statusDetail, Theme::textColour(*this, Theme::secondaryOpacity));
+              box->update();
+          };
 }
 
 void SettingsWindow::changeEvent(QEvent* event)
