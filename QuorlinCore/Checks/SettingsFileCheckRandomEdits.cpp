@@ -142,10 +142,13 @@ CheckResult randomEditRun()
             } catch (...) {
             }
             // The save takes over what the edit left alone; it must write
-            // what merging and tidying the whole trees gives.
+            // what merging and tidying the whole trees gives, also when it
+            // is handed the file's own settings and finds each assignment
+            // at its read place.
             const bool good = next && next->settings() == draft && keepsSampleUnknowns(next, false, false)
                 && next->notes() == std::vector<SettingsFile::Note> { SettingsFile::Note::kept(3) }
-                && Saving::sameSave(next, Saving::savedWhole(current, window, draft));
+                && Saving::sameSave(next, Saving::savedWhole(current, window, draft))
+                && Saving::sameSave(next, Saving::savedOver(current, current->settings(), draft));
             if (!good)
                 failed.push_back(i);
             current = std::move(next);

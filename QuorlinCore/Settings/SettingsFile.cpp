@@ -285,15 +285,22 @@ void SettingsFile::readTree(JSONValue tree, SettingsFile* earlier, const std::ve
         // for the elements the tree keeps unchanged; each is taken once.
         std::vector<Assignment*> readBefore(elements->size(), nullptr);
         if (earlier != nullptr && known != nullptr && known->size() == elements->size()) {
-            std::unordered_map<std::size_t, std::size_t> byPlace;
-            for (std::size_t k = 0; k < earlier->readIndices_.size(); ++k)
-                byPlace.emplace(earlier->readIndices_[k], k);
+            // By place in the earlier list: the index of the assignment read there.
+            std::vector<std::optional<std::size_t>> byPlace;
+            for (std::size_t k = 0; k < earlier->readIndices_.size(); ++k) {
+                const std::size_t place = earlier->readIndices_[k];
+                if (place >= byPlace.size())
+                    byPlace.resize(place + 1);
+                byPlace[place] = k;
+            }
             std::vector<bool> taken(earlier->settings_.assignments.size(), false);
             for (std::size_t i = 0; i < elements->size(); ++i) {
-                const auto place = (*known)[i] ? byPlace.find(*(*known)[i]) : byPlace.end();
-                if (place != byPlace.end() && !taken[place->second]) {
-                    taken[place->second] = true;
-                    readBefore[i] = &earlier->settings_.assignments[place->second];
+                const std::optional<std::size_t> place = (*known)[i];
+                const std::optional<std::size_t> k
+                    = place && *place < byPlace.size() ? byPlace[*place] : std::optional<std::size_t>();
+                if (k && *k < taken.size() && !taken[*k]) {
+                    taken[*k] = true;
+                    readBefore[i] = &earlier->settings_.assignments[*k];
                 }
             }
         }

@@ -220,7 +220,9 @@ MergedArray mergeKeyed(const std::vector<Key>& oldKeys, const std::vector<Key>& 
     using Output = std::list<std::pair<JSONValue, std::optional<std::size_t>>>;
     Output output;
     std::unordered_map<Key, typename Output::iterator, Hash> firstWithKey;
+    firstWithKey.reserve(kept.size() + newKeys.size());
     std::unordered_set<Key, Hash> seen;
+    seen.reserve(kept.size() + newKeys.size());
     const auto append = [&](JSONValue element, std::optional<std::size_t> keptAt, const Key* key) {
         const auto place = output.insert(output.end(), { std::move(element), keptAt });
         if (key != nullptr)
@@ -418,13 +420,35 @@ JSONValue writeBack(const JSONValue& assignment)
     return JSONValue::object(std::move(tidied));
 }
 
+namespace {
+
+// Whether the two lists hold assignments of the same ids in the same order.
+bool sameIDs(const std::vector<Assignment>& a, const std::vector<Assignment>& b)
+{
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](const Assignment& x, const Assignment& y) { return x.id == y.id; });
+}
+
+SettingsFile applyingOver(SettingsFile&& file, const Settings& from, const Settings& to, bool fromIsFiles);
+
+} // namespace
+
 SettingsFile applying(const SettingsFile& file, const Settings& from, const Settings& to)
 {
     SettingsFile copy = file;
-    return applying(std::move(copy), from, to);
+    return applyingOver(std::move(copy), from, to, &from == &file.settings());
 }
 
 SettingsFile applying(SettingsFile&& file, const Settings& from, const Settings& to)
+{
+    return applyingOver(std::move(file), from, to, &from == &file.settings());
+}
+
+namespace {
+
+// `fromIsFiles`: `from` is the settings the file read, so its k-th
+// assignment stands at the file's k-th read place.
+SettingsFile applyingOver(SettingsFile&& file, const Settings& from, const Settings& to, bool fromIsFiles)
 {
     // The window never writes the format version; the rule below does.
     JSONValue fromTree = from.toJSONWithoutAssignments();
@@ -438,6 +462,7 @@ SettingsFile applying(SettingsFile&& file, const Settings& from, const Settings&
     // a long file's save makes the JSON form only of those the edit changed,
     // and moves the file's others over as they are.
     std::vector<bool> marks = file.tidied();
+    const std::vector<std::size_t> readPlaces = file.readIndices();
     JSONValue tree = file.takeTree();
     JSONValue::Object* top = tree.mutableMembers();
     if (top == nullptr)
@@ -480,10 +505,29 @@ SettingsFile applying(SettingsFile&& file, const Settings& from, const Settings&
                 hasList = false;
             }
         }
+    } else if (JSONValue::Array* keptElements = keptList ? keptList->mutableItems() : nullptr; keptElements != nullptr
+               && fromIsFiles && sameIDs(from.assignments, to.assignments)
+               && readPlaces.size() == from.assignments.size()
+               && std::all_of(readPlaces.begin(), readPlaces.end(),
+                   [&](std::size_t place) { return place < keptElements->size(); })) {
+        // The edit changed assignments in place, as the window's switches and
+        // fields do, over the file it was read from: the element each one was
+        // read from is where the merge by id would find it (a read element's
+        // id is the first of its kind in the file), so no search is needed.
+        list.elements = std::move(*keptElements);
+        list.keptAt.reserve(list.elements.size());
+        for (std::size_t p = 0; p < list.elements.size(); ++p)
+            list.keptAt.emplace_back(p);
+        for (std::size_t k = 0; k < from.assignments.size(); ++k) {
+            if (from.assignments[k] == to.assignments[k])
+                continue;
+            JSONValue& element = list.elements[readPlaces[k]];
+            element = merge(from.assignments[k].toJSON(), to.assignments[k].toJSON(), element, false);
+            list.keptAt[readPlaces[k]].reset();
+        }
     } else {
         auto oldIDs = assignmentIDs(from.assignments);
         auto newIDs = assignmentIDs(to.assignments);
-        JSONValue::Array* keptElements = keptList ? keptList->mutableItems() : nullptr;
         if (keptElements != nullptr && oldIDs && newIDs) {
             const Sides sides { [&](std::size_t i, std::size_t j) { return from.assignments[i] == to.assignments[j]; },
                 [&](std::size_t i) { return from.assignments[i].toJSON(); },
@@ -544,6 +588,8 @@ SettingsFile applying(SettingsFile&& file, const Settings& from, const Settings&
     }
     return saved;
 }
+
+} // namespace
 
 std::string data(const SettingsFile& file)
 {
