@@ -382,7 +382,28 @@ void rowFollowsScopesCases(CheckList& checks)
             settle();
             const bool removed = expectEqual("after an app taken out of a scope",
                 std::vector<std::string> { "app-org.example.Writer", "app-org.example.Notes" }, items());
-            return kept && added && named && removed;
+
+            // Installed while another window had the focus: the row says so
+            // once its window is active again.
+            QWidget elsewhere;
+            elsewhere.resize(100, 40);
+            elsewhere.show();
+            elsewhere.activateWindow();
+            settle();
+            const QString missing
+                = pill("app-org.example.Notes") ? pill("app-org.example.Notes")->toolTip() : QString();
+            names.names["org.example.Notes"] = "Notizen";
+            strip.activateWindow();
+            for (int round = 0; round < 200 && !strip.isActiveWindow(); ++round)
+                settle();
+            settle();
+            QWidget* const notes = pill("app-org.example.Notes");
+            const bool installed = expect(strip.isActiveWindow(), "the row's window was not activated")
+                && expect(notes != nullptr && notes->toolTip() == QStringLiteral("org.example.Notes")
+                        && notes->toolTip() != missing,
+                    "the pill of an app installed meanwhile still says: "
+                        + (notes ? notes->toolTip() : QString()).toStdString());
+            return kept && added && named && removed && installed;
         });
 }
 

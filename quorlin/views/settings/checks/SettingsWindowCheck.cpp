@@ -1,5 +1,7 @@
 #include "quorlin/views/settings/checks/SettingsWindowCheck.hpp"
 
+#include "quorlin/text/Localization.hpp"
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -394,9 +396,17 @@ void mapDrawingCases(CheckList& list)
         { "a free spot taken", [](MapState& s) { s.assignments.push_back(assignmentOf(Gesture::doubleTap(3))); } },
         { "four fingers", [](MapState& s) { s.fingers = 4; } },
         { "the four-finger tap switched off", [](MapState& s) { s.assignments[3].enabled = false; } },
+        // The words under the pad show on the one-finger map, and follow the language.
+        { "one finger", [](MapState& s) { s.fingers = 1; } },
+        { "another language", [](MapState&) { InterfaceLanguage::shared().choose("de"); } },
     };
     list.add(
         "地図: 割り当て・選択・光り・指の数を変えて描き直したあと画面に残る絵は、全部を描き直した絵と同じ", [steps] {
+            // The language a step chooses goes back when the check ends.
+            struct KeptLanguage {
+                std::optional<std::string> preference = InterfaceLanguage::shared().currentPreference();
+                ~KeptLanguage() { InterfaceLanguage::shared().choose(preference); }
+            } keptLanguage;
             auto state = std::make_shared<MapState>();
             state->assignments = { assignmentOf(Gesture::swipe(3, SwipeDirection::left)),
                 assignmentOf(Gesture::swipe(3, SwipeDirection::up)) };

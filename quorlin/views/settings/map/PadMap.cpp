@@ -160,7 +160,8 @@ void PadMap::refresh()
     const bool sameSpots = refreshed_.size() == now.size()
         && std::equal(now.begin(), now.end(), refreshed_.begin(),
             [](const SpotLook& a, const SpotLook& b) { return a.gesture == b.gesture; });
-    if (!sameSpots) {
+    QString hint = q(quorlin::tr(K::mapOneFingerHint));
+    if (!sameSpots || hint != refreshedHint_) {
         update();
     } else {
         const std::vector<Drawn> places = layout();
@@ -169,6 +170,7 @@ void PadMap::refresh()
                 update(reach(places[index]));
     }
     refreshed_ = std::move(now);
+    refreshedHint_ = std::move(hint);
 }
 
 void PadMap::paintEvent(QPaintEvent* event)

@@ -92,6 +92,8 @@ private:
     SlabPicture slab_;
     // The looks the last refresh asked the screen to show.
     std::vector<SpotLook> refreshed_;
+    // The words under the pad as last refreshed: they follow the language.
+    QString refreshedHint_;
     // Each spot's lines as last drawn, for the spots a partial paint leaves.
     struct Lines {
         Gesture gesture;

@@ -356,6 +356,15 @@ void TargetApps::resizeEvent(QResizeEvent* event)
     fillSoon_();
 }
 
+void TargetApps::changeEvent(QEvent* event)
+{
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && named_) {
+        named_.reset();
+        refresh();
+    }
+}
+
 void TargetApps::keepTabOrder(QWidget* item)
 {
     const std::vector<QWidget*> stops = tabStops(item);

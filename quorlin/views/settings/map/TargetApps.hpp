@@ -81,6 +81,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // The applications of the row by name, and which are installed, for the
@@ -137,6 +138,10 @@ private:
     QString shownChoice_;
     bool asking_ = false;
     std::optional<Drawn> drawn_;
+    // The pills' names and whether their applications are installed, kept
+    // while the list of applications is the same and the window keeps its
+    // focus: applications are installed and removed elsewhere, and the row
+    // asks again when its window is activated.
     std::shared_ptr<const Named> named_;
     std::size_t madeChips_ = 0;
     bool groupsMade_ = false;
