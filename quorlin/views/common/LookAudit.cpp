@@ -153,8 +153,10 @@ std::optional<QColor> fillOf(const QImage& picture, const QRect& rect)
         for (int x = face.left(); x <= face.right(); ++x)
             if (!ground || QColor::fromRgb(picture.pixel(x, y) | 0xff000000u) != *ground)
                 points.emplace_back(x, y);
-    // A face the colour of its ground is that colour.
-    if (points.size() < 20)
+    // A face the colour of its ground is that colour, also when words or a
+    // symbol stand on it: they cover a small part of a filled face.
+    const std::size_t area = static_cast<std::size_t>(std::max(0, face.width()) * std::max(0, face.height()));
+    if (points.size() < 20 || (ground && points.size() * 3 < area))
         return ground;
     return commonest(picture, points);
 }
