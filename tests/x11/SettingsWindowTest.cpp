@@ -101,18 +101,25 @@ std::optional<QPoint> spotCentre(const PadMap& map, const Gesture& gesture)
     return std::nullopt;
 }
 
+// The program's files go to a home of the test's own, and the X
+// application is made.
+void useHomeOfItsOwn(const QTemporaryDir& home, QString& config)
+{
+    ASSERT_TRUE(home.isValid());
+    config = home.filePath(QStringLiteral("config"));
+    ASSERT_TRUE(QDir().mkpath(config));
+    setenv("XDG_CONFIG_HOME", config.toUtf8().constData(), 1);
+    setenv("HOME", home.path().toUtf8().constData(), 1);
+    x11Application();
+}
+
 } // namespace
 
 TEST(SettingsWindow, ARecordedShortcutForATapReachesTheSettingsFile)
 {
     QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QString config = home.filePath(QStringLiteral("config"));
-    ASSERT_TRUE(QDir().mkpath(config));
-    setenv("XDG_CONFIG_HOME", config.toUtf8().constData(), 1);
-    setenv("HOME", home.path().toUtf8().constData(), 1);
-    x11Application();
-
+    QString config;
+    ASSERT_NO_FATAL_FAILURE(useHomeOfItsOwn(home, config));
     QtScheduler scheduler;
     std::unique_ptr<Engine> engine = engineOpeningNoDevice(scheduler);
     engine->start();
@@ -251,13 +258,8 @@ TEST(SettingsWindow, ARecordedShortcutForATapReachesTheSettingsFile)
 TEST(SettingsWindow, TheKeyboardChoosesSectionsAndKeepsItsPlaceInTheSidebar)
 {
     QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QString config = home.filePath(QStringLiteral("config"));
-    ASSERT_TRUE(QDir().mkpath(config));
-    setenv("XDG_CONFIG_HOME", config.toUtf8().constData(), 1);
-    setenv("HOME", home.path().toUtf8().constData(), 1);
-    x11Application();
-
+    QString config;
+    ASSERT_NO_FATAL_FAILURE(useHomeOfItsOwn(home, config));
     QtScheduler scheduler;
     std::unique_ptr<Engine> engine = engineOpeningNoDevice(scheduler);
     engine->start();

@@ -371,6 +371,28 @@ void targetAppsCases(CheckList& list)
         });
 }
 
+// Lets the posted events and the paints they bring run.
+void settle()
+{
+    for (int round = 0; round < 8; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+// What the window shows now, after the paints of its parts that asked to
+// be drawn again, and the window drawn anew as a whole: a part that leaves
+// stale pixels makes the two differ.
+QImage shownPicture(QWidget& window)
+{
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage freshPicture(QWidget& window)
+{
+    return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 void mapDrawingCases(CheckList& list)
 {
     // The map's state, which each step changes before the map is refreshed.
@@ -422,19 +444,10 @@ void mapDrawingCases(CheckList& list)
             column->addWidget(map);
             window.resize(700, 620);
             window.show();
-            const auto settle = [] {
-                for (int round = 0; round < 8; ++round) {
-                    QCoreApplication::sendPostedEvents();
-                    QCoreApplication::processEvents(QEventLoop::AllEvents);
-                }
-            };
             map->refresh();
             settle();
-            // What the window shows now, and the window drawn anew.
-            const auto onScreen = [&window] {
-                return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-            };
-            const auto drawnAnew = [&window] { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+            const auto onScreen = [&window] { return shownPicture(window); };
+            const auto drawnAnew = [&window] { return freshPicture(window); };
             bool all = expect(!onScreen().isNull() && onScreen() == drawnAnew(), "at first");
             bool changed = false;
             for (const Step& step : steps) {
@@ -460,16 +473,8 @@ void choicePillCases(CheckList& list)
         row->addStretch(1);
         window.resize(300, 60);
         window.show();
-        const auto settle = [] {
-            for (int round = 0; round < 8; ++round) {
-                QCoreApplication::sendPostedEvents();
-                QCoreApplication::processEvents(QEventLoop::AllEvents);
-            }
-        };
-        const auto onScreen = [&window] {
-            return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-        };
-        const auto drawnAnew = [&window] { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        const auto onScreen = [&window] { return shownPicture(window); };
+        const auto drawnAnew = [&window] { return freshPicture(window); };
         struct Step {
             const char* what;
             QString word;
