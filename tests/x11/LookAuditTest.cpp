@@ -94,6 +94,24 @@ TEST(LookAudit, FindsEachFaultItLooksFor)
                 }
             },
             "state:" },
+        { "choices on two grounds",
+            [](QWidget& w) {
+                // Transparent, with words only: the grounds differ, the state shows nowhere.
+                for (int i = 0; i < 2; ++i) {
+                    auto* card = new QWidget(&w);
+                    card->setGeometry(5 + 140 * i, 5, 130, 50);
+                    card->setAutoFillBackground(true);
+                    QPalette palette = card->palette();
+                    palette.setColor(QPalette::Window, i == 0 ? QColor(40, 40, 40) : QColor(255, 255, 255));
+                    card->setPalette(palette);
+                    auto* choice = new QPushButton(QStringLiteral("Choice %1").arg(i + 1), card);
+                    choice->setCheckable(true);
+                    choice->setChecked(i == 0);
+                    choice->setGeometry(10, 10, 110, 30);
+                    choice->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+                }
+            },
+            "state:" },
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);

@@ -293,8 +293,19 @@ TEST(SettingsWindow, TheKeyboardChoosesSectionsAndKeepsItsPlaceInTheSidebar)
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return window->model().section() != before; }, quorlin::testing::windowPatienceMS))
             << names[k].toStdString() << " was not chosen";
-        // A refresh of the window later still finds the focus where it was.
-        QTest::qWait(100);
+        // Once the window has shown the choice, and let go of what it replaced,
+        // the focus is still where it was.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (QPushButton* each : window->findChildren<QPushButton*>(QStringLiteral("sidebarSection")))
+                    if (each->isVisible() && each->accessibleName() == names[k] && each->isChecked())
+                        return true;
+                return false;
+            },
+            quorlin::testing::windowPatienceMS))
+            << names[k].toStdString() << " is not shown chosen";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr) << "the focus was lost choosing " << names[k].toStdString();
         EXPECT_EQ(focus->accessibleName(), names[k]);

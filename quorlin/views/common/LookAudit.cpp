@@ -143,7 +143,11 @@ std::optional<QColor> behindWords(const QImage& picture, const QRect& rect)
 
 // A control's fill: the colour of most of its face, leaving out what is
 // drawn behind it (a switch's track is narrower than the switch).
-std::optional<QColor> fillOf(const QImage& picture, const QRect& rect)
+// `wordsOnGround`: a face mostly its ground colour, with words or a symbol
+// on it, is the ground's colour rather than its words'; right only where
+// the faces compared stand on one ground, whose colour then says nothing
+// of their state.
+std::optional<QColor> fillOf(const QImage& picture, const QRect& rect, bool wordsOnGround)
 {
     // The ground just outside: a capsule's own fill reaches its edge.
     const std::optional<QColor> ground = groundOf(picture, rect.adjusted(-2, -2, 2, 2));
@@ -153,10 +157,9 @@ std::optional<QColor> fillOf(const QImage& picture, const QRect& rect)
         for (int x = face.left(); x <= face.right(); ++x)
             if (!ground || QColor::fromRgb(picture.pixel(x, y) | 0xff000000u) != *ground)
                 points.emplace_back(x, y);
-    // A face the colour of its ground is that colour, also when words or a
-    // symbol stand on it: they cover a small part of a filled face.
+    // A face the colour of its ground is that colour.
     const std::size_t area = static_cast<std::size_t>(std::max(0, face.width()) * std::max(0, face.height()));
-    if (points.size() < 20 || (ground && points.size() * 3 < area))
+    if (points.size() < 20 || (wordsOnGround && ground && points.size() * 3 < area))
         return ground;
     return commonest(picture, points);
 }
@@ -347,8 +350,10 @@ std::vector<std::string> faults(QWidget& root, const QImage& picture)
             for (const Shown* off : buttons) {
                 if (static_cast<QAbstractButton*>(off->widget)->isChecked())
                     continue;
-                const std::optional<QColor> onFill = fillOf(picture, on->rect);
-                const std::optional<QColor> offFill = fillOf(picture, off->rect);
+                const std::optional<QColor> onGround = groundOf(picture, on->rect.adjusted(-2, -2, 2, 2));
+                const bool oneGround = onGround && onGround == groundOf(picture, off->rect.adjusted(-2, -2, 2, 2));
+                const std::optional<QColor> onFill = fillOf(picture, on->rect, oneGround);
+                const std::optional<QColor> offFill = fillOf(picture, off->rect, oneGround);
                 if (!onFill || !offFill)
                     continue;
                 const double ratio = contrast(*onFill, *offFill);

@@ -343,9 +343,14 @@ void rowFollowsScopesCases(CheckList& checks)
             rig.assignments = { scoped(Gesture::tap(3), AppScope(Mode::only, { "org.example.Mail" }, {})),
                 scoped(Gesture::tap(4), AppScope(Mode::only, { "org.example.Editor" }, {})) };
             PretendClock clock;
-            TargetApps strip(rig.strip->inputs(), clock, AppLookup::table(names));
-            strip.resize(800, 40);
-            strip.show();
+            // In a window, as the settings window holds it.
+            QWidget holder;
+            auto* column = new QVBoxLayout(&holder);
+            auto* made = new TargetApps(rig.strip->inputs(), clock, AppLookup::table(names));
+            column->addWidget(made);
+            TargetApps& strip = *made;
+            holder.resize(800, 60);
+            holder.show();
             settle();
             const auto pill
                 = [&strip](const char* name) { return strip.widget()->findChild<QWidget*>(QString::fromUtf8(name)); };
@@ -393,7 +398,7 @@ void rowFollowsScopesCases(CheckList& checks)
             const QString missing
                 = pill("app-org.example.Notes") ? pill("app-org.example.Notes")->toolTip() : QString();
             names.names["org.example.Notes"] = "Notizen";
-            strip.activateWindow();
+            holder.activateWindow();
             for (int round = 0; round < 200 && !strip.isActiveWindow(); ++round)
                 settle();
             settle();

@@ -356,13 +356,15 @@ void TargetApps::resizeEvent(QResizeEvent* event)
     fillSoon_();
 }
 
-void TargetApps::changeEvent(QEvent* event)
+bool TargetApps::event(QEvent* event)
 {
-    QScrollArea::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && named_) {
+    // Every widget of a window that becomes active hears of it, also a row
+    // that is not a window of its own.
+    if (event->type() == QEvent::WindowActivate && named_) {
         named_.reset();
         refresh();
     }
+    return QScrollArea::event(event);
 }
 
 void TargetApps::keepTabOrder(QWidget* item)
