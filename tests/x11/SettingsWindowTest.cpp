@@ -31,6 +31,7 @@
 #pragma pop_macro("emit")
 #include "QuorlinCore/Settings/SettingsFile.hpp"
 #include "quorlin/app/EngineWindowParts.hpp"
+#include "quorlin/app/Snapshots.hpp"
 #include "quorlin/platform/LinuxKeyboardLayouts.hpp"
 #include "quorlin/views/settings/cards/Inspector.hpp"
 #include "quorlin/views/settings/cards/ShortcutRecorder.hpp"
@@ -67,21 +68,6 @@ public:
 private:
     xcb_connection_t* connection_;
 };
-
-std::unique_ptr<Engine> engineOpeningNoDevice(Scheduler& scheduler)
-{
-    Engine::Parts parts;
-    parts.layouts = std::make_unique<LinuxKeyboardLayouts>();
-    parts.keys = std::make_unique<KeySender>(*parts.layouts);
-    parts.clipboard = ClipboardLoan::none();
-    parts.open = Engine::standByOpen;
-    parts.approvals
-        = std::make_unique<ApprovalStore>(std::nullopt, std::optional<std::string>(), [](const std::string&) {});
-    parts.store = std::make_unique<SettingsStore>();
-    parts.feedback = FeedbackOutput::silent();
-    EngineRig::quietDevices(parts);
-    return std::make_unique<Engine>(std::move(parts), scheduler);
-}
 
 std::string fileText(const QString& path)
 {
@@ -121,7 +107,7 @@ TEST(SettingsWindow, ARecordedShortcutForATapReachesTheSettingsFile)
     QString config;
     ASSERT_NO_FATAL_FAILURE(useHomeOfItsOwn(home, config));
     QtScheduler scheduler;
-    std::unique_ptr<Engine> engine = engineOpeningNoDevice(scheduler);
+    std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
     engine->start();
     // As the program does: the recorders name keys from the layouts it reads.
     static const LinuxKeyboardLayouts layouts;
@@ -261,7 +247,7 @@ TEST(SettingsWindow, TheKeyboardChoosesSectionsAndKeepsItsPlaceInTheSidebar)
     QString config;
     ASSERT_NO_FATAL_FAILURE(useHomeOfItsOwn(home, config));
     QtScheduler scheduler;
-    std::unique_ptr<Engine> engine = engineOpeningNoDevice(scheduler);
+    std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
     engine->start();
     std::unique_ptr<SettingsWindow> window(engineSettingsWindow(*engine, scheduler));
     window->show();
