@@ -1,6 +1,6 @@
 #!/bin/sh
-# The Debian package of a build passes lintian with no error; its other tags
-# are printed. The package's control file and maintainer scripts are checked
+# The Debian package of a build passes lintian with no error or warning; its
+# notes are printed. The package's control file and maintainer scripts are checked
 # here too, since lintian says nothing about what they do.
 #   check-package.sh BUILD_DIR [cpack options...]
 set -eu
@@ -17,6 +17,15 @@ echo "$control"
 for library in libc6 libqt6widgets6 libevdev2 libudev1 libxkbcommon0; do
     echo "$control" | grep '^Depends:' | grep -q "$library" || fail "Depends names no $library"
 done
+# Native windows under Wayland, and the tray on GNOME, are one install away.
+echo "$control" | grep '^Recommends:' | grep -qw qt6-wayland || fail "Recommends names no qt6-wayland"
+echo "$control" | grep '^Suggests:' | grep -qw gnome-shell-extension-appindicator \
+    || fail "Suggests names no gnome-shell-extension-appindicator"
+# The copyright file is machine-readable and names the licence.
+copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/quorlin/copyright)
+echo "$copyright" | head -n 1 | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    || fail "the copyright file is not in the machine-readable format"
+echo "$copyright" | grep -qx 'License: GPL-3+' || fail "the copyright file names no GPL-3+"
 # Nothing but the maintainer scripts and the files' list in the control part.
 [ "$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -vx '\./' | sort | tr '\n' ' ')" = "./control ./md5sums ./postinst ./postrm " ] \
     || fail "control part: $(dpkg-deb --ctrl-tarfile "$deb" | tar -t | tr '\n' ' ')"
@@ -24,6 +33,6 @@ done
 outside=$(dpkg-deb --contents "$deb" | awk '{print $6}' | grep -v '^\./usr/' | grep -vx '\./' || true)
 [ -z "$outside" ] || fail "files outside /usr: $outside"
 
-# Errors fail; warnings and notes are listed for the reader.
-lintian --fail-on error --display-info --tag-display-limit 0 "$deb"
-echo "lintian: no errors"
+# Errors and warnings fail; notes are listed for the reader.
+lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb"
+echo "lintian: no errors or warnings"
