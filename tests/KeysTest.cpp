@@ -297,6 +297,8 @@ TEST(KeyboardLayouts, TheLayoutInUseIsNamedAfterItsCounterpart)
         { "fr", "", "French-PC" },
         { "fr", "mac", "French" },
         { "ch", "fr_mac", "SwissFrench" },
+        { "es", "", "Spanish-ISO" },
+        { "es", "mac", "Spanish-ISO" },
         { "jp", "", "US" },
         { "no", "smi", "NorwegianSami-PC" },
         { "pl", "", std::nullopt },

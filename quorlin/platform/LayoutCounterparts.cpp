@@ -20,7 +20,8 @@ struct Counterpart {
 
 // In lookup order: where one description stands for several Mac layouts, the
 // first is the one the layout in use is named after. ABC-QWERTZ, Spanish and
-// Polish have none.
+// Polish have none. Spanish-ISO is the plain "es": its "mac" variant was only
+// that layout under another name and is gone from newer keyboard data.
 constexpr Counterpart table[] = {
     { "US", "us", "", true },
     { "ABC", "us", "", true },
@@ -33,7 +34,7 @@ constexpr Counterpart table[] = {
     { "Norwegian", "no", "mac" },
     { "Danish", "dk", "mac" },
     { "Icelandic", "is", "mac" },
-    { "Spanish-ISO", "es", "mac" },
+    { "Spanish-ISO", "es", "" },
     { "Portuguese", "pt", "mac" },
     { "Italian", "it", "mac" },
     { "French", "fr", "mac" },

@@ -80,7 +80,9 @@ inline constexpr std::string_view fallbackIconTheme = "Adwaita";
 void useIconTheme();
 
 // Symbol names as the views use them ("questionmark.circle") → the
-// freedesktop icon names that draw them. A name without an entry is taken
+// freedesktop icon names that draw them, always the one-colour "-symbolic"
+// ones: themes keep those (current Adwaita has no others), and recoloured a
+// full-colour icon would be a silhouette. A name without an entry is taken
 // as a freedesktop name itself.
 struct SymbolName {
     std::string_view symbol;
@@ -88,8 +90,6 @@ struct SymbolName {
 };
 std::span<const SymbolName> symbolNames();
 QString iconName(std::string_view symbol);
-// The icon the theme draws the symbol with: its symbolic form where it has one.
-QString themeIconName(std::string_view symbol);
 QIcon symbolIcon(std::string_view symbol);
 // The symbol drawn in one colour, as the views show symbols.
 QPixmap symbolPixmap(std::string_view symbol, int pixels, const QColor& colour, qreal devicePixelRatio = 1.0);

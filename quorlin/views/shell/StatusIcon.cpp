@@ -103,7 +103,7 @@ QIcon programIcon()
     const QIcon shipped(QStringLiteral(":/quorlin/quorlin.png"));
     if (!shipped.availableSizes().isEmpty())
         return shipped;
-    return QIcon::fromTheme(QStringLiteral("input-touchpad"));
+    return QIcon::fromTheme(QStringLiteral("input-touchpad-symbolic"));
 }
 
 } // namespace quorlin::StatusIcon

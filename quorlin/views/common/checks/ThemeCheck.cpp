@@ -251,7 +251,7 @@ void symbols(CheckResults& results)
 {
     std::string missing;
     for (const Theme::SymbolName& name : Theme::symbolNames()) {
-        if (!QIcon::hasThemeIcon(Theme::themeIconName(name.symbol)))
+        if (!QIcon::hasThemeIcon(Theme::iconName(name.symbol)))
             missing += " " + std::string(name.iconName);
     }
     record(results, "記号はどれも絵柄のテーマにある", missing.empty(), "missing" + missing);
