@@ -158,13 +158,22 @@ public:
                            "1280x800" },
             "shell.log");
         const QDBusConnection connection = bus();
-        return waitFor([&] { return !running(shell_) || ShellReport::gnomeShellVersion(connection).has_value(); })
-            && running(shell_);
+        if (!waitFor([&] { return !running(shell_) || ShellReport::gnomeShellVersion(connection).has_value(); })
+            || !running(shell_))
+            return false;
+        // The shell's Wayland socket, made before it joined the bus.
+        for (const auto& entry : fs::directory_iterator(folder_ / "runtime")) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_socket() && name.rfind("wayland-", 0) == 0)
+                display_ = name;
+        }
+        return !display_.empty();
     }
     void stopShell()
     {
         end(shell_);
         shell_ = -1;
+        display_.clear();
     }
 
     // A call to the shell's own object.
@@ -204,7 +213,7 @@ public:
     void open(const std::string& appID)
     {
         windows_[appID] = spawn({ *program("foot"), "--app-id=" + appID, "cat" }, "foot-" + appID + ".log", -1,
-            { { "WAYLAND_DISPLAY", "wayland-0" } });
+            { { "WAYLAND_DISPLAY", display_ } });
     }
     void close(const std::string& appID)
     {
@@ -261,6 +270,7 @@ private:
     std::string address_;
     pid_t bus_ = -1;
     pid_t shell_ = -1;
+    std::string display_;
     std::map<std::string, pid_t> windows_;
 };
 

@@ -90,8 +90,12 @@ namespace fs = std::filesystem;
 using Shell = ShellReportWorkspace::Shell;
 using quorlin::testing::TestDesktop;
 
-// The build's resource folder, laid out as once installed.
-const fs::path resources = InterfaceLanguage::resourceFolder().value_or("no-resource-folder");
+// The build's resource folder, laid out as once installed; looked up only
+// when a test needs it, as the program looks it up.
+fs::path resources()
+{
+    return InterfaceLanguage::resourceFolder().value_or("no-resource-folder");
+}
 const fs::path sources = fs::path(QUORLIN_FIXTURES).parent_path().parent_path() / "resources";
 
 template <class Condition> bool spinUntil(Condition done)
@@ -185,7 +189,7 @@ TEST_F(ShellReportTest, KWinLoadsTheScriptAtStartTakesItsReportsAndUnloadsItAtQu
     PretendKWinScripting* scripting = scripting_.get();
     scripting->leftLoaded = true;
     const QDBusConnection kwin = shell(QStringLiteral("org.kde.KWin"), scripting);
-    const fs::path script = resources / ShellReport::kwinScript;
+    const fs::path script = resources() / ShellReport::kwinScript;
     const QString plugin = QString::fromUtf8(ShellReport::kwinPlugin);
     {
         ShellReportWorkspace workspace(Shell::kwin, connection(QStringLiteral("quorlin")), script);
@@ -232,11 +236,11 @@ TEST_F(ShellReportTest, KWinRefusingTheScriptLeavesTheFrontUnknownAndSaysSo)
     shell(QStringLiteral("org.kde.KWin"), scripting);
     {
         ShellReportWorkspace workspace(
-            Shell::kwin, connection(QStringLiteral("quorlin")), resources / ShellReport::kwinScript);
+            Shell::kwin, connection(QStringLiteral("quorlin")), resources() / ShellReport::kwinScript);
         EXPECT_EQ(workspace.gap(), Workspace::Gap::kwinRefusedScript);
         EXPECT_NE(workspace.sourceLine().find("did not load"), std::string::npos) << workspace.sourceLine();
     }
-    const QString load = "loadScript " + QString::fromStdString((resources / ShellReport::kwinScript).string()) + " "
+    const QString load = "loadScript " + QString::fromStdString((resources() / ShellReport::kwinScript).string()) + " "
         + ShellReport::kwinPlugin;
     EXPECT_EQ(scripting->calls().back(), load) << "nothing to start or unload";
 }
@@ -274,7 +278,7 @@ TEST_F(ShellReportTest, WithoutAShellToSayItsVersionTheExtensionIsNotInstalled)
     const fs::path extensions = fs::temp_directory_path() / ("quorlin-no-shell-" + std::to_string(::getpid()));
     const QDBusConnection quorlin = connection(QStringLiteral("quorlin"));
     EXPECT_EQ(ShellReport::gnomeShellVersion(quorlin), std::nullopt);
-    const std::optional<std::string> problem = ShellReport::installForRunningShell(quorlin, resources, extensions);
+    const std::optional<std::string> problem = ShellReport::installForRunningShell(quorlin, resources(), extensions);
     ASSERT_TRUE(problem.has_value());
     EXPECT_NE(problem->find("did not say its version"), std::string::npos) << *problem;
     EXPECT_FALSE(fs::exists(extensions));
@@ -288,7 +292,7 @@ TEST(ShellReportFiles, TheScriptAndBothFormsOfTheExtensionCallTheObject)
     const auto quotes = [](const std::string& text, const std::string& name) {
         return text.find('"' + name + '"') != std::string::npos || text.find('\'' + name + '\'') != std::string::npos;
     };
-    const std::string script = readText(resources / ShellReport::kwinScript);
+    const std::string script = readText(resources() / ShellReport::kwinScript);
     for (const char* name : { ShellReport::service, ShellReport::path, ShellReport::interface, ShellReport::method })
         EXPECT_TRUE(quotes(script, name)) << "the KWin script does not call " << name;
     EXPECT_NE(script.find("desktopFileName, resourceClass"), std::string::npos);
@@ -311,7 +315,7 @@ TEST(ShellReportFiles, TheScriptAndBothFormsOfTheExtensionCallTheObject)
     std::set<fs::path> folders;
     for (const Form& form : forms) {
         const std::variant<fs::path, std::string> found
-            = ShellReport::extensionForm(resources, form.versions.front() + ".1");
+            = ShellReport::extensionForm(resources(), form.versions.front() + ".1");
         ASSERT_TRUE(std::holds_alternative<fs::path>(found)) << std::get<std::string>(found);
         const fs::path folder = std::get<fs::path>(found);
         folders.insert(folder);
@@ -336,7 +340,7 @@ TEST(ShellReportFiles, TheScriptAndBothFormsOfTheExtensionCallTheObject)
     }
     EXPECT_EQ(folders.size(), forms.size()) << "two ranges of versions share one form";
     std::size_t laidOut = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(resources / ShellReport::extensionForms))
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(resources() / ShellReport::extensionForms))
         ++laidOut;
     EXPECT_EQ(laidOut, forms.size()) << "the resources hold a form no case here knows";
 }
@@ -374,7 +378,7 @@ TEST_F(ExtensionInstall, InstallsTheFormMadeForTheShellsVersion)
     for (const Case& c : cases) {
         const fs::path extensions = folder_ / ("extensions-" + c.version);
         const fs::path target = extensions / ShellReport::extensionUUID;
-        const std::optional<std::string> problem = ShellReport::installExtension(resources, extensions, c.version);
+        const std::optional<std::string> problem = ShellReport::installExtension(resources(), extensions, c.version);
         if (c.major.empty()) {
             ASSERT_TRUE(problem.has_value()) << "installed for \"" << c.version << "\"";
             EXPECT_NE(problem->find(
@@ -385,7 +389,7 @@ TEST_F(ExtensionInstall, InstallsTheFormMadeForTheShellsVersion)
             continue;
         }
         ASSERT_EQ(problem, std::nullopt) << c.version << ": " << *problem;
-        const std::variant<fs::path, std::string> form = ShellReport::extensionForm(resources, c.version);
+        const std::variant<fs::path, std::string> form = ShellReport::extensionForm(resources(), c.version);
         ASSERT_TRUE(std::holds_alternative<fs::path>(form));
         for (const char* file : { "metadata.json", "extension.js" })
             EXPECT_EQ(readText(target / file), readText(std::get<fs::path>(form) / file)) << c.version << ": " << file;
@@ -399,11 +403,11 @@ TEST_F(ExtensionInstall, ReplacesAnEarlierCopyWhole)
     const fs::path target = extensions / ShellReport::extensionUUID;
     fs::create_directories(target);
     std::ofstream(target / "stale.js") << "old";
-    EXPECT_EQ(ShellReport::installExtension(resources, extensions, "43.9"), std::nullopt);
+    EXPECT_EQ(ShellReport::installExtension(resources(), extensions, "43.9"), std::nullopt);
     EXPECT_FALSE(fs::exists(target / "stale.js"));
     EXPECT_NE(readText(target / "extension.js").find("function init()"), std::string::npos);
     // An update of the shell, and the install again: the other form replaces the first.
-    EXPECT_EQ(ShellReport::installExtension(resources, extensions, "47.2"), std::nullopt);
+    EXPECT_EQ(ShellReport::installExtension(resources(), extensions, "47.2"), std::nullopt);
     EXPECT_NE(readText(target / "extension.js").find("export default class"), std::string::npos);
     EXPECT_EQ(readText(target / "extension.js").find("function init()"), std::string::npos);
     std::vector<std::string> left;
@@ -413,7 +417,7 @@ TEST_F(ExtensionInstall, ReplacesAnEarlierCopyWhole)
 
     const std::optional<std::string> missing = ShellReport::installExtension(folder_ / "nowhere", extensions, "47.2");
     ASSERT_TRUE(missing.has_value());
-    const std::optional<std::string> unfit = ShellReport::installExtension(resources, extensions, "50.0");
+    const std::optional<std::string> unfit = ShellReport::installExtension(resources(), extensions, "50.0");
     ASSERT_TRUE(unfit.has_value());
     EXPECT_NE(readText(target / "extension.js").find("export default class"), std::string::npos)
         << "a failed install touched the installed copy";
