@@ -51,7 +51,7 @@ namespace ShellReport = quorlin::ShellReport;
 
 // Bounds every wait for the shell, its clients or their reports; only a
 // shell that never answers reaches it.
-constexpr qint64 patienceMS = 180000;
+constexpr qint64 patienceMS = qint64(quorlin::testing::generousWaitSeconds) * 1000;
 
 std::optional<std::string> program(const std::string& name)
 {
