@@ -2,8 +2,8 @@
 // GNOME Shell run, over a private bus: a pretend KWin records how the program
 // loads, starts and unloads its script and then calls back as the script
 // does; a pretend GNOME Shell calls as the extension does. The shipped
-// script and extension are read to see that they call what the object
-// answers.
+// script and both forms of the extension, as the build lays them out, are
+// read to see that they call what the object answers.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -15,7 +15,9 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <QCoreApplication>
@@ -23,10 +25,14 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QThread>
 
 #include "Support.hpp"
 #include "quorlin/platform/ShellReportWorkspace.hpp"
+#include "quorlin/text/Localization.hpp"
 #include "tests/DesktopSupport.hpp"
 #include "tests/GuiSupport.hpp"
 
@@ -84,7 +90,13 @@ namespace fs = std::filesystem;
 using Shell = ShellReportWorkspace::Shell;
 using quorlin::testing::TestDesktop;
 
-const fs::path resources = fs::path(QUORLIN_FIXTURES).parent_path().parent_path() / "resources";
+// The build's resource folder, laid out as once installed; looked up only
+// when a test needs it, as the program looks it up.
+fs::path resources()
+{
+    return InterfaceLanguage::resourceFolder().value_or("no-resource-folder");
+}
+const fs::path sources = fs::path(QUORLIN_FIXTURES).parent_path().parent_path() / "resources";
 
 template <class Condition> bool spinUntil(Condition done)
 {
@@ -177,7 +189,7 @@ TEST_F(ShellReportTest, KWinLoadsTheScriptAtStartTakesItsReportsAndUnloadsItAtQu
     PretendKWinScripting* scripting = scripting_.get();
     scripting->leftLoaded = true;
     const QDBusConnection kwin = shell(QStringLiteral("org.kde.KWin"), scripting);
-    const fs::path script = resources / ShellReport::kwinScript;
+    const fs::path script = resources() / ShellReport::kwinScript;
     const QString plugin = QString::fromUtf8(ShellReport::kwinPlugin);
     {
         ShellReportWorkspace workspace(Shell::kwin, connection(QStringLiteral("quorlin")), script);
@@ -224,11 +236,11 @@ TEST_F(ShellReportTest, KWinRefusingTheScriptLeavesTheFrontUnknownAndSaysSo)
     shell(QStringLiteral("org.kde.KWin"), scripting);
     {
         ShellReportWorkspace workspace(
-            Shell::kwin, connection(QStringLiteral("quorlin")), resources / ShellReport::kwinScript);
+            Shell::kwin, connection(QStringLiteral("quorlin")), resources() / ShellReport::kwinScript);
         EXPECT_EQ(workspace.gap(), Workspace::Gap::kwinRefusedScript);
         EXPECT_NE(workspace.sourceLine().find("did not load"), std::string::npos) << workspace.sourceLine();
     }
-    const QString load = "loadScript " + QString::fromStdString((resources / ShellReport::kwinScript).string()) + " "
+    const QString load = "loadScript " + QString::fromStdString((resources() / ShellReport::kwinScript).string()) + " "
         + ShellReport::kwinPlugin;
     EXPECT_EQ(scripting->calls().back(), load) << "nothing to start or unload";
 }
@@ -259,25 +271,78 @@ TEST_F(ShellReportTest, GnomeShellIsHeardOnlyOnceTheExtensionReports)
     EXPECT_EQ(gapChanges, 1);
 }
 
-// The script and the extension call the object this program answers, in its
-// shape; the extension names the shell versions whose API it uses.
-TEST(ShellReportFiles, TheScriptAndTheExtensionCallTheObject)
+// The form to install depends on the running shell's version: when no shell
+// answers, nothing is installed and the problem says why.
+TEST_F(ShellReportTest, WithoutAShellToSayItsVersionTheExtensionIsNotInstalled)
 {
-    const std::string script = readText(resources / ShellReport::kwinScript);
-    const fs::path extension = resources / ShellReport::extensionFolder;
-    const std::string code = readText(extension / "extension.js");
-    const std::string metadata = readText(extension / "metadata.json");
+    const fs::path extensions = fs::temp_directory_path() / ("quorlin-no-shell-" + std::to_string(::getpid()));
+    const QDBusConnection quorlin = connection(QStringLiteral("quorlin"));
+    EXPECT_EQ(ShellReport::gnomeShellVersion(quorlin), std::nullopt);
+    const std::optional<std::string> problem = ShellReport::installForRunningShell(quorlin, resources(), extensions);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_NE(problem->find("did not say its version"), std::string::npos) << *problem;
+    EXPECT_FALSE(fs::exists(extensions));
+}
+
+// The script and each form of the extension call the object this program
+// answers, in its shape, with the one reporter both forms are made from;
+// each form is written for its shells and its metadata names exactly them.
+TEST(ShellReportFiles, TheScriptAndBothFormsOfTheExtensionCallTheObject)
+{
     const auto quotes = [](const std::string& text, const std::string& name) {
         return text.find('"' + name + '"') != std::string::npos || text.find('\'' + name + '\'') != std::string::npos;
     };
-    for (const char* name : { ShellReport::service, ShellReport::path, ShellReport::interface, ShellReport::method }) {
+    const std::string script = readText(resources() / ShellReport::kwinScript);
+    for (const char* name : { ShellReport::service, ShellReport::path, ShellReport::interface, ShellReport::method })
         EXPECT_TRUE(quotes(script, name)) << "the KWin script does not call " << name;
-        EXPECT_TRUE(quotes(code, name)) << "the extension does not call " << name;
-    }
     EXPECT_NE(script.find("desktopFileName, resourceClass"), std::string::npos);
-    EXPECT_NE(code.find("'(ss)'"), std::string::npos);
-    EXPECT_NE(metadata.find(std::string("\"uuid\": \"") + ShellReport::extensionUUID + "\""), std::string::npos);
-    EXPECT_NE(metadata.find("\"43\""), std::string::npos);
+
+    const std::string reporter = readText(sources / "gnome-shell" / "front-app-reporter.js");
+    ASSERT_FALSE(reporter.empty());
+    struct Form {
+        std::vector<std::string> versions;
+        std::vector<std::string> uses;
+        std::string never;
+    };
+    const std::vector<Form> forms = {
+        { { "43", "44" }, { "const {Gio, GLib, Shell} = imports.gi;", "function init() {" }, "import " },
+        { { "45", "46", "47", "48" },
+            { "import Gio from 'gi://Gio';", "import GLib from 'gi://GLib';", "import Shell from 'gi://Shell';",
+                "import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';",
+                "export default class FrontAppExtension extends Extension {" },
+            "imports." },
+    };
+    std::set<fs::path> folders;
+    for (const Form& form : forms) {
+        const std::variant<fs::path, std::string> found
+            = ShellReport::extensionForm(resources(), form.versions.front() + ".1");
+        ASSERT_TRUE(std::holds_alternative<fs::path>(found)) << std::get<std::string>(found);
+        const fs::path folder = std::get<fs::path>(found);
+        folders.insert(folder);
+        EXPECT_EQ(folder.filename(), ShellReport::extensionUUID);
+        const std::string code = readText(folder / "extension.js");
+        for (const char* name :
+            { ShellReport::service, ShellReport::path, ShellReport::interface, ShellReport::method })
+            EXPECT_TRUE(quotes(code, name)) << folder << ": the extension does not call " << name;
+        EXPECT_NE(code.find("'(ss)'"), std::string::npos) << folder;
+        EXPECT_NE(code.find(reporter), std::string::npos) << folder << " does not hold the reporter as it is";
+        for (const std::string& use : form.uses)
+            EXPECT_NE(code.find(use), std::string::npos) << folder << " lacks: " << use;
+        EXPECT_EQ(code.find(form.never), std::string::npos) << folder << " uses the other form's " << form.never;
+
+        const QJsonObject metadata
+            = QJsonDocument::fromJson(QByteArray::fromStdString(readText(folder / "metadata.json"))).object();
+        EXPECT_EQ(metadata.value("uuid").toString().toStdString(), ShellReport::extensionUUID) << folder;
+        std::vector<std::string> versions;
+        for (const QJsonValue& version : metadata.value("shell-version").toArray())
+            versions.push_back(version.toString().toStdString());
+        EXPECT_EQ(versions, form.versions) << folder;
+    }
+    EXPECT_EQ(folders.size(), forms.size()) << "two ranges of versions share one form";
+    std::size_t laidOut = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(resources() / ShellReport::extensionForms))
+        ++laidOut;
+    EXPECT_EQ(laidOut, forms.size()) << "the resources hold a form no case here knows";
 }
 
 // Installing copies the extension whole and takes the place of an earlier copy.
@@ -289,24 +354,73 @@ protected:
     }
 };
 
+// The form made for the running shell's major version, and for a version
+// no form is made for, or none at all, a problem saying so.
+TEST_F(ExtensionInstall, InstallsTheFormMadeForTheShellsVersion)
+{
+    struct Case {
+        std::string version;
+        // The major version the installed metadata names; empty: none fits.
+        std::string major;
+    };
+    const std::vector<Case> cases = {
+        { "43.9", "43" },
+        { "44.10", "44" },
+        { "45.0", "45" },
+        { "46.rc", "46" },
+        { "48.4", "48" },
+        { "42.9", "" },
+        { "49.1", "" },
+        { "4", "" },
+        { "unknown", "" },
+        { "", "" },
+    };
+    for (const Case& c : cases) {
+        const fs::path extensions = folder_ / ("extensions-" + c.version);
+        const fs::path target = extensions / ShellReport::extensionUUID;
+        const std::optional<std::string> problem = ShellReport::installExtension(resources(), extensions, c.version);
+        if (c.major.empty()) {
+            ASSERT_TRUE(problem.has_value()) << "installed for \"" << c.version << "\"";
+            EXPECT_NE(problem->find(
+                          c.version.empty() || c.version == "unknown" ? "no version number" : "43, 44, 45, 46, 47, 48"),
+                std::string::npos)
+                << *problem;
+            EXPECT_FALSE(fs::exists(target)) << c.version;
+            continue;
+        }
+        ASSERT_EQ(problem, std::nullopt) << c.version << ": " << *problem;
+        const std::variant<fs::path, std::string> form = ShellReport::extensionForm(resources(), c.version);
+        ASSERT_TRUE(std::holds_alternative<fs::path>(form));
+        for (const char* file : { "metadata.json", "extension.js" })
+            EXPECT_EQ(readText(target / file), readText(std::get<fs::path>(form) / file)) << c.version << ": " << file;
+        EXPECT_NE(readText(target / "metadata.json").find('"' + c.major + '"'), std::string::npos) << c.version;
+    }
+}
+
 TEST_F(ExtensionInstall, ReplacesAnEarlierCopyWhole)
 {
     const fs::path extensions = folder_ / "gnome-shell" / "extensions";
     const fs::path target = extensions / ShellReport::extensionUUID;
     fs::create_directories(target);
     std::ofstream(target / "stale.js") << "old";
-    EXPECT_EQ(ShellReport::installExtension(resources, extensions), std::nullopt);
+    EXPECT_EQ(ShellReport::installExtension(resources(), extensions, "43.9"), std::nullopt);
     EXPECT_FALSE(fs::exists(target / "stale.js"));
-    EXPECT_EQ(readText(target / "metadata.json"), readText(resources / ShellReport::extensionFolder / "metadata.json"));
-    EXPECT_EQ(readText(target / "extension.js"), readText(resources / ShellReport::extensionFolder / "extension.js"));
+    EXPECT_NE(readText(target / "extension.js").find("function init()"), std::string::npos);
+    // An update of the shell, and the install again: the other form replaces the first.
+    EXPECT_EQ(ShellReport::installExtension(resources(), extensions, "47.2"), std::nullopt);
+    EXPECT_NE(readText(target / "extension.js").find("export default class"), std::string::npos);
+    EXPECT_EQ(readText(target / "extension.js").find("function init()"), std::string::npos);
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(extensions))
         left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string> { ShellReport::extensionUUID }) << "a temporary folder was left";
 
-    const std::optional<std::string> missing = ShellReport::installExtension(folder_ / "nowhere", extensions);
+    const std::optional<std::string> missing = ShellReport::installExtension(folder_ / "nowhere", extensions, "47.2");
     ASSERT_TRUE(missing.has_value());
-    EXPECT_TRUE(fs::exists(target / "extension.js")) << "a failed install touched the installed copy";
+    const std::optional<std::string> unfit = ShellReport::installExtension(resources(), extensions, "50.0");
+    ASSERT_TRUE(unfit.has_value());
+    EXPECT_NE(readText(target / "extension.js").find("export default class"), std::string::npos)
+        << "a failed install touched the installed copy";
 }
 
 } // namespace

@@ -92,7 +92,8 @@ std::function<std::optional<std::string>()> extensionInstaller()
     if (!resources)
         return {};
     return [folder = *resources]() -> std::optional<std::string> {
-        std::optional<std::string> problem = ShellReport::installExtension(folder, ShellReport::userExtensionsFolder());
+        std::optional<std::string> problem = ShellReport::installForRunningShell(
+            QDBusConnection::sessionBus(), folder, ShellReport::userExtensionsFolder());
         if (!problem)
             GioAppLauncher().launch("org.gnome.Extensions");
         return problem;

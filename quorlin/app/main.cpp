@@ -41,6 +41,7 @@
 #include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/settings/checks/SettingsStoreCheck.hpp"
 #include "quorlin/text/LanguageChoices.hpp"
+#include "quorlin/text/Localization.hpp"
 #include "quorlin/text/checks/InterfaceLanguageCheck.hpp"
 #include "quorlin/text/checks/TranslationCheck.hpp"
 #include "quorlin/text/checks/WordingCheck.hpp"
@@ -152,7 +153,7 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     checks.appendGroup("ContactCheck", [] { return ContactCheck::run(); });
     checks.appendGroup("DesktopGesturesCheck", [] { return DesktopGesturesCheck::run(); });
     checks.appendGroup("DesktopOverlapCheck", [] { return DesktopOverlapCheck::run(); });
-    checks.appendGroup("FrontSourceCheck", [] { return FrontSourceCheck::run(); });
+    checks.appendGroup("FrontSourceCheck", [] { return FrontSourceCheck::run(InterfaceLanguage::resourceFolder()); });
     return SelfTest::run(CommandLine::plainArguments(arguments), checks.take(), [](const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);

@@ -5,12 +5,17 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QWindow>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <system_error>
 
 #include <fcntl.h>
@@ -32,16 +37,19 @@ const QString gnomeShellService = QStringLiteral("org.gnome.Shell");
 
 // Longer than any desktop-file id or window class a real program has.
 constexpr qsizetype longestText = 255;
-// KWin answers its scripting calls at once; this only bounds how long a
-// stuck KWin can hold up the start or the quit.
-constexpr int kwinPatienceMS = 10000;
+// KWin answers its scripting calls at once, as GNOME Shell its version;
+// this only bounds how long a stuck shell can hold up the start, the quit or
+// the extension's install.
+constexpr int shellPatienceMS = 10000;
+// The extension's files: small, and never more than these.
+constexpr std::size_t largestFile = 256 * 1024;
 
 QDBusMessage scripting(const QDBusConnection& bus, const char* method, const QVariantList& arguments = {})
 {
     QDBusMessage call
         = QDBusMessage::createMethodCall(kwinService, kwinScripting, kwinScriptingInterface, QString::fromUtf8(method));
     call.setArguments(arguments);
-    return bus.call(call, QDBus::Block, kwinPatienceMS);
+    return bus.call(call, QDBus::Block, shellPatienceMS);
 }
 
 std::string withoutDesktopSuffix(std::string id)
@@ -50,6 +58,22 @@ std::string withoutDesktopSuffix(std::string id)
     if (id.size() > suffix.size() && id.compare(id.size() - suffix.size(), suffix.size(), suffix) == 0)
         id.resize(id.size() - suffix.size());
     return id;
+}
+
+// The shell versions a form's metadata.json names; none when it cannot be read.
+std::optional<std::vector<std::string>> formVersions(const std::filesystem::path& form)
+{
+    const std::optional<std::string> bytes = AtomicFile::read((form / "metadata.json").string(), largestFile);
+    if (!bytes)
+        return std::nullopt;
+    const QJsonDocument metadata = QJsonDocument::fromJson(QByteArray::fromStdString(*bytes));
+    const QJsonValue listed = metadata.object().value(QStringLiteral("shell-version"));
+    if (!listed.isArray())
+        return std::nullopt;
+    std::vector<std::string> versions;
+    for (const QJsonValue& version : listed.toArray())
+        versions.push_back(version.toString().toStdString());
+    return versions;
 }
 
 } // namespace
@@ -103,13 +127,77 @@ std::filesystem::path ShellReport::userExtensionsFolder()
     return base / "gnome-shell" / "extensions";
 }
 
-std::optional<std::string> ShellReport::installExtension(
-    const std::filesystem::path& resources, const std::filesystem::path& extensions)
+std::optional<std::string> ShellReport::gnomeShellVersion(const QDBusConnection& bus)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(gnomeShellService, QStringLiteral("/org/gnome/Shell"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    call.setArguments({ gnomeShellService, QStringLiteral("ShellVersion") });
+    call.setAutoStartService(false);
+    const QDBusReply<QDBusVariant> reply = bus.call(call, QDBus::Block, shellPatienceMS);
+    if (!reply.isValid())
+        return std::nullopt;
+    const QString version = reply.value().variant().toString();
+    if (version.isEmpty())
+        return std::nullopt;
+    return version.toStdString();
+}
+
+std::variant<std::filesystem::path, std::string> ShellReport::extensionForm(
+    const std::filesystem::path& resources, const std::string& shellVersion)
 {
     namespace fs = std::filesystem;
-    // The extension's files: small, and never more than these.
-    constexpr std::size_t largestFile = 256 * 1024;
-    const fs::path source = resources / extensionFolder;
+    // GNOME Shell 40 and later look for their major version alone in an
+    // extension's list.
+    const std::string major = shellVersion.substr(0, shellVersion.find_first_not_of("0123456789"));
+    if (major.empty())
+        return "GNOME Shell gave no version number (\"" + shellVersion + "\")";
+    const fs::path forms = resources / extensionForms;
+    std::error_code error;
+    std::vector<fs::path> folders;
+    for (const fs::directory_entry& entry : fs::directory_iterator(forms, error)) {
+        std::error_code unreadable;
+        if (entry.is_directory(unreadable))
+            folders.push_back(entry.path() / extensionUUID);
+    }
+    if (error)
+        return forms.string() + ": " + error.message();
+    std::sort(folders.begin(), folders.end());
+    std::set<int> madeFor;
+    for (const fs::path& form : folders) {
+        const std::optional<std::vector<std::string>> versions = formVersions(form);
+        if (!versions)
+            return (form / "metadata.json").string() + ": no list of shell versions";
+        for (const std::string& version : *versions) {
+            if (version == major)
+                return form;
+            madeFor.insert(std::atoi(version.c_str()));
+        }
+    }
+    if (madeFor.empty())
+        return forms.string() + ": no form of the extension";
+    std::string list;
+    for (const int version : madeFor)
+        list += (list.empty() ? "" : ", ") + std::to_string(version);
+    return "Quorlin's extension is made for GNOME Shell " + list + ", not for " + shellVersion;
+}
+
+std::optional<std::string> ShellReport::installForRunningShell(
+    const QDBusConnection& bus, const std::filesystem::path& resources, const std::filesystem::path& extensions)
+{
+    const std::optional<std::string> version = gnomeShellVersion(bus);
+    if (!version)
+        return "GNOME Shell did not say its version, and the form of the extension it loads depends on it";
+    return installExtension(resources, extensions, *version);
+}
+
+std::optional<std::string> ShellReport::installExtension(
+    const std::filesystem::path& resources, const std::filesystem::path& extensions, const std::string& shellVersion)
+{
+    namespace fs = std::filesystem;
+    const std::variant<fs::path, std::string> form = extensionForm(resources, shellVersion);
+    if (const std::string* problem = std::get_if<std::string>(&form))
+        return *problem;
+    const fs::path& source = std::get<fs::path>(form);
     const fs::path target = extensions / extensionUUID;
     std::error_code error;
     fs::create_directories(extensions, error);

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "quorlin/platform/Workspace.hpp"
 
@@ -36,9 +37,11 @@ inline constexpr const char* method = "WindowActivated";
 inline constexpr const char* kwinPlugin = "quorlin-front-app";
 // The script's file under the resource folder.
 inline constexpr const char* kwinScript = "kwin/quorlin-front-app.js";
-// The extension's id and its folder under the resource folder.
+// The extension's id, and the folder under the resource folder that holds
+// it in each of its forms: <forms>/<versions>/<uuid>, whose metadata.json
+// names the GNOME Shell versions that form is made for.
 inline constexpr const char* extensionUUID = "front-app@quorlin.example.com";
-inline constexpr const char* extensionFolder = "gnome-shell/front-app@quorlin.example.com";
+inline constexpr const char* extensionForms = "gnome-shell";
 
 // The application a report names: the desktop file of that name, else the
 // one matching the window class as on X11, else the class itself; the
@@ -52,12 +55,22 @@ bool isWellFormed(const QString& desktopFileName, const QString& windowClass);
 // The user's GNOME Shell extensions folder: $XDG_DATA_HOME/gnome-shell/extensions,
 // by default ~/.local/share/gnome-shell/extensions.
 std::filesystem::path userExtensionsFolder();
-// Copies the extension from the resource folder into `extensions`/<uuid>,
-// whole or not at all: into a new folder beside it first, which then takes
-// the place of any earlier copy in one step. Gives the problem in words, or
-// none.
+// The version the GNOME Shell on `bus` reports of itself ("47.2"); none
+// when no shell answers.
+std::optional<std::string> gnomeShellVersion(const QDBusConnection& bus);
+// The folder of the extension's form under `resources` made for that GNOME
+// Shell version, or the problem in words.
+std::variant<std::filesystem::path, std::string> extensionForm(
+    const std::filesystem::path& resources, const std::string& shellVersion);
+// Copies the extension's form made for that GNOME Shell version from the
+// resource folder into `extensions`/<uuid>, whole or not at all: into a new
+// folder beside it first, which then takes the place of any earlier copy in
+// one step. Gives the problem in words, or none.
 std::optional<std::string> installExtension(
-    const std::filesystem::path& resources, const std::filesystem::path& extensions);
+    const std::filesystem::path& resources, const std::filesystem::path& extensions, const std::string& shellVersion);
+// The same for the GNOME Shell on `bus`, asked its version now.
+std::optional<std::string> installForRunningShell(
+    const QDBusConnection& bus, const std::filesystem::path& resources, const std::filesystem::path& extensions);
 } // namespace ShellReport
 
 class ShellReportWorkspace final : public QObject, public Workspace, protected QDBusContext {

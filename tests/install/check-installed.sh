@@ -20,9 +20,22 @@ for file in bin/quorlin libexec/quorlin/quorlin-app share/quorlin/en.lproj/Local
         lib/udev/rules.d/70-quorlin.rules lib/modules-load.d/quorlin-uinput.conf; do
     [ -f "$usr/$file" ] || fail "not installed: /usr/$file"
 done
-# The texts are installed, nothing else of the source's resources folder.
-[ -z "$(find "$usr/share/quorlin" -mindepth 1 -maxdepth 1 ! -name '*.lproj')" ] \
-    || fail "share/quorlin holds more than the texts: $(ls "$usr/share/quorlin")"
+# The texts, the KWin script and the two forms of the GNOME Shell extension
+# are installed, nothing else of the source's resources folder.
+uuid=$(sed -n 's/.* extensionUUID = "\([^"]*\)".*/\1/p' "$here/../../quorlin/platform/ShellReportWorkspace.hpp")
+[ -n "$uuid" ] || fail "ShellReportWorkspace.hpp names no extension uuid"
+shipped="kwin/quorlin-front-app.js"
+for form in 43-44 45-48; do
+    shipped="$shipped gnome-shell/$form/$uuid/extension.js gnome-shell/$form/$uuid/metadata.json"
+done
+for file in $shipped; do
+    [ -s "$usr/share/quorlin/$file" ] || fail "not installed: /usr/share/quorlin/$file"
+done
+extra=$(cd "$usr/share/quorlin" && find . -path './*.lproj' -prune -o -type f -print | sed 's|^\./||' | sort)
+[ "$extra" = "$(printf '%s\n' $shipped | sort)" ] \
+    || fail "share/quorlin holds more or less than the texts, the script and the extension: $extra"
+[ -z "$(find "$usr/share/quorlin" -mindepth 1 -maxdepth 1 ! -name '*.lproj' ! -name kwin ! -name gnome-shell)" ] \
+    || fail "share/quorlin holds more than the texts, the script and the extension: $(ls "$usr/share/quorlin")"
 # No path of the build machine is compiled in or written.
 # The sanitizers' reports name the generated sources they were compiled from
 # (GCC keeps those names whatever the prefix maps say); a name of anything
@@ -45,6 +58,11 @@ run --check-settings "$root/notes.json" >"$root/check.out" || status=$?
 QT_QPA_PLATFORM=offscreen run --selftest >"$root/selftest.out" 2>"$root/selftest.err" \
     || fail "--selftest: $(tail -n 5 "$root/selftest.out") $(cat "$root/selftest.err")"
 grep -q '^passed: ' "$root/selftest.out" || fail "--selftest printed no summary"
+# The installed program finds the script and the extension where they were
+# installed: its self-check installs each form for the versions it is made
+# for into a scratch folder.
+grep -q '^OK  .*KWin のスクリプト' "$root/selftest.out" \
+    || fail "--selftest did not check the KWin script and the extension: $(grep 'KWin' "$root/selftest.out")"
 # The first start under a real X server, from the installed command.
 QUORLIN_INSTALLED_PROGRAM="$usr/bin/quorlin" "$here/../x11/with-xvfb" "$x11tests" \
     --gtest_filter='ShellProgram.FirstStartShowsTheGuideAndASecondStartOpensTheSettingsWindow' >"$root/x11.out" 2>&1 \

@@ -32,6 +32,12 @@ echo "$copyright" | grep -qx 'License: GPL-3+' || fail "the copyright file names
 # Every file lies under /usr.
 outside=$(dpkg-deb --contents "$deb" | awk '{print $6}' | grep -v '^\./usr/' | grep -vx '\./' || true)
 [ -z "$outside" ] || fail "files outside /usr: $outside"
+# The desktops' reporters of the front application come along with the texts.
+contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
+for file in kwin/quorlin-front-app.js gnome-shell/43-44/front-app@quorlin.example.com/extension.js \
+        gnome-shell/45-48/front-app@quorlin.example.com/extension.js; do
+    echo "$contents" | grep -qx "\./usr/share/quorlin/$file" || fail "the package lacks /usr/share/quorlin/$file"
+done
 
 # Errors and warnings fail; notes are listed for the reader.
 lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb"

@@ -1,12 +1,13 @@
 // GNOME Shell tells no other program which window has the focus on Wayland.
-// This extension tells Quorlin: on every change of the focused window, and
+// This reporter tells Quorlin: on every change of the focused window, and
 // whenever Quorlin appears on the session bus, it calls Quorlin's object
 // with the window's application id (its desktop file) and its window class,
 // both empty when no window has the focus. It reads nothing else and
 // reports to no one else.
-'use strict';
-
-const { Gio, GLib, Shell } = imports.gi;
+//
+// Both forms of the extension are made from this one file: the build puts it
+// into each form's extension.js, which supplies Gio, GLib and Shell and
+// starts and stops the reporter as that form's shells expect.
 
 const SERVICE = 'com.example.Quorlin.FrontApp';
 const PATH = '/com/example/Quorlin/FrontApp';
@@ -49,8 +50,4 @@ class FrontAppReporter {
             new GLib.Variant('(ss)', [appId, windowClass]), null, Gio.DBusCallFlags.NO_AUTO_START, -1, null,
             null);
     }
-}
-
-function init() {
-    return new FrontAppReporter();
 }
