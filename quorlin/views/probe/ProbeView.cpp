@@ -31,6 +31,12 @@ namespace quorlin {
 namespace {
 
 const QColor orange(255, 149, 0);
+
+// Orange words are read as text: a darker tone on the light ground.
+QColor warningText(const QWidget& widget)
+{
+    return Theme::isDark(widget) ? orange : QColor(160, 83, 10);
+}
 const QColor green(52, 199, 89);
 
 QString text(TextKey key)
@@ -288,7 +294,6 @@ ProbeView::ProbeView(ProbeModel& model, std::function<void()> revealLog, QWidget
     accessWords_->setFont(Theme::calloutFont());
     accessWords_->setWordWrap(true);
     accessWords_->setContentsMargins(SettingsRow::sidePadding, 0, SettingsRow::sidePadding, SettingsRow::endPadding);
-    setColour(accessWords_, orange);
     statusCard->add(accessWords_);
     statusCard->add(new RowDivider(statusCard));
     receiving_ = new QLabel(statusCard);
@@ -395,12 +400,13 @@ void ProbeView::refresh()
         ->setGranted(pads.found > 0 && pads.readable == pads.found);
     const std::string troubles = accessSentenceLines(source.access());
     accessWords_->setText(QString::fromStdString(troubles));
+    setColour(accessWords_, warningText(*this));
     accessWords_->setVisible(!troubles.empty());
     const auto& tap = source.tapKind();
     receiving_->setText(!tap                    ? text(TextKey::probeTapNone)
             : *tap == TouchTap::Kind::filtering ? text(TextKey::probeTapFiltering)
                                                 : text(TextKey::probeTapListen));
-    setColour(receiving_, tap ? Theme::textColour(*receiving_, Theme::secondaryOpacity) : orange);
+    setColour(receiving_, tap ? Theme::textColour(*receiving_, Theme::secondaryOpacity) : warningText(*this));
 
     // The newest five gestures, a line above every row but the first.
     while (QLayoutItem* item = recentColumn_->takeAt(0)) {
