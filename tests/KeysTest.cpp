@@ -13,6 +13,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -591,8 +593,21 @@ TEST_F(Posting, NeedsTheUinputDeviceOpenForWritingAndTheActiveSession)
     EXPECT_FALSE(poster.mayPost());
     poster.prepare();
     EXPECT_FALSE(poster.deviceNode().has_value());
-    EXPECT_NE(poster.problem().find("input group"), std::string::npos) << poster.problem();
+    // No device is no module, whatever the rights.
+    EXPECT_NE(poster.problem().find("sudo modprobe uinput"), std::string::npos) << poster.problem();
+    EXPECT_EQ(poster.problem().find("input group"), std::string::npos) << poster.problem();
     EXPECT_FALSE(poster.post(posted(PostedKey::keyDown, 0, true, 0)));
+
+    // A device that is there but refuses: the remedy is the rule, or a new
+    // login once the rule is installed (here: whatever this machine has).
+    std::filesystem::create_directories(at("folder"));
+    quorlin::LinuxEventPoster refused(layouts, at("folder"));
+    refused.sessionActive = [] { return true; };
+    refused.prepare();
+    EXPECT_FALSE(quorlin::Permissions::uinputMissing(at("folder")));
+    EXPECT_NE(refused.problem().find(quorlin::Permissions::ruleInstalled() ? "log out and back in" : "input group"),
+        std::string::npos)
+        << refused.problem();
 
     // Another user's session in front: nothing may be posted, whatever the device.
     quorlin::LinuxEventPoster elsewhere(layouts, at("writable"));
@@ -600,6 +615,60 @@ TEST_F(Posting, NeedsTheUinputDeviceOpenForWritingAndTheActiveSession)
     EXPECT_FALSE(elsewhere.mayPost());
     KeySender sender(layouts, &elsewhere);
     EXPECT_EQ(sender.send(quorlin::Shortcut("a")), KeySender::Result::noPermission());
+}
+
+TEST_F(Posting, TheUinputDeviceIsMissingWithoutANodeOrItsModule)
+{
+    put("writable", "");
+    EXPECT_TRUE(quorlin::Permissions::uinputMissing(at("missing")));
+    EXPECT_FALSE(quorlin::Permissions::uinputMissing(at("writable")));
+}
+
+// The first folder with a file of the rule's name decides: the package's copy
+// counts unless one in /etc hides it with an empty file or a link to /dev/null.
+TEST_F(Posting, TheRuleIsInstalledWhereUdevReadsIt)
+{
+    namespace fs = std::filesystem;
+    const std::string rule = "SUBSYSTEM==\"input\", TAG+=\"uaccess\"\n";
+    const struct {
+        const char* name;
+        // Lays out the rule files of the two folders, /etc's first.
+        std::function<void(const fs::path& etcRule, const fs::path& libRule)> lay;
+        bool installed;
+    } rows[] = {
+        { "nowhere", [](const fs::path&, const fs::path&) {}, false },
+        { "the package's", [&](const fs::path&, const fs::path& lib) { quorlin::testing::writeBytes(lib, rule); },
+            true },
+        { "the administrator's", [&](const fs::path& etc, const fs::path&) { quorlin::testing::writeBytes(etc, rule); },
+            true },
+        { "an empty one", [&](const fs::path&, const fs::path& lib) { quorlin::testing::writeBytes(lib, ""); }, false },
+        { "masked with /dev/null",
+            [&](const fs::path& etc, const fs::path& lib) {
+                quorlin::testing::writeBytes(lib, rule);
+                fs::create_symlink("/dev/null", etc);
+            },
+            false },
+        { "masked with an empty file",
+            [&](const fs::path& etc, const fs::path& lib) {
+                quorlin::testing::writeBytes(lib, rule);
+                quorlin::testing::writeBytes(etc, "");
+            },
+            false },
+        { "a link to nothing",
+            [&](const fs::path& etc, const fs::path&) { fs::create_symlink(etc.string() + ".gone", etc); }, false },
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path etc = at("etc" + std::to_string(n));
+        const fs::path lib = at("lib" + std::to_string(n++));
+        fs::create_directories(etc);
+        fs::create_directories(lib);
+        row.lay(etc / quorlin::Permissions::ruleName, lib / quorlin::Permissions::ruleName);
+        EXPECT_EQ(quorlin::Permissions::ruleInstalled({ etc.string(), lib.string() }), row.installed);
+    }
+    EXPECT_EQ(quorlin::Permissions::ruleFolders(),
+        (std::vector<std::string> { "/etc/udev/rules.d", "/usr/lib/udev/rules.d", "/lib/udev/rules.d" }));
 }
 
 // --- A real virtual keyboard -------------------------------------------------------

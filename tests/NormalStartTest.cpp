@@ -90,13 +90,15 @@ TEST_F(NormalStart, NamesTheMissingDevicesAndKeepsRunning)
     // come, and the program keeps running after them.
     const auto named = [&] {
         const std::string text = errors();
-        return (!noUinput || text.find("/dev/uinput") != std::string::npos)
+        return (!noUinput || text.find("sudo modprobe uinput") != std::string::npos)
             && (!noInput || text.find("touchpad") != std::string::npos);
     };
     EXPECT_TRUE(waitWhileRunning(child, named)) << errors();
     const std::string text = errors();
+    // Without the device the module is not loaded: the remedy loads it.
     if (noUinput) {
-        EXPECT_NE(text.find("/dev/uinput"), std::string::npos) << text;
+        EXPECT_NE(text.find("Quorlin: Cannot send keys: the uinput module is not loaded"), std::string::npos) << text;
+        EXPECT_NE(text.find("sudo modprobe uinput"), std::string::npos) << text;
     }
     if (noInput) {
         EXPECT_NE(text.find("touchpad"), std::string::npos) << text;

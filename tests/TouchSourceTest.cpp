@@ -115,7 +115,7 @@ TEST_F(TouchSourceTest, APadThatCannotBeReadIsMissingInputMonitoring)
     EXPECT_FALSE(source.permissions().inputMonitoring);
     EXPECT_FALSE(source.listenOnlyAllowed());
     EXPECT_EQ(source.tapKind(), std::nullopt);
-    EXPECT_EQ(source.accessState(), AccessState::touchpadLocked);
+    EXPECT_EQ(source.access().touchpad, TouchpadAccess::locked);
 }
 
 // With no pad there is nothing this user may read: the log and the touch
@@ -124,7 +124,7 @@ TEST_F(TouchSourceTest, NoPadMeansNoTapAndNothingToRead)
 {
     source.start();
     EXPECT_FALSE(source.permissions().inputMonitoring);
-    EXPECT_EQ(source.accessState(), AccessState::noTouchpad);
+    EXPECT_EQ(source.access().touchpad, TouchpadAccess::none);
     EXPECT_EQ(countNotes("permissions: uinputAccess=true touchpadAccess=false keyPosting=true | can create "
                          "defaultTap=false listenOnly=false | touchpads found=0 readable=0 | noTouchpad"),
         1);
@@ -135,7 +135,7 @@ TEST_F(TouchSourceTest, NoPadMeansNoTapAndNothingToRead)
     EXPECT_EQ(source.tapKind(), TouchTap::Kind::listenOnly);
     EXPECT_EQ(countNotes("tap started: listenOnly"), 1);
     EXPECT_TRUE(source.permissions().inputMonitoring);
-    EXPECT_EQ(source.accessState(), AccessState::ready);
+    EXPECT_TRUE(source.access().ready());
 }
 
 TEST_F(TouchSourceTest, HotPlugRemovalAndLosingTheLastPad)

@@ -61,11 +61,7 @@ EngineWindowParts engineWindowParts(Engine& engine)
         parts.engine.openTouchpadSettings = [e] { e->system().openSettings(); };
 
     BannerInputs& banners = parts.engine.banners;
-    banners.permissionMissing = [e] { return !e->source().permissions().accessibility; };
-    banners.touchpad = [e] {
-        const TouchSource& source = e->source();
-        return touchpadAccess(source.touchpads(), source.tapKind().has_value());
-    };
+    banners.access = [e] { return e->source().access(); };
     banners.loadState = [e] {
         const SettingsStore& store = e->store();
         SettingsLoadState state;

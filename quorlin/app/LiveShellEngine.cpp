@@ -66,8 +66,13 @@ bool LiveShellEngine::onboardingDone() const
 
 std::string LiveShellEngine::accessTrouble() const
 {
-    const AccessState state = engine_.source().accessState();
-    return state == AccessState::ready ? std::string() : accessCode(state);
+    const AccessState state = engine_.source().access();
+    return state.ready() ? std::string() : accessCode(state);
+}
+
+std::vector<std::string> LiveShellEngine::accessSentences() const
+{
+    return quorlin::accessSentences(engine_.source().access());
 }
 
 void LiveShellEngine::markOnboardingDone()

@@ -27,6 +27,7 @@ public:
     bool hasLoadedFile() const override;
     bool onboardingDone() const override;
     std::string accessTrouble() const override;
+    std::vector<std::string> accessSentences() const override;
 
     void markOnboardingDone() override;
     void setProbeActive(bool on) override;

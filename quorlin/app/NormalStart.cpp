@@ -1,13 +1,9 @@
 #include "quorlin/app/NormalStart.hpp"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 #include <QApplication>
@@ -115,21 +111,11 @@ std::string noTrayLine(bool gnome)
 
 std::vector<std::string> accessLines(const TouchSource& source)
 {
-    std::vector<std::string> lines;
-    if (!source.permissions().accessibility) {
-        std::string line = tr(TextKey::bannerCannotSendKeys);
-        const int fd = ::open("/dev/uinput", O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0)
-            ::close(fd);
-        else
-            line += std::string(" (/dev/uinput: ") + std::strerror(errno) + ")";
-        lines.push_back(line);
-    }
     // Before the tap starts, a touchpad that may be read counts as read.
+    AccessState state = source.access();
     const TouchInput::Probe& pads = source.touchpads();
-    if (const std::optional<TextKey> key = accessBannerKey(touchpadAccess(pads, pads.readable > 0)))
-        lines.push_back(tr(*key));
-    return lines;
+    state.touchpad = touchpadAccess(pads, pads.readable > 0);
+    return accessSentences(state);
 }
 
 AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, std::function<void(const std::string&)> reveal,
@@ -296,24 +282,24 @@ int runNormalStart(int argc, char** argv)
     QObject::connect(&instance, &SingleInstance::probeRequested, &delegate, &AppDelegate::openProbeWindow);
 
     QPointer<AppDelegate> shell(&delegate);
-    // The trouble named at start is not named again until it changes.
-    const auto statusLine = [running] {
-        const std::optional<TextKey> trouble = accessBannerKey(running->source().accessState());
-        return trouble ? tr(*trouble) : running->statusText();
+    // The troubles named at start are not named again until they change.
+    const auto statusLines = [running] {
+        const std::vector<std::string> troubles = accessSentences(running->source().access());
+        return troubles.empty() ? std::vector { running->statusText() } : troubles;
     };
-    auto lastSaid = std::make_shared<std::string>(
-        running->source().accessState() == AccessState::ready ? std::string() : statusLine());
-    running->onStatusChange = [shell, statusLine, lastSaid] {
+    auto lastSaid = std::make_shared<std::vector<std::string>>(accessLines(running->source()));
+    running->onStatusChange = [shell, statusLines, lastSaid] {
         if (!shell)
             return;
         shell->refreshStatusItem();
-        // Without a tray the status line has nowhere else to show; a
-        // trouble comes with its remedy, as the banner gives it.
+        // Without a tray the status line has nowhere else to show; every
+        // trouble comes with its remedy, as the banners give them.
         if (!shell->trayShown()) {
-            std::string line = statusLine();
-            if (line != *lastSaid)
-                say(line);
-            *lastSaid = std::move(line);
+            std::vector<std::string> lines = statusLines();
+            if (lines != *lastSaid)
+                for (const std::string& line : lines)
+                    say(line);
+            *lastSaid = std::move(lines);
         }
     };
     // Assignments from outside the window run only once the user said so.

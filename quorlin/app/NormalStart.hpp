@@ -23,8 +23,8 @@ class TouchSource;
 int runNormalStart(int argc, char** argv);
 
 // What the program cannot use on the touchpads and for sending keys, one
-// line each for standard error: the banner's words (the status line's, then
-// the remedy), with the system's own reason where there is one.
+// line each for standard error: the banners' words (the status line's, then
+// the remedy that fits the trouble).
 std::vector<std::string> accessLines(const TouchSource& source);
 
 // What the running program puts into its windows: the touch check over the

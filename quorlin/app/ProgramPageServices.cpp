@@ -22,7 +22,7 @@ PageServices programPageServices(Engine& engine, std::function<void()> openTouch
     general.setPaused = [&engine](bool on) { engine.setPaused(on); };
     general.trying = [&engine] { return engine.trying(); };
     general.setTrying = [&engine](bool on) { engine.setTrying(on); };
-    general.accessibility = [&engine] { return engine.source().permissions().accessibility; };
+    general.access = [&engine] { return engine.source().access(); };
     // No desktop has a page that grants reading the touchpad; the button
     // opens the desktop's touchpad settings, where the desktop has them.
     if (engine.system().settingsApp())

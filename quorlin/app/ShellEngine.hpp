@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace quorlin {
 
@@ -22,9 +23,12 @@ public:
     virtual bool createdSettingsOnThisLaunch() const = 0;
     virtual bool hasLoadedFile() const = 0;
     virtual bool onboardingDone() const = 0;
-    // A short name of the first trouble between the program and its work
-    // (no touchpad, keys that cannot be sent…); empty when there is none.
+    // A short name of the troubles between the program and its work (no
+    // touchpad, keys that cannot be sent…); empty when there is none.
     virtual std::string accessTrouble() const = 0;
+    // Each trouble in a sentence with its remedy, keys first; none when there
+    // is none.
+    virtual std::vector<std::string> accessSentences() const = 0;
 
     // Records that the first-run guide was seen, unless it is recorded
     // already or the settings file is broken.

@@ -573,6 +573,25 @@ int run(const std::vector<std::string>& arguments, char* program)
         MenuMock menu(statusMenuLines(shell));
         picture("7-menu.png", menu, QSize(300, 340));
     }
+    {
+        // Every place that names what keeps the program from its work, with
+        // the longest words there are: keys without the uinput module, and a
+        // touchpad not readable yet although the rule is installed.
+        engine->source().usePreviewState({ KeysAccess::noModule, TouchpadAccess::locked, true });
+        settingsPicture("5b-general-access-troubles.png", page(Section::general));
+        ProbeView probe(engine->probe(), [] {});
+        picture("6b-touch-check-access-troubles.png", probe, QSize(900, 600));
+        MenuMock menu(statusMenuLines(shell));
+        picture("7b-menu-access-troubles.png", menu, QSize(300, 340));
+        for (const OnboardingStep step : { OnboardingStep::permission, OnboardingStep::done }) {
+            OnboardingView guide(
+                engine->source(), scheduler, [](bool) {}, 2.0, step);
+            picture(step == OnboardingStep::done ? "11-guide-7b-done-access-troubles.png"
+                                                 : "11-guide-2b-permission-access-troubles.png",
+                guide, QSize(760, 560));
+        }
+        engine->source().usePreviewState();
+    }
     engine->setTrying(true);
     settingsPicture("1c-assign-try-mode.png", assignments(3, "swipe3-left"));
     settingsPicture("5t-general-try-mode.png", page(Section::general));

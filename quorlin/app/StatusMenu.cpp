@@ -59,7 +59,11 @@ std::vector<std::string> statusMenuLines(const ShellEngine& engine)
 
 std::string statusToolTip(const ShellEngine& engine)
 {
-    return std::string(QuorlinInfo::productName) + " \u2014 " + engine.statusText();
+    // Hovering the icon gives the remedy too, one trouble a line.
+    std::string tip = std::string(QuorlinInfo::productName) + " \u2014 " + engine.statusText();
+    for (const std::string& sentence : engine.accessSentences())
+        tip += "\n" + sentence;
+    return tip;
 }
 
 StatusMenu::StatusMenu(ShellEngine& engine, AppUpdates& updates, Commands commands, QObject* parent)

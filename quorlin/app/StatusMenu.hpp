@@ -29,7 +29,8 @@ class ShellEngine;
 // submenu.
 std::vector<std::string> statusMenuLines(const ShellEngine& engine);
 
-// "Quorlin — " and the status line.
+// "Quorlin — " and the status line, then each trouble with its remedy on a
+// line of its own.
 std::string statusToolTip(const ShellEngine& engine);
 
 class StatusMenu final : public QObject {

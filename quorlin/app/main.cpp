@@ -23,6 +23,7 @@
 #include "quorlin/app/DocsManifest.hpp"
 #include "quorlin/app/NormalStart.hpp"
 #include "quorlin/app/Snapshots.hpp"
+#include "quorlin/app/checks/AccessWordsCheck.hpp"
 #include "quorlin/app/checks/DesktopOverlapCheck.hpp"
 #include "quorlin/app/checks/DocsManifestCheck.hpp"
 #include "quorlin/app/checks/HelpCoverage.hpp"
@@ -129,6 +130,7 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     checks.appendGroup("DocsManifestCheck", [] { return DocsManifestCheck::run(); });
     checks.appendGroup("UpdatesCheck", [] { return UpdatesCheck::run(); });
     checks.appendGroup("ShellCheck", [] { return ShellCheck::run(); });
+    checks.appendGroup("AccessWordsCheck", [] { return AccessWordsCheck::run(); });
     checks.appendGroup("TargetAppCheck", [] { return TargetAppCheck::run(); });
     checks.appendGroup("KeySenderCheck", [] { return KeySenderCheck::run(); });
     checks.appendGroup("HoldCheck", [&realTimerHold] { return HoldCheck::run(std::move(realTimerHold)); });

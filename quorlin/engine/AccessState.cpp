@@ -1,72 +1,89 @@
 #include "quorlin/engine/AccessState.hpp"
 
+#include "quorlin/text/Localization.hpp"
+
 namespace quorlin {
 
-AccessState touchpadAccess(const TouchInput::Probe& pads, bool reading)
+KeysAccess keysAccess(bool allowed, bool deviceMissing)
+{
+    if (allowed)
+        return KeysAccess::ready;
+    return deviceMissing ? KeysAccess::noModule : KeysAccess::locked;
+}
+
+TouchpadAccess touchpadAccess(const TouchInput::Probe& pads, bool reading)
 {
     if (reading)
-        return AccessState::ready;
+        return TouchpadAccess::ready;
     if (pads.found == 0)
-        return AccessState::noTouchpad;
+        return TouchpadAccess::none;
     if (pads.readable < pads.found)
-        return AccessState::touchpadLocked;
-    return AccessState::notReading;
+        return TouchpadAccess::locked;
+    return TouchpadAccess::notReading;
 }
 
-AccessState accessState(bool canSendKeys, const TouchInput::Probe& pads, bool reading)
+std::vector<AccessTrouble> accessTroubles(const AccessState& state)
 {
-    return canSendKeys ? touchpadAccess(pads, reading) : AccessState::cannotSendKeys;
-}
-
-std::optional<TextKey> accessStatusKey(AccessState state)
-{
-    switch (state) {
-    case AccessState::ready:
+    using K = TextKey;
+    std::vector<AccessTrouble> troubles;
+    switch (state.keys) {
+    case KeysAccess::ready:
         break;
-    case AccessState::cannotSendKeys:
-        return TextKey::menuCannotSendKeys;
-    case AccessState::noTouchpad:
-        return TextKey::menuNoTouchpad;
-    case AccessState::touchpadLocked:
-        return TextKey::menuNeedsPermission;
-    case AccessState::notReading:
-        return TextKey::menuCannotRead;
+    case KeysAccess::noModule:
+        troubles.push_back({ K::menuCannotSendKeys, K::bannerNoUinputModule, "noUinputModule" });
+        break;
+    case KeysAccess::locked:
+        troubles.push_back({ K::menuCannotSendKeys,
+            state.ruleInstalled ? K::bannerCannotSendKeysRuleInstalled : K::bannerCannotSendKeys, "cannotSendKeys" });
+        break;
     }
-    return std::nullopt;
+    switch (state.touchpad) {
+    case TouchpadAccess::ready:
+        break;
+    case TouchpadAccess::none:
+        troubles.push_back({ K::menuNoTouchpad, K::bannerNoTouchpad, "noTouchpad" });
+        break;
+    case TouchpadAccess::locked:
+        troubles.push_back({ K::menuNeedsPermission,
+            state.ruleInstalled ? K::bannerNeedsPermissionRuleInstalled : K::bannerNeedsPermission, "touchpadLocked" });
+        break;
+    case TouchpadAccess::notReading:
+        troubles.push_back({ K::menuCannotRead, K::bannerCannotRead, "notReading" });
+        break;
+    }
+    return troubles;
 }
 
-std::optional<TextKey> accessBannerKey(AccessState state)
+std::string accessStatusText(const AccessState& state)
 {
-    switch (state) {
-    case AccessState::ready:
-        break;
-    case AccessState::cannotSendKeys:
-        return TextKey::bannerCannotSendKeys;
-    case AccessState::noTouchpad:
-        return TextKey::bannerNoTouchpad;
-    case AccessState::touchpadLocked:
-        return TextKey::bannerNeedsPermission;
-    case AccessState::notReading:
-        return TextKey::bannerCannotRead;
-    }
-    return std::nullopt;
+    std::string text;
+    for (const AccessTrouble& trouble : accessTroubles(state))
+        text += (text.empty() ? "" : tr(TextKey::listDot)) + tr(trouble.status);
+    return text;
 }
 
-std::string accessCode(AccessState state)
+std::vector<std::string> accessSentences(const AccessState& state)
 {
-    switch (state) {
-    case AccessState::ready:
-        break;
-    case AccessState::cannotSendKeys:
-        return "cannotSendKeys";
-    case AccessState::noTouchpad:
-        return "noTouchpad";
-    case AccessState::touchpadLocked:
-        return "touchpadLocked";
-    case AccessState::notReading:
-        return "notReading";
-    }
-    return "ready";
+    std::vector<std::string> sentences;
+    for (const AccessTrouble& trouble : accessTroubles(state))
+        sentences.push_back(tr(trouble.sentence));
+    return sentences;
+}
+
+std::string accessSentenceLines(const AccessState& state)
+{
+    std::string text;
+    for (const std::string& sentence : accessSentences(state))
+        text += (text.empty() ? "" : "\n") + sentence;
+    return text;
+}
+
+std::string accessCode(const AccessState& state)
+{
+    std::string code;
+    for (const AccessTrouble& trouble : accessTroubles(state))
+        code += (code.empty() ? "" : "+") + trouble.code;
+    return code.empty() ? "ready" : code;
 }
 
 } // namespace quorlin

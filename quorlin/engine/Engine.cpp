@@ -248,9 +248,10 @@ void Engine::setTrying(bool on)
 
 std::string Engine::statusText() const
 {
+    // Every trouble is named, keys first.
+    if (const std::string access = accessStatusText(source_->access()); !access.empty())
+        return access;
     const auto key = [this] {
-        if (const std::optional<TextKey> access = accessStatusKey(source_->accessState()))
-            return *access;
         if (paused_)
             return TextKey::menuPaused;
         if (store_->saveError())

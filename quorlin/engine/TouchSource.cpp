@@ -152,6 +152,8 @@ PermissionState TouchSource::readPermissions()
     const TouchInput::Probe probe = input_.probe();
     set(touchpads_, probe);
     const bool posting = posting_.allowed();
+    set(uinputMissing_, !posting && posting_.deviceMissing());
+    set(ruleInstalled_, posting_.ruleInstalled());
     // With no touchpad there is nothing this user may read: the log says so
     // rather than that reading is allowed.
     return { posting, probe.found > 0 && probe.readable == probe.found, posting };
@@ -195,7 +197,7 @@ void TouchSource::refreshPermissions(bool log)
             + " touchpadAccess=" + word(permissions_.inputMonitoring) + " keyPosting=" + word(permissions_.postEvents)
             + " | can create defaultTap=" + word(filteringAllowed_) + " listenOnly=" + word(listenOnlyAllowed_)
             + " | touchpads found=" + std::to_string(touchpads_.found)
-            + " readable=" + std::to_string(touchpads_.readable) + " | " + accessCode(accessState()));
+            + " readable=" + std::to_string(touchpads_.readable) + " | " + accessCode(access()));
     }
 }
 
@@ -249,6 +251,21 @@ void TouchSource::usePreviewState()
     set(touchpads_, TouchInput::Probe { 1, 1 });
     set(tapKind_, std::optional<TouchTap::Kind>(TouchTap::Kind::filtering));
     set(padSizeMM_, PadSize { 156, 110 });
+}
+
+void TouchSource::usePreviewState(const AccessState& troubles)
+{
+    usePreviewState();
+    const bool keys = troubles.keys == KeysAccess::ready;
+    set(uinputMissing_, troubles.keys == KeysAccess::noModule);
+    set(ruleInstalled_, troubles.ruleInstalled);
+    const TouchInput::Probe pads = troubles.touchpad == TouchpadAccess::none ? TouchInput::Probe { 0, 0 }
+        : troubles.touchpad == TouchpadAccess::locked                        ? TouchInput::Probe { 1, 0 }
+                                                                             : TouchInput::Probe { 1, 1 };
+    set(permissions_, PermissionState { keys, pads.found > 0 && pads.readable == pads.found, keys });
+    set(touchpads_, pads);
+    if (troubles.touchpad != TouchpadAccess::ready)
+        set(tapKind_, std::optional<TouchTap::Kind>());
 }
 
 void TouchSource::openPrivacySettings(bool /*inputMonitoring*/) { }

@@ -78,10 +78,12 @@ public:
     const PadSize& padSizeMM() const { return padSizeMM_; }
     // The touchpads found and those this user may read, at the last look.
     const TouchInput::Probe& touchpads() const { return touchpads_; }
-    // The first trouble between the program and its work, if any.
-    AccessState accessState() const
+    // Every trouble between the program and its work, and what their
+    // remedies depend on.
+    AccessState access() const
     {
-        return quorlin::accessState(permissions_.accessibility, touchpads_, tapKind_.has_value());
+        return { keysAccess(permissions_.accessibility, uinputMissing_),
+            touchpadAccess(touchpads_, tapKind_.has_value()), ruleInstalled_ };
     }
 
     // Set by the engine before start(). A missing callback swallows nothing
@@ -101,6 +103,8 @@ public:
     bool watchClicks(bool on);
     // A fixed state for window snapshots; asks the system nothing.
     void usePreviewState();
+    // The same with these troubles, for the snapshots that show their words.
+    void usePreviewState(const AccessState& troubles);
     // There is no settings pane to open for these rights: the remedy is the
     // shipped udev rule or the input group, which the guide explains.
     void openPrivacySettings(bool inputMonitoring);
@@ -141,6 +145,10 @@ private:
     int tapReenabledCount_ = 0;
     PadSize padSizeMM_;
     TouchInput::Probe touchpads_;
+    // Asked with the permissions: whether there is no uinput device at all,
+    // and whether Quorlin's udev rule is installed.
+    bool uinputMissing_ = false;
+    bool ruleInstalled_ = false;
 
     TouchTap tap_;
     ClickTap clicks_;

@@ -107,8 +107,16 @@ bool LinuxEventPoster::makeDevice()
     }
     const int fd = ::open(uinputPath_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        problem_ = uinputPath_ + " cannot be opened for writing (" + errorText(errno)
-            + "): keys cannot be sent. Install the program's udev rule, or add yourself to the input group.";
+        const int error = errno;
+        problem_ = uinputPath_ + " cannot be opened for writing (" + errorText(error) + "): keys cannot be sent. ";
+        if (error == ENOENT || error == ENODEV || error == ENXIO)
+            problem_ += "The uinput module is not loaded: load it with sudo modprobe uinput (Quorlin's package loads "
+                        "it at every boot).";
+        else if (Permissions::ruleInstalled())
+            problem_ += "Quorlin's udev rule is installed: log out and back in (or reload the rules: sudo udevadm "
+                        "control --reload && sudo udevadm trigger).";
+        else
+            problem_ += "Install the program's udev rule, or add yourself to the input group.";
         return false;
     }
     auto device = std::make_unique<Device>(fd);

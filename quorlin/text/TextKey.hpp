@@ -231,7 +231,6 @@ enum class TextKey : std::uint16_t {
     generalActiveDetail,
     generalAccessibility,
     generalAccessibilityOn,
-    generalAccessibilityOff,
     generalTouchCheckDetail,
     generalOpen,
     unitMM,
@@ -734,12 +733,17 @@ enum class TextKey : std::uint16_t {
     bannerCannotSendKeys,
     bannerNoTray,
     bannerNoTrayGnome,
+    bannerNoUinputModule,
+    bannerCannotSendKeysRuleInstalled,
+    bannerNeedsPermissionRuleInstalled,
+    onbDoneTroubleTitle,
+    onbDoneTroubleBody,
     fingersShort,
     fingersCount,
 };
 
 template <> struct EnumNames<TextKey> {
-    static constexpr std::array<std::pair<TextKey, std::string_view>, 716> table { {
+    static constexpr std::array<std::pair<TextKey, std::string_view>, 720> table { {
         std::pair { TextKey::menuRunning, std::string_view { "menuRunning" } },
         std::pair { TextKey::menuPaused, std::string_view { "menuPaused" } },
         std::pair { TextKey::menuNeedsPermission, std::string_view { "menuNeedsPermission" } },
@@ -951,7 +955,6 @@ template <> struct EnumNames<TextKey> {
         std::pair { TextKey::generalActiveDetail, std::string_view { "generalActiveDetail" } },
         std::pair { TextKey::generalAccessibility, std::string_view { "generalAccessibility" } },
         std::pair { TextKey::generalAccessibilityOn, std::string_view { "generalAccessibilityOn" } },
-        std::pair { TextKey::generalAccessibilityOff, std::string_view { "generalAccessibilityOff" } },
         std::pair { TextKey::generalTouchCheckDetail, std::string_view { "generalTouchCheckDetail" } },
         std::pair { TextKey::generalOpen, std::string_view { "generalOpen" } },
         std::pair { TextKey::unitMM, std::string_view { "unitMM" } },
@@ -1454,6 +1457,13 @@ template <> struct EnumNames<TextKey> {
         std::pair { TextKey::bannerCannotSendKeys, std::string_view { "bannerCannotSendKeys" } },
         std::pair { TextKey::bannerNoTray, std::string_view { "bannerNoTray" } },
         std::pair { TextKey::bannerNoTrayGnome, std::string_view { "bannerNoTrayGnome" } },
+        std::pair { TextKey::bannerNoUinputModule, std::string_view { "bannerNoUinputModule" } },
+        std::pair {
+            TextKey::bannerCannotSendKeysRuleInstalled, std::string_view { "bannerCannotSendKeysRuleInstalled" } },
+        std::pair {
+            TextKey::bannerNeedsPermissionRuleInstalled, std::string_view { "bannerNeedsPermissionRuleInstalled" } },
+        std::pair { TextKey::onbDoneTroubleTitle, std::string_view { "onbDoneTroubleTitle" } },
+        std::pair { TextKey::onbDoneTroubleBody, std::string_view { "onbDoneTroubleBody" } },
         std::pair { TextKey::fingersShort, std::string_view { "fingersShort" } },
         std::pair { TextKey::fingersCount, std::string_view { "fingersCount" } },
     } };

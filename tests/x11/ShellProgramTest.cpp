@@ -402,7 +402,7 @@ TEST_F(ShellProgram, WithoutATrayTheSettingsWindowStandsIn)
     const std::string text = errors();
     EXPECT_NE(text.find("the application in front comes from X11"), std::string::npos) << text;
     if (!fs::exists("/dev/uinput")) {
-        EXPECT_NE(text.find("/dev/uinput"), std::string::npos) << text;
+        EXPECT_NE(text.find("sudo modprobe uinput"), std::string::npos) << text;
     }
     if (!fs::exists("/dev/input")) {
         EXPECT_NE(text.find("touchpad"), std::string::npos) << text;

@@ -98,6 +98,8 @@ protected:
             pads_->plug(*pad);
         auto posting = std::make_unique<PretendPostingAccess>();
         posting->answer = canSendKeys;
+        posting->missing = uinputMissing_;
+        posting->rule = ruleInstalled_;
         Engine::Parts parts;
         EngineRig::quietDevices(parts);
         parts.posting = std::move(posting);
@@ -136,6 +138,9 @@ protected:
 
     std::unique_ptr<PretendClock> clock_;
     PretendTouchInput* pads_ = nullptr;
+    // What the next build's uinput device and udev rule are like.
+    bool uinputMissing_ = false;
+    bool ruleInstalled_ = false;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<LiveShellEngine> shell_;
     std::unique_ptr<AppDelegate> delegate_;
@@ -219,23 +224,32 @@ TEST_F(ShellWindows, TouchCheckShowsARecordedTouchAndSavesARecordingTheSelfTestR
 }
 
 // Each trouble has its own words, and the tray's status line and tooltip,
-// the settings window's sidebar and banner, the touch check and standard
-// error all use them.
+// the settings window's sidebar and banners, the touch check and standard
+// error all use them; with two troubles every place names both, keys first.
 TEST_F(ShellWindows, EachAccessTroubleReadsAlikeInEveryPlace)
 {
     const PretendTouchInput::Pad readable { padID, "Pad", 100, 70 };
     PretendTouchInput::Pad locked = readable;
     locked.readable = false;
+    using K = TextKey;
     const struct {
         const char* name;
         std::optional<PretendTouchInput::Pad> pad;
         bool canSendKeys;
-        TextKey words;
-        bool touchCheckNamesIt;
+        bool uinputMissing;
+        bool ruleInstalled;
+        std::vector<TextKey> status;
+        std::vector<TextKey> sentences;
     } cases[] = {
-        { "no touchpad", std::nullopt, true, TextKey::menuNoTouchpad, true },
-        { "a touchpad it may not read", locked, true, TextKey::menuNeedsPermission, true },
-        { "keys cannot be sent", readable, false, TextKey::menuCannotSendKeys, false },
+        { "no touchpad", std::nullopt, true, false, false, { K::menuNoTouchpad }, { K::bannerNoTouchpad } },
+        { "a touchpad it may not read", locked, true, false, false, { K::menuNeedsPermission },
+            { K::bannerNeedsPermission } },
+        { "a touchpad it may not read yet, the rule installed", locked, true, false, true, { K::menuNeedsPermission },
+            { K::bannerNeedsPermissionRuleInstalled } },
+        { "keys cannot be sent", readable, false, false, false, { K::menuCannotSendKeys },
+            { K::bannerCannotSendKeys } },
+        { "no uinput module and no touchpad", std::nullopt, false, true, false,
+            { K::menuCannotSendKeys, K::menuNoTouchpad }, { K::bannerNoUinputModule, K::bannerNoTouchpad } },
     };
     std::set<std::string> seen;
     for (const auto& each : cases) {
@@ -243,39 +257,50 @@ TEST_F(ShellWindows, EachAccessTroubleReadsAlikeInEveryPlace)
         delegate_.reset();
         shell_.reset();
         engine_.reset();
+        uinputMissing_ = each.uinputMissing;
+        ruleInstalled_ = each.ruleInstalled;
         build(0, each.pad, each.canSendKeys, false);
-        const QString words = QString::fromStdString(tr(each.words));
-        seen.insert(words.toStdString());
+        std::string status;
+        for (const TextKey key : each.status)
+            status += (status.empty() ? "" : tr(K::listDot)) + tr(key);
+        std::vector<std::string> sentences;
+        std::string tip = "Quorlin \u2014 " + status;
+        std::string lines;
+        for (const TextKey key : each.sentences) {
+            sentences.push_back(tr(key));
+            tip += "\n" + sentences.back();
+            lines += (lines.empty() ? "" : "\n") + sentences.back();
+        }
+        const QString words = QString::fromStdString(status);
+        seen.insert(lines);
 
         delegate_->didFinishLaunching();
         // As the menu refreshes when it opens.
         delegate_->statusMenu().refreshStatusMenu();
         EXPECT_EQ(delegate_->statusMenu().statusLine()->text(), words);
-        EXPECT_EQ(QString::fromStdString(statusToolTip(*shell_)), QStringLiteral("Quorlin \u2014 ") + words);
+        EXPECT_EQ(statusToolTip(*shell_), tip);
 
         delegate_->openSettingsWindow();
         ASSERT_TRUE(shown(delegate_->settingsWindow()));
-        int sidebar = 0, banner = 0;
+        int sidebar = 0;
+        std::vector<int> banners(sentences.size());
         for (const QLabel* label : delegate_->settingsWindow()->findChildren<QLabel*>()) {
             sidebar += label->text() == words;
-            // The banner: the same words, then the remedy.
-            banner += label->text().startsWith(words) && label->text().size() > words.size() + 10;
+            // A banner for each trouble: its words, then the remedy.
+            for (std::size_t i = 0; i < sentences.size(); ++i)
+                banners[i] += label->text().toStdString() == sentences[i];
         }
         EXPECT_EQ(sidebar, 1);
-        EXPECT_EQ(banner, 1);
+        EXPECT_EQ(banners, std::vector<int>(sentences.size(), 1));
 
         delegate_->openProbeWindow();
         ASSERT_TRUE(shown(delegate_->probeWindow()));
         const auto* touchCheck = delegate_->probeWindow()->findChild<QLabel*>("accessWords");
         ASSERT_NE(touchCheck, nullptr);
-        EXPECT_EQ(touchCheck->isVisibleTo(delegate_->probeWindow()), each.touchCheckNamesIt);
-        if (each.touchCheckNamesIt) {
-            EXPECT_EQ(touchCheck->text(), words);
-        }
+        EXPECT_TRUE(touchCheck->isVisibleTo(delegate_->probeWindow()));
+        EXPECT_EQ(touchCheck->text().toStdString(), lines);
 
-        const std::vector<std::string> lines = accessLines(engine_->source());
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(QString::fromStdString(lines.front()).left(words.size()), words) << lines.front();
+        EXPECT_EQ(accessLines(engine_->source()), sentences);
     }
     EXPECT_EQ(seen.size(), std::size(cases)) << "two troubles share their words";
 }

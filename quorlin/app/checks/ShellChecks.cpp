@@ -221,7 +221,11 @@ public:
     bool createdSettingsOnThisLaunch() const override { return false; }
     bool hasLoadedFile() const override { return true; }
     bool onboardingDone() const override { return true; }
-    std::string accessTrouble() const override { return permissionMissing ? "cannotSendKeys" : ""; }
+    std::string accessTrouble() const override { return permissionMissing ? "touchpadLocked" : ""; }
+    std::vector<std::string> accessSentences() const override
+    {
+        return permissionMissing ? std::vector { tr(TextKey::bannerNeedsPermission) } : std::vector<std::string> {};
+    }
     void markOnboardingDone() override { }
     void setProbeActive(bool) override { }
     void settingsWindowClosed() override { }
@@ -304,7 +308,8 @@ bool menuLines()
         expected.insert(expected.end(), tail.begin(), tail.end());
         if (!expectEqual("the menu's lines", expected, statusMenuLines(engine)))
             return false;
-        if (!expectEqual("the tool tip", "Quorlin \u2014 " + engine.statusText(), statusToolTip(engine)))
+        const std::string remedy = row.permissionMissing ? "\n" + tr(TextKey::bannerNeedsPermission) : "";
+        if (!expectEqual("the tool tip", "Quorlin \u2014 " + engine.statusText() + remedy, statusToolTip(engine)))
             return false;
     }
     return true;

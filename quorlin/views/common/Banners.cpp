@@ -72,14 +72,17 @@ std::vector<BannerSpec> bannerList(const BannerFacts& facts)
     const auto button = [](bool shown, TextKey key) -> std::optional<std::string> {
         return shown ? std::optional(quorlin::tr(key)) : std::nullopt;
     };
-    // The words of each trouble are the status line's, then the remedy.
-    if (facts.permissionMissing)
-        list.push_back(
-            { Kind::permission, "lock.fill", Tone::orange, quorlin::tr(*accessBannerKey(AccessState::cannotSendKeys)),
-                {}, button(facts.canAskPermission, K::bannerOpenSettings) });
-    else if (const std::optional<TextKey> touchpad = accessBannerKey(facts.touchpad))
-        list.push_back({ Kind::cannotRead, "exclamationmark.triangle.fill", Tone::orange, quorlin::tr(*touchpad), {},
-            std::nullopt });
+    // The words of each trouble are the status line's, then the remedy;
+    // keys and the touchpad have a strip each.
+    AccessState keys = facts.access;
+    keys.touchpad = TouchpadAccess::ready;
+    AccessState touchpad = facts.access;
+    touchpad.keys = KeysAccess::ready;
+    for (const std::string& sentence : accessSentences(keys))
+        list.push_back({ Kind::permission, "lock.fill", Tone::orange, sentence, {},
+            button(facts.canAskPermission, K::bannerOpenSettings) });
+    for (const std::string& sentence : accessSentences(touchpad))
+        list.push_back({ Kind::cannotRead, "exclamationmark.triangle.fill", Tone::orange, sentence, {}, std::nullopt });
     if (facts.saveError)
         list.push_back({ Kind::saveFailed, "externaldrive.badge.exclamationmark", Tone::orange,
             quorlin::tr(K::bannerSaveFailed), *facts.saveError, std::nullopt });
@@ -157,8 +160,9 @@ Banner::Banner(const char* symbol, QColor tone, const QString& text, std::option
     auto* words = new QLabel(text);
     words->setFont(Theme::calloutFont());
     words->setTextFormat(Qt::PlainText);
-    row->addWidget(words);
-    row->addStretch(1);
+    // A remedy with its commands is longer than the window is wide.
+    words->setWordWrap(true);
+    row->addWidget(words, 1);
     const auto addButton = [row](const QString& title, std::function<void()> run) {
         auto* view = new QPushButton(title);
         QFont small = Theme::calloutFont();

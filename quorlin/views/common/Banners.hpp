@@ -1,6 +1,6 @@
 // The strips across the top of the settings window that tell of a problem
-// needing the user: the touchpad cannot be read for want of a right or at
-// all, the settings file could not be saved or read, the application in
+// needing the user: keys cannot be sent, the touchpad cannot be read (one
+// strip each, with the remedy that fits), the settings file could not be saved or read, the application in
 // front cannot be known in this session, the program is paused, try mode is
 // on. Each shows while its condition holds. ListButton is the
 // small symbol button beside lists.
@@ -40,10 +40,8 @@ struct SettingsLoadState {
 // store beyond what the window reads already, and what their buttons ask.
 // A missing action means this system cannot do it: its button is not shown.
 struct BannerInputs {
-    // Keys cannot be sent: the virtual keyboard cannot be made.
-    std::function<bool()> permissionMissing;
-    // Whether the touch source reads the touchpad now, and if not, why.
-    std::function<AccessState()> touchpad;
+    // Whether keys can be sent and the touchpad is read now, and if not, why.
+    std::function<AccessState()> access;
     // Set when the window stands in for a tray icon the desktop cannot show:
     // whether the desktop is GNOME, whose remedy has a name. Quits the
     // program from the banner.
@@ -69,8 +67,7 @@ struct BannerInputs {
 
 // The facts the list of banners is made from.
 struct BannerFacts {
-    bool permissionMissing = false;
-    AccessState touchpad = AccessState::ready;
+    AccessState access;
     // None while a tray icon shows; else whether the desktop is GNOME.
     std::optional<bool> trayMissingOnGnome;
     std::optional<std::string> saveError;

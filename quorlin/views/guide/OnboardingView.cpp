@@ -499,7 +499,7 @@ OnboardingView::OnboardingView(TouchSource& source, Scheduler& scheduler, std::f
     , onFinish_(std::move(onFinish))
     , frozenTime_(frozenTime)
     , step_(step)
-    , granted_(source.permissions().accessibility)
+    , access_(source.access())
 {
     setFixedSize(760, 560);
     auto* backdrop = new WindowDragArea(Theme::windowBackground, this);
@@ -544,6 +544,8 @@ OnboardingView::OnboardingView(TouchSource& source, Scheduler& scheduler, std::f
     permissionMark_ = new QLabel(permissionLine_);
     permissionText_ = new QLabel(permissionLine_);
     permissionText_->setFont(Theme::calloutFont());
+    // Two troubles with their remedies take several lines.
+    permissionText_->setWordWrap(true);
     permissionButton_ = new QPushButton(text(TextKey::bannerOpenSettings), permissionLine_);
     permissionButton_->setFont(Theme::calloutFont());
     line->addWidget(permissionMark_);
@@ -654,10 +656,11 @@ void OnboardingView::move(int by)
 
 void OnboardingView::grantedChanged()
 {
-    const bool granted = source_.permissions().accessibility;
-    if (granted == granted_)
+    const AccessState access = source_.access();
+    if (access == access_)
         return;
-    granted_ = granted;
+    const bool granted = access.ready() && !access_.ready();
+    access_ = access;
     showStep();
     if (granted && step_ == OnboardingStep::permission) {
         // The wait belongs to the view: a closed guide moves nowhere.
@@ -699,20 +702,26 @@ void OnboardingView::showStep()
             animation->start(QAbstractAnimation::DeleteWhenStopped);
         }
     }
-    stage_->setGranted(granted_);
-    title_->setText(text(row(step_).title));
-    body_->setText(text(row(step_).body));
+    const bool granted = access_.ready();
+    stage_->setGranted(granted);
+    // The last step promises working gestures only when nothing keeps the
+    // program from its work; else it names what does, as the permission
+    // step does.
+    const bool troubled = step_ == OnboardingStep::done && !granted;
+    title_->setText(text(troubled ? TextKey::onbDoneTroubleTitle : row(step_).title));
+    body_->setText(text(troubled ? TextKey::onbDoneTroubleBody : row(step_).body));
 
-    permissionLine_->setVisible(step_ == OnboardingStep::permission);
-    permissionText_->setText(text(granted_ ? TextKey::generalAccessibilityOn : TextKey::generalAccessibilityOff));
-    permissionMark_->setText(granted_ ? QString::fromUtf8("\u2714") : QString::fromUtf8("!"));
+    permissionLine_->setVisible(step_ == OnboardingStep::permission || troubled);
+    permissionText_->setText(
+        granted ? text(TextKey::generalAccessibilityOn) : QString::fromStdString(accessSentenceLines(access_)));
+    permissionMark_->setText(granted ? QString::fromUtf8("\u2714") : QString::fromUtf8("!"));
     QPalette markColour = permissionMark_->palette();
     // The mark is read as text: darker tones on the light ground.
     const bool dark = Theme::isDark(*this);
     markColour.setColor(
-        QPalette::WindowText, granted_ ? (dark ? green : QColor(27, 112, 48)) : (dark ? orange : QColor(160, 83, 10)));
+        QPalette::WindowText, granted ? (dark ? green : QColor(27, 112, 48)) : (dark ? orange : QColor(160, 83, 10)));
     permissionMark_->setPalette(markColour);
-    permissionButton_->setVisible(!granted_ && static_cast<bool>(openPrivacySettings));
+    permissionButton_->setVisible(!granted && static_cast<bool>(openPrivacySettings));
     const std::optional<Workspace::Gap> gap
         = step_ == OnboardingStep::permission && frontGap ? frontGap() : std::nullopt;
     const std::string remedy = gap ? frontGapRemedy(*gap) : std::string();

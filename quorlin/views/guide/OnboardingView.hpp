@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include "quorlin/engine/AccessState.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/platform/Workspace.hpp"
 #include "quorlin/views/common/TrackpadSlab.hpp"
@@ -105,6 +106,13 @@ public:
     std::function<std::optional<std::string>()> installExtension;
     QLabel* frontText() const { return frontText_; }
     QPushButton* frontButton() const { return frontButton_; }
+    QLabel* titleText() const { return title_; }
+    QLabel* bodyText() const { return body_; }
+    // The permission step's line, which the last step shows too while
+    // something keeps the program from its work: "Allowed", or every trouble
+    // with its remedy.
+    QLabel* accessText() const { return permissionText_; }
+    bool accessShown() const { return permissionLine_->isVisibleTo(this); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -120,7 +128,7 @@ private:
     std::function<void(bool)> onFinish_;
     std::optional<double> frozenTime_;
     OnboardingStep step_;
-    bool granted_ = false;
+    AccessState access_;
     Timer moveOn_;
 
     QWidget* stageHolder_ = nullptr;

@@ -31,6 +31,12 @@ namespace quorlin {
 namespace {
 
 const QColor orange(255, 149, 0);
+
+// Orange words are read as text: a darker tone on the light ground.
+QColor warningText(const QWidget& widget)
+{
+    return Theme::isDark(widget) ? orange : QColor(160, 83, 10);
+}
 const QColor green(52, 199, 89);
 
 QString text(TextKey key)
@@ -278,23 +284,17 @@ ProbeView::ProbeView(ProbeModel& model, std::function<void()> revealLog, QWidget
 
     column->addWidget(new SectionLabel(text(TextKey::probeStatus), std::nullopt, panel));
     auto* statusCard = new Card(panel);
-    // The mark says whether this user may read the touchpads; beside it, the
-    // status line's words for what stands in the way.
-    auto* access = new QWidget(statusCard);
-    auto* accessRow = new QHBoxLayout(access);
-    accessRow->setContentsMargins(0, 0, 0, 0);
-    accessRow->setSpacing(6);
-    accessWords_ = new QLabel(access);
-    accessWords_->setObjectName("accessWords");
-    accessWords_->setFont(Theme::bodyFont());
-    accessWords_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    accessWords_->setWordWrap(true);
-    setColour(accessWords_, orange);
-    accessRow->addWidget(accessWords_, 1);
-    auto* mark = new Mark(access);
+    // The mark says whether this user may read the touchpads; under it, every
+    // trouble that stands in the way (keys too), with its remedy.
+    auto* mark = new Mark(statusCard);
     mark->setObjectName("accessibilityMark");
-    accessRow->addWidget(mark, 0, Qt::AlignVCenter);
-    statusCard->add(new SettingsRow({ "lock", text(TextKey::probeAccessibility), {}, {} }, access, statusCard));
+    statusCard->add(new SettingsRow({ "lock", text(TextKey::probeAccessibility), {}, {} }, mark, statusCard));
+    accessWords_ = new QLabel(statusCard);
+    accessWords_->setObjectName("accessWords");
+    accessWords_->setFont(Theme::calloutFont());
+    accessWords_->setWordWrap(true);
+    accessWords_->setContentsMargins(SettingsRow::sidePadding, 0, SettingsRow::sidePadding, SettingsRow::endPadding);
+    statusCard->add(accessWords_);
     statusCard->add(new RowDivider(statusCard));
     receiving_ = new QLabel(statusCard);
     receiving_->setFont(Theme::bodyFont());
@@ -398,14 +398,15 @@ void ProbeView::refresh()
     const TouchInput::Probe& pads = source.touchpads();
     static_cast<Mark*>(findChild<QWidget*>("accessibilityMark"))
         ->setGranted(pads.found > 0 && pads.readable == pads.found);
-    const std::optional<TextKey> trouble = accessStatusKey(touchpadAccess(pads, source.tapKind().has_value()));
-    accessWords_->setText(trouble ? text(*trouble) : QString());
-    accessWords_->setVisible(trouble.has_value());
+    const std::string troubles = accessSentenceLines(source.access());
+    accessWords_->setText(QString::fromStdString(troubles));
+    setColour(accessWords_, warningText(*this));
+    accessWords_->setVisible(!troubles.empty());
     const auto& tap = source.tapKind();
     receiving_->setText(!tap                    ? text(TextKey::probeTapNone)
             : *tap == TouchTap::Kind::filtering ? text(TextKey::probeTapFiltering)
                                                 : text(TextKey::probeTapListen));
-    setColour(receiving_, tap ? Theme::textColour(*receiving_, Theme::secondaryOpacity) : orange);
+    setColour(receiving_, tap ? Theme::textColour(*receiving_, Theme::secondaryOpacity) : warningText(*this));
 
     // The newest five gestures, a line above every row but the first.
     while (QLayoutItem* item = recentColumn_->takeAt(0)) {

@@ -157,14 +157,16 @@ bool guideWalk()
         && expect(!view.stage()->animating(), "a frozen stage never animates");
 }
 
-// Granting on the permission step moves on 0.9 s later; leaving the step by
-// hand meanwhile leaves the wait with nothing to do.
+// Granting on the permission step (nothing else in the way: a touchpad is
+// read) moves on 0.9 s later; leaving the step by hand meanwhile leaves the
+// wait with nothing to do.
 bool grantMovesOn()
 {
     PretendTouchInput input;
     PretendPowerEvents power;
     PretendPostingAccess posting;
     PretendClock clock;
+    input.plug({ "/dev/input/event5", "Pad", 100, 70 });
     posting.answer = false;
     TouchSource source(input, power, posting, clock);
     source.refreshPermissions(false);

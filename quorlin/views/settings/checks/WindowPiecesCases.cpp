@@ -125,8 +125,7 @@ void bannerCases(CheckList& list)
 {
     list.add("帯: 権利が無く保存にも失敗したら二本、権利が先で、開けない所にはボタンが無い", [] {
         BannerFacts facts;
-        facts.permissionMissing = true;
-        facts.touchpad = AccessState::notReading;
+        facts.access.keys = KeysAccess::locked;
         facts.saveError = "disk full";
         const std::vector<BannerSpec> shown = bannerList(facts);
         facts.canAskPermission = true;
@@ -138,7 +137,7 @@ void bannerCases(CheckList& list)
     });
     list.add("帯: 権利があって読めないときだけ「読めない」、六本の順", [] {
         BannerFacts facts;
-        facts.touchpad = AccessState::notReading;
+        facts.access.touchpad = TouchpadAccess::notReading;
         facts.saveError = "x";
         facts.load.problemTexts = { "first", "second" };
         facts.paused = true;
@@ -155,33 +154,62 @@ void bannerCases(CheckList& list)
             && expectEqual("reveal", std::optional(tr(K::bannerReveal)), all[2].button)
             && expectEqual("none", std::vector<std::string> {}, kinds(bannerList(BannerFacts {})));
     });
-    list.add("帯: 使えないものはそれぞれ自分の言葉を持ち、帯はその言葉で始まる（全言語）", [] {
-        const AccessState troubles[] { AccessState::cannotSendKeys, AccessState::noTouchpad,
-            AccessState::touchpadLocked, AccessState::notReading };
+    list.add("帯: 使えないものはそれぞれ自分の言葉を持ち、帯はその言葉で始まり、鍵と触板の両方なら二本（全言語）", [] {
+        // One state a sentence: keys, then the touchpad, each with and
+        // without the rule.
+        const AccessState troubles[] {
+            { KeysAccess::noModule, TouchpadAccess::ready, false },
+            { KeysAccess::locked, TouchpadAccess::ready, false },
+            { KeysAccess::locked, TouchpadAccess::ready, true },
+            { KeysAccess::ready, TouchpadAccess::none, false },
+            { KeysAccess::ready, TouchpadAccess::locked, false },
+            { KeysAccess::ready, TouchpadAccess::locked, true },
+            { KeysAccess::ready, TouchpadAccess::notReading, false },
+        };
         std::vector<std::string> problems;
         const std::vector<std::string>& languages = InterfaceLanguage::available();
         for (const std::string& language : languages) {
             const TextTable table = InterfaceLanguage::loadTexts(language);
-            std::set<std::string> words;
-            for (const AccessState trouble : troubles) {
-                const std::string* status = table.find(*accessStatusKey(trouble));
-                const std::string* banner = table.find(*accessBannerKey(trouble));
+            std::set<std::string> sentences;
+            for (const AccessState& trouble : troubles) {
+                const std::vector<AccessTrouble> named = accessTroubles(trouble);
                 const std::string where = language + " " + accessCode(trouble);
+                const std::string* status = named.size() == 1 ? table.find(named[0].status) : nullptr;
+                const std::string* banner = named.size() == 1 ? table.find(named[0].sentence) : nullptr;
                 if (status == nullptr || banner == nullptr) {
                     problems.push_back(where + ": missing");
                     continue;
                 }
-                words.insert(*status);
+                sentences.insert(*banner);
+                // The commands of a remedy are the same in every language;
+                // a missing device is never a missing right.
+                const auto says
+                    = [&banner](std::string_view words) { return banner->find(words) != std::string::npos; };
+                const bool fits = trouble.keys == KeysAccess::noModule ? says("sudo modprobe uinput") && !says("udev")
+                    : trouble.touchpad == TouchpadAccess::none || trouble.touchpad == TouchpadAccess::notReading
+                    ? !says("udev") && !says("input") && !says("modprobe")
+                    : trouble.ruleInstalled
+                    ? says("sudo udevadm control --reload && sudo udevadm trigger") && !says(" input ")
+                    : says("udev") && says("input") && !says("udevadm");
+                if (!fits)
+                    problems.push_back(where + ": not its remedy: " + *banner);
                 // The banner is the status line's words, then the remedy.
                 if (!banner->starts_with(*status) || banner->size() <= status->size())
                     problems.push_back(where + ": " + *banner);
             }
-            if (words.size() != std::size(troubles))
+            if (sentences.size() != std::size(troubles))
                 problems.push_back(language + ": two troubles share their words");
         }
+        BannerFacts both;
+        both.access = { KeysAccess::noModule, TouchpadAccess::none, false };
+        const std::vector<BannerSpec> two = bannerList(both);
         return expect(languages.size() == 8, "not the eight languages")
             && expectEqual("problems", std::vector<std::string> {}, problems)
-            && expect(!accessStatusKey(AccessState::ready) && !accessBannerKey(AccessState::ready), "ready has words");
+            && expect(
+                accessTroubles(AccessState {}).empty() && accessStatusText(AccessState {}).empty(), "ready has words")
+            && expectEqual("both strips", std::vector<std::string> { "permission", "cannotRead" }, kinds(two))
+            && expectEqual(
+                "their words", accessSentences(both.access), std::vector<std::string> { two[0].text, two[1].text });
     });
     list.add("帯: トレイの代わりの窓は最後に理由を述べ、GNOME では拡張の名を挙げ、終了ボタンを持つ", [] {
         BannerFacts facts;

@@ -322,7 +322,10 @@ QWidget* GeneralPage::mainPage()
     // Behaviour.
     const bool paused = services.paused && services.paused();
     const bool trying = services.trying && services.trying();
-    const bool granted = services.accessibility && services.accessibility();
+    const AccessState access = services.access ? services.access() : AccessState {};
+    const bool granted = access.ready();
+    // Each trouble in the banners' words, one a line.
+    const QString accessDetail = granted ? text(K::generalAccessibilityOn) : q(accessSentenceLines(access));
     QWidget* accessControl = nullptr;
     if (granted) {
         auto* mark = new QLabel;
@@ -348,9 +351,7 @@ QWidget* GeneralPage::mainPage()
                         if (services.setTrying)
                             services.setTrying(on);
                     })),
-            row({ "lock.shield", text(K::generalAccessibility),
-                    text(granted ? K::generalAccessibilityOn : K::generalAccessibilityOff),
-                    q(Help::text(HelpTip::accessibility)) },
+            row({ "lock.shield", text(K::generalAccessibility), accessDetail, q(Help::text(HelpTip::accessibility)) },
                 accessControl),
         });
 

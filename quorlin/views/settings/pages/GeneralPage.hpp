@@ -1,5 +1,5 @@
 // The general page of the settings window: whether gestures run, try mode,
-// the accessibility permission, feedback, language and appearance, opening
+// access to the touchpad and keys (every trouble with its remedy), feedback, language and appearance, opening
 // at login and updates; behind a link at its foot the advanced part with the
 // touch check and the settings file. Language, appearance and feedback are
 // bindings into the window's draft; pause, try mode, the login item and the
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "QuorlinCore/Settings/Settings.hpp"
+#include "quorlin/engine/AccessState.hpp"
 #include "quorlin/platform/LoginItem.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/settings/Binding.hpp"
@@ -31,7 +32,8 @@ struct GeneralServices {
     std::function<void(bool)> setPaused;
     std::function<bool()> trying;
     std::function<void(bool)> setTrying;
-    std::function<bool()> accessibility;
+    // Whether keys can be sent and the touchpad is read, and if not, why.
+    std::function<AccessState()> access;
     // Asks for the permission and opens where it is granted.
     std::function<void()> openAccessibilitySettings;
     std::function<LoginItem::Status()> loginStatus;

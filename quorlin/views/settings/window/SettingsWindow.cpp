@@ -170,8 +170,7 @@ SettingsWindow::SettingsWindow(WindowStore store, WindowEngine engine, Scheduler
         clearLayout(banners_->layout());
         const BannerInputs& inputs = engine_.banners;
         BannerFacts facts;
-        facts.permissionMissing = inputs.permissionMissing && inputs.permissionMissing();
-        facts.touchpad = inputs.touchpad ? inputs.touchpad() : AccessState::ready;
+        facts.access = inputs.access ? inputs.access() : AccessState {};
         facts.trayMissingOnGnome = inputs.trayMissingOnGnome ? inputs.trayMissingOnGnome() : std::nullopt;
         facts.canQuit = bool(inputs.quit);
         facts.saveError = engine_.saveError ? engine_.saveError() : std::nullopt;

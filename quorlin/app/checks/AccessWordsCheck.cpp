@@ -1,0 +1,239 @@
+#include "quorlin/app/checks/AccessWordsCheck.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QLabel>
+
+#include "quorlin/app/EngineWindowParts.hpp"
+#include "quorlin/app/LiveShellEngine.hpp"
+#include "quorlin/app/NormalStart.hpp"
+#include "quorlin/app/StatusMenu.hpp"
+#include "quorlin/engine/Engine.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
+#include "quorlin/platform/PostingAccess.hpp"
+#include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/TouchInput.hpp"
+#include "quorlin/text/Localization.hpp"
+#include "quorlin/views/guide/OnboardingView.hpp"
+#include "quorlin/views/probe/ProbeView.hpp"
+#include "quorlin/views/settings/window/SettingsWindow.hpp"
+
+namespace quorlin::AccessWordsCheck {
+
+namespace {
+
+using K = TextKey;
+
+// What the system shows the program in one row of the table.
+struct Devices {
+    bool uinputThere = true;
+    bool uinputWritable = true;
+    // None: no touchpad; else whether this user may read it.
+    std::optional<bool> padReadable = true;
+    bool ruleInstalled = false;
+};
+
+// A real engine on pretend devices, their state set before it is made.
+struct Rig {
+    PretendClock clock { 100 };
+    PretendTouchInput* input = nullptr;
+    PretendPostingAccess* posting = nullptr;
+    std::unique_ptr<Engine> engine;
+
+    explicit Rig(const Devices& devices)
+    {
+        Engine::Parts parts = EngineRig::quietParts([](const KeySender::Posted&) {}, [] { return false; },
+            std::make_shared<std::optional<std::string>>(), [this] { return clock.now(); });
+        auto pads = std::make_unique<PretendTouchInput>();
+        if (devices.padReadable)
+            pads->plug({ "/dev/input/event5", "Pad", 100, 70, false, *devices.padReadable });
+        auto access = std::make_unique<PretendPostingAccess>();
+        access->answer = devices.uinputThere && devices.uinputWritable;
+        access->missing = !devices.uinputThere;
+        access->rule = devices.ruleInstalled;
+        input = pads.get();
+        posting = access.get();
+        parts.input = std::move(pads);
+        parts.posting = std::move(access);
+        engine = std::make_unique<Engine>(std::move(parts), clock);
+        // As the housekeeping does: a pad that may be read is read from now on.
+        engine->source().refreshPermissions(false);
+    }
+};
+
+std::vector<QString> labelTexts(const QWidget& view)
+{
+    std::vector<QString> texts;
+    for (const QLabel* label : view.findChildren<QLabel*>())
+        if (label->isVisibleTo(&view))
+            texts.push_back(label->text());
+    return texts;
+}
+
+bool has(const std::vector<QString>& texts, const std::string& text)
+{
+    return std::find(texts.begin(), texts.end(), QString::fromStdString(text)) != texts.end();
+}
+
+std::string lines(const std::vector<std::string>& sentences)
+{
+    std::string text;
+    for (const std::string& sentence : sentences)
+        text += (text.empty() ? "" : "\n") + sentence;
+    return text;
+}
+
+// Every place names every trouble in the same words, keys first, with the
+// remedy that fits; without a trouble none of them speaks of one.
+bool everyPlaceSaysTheSame()
+{
+    struct Row {
+        std::string name;
+        Devices devices;
+        std::vector<K> status;
+        std::vector<K> sentences;
+        // Words the English sentences hold, and words they must not hold.
+        std::vector<std::string> remedy;
+        std::vector<std::string> notSaid;
+    };
+    const std::string reload = "sudo udevadm control --reload && sudo udevadm trigger";
+    const std::vector<Row> rows {
+        { "nothing in the way", {}, {}, {}, {}, { "udev", "modprobe" } },
+        { "no touchpad: a missing device, no right", { .padReadable = std::nullopt }, { K::menuNoTouchpad },
+            { K::bannerNoTouchpad }, { "once one is connected" }, { "permission", "udev", "input group", "allowed" } },
+        { "no uinput module", { .uinputThere = false }, { K::menuCannotSendKeys }, { K::bannerNoUinputModule },
+            { "module is not loaded", "sudo modprobe uinput", "at every boot" }, { "udev", "input group" } },
+        { "keys without the right, no rule", { .uinputWritable = false }, { K::menuCannotSendKeys },
+            { K::bannerCannotSendKeys }, { "install Quorlin's udev rule", "input group" }, { "modprobe", "log out" } },
+        { "keys without the right, the rule installed but the session not restarted",
+            { .uinputWritable = false, .ruleInstalled = true }, { K::menuCannotSendKeys },
+            { K::bannerCannotSendKeysRuleInstalled }, { "udev rule is installed", "log out and back in", reload },
+            { "install Quorlin's", "input group", "modprobe" } },
+        { "a touchpad without the right, no rule", { .padReadable = false }, { K::menuNeedsPermission },
+            { K::bannerNeedsPermission }, { "install Quorlin's udev rule", "input group" }, { "log out", "modprobe" } },
+        { "a touchpad without the right, the rule installed but the session not restarted",
+            { .padReadable = false, .ruleInstalled = true }, { K::menuNeedsPermission },
+            { K::bannerNeedsPermissionRuleInstalled }, { "udev rule is installed", "log out and back in", reload },
+            { "install Quorlin's", "input group" } },
+        { "no uinput module and no touchpad", { .uinputThere = false, .padReadable = std::nullopt },
+            { K::menuCannotSendKeys, K::menuNoTouchpad }, { K::bannerNoUinputModule, K::bannerNoTouchpad },
+            { "sudo modprobe uinput", "once one is connected" }, { "permission", "udev", "allowed" } },
+        { "neither right, no rule", { .uinputWritable = false, .padReadable = false },
+            { K::menuCannotSendKeys, K::menuNeedsPermission }, { K::bannerCannotSendKeys, K::bannerNeedsPermission },
+            { "install Quorlin's udev rule", "join the input group" }, { "log out", "modprobe" } },
+        { "neither right, the rule installed", { .uinputWritable = false, .padReadable = false, .ruleInstalled = true },
+            { K::menuCannotSendKeys, K::menuNeedsPermission },
+            { K::bannerCannotSendKeysRuleInstalled, K::bannerNeedsPermissionRuleInstalled },
+            { "log out and back in", reload }, { "install Quorlin's", "input group" } },
+    };
+    InterfaceLanguage::shared().choose("en");
+    struct Back {
+        ~Back() { InterfaceLanguage::shared().choose(std::nullopt); }
+    } back;
+    for (const Row& row : eachRow(rows)) {
+        Rig rig(row.devices);
+        Engine& engine = *rig.engine;
+        std::string status;
+        for (const K key : row.status)
+            status += (status.empty() ? "" : tr(K::listDot)) + tr(key);
+        std::vector<std::string> sentences;
+        for (const K key : row.sentences)
+            sentences.push_back(tr(key));
+        const bool ready = sentences.empty();
+        const std::string shownStatus = ready ? tr(K::menuRunning) : status;
+
+        const std::string all = lines(sentences);
+        for (const std::string& words : row.remedy)
+            if (!expect(all.find(words) != std::string::npos, "the sentences lack \"" + words + "\": " + all))
+                return false;
+        for (const std::string& words : row.notSaid)
+            if (!expect(all.find(words) == std::string::npos, "the sentences say \"" + words + "\": " + all))
+                return false;
+
+        // Standard error, the tray's line and its tooltip.
+        const LiveShellEngine shell(engine, rig.clock);
+        std::string tip = "Quorlin \u2014 " + shownStatus;
+        for (const std::string& sentence : sentences)
+            tip += "\n" + sentence;
+        if (!expectEqual("standard error", sentences, accessLines(engine.source()))
+            || !expectEqual("the tray's line", "~" + shownStatus, statusMenuLines(shell).front())
+            || !expectEqual("the tooltip", tip, statusToolTip(shell))
+            || !expectEqual("the remembered trouble", ready, shell.accessTrouble().empty()))
+            return false;
+
+        // The settings window: a banner for each trouble, the sidebar's
+        // status, then the General page.
+        const std::unique_ptr<SettingsWindow> window(engineSettingsWindow(engine, rig.clock, ShellActions {}));
+        window->refresh();
+        const std::vector<QString> assigned = labelTexts(*window);
+        for (const std::string& sentence : sentences)
+            if (!expect(has(assigned, sentence), "no banner says: " + sentence))
+                return false;
+        if (!expect(has(assigned, shownStatus), "the sidebar does not say: " + shownStatus))
+            return false;
+        window->model().setSection(WindowModel::Section::general);
+        window->refresh();
+        const std::string general = ready ? tr(K::generalAccessibilityOn) : all;
+        if (!expect(has(labelTexts(*window), general), "the General page does not say: " + general))
+            return false;
+
+        // The touch check.
+        ProbeView probe(engine.probe(), [] {});
+        const auto* touchCheck = probe.findChild<QLabel*>("accessWords");
+        if (!expect(touchCheck != nullptr, "the touch check has no access words")
+            || !expectEqual("the touch check shows them", !ready, touchCheck->isVisibleTo(&probe))
+            || !expectEqual("the touch check", all, touchCheck->text().toStdString()))
+            return false;
+
+        // The guide's last step promises working gestures only when they work.
+        OnboardingView guide(engine.source(), rig.clock, nullptr, 2.0, OnboardingStep::done);
+        if (!expectEqual("the guide's title", tr(ready ? K::onbDoneTitle : K::onbDoneTroubleTitle),
+                guide.titleText()->text().toStdString())
+            || !expectEqual("the guide's body", tr(ready ? K::onbDoneBody : K::onbDoneTroubleBody),
+                guide.bodyText()->text().toStdString())
+            || !expectEqual("the guide names the troubles", !ready, guide.accessShown())
+            || (!ready && !expectEqual("the guide's words", all, guide.accessText()->text().toStdString())))
+            return false;
+        guide.move(-5);
+        if (!expectEqual("the permission step", ready ? tr(K::generalAccessibilityOn) : all,
+                guide.accessText()->text().toStdString()))
+            return false;
+    }
+    return true;
+}
+
+// The words follow the devices: a rule installed, or the uinput module
+// loaded, while the program runs changes the remedy at the next look.
+bool wordsFollowTheDevices()
+{
+    Rig rig({ .uinputThere = false, .padReadable = false });
+    TouchSource& source = rig.engine->source();
+    const std::vector<std::string> before = accessSentences(source.access());
+    rig.posting->missing = false;
+    rig.posting->rule = true;
+    source.refreshPermissions(false);
+    const std::vector<std::string> after = accessSentences(source.access());
+    return expectEqual(
+               "before", std::vector<std::string> { tr(K::bannerNoUinputModule), tr(K::bannerNeedsPermission) }, before)
+        && expectEqual("after",
+            std::vector<std::string> {
+                tr(K::bannerCannotSendKeysRuleInstalled), tr(K::bannerNeedsPermissionRuleInstalled) },
+            after)
+        && expectEqual("the log's name", std::string("cannotSendKeys+touchpadLocked"), accessCode(source.access()));
+}
+
+} // namespace
+
+CheckResults run()
+{
+    CheckList checks;
+    checks.add(
+        "使えないもの: どの場所も、どの組み合わせでも同じ言葉で全部を挙げ、合う手当てを言う", everyPlaceSaysTheSame);
+    checks.add("使えないもの: 規則が入る、モジュールが読まれると、次に見たとき言葉が変わる", wordsFollowTheDevices);
+    return checks.take();
+}
+
+} // namespace quorlin::AccessWordsCheck
