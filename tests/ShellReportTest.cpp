@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -209,8 +211,10 @@ TEST_F(ShellReportTest, KWinLoadsTheScriptAtStartTakesItsReportsAndUnloadsItAtQu
         EXPECT_EQ(workspace.frontApp().bundleID, std::string(TestDesktop::windowApp));
         // Another window of the same application: no notice.
         EXPECT_EQ(report(kwin, { QString(), QString(TestDesktop::windowClass) }), QString());
+        // No window at all, once no other report follows.
         EXPECT_EQ(report(kwin, { QString(), QString() }), QString());
-        EXPECT_EQ(workspace.frontApp(), Workspace::FrontApp {});
+        EXPECT_TRUE(spinUntil([&] { return workspace.frontApp() == Workspace::FrontApp {}; }))
+            << "no window in front never took effect";
         EXPECT_EQ(notices, 3);
 
         // Only KWin reports, and only in the documented shape.
@@ -226,6 +230,35 @@ TEST_F(ShellReportTest, KWinLoadsTheScriptAtStartTakesItsReportsAndUnloadsItAtQu
         EXPECT_EQ(notices, 3);
     }
     EXPECT_EQ(scripting->calls().back(), "unloadScript " + plugin) << "the script stays loaded after the quit";
+}
+
+// KWin reports no window between any two: with another report after it, as
+// when the focus moves between two windows of one application, that is no
+// change at all. The wait for that other report is made endless here, so
+// the check holds however slowly the reports come.
+TEST_F(ShellReportTest, KWinsNoWindowBetweenTwoWindowsIsNoChange)
+{
+    scripting_ = std::make_unique<PretendKWinScripting>();
+    const QDBusConnection kwin = shell(QStringLiteral("org.kde.KWin"), scripting_.get());
+    const QString unload = "unloadScript " + QString::fromUtf8(ShellReport::kwinPlugin);
+    {
+        ShellReportWorkspace workspace(Shell::kwin, connection(QStringLiteral("quorlin")),
+            resources / ShellReport::kwinScript, std::chrono::hours(24));
+        int notices = 0;
+        workspace.onActivation = [&] { ++notices; };
+        const Workspace::FrontApp files { std::string(TestDesktop::filesApp), std::string("Quorlin Test Files") };
+        for (const QString& desktopFileName :
+            { QString(TestDesktop::filesApp), QString(), QString(TestDesktop::filesApp), QString() }) {
+            EXPECT_EQ(report(kwin, { desktopFileName, QString() }), QString());
+            EXPECT_EQ(workspace.frontApp(), files) << "after a report of \"" << desktopFileName.toStdString() << '"';
+        }
+        EXPECT_EQ(notices, 1);
+        // The quit's stop, which an end by a quit signal runs instead of the destructor.
+        workspace.stop();
+        EXPECT_EQ(scripting_->calls().back(), unload) << "the quit's stop does not take the script back";
+    }
+    const std::vector<QString> calls = scripting_->calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), unload), 1) << "the script was taken back twice";
 }
 
 TEST_F(ShellReportTest, KWinRefusingTheScriptLeavesTheFrontUnknownAndSaysSo)

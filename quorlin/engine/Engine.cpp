@@ -184,6 +184,7 @@ void Engine::stop()
     held_.end(HoldEnd::quitting, clock());
     clicks_.reset();
     runner_->stopAndReturn();
+    workspace_->stop();
 }
 
 void Engine::stopRunnerFor(HoldEnd reason)

@@ -245,11 +245,14 @@ std::optional<std::string> ShellReport::installExtension(
     return std::nullopt;
 }
 
-ShellReportWorkspace::ShellReportWorkspace(
-    Shell shell, const QDBusConnection& bus, const std::optional<std::filesystem::path>& kwinScriptFile)
+ShellReportWorkspace::ShellReportWorkspace(Shell shell, const QDBusConnection& bus,
+    const std::optional<std::filesystem::path>& kwinScriptFile, std::chrono::milliseconds settle)
     : shell_(shell)
     , bus_(bus)
 {
+    noFocus_.setSingleShot(true);
+    noFocus_.setInterval(settle);
+    QObject::connect(&noFocus_, &QTimer::timeout, this, [this] { bringToFront({}); });
     if (!bus_.isConnected()) {
         problem_ = "no session bus answered";
         return;
@@ -274,12 +277,19 @@ ShellReportWorkspace::ShellReportWorkspace(
 
 ShellReportWorkspace::~ShellReportWorkspace()
 {
-    if (scriptLoaded_)
-        scripting(bus_, "unloadScript", { QString::fromUtf8(ShellReport::kwinPlugin) });
+    stop();
     if (registered_) {
         bus_.unregisterService(QString::fromUtf8(ShellReport::service));
         bus_.unregisterObject(QString::fromUtf8(ShellReport::path));
     }
+}
+
+void ShellReportWorkspace::stop()
+{
+    if (!scriptLoaded_ || scriptTakenBack_)
+        return;
+    scripting(bus_, "unloadScript", { QString::fromUtf8(ShellReport::kwinPlugin) });
+    scriptTakenBack_ = true;
 }
 
 void ShellReportWorkspace::loadKWinScript(const std::optional<std::filesystem::path>& file)
@@ -333,10 +343,21 @@ void ShellReportWorkspace::WindowActivated(const QString& desktopFileName, const
     }
     const bool gapChanged = !heard_ && gap().has_value();
     heard_ = true;
-    const FrontApp before = frontApp();
-    front_ = ShellReport::appForReport(desktopFileName.toStdString(), windowClass.toStdString());
     if (gapChanged && onGapChange)
         onGapChange();
+    if (desktopFileName.isEmpty() && windowClass.isEmpty()) {
+        if (!noFocus_.isActive())
+            noFocus_.start();
+        return;
+    }
+    noFocus_.stop();
+    bringToFront(ShellReport::appForReport(desktopFileName.toStdString(), windowClass.toStdString()));
+}
+
+void ShellReportWorkspace::bringToFront(FrontApp app)
+{
+    const FrontApp before = frontApp();
+    front_ = std::move(app);
     if (frontApp().bundleID != before.bundleID && onActivation)
         onActivation();
 }

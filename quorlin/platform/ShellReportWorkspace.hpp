@@ -7,7 +7,10 @@
 // The object's one method, WindowActivated(ss), takes the focused window's
 // desktop-file name (with or without ".desktop"; empty when the shell knows
 // none) and its window class (empty when the shell knows none); both empty
-// say no window has the focus. Only the shell itself may call it: a call
+// say no window has the focus. KWin says that between any two windows, just
+// before the next one's activation, so it counts only when no other report
+// follows soon: a key held down across a switch between two windows of one
+// application stays down. Only the shell itself may call the method: a call
 // from any other connection than the owner of the shell's bus name is
 // refused, as is one whose texts no desktop-file name or window class has.
 #pragma once
@@ -16,7 +19,9 @@
 #include <QDBusContext>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -80,12 +85,16 @@ class ShellReportWorkspace final : public QObject, public Workspace, protected Q
 public:
     enum class Shell { kwin, gnomeShell };
 
+    // How long a report of no focused window waits for another report.
+    static constexpr std::chrono::milliseconds noFocusSettle { 300 };
+
     // Registers the object on `bus`; for KWin also loads and starts the
     // script at `kwinScriptFile` (none when the resources lack it).
-    ShellReportWorkspace(
-        Shell shell, const QDBusConnection& bus, const std::optional<std::filesystem::path>& kwinScriptFile);
-    // Takes the script back from KWin.
+    ShellReportWorkspace(Shell shell, const QDBusConnection& bus,
+        const std::optional<std::filesystem::path>& kwinScriptFile, std::chrono::milliseconds settle = noFocusSettle);
+    // Both take the script back from KWin.
     ~ShellReportWorkspace() override;
+    void stop() override;
     ShellReportWorkspace(const ShellReportWorkspace&) = delete;
     ShellReportWorkspace& operator=(const ShellReportWorkspace&) = delete;
 
@@ -99,17 +108,21 @@ public slots:
 private:
     bool fromShell();
     void loadKWinScript(const std::optional<std::filesystem::path>& file);
+    void bringToFront(FrontApp app);
 
     Shell shell_;
     QDBusConnection bus_;
     bool registered_ = false;
     bool scriptLoaded_ = false;
+    bool scriptTakenBack_ = false;
     bool heard_ = false;
     // Why the object or the script could not be set up, for the start's line.
     std::string problem_;
     // The unique name that owned the shell's bus name when last asked.
     QString shellOwner_;
     FrontApp front_;
+    // Runs while a report of no focused window waits for another.
+    QTimer noFocus_;
 };
 
 } // namespace quorlin

@@ -53,6 +53,10 @@ public:
     // comes from, or why it cannot be known.
     virtual std::string sourceLine() const = 0;
 
+    // Takes back what the source set up outside the program, at the quit:
+    // an end by a quit signal runs no destructor.
+    virtual void stop() { }
+
     // Called on the main thread once each time another application comes to the front.
     std::function<void()> onActivation;
     // Called on the main thread when gap() changed.

@@ -4,7 +4,8 @@
 // object: the window's desktop-file name and its window class, both empty
 // when no window has the focus.
 
-// Plasma 5 gives the window class as bytes (an ArrayBuffer), Plasma 6 as text.
+// KWin 5.27 and 6 give the window class as text; KWin 5 keeps it as bytes,
+// which a script engine may hand over as such (an ArrayBuffer).
 function text(value) {
     if (value === undefined || value === null)
         return "";

@@ -1,0 +1,323 @@
+// The front application as a real KWin reports it through the program's
+// script: KWin started headless (tests/kwin/run-kwin) on buses of its own,
+// plain Wayland windows of different app ids as its clients. Closing the
+// window in front brings the one behind it to the front again, as KWin
+// itself decides.
+#include <gtest/gtest.h>
+
+#include "Support.hpp"
+#include "tests/DesktopSupport.hpp"
+#include "tests/GuiSupport.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "quorlin/engine/Engine.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
+#include "quorlin/platform/ShellReportWorkspace.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quorlin::ShellReportWorkspace;
+using quorlin::Workspace;
+using quorlin::testing::TestDesktop;
+namespace ShellReport = quorlin::ShellReport;
+
+// Bounds every wait for KWin, its clients or the reports; only a KWin that
+// never answers reaches it.
+constexpr qint64 patienceMS = 180000;
+
+const fs::path runKWin = fs::path(QUORLIN_FIXTURES).parent_path() / "kwin" / "run-kwin";
+
+bool installed(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        if (!folder.empty() && ::access((folder + "/" + name).c_str(), X_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool waitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (!done() && guard.elapsed() < patienceMS) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+// Starts a program with the test's environment and `extra`, its output in `log`.
+pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::pair<std::string, std::string>>& extra,
+    const fs::path& log)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        const int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, 0);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        for (const auto& [name, value] : extra)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// A headless KWin of the test's own, the windows opened in it, and a
+// connection to its session bus for asking its scripting interface.
+class KWin {
+public:
+    KWin()
+    {
+        char pattern[] = "/tmp/quorlin-kwin-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr)
+            return;
+        folder_ = pattern;
+        wrapper_ = spawn({ runKWin.string(), folder_.string() }, {}, folder_ / "kwin.log");
+        static int started = 0;
+        busName_ = QStringLiteral("kwin-test-%1-%2").arg(::getpid()).arg(++started);
+        // Up once its scripting interface answers on its bus.
+        waitFor([this] {
+            if (::waitpid(wrapper_, nullptr, WNOHANG) == wrapper_) {
+                wrapper_ = -1;
+                return true;
+            }
+            if (!fs::exists(folder_ / "session-bus"))
+                return false;
+            if (!bus_) {
+                bus_ = QDBusConnection::connectToBus(busAddress(), busName_);
+                if (!bus_->isConnected()) {
+                    QDBusConnection::disconnectFromBus(busName_);
+                    bus_.reset();
+                    return false;
+                }
+            }
+            return scriptLoaded().has_value();
+        });
+    }
+    KWin(const KWin&) = delete;
+    KWin& operator=(const KWin&) = delete;
+    ~KWin()
+    {
+        for (const pid_t client : clients_)
+            end(client);
+        if (bus_) {
+            bus_.reset();
+            QDBusConnection::disconnectFromBus(busName_);
+        }
+        if (wrapper_ > 0)
+            end(wrapper_);
+        std::error_code ignored;
+        if (!folder_.empty())
+            fs::remove_all(folder_, ignored);
+    }
+
+    bool running() const { return wrapper_ > 0 && bus_ && scriptLoaded().has_value(); }
+    QString busAddress() const { return "unix:path=" + QString::fromStdString((folder_ / "session-bus").string()); }
+    std::string display() const { return (folder_ / "runtime" / "kwin").string(); }
+    std::string log() const { return quorlin::testing::readBytes(folder_ / "kwin.log"); }
+    const fs::path& folder() const { return folder_; }
+
+    // Whether KWin holds the program's script; none while KWin does not answer.
+    std::optional<bool> scriptLoaded() const
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+            QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("isScriptLoaded"));
+        call.setArguments({ QString::fromUtf8(ShellReport::kwinPlugin) });
+        const QDBusReply<bool> reply = bus_->call(call, QDBus::Block, 30000);
+        return reply.isValid() ? std::optional(reply.value()) : std::nullopt;
+    }
+
+    // Opens a window of that app id; KWin brings it to the front.
+    pid_t open(const std::string& appID)
+    {
+        clients_.push_back(spawn({ QUORLIN_WAYLAND_WINDOW, appID },
+            { { "WAYLAND_DISPLAY", display() }, { "XDG_RUNTIME_DIR", (folder_ / "runtime").string() } },
+            folder_ / ("window-" + appID + ".log")));
+        return clients_.back();
+    }
+    // Ends a window's program, which closes the window.
+    void close(pid_t client)
+    {
+        end(client);
+        clients_.erase(std::remove(clients_.begin(), clients_.end(), client), clients_.end());
+    }
+
+private:
+    static void end(pid_t pid)
+    {
+        ::kill(pid, SIGTERM);
+        quorlin::testing::waitWithin(pid, nullptr);
+    }
+
+    fs::path folder_;
+    pid_t wrapper_ = -1;
+    QString busName_;
+    std::optional<QDBusConnection> bus_;
+    std::vector<pid_t> clients_;
+};
+
+class KWinFrontAppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!installed("kwin_wayland"))
+            GTEST_SKIP() << "KWin is not installed (Debian package kwin-wayland)";
+        quorlin::testing::ensureGuiApplication();
+        TestDesktop::get();
+        kwin_ = std::make_unique<KWin>();
+        ASSERT_TRUE(kwin_->running()) << "KWin did not start:\n" << kwin_->log();
+    }
+    void TearDown() override { kwin_.reset(); }
+
+    // The program's side: the object KWin's script reports to, on KWin's bus.
+    std::unique_ptr<ShellReportWorkspace> workspace()
+    {
+        // A name of its own for each: Qt hands out an earlier connection of the same name.
+        static int made = 0;
+        const QString name = QStringLiteral("quorlin-%1-%2").arg(::getpid()).arg(++made);
+        return std::make_unique<ShellReportWorkspace>(ShellReportWorkspace::Shell::kwin,
+            QDBusConnection::connectToBus(kwin_->busAddress(), name),
+            fs::path(QUORLIN_FIXTURES).parent_path().parent_path() / "resources" / ShellReport::kwinScript);
+    }
+
+    std::unique_ptr<KWin> kwin_;
+};
+
+// Both windows' app ids name the tests' desktop files by their ids.
+const std::string first = TestDesktop::windowApp;
+const std::string second = TestDesktop::filesApp;
+
+TEST_F(KWinFrontAppTest, TheScriptReportsEachActivatedWindowsApplicationUntilTheQuit)
+{
+    std::unique_ptr<ShellReportWorkspace> workspace = this->workspace();
+    EXPECT_EQ(workspace->gap(), std::nullopt) << workspace->sourceLine();
+    EXPECT_EQ(kwin_->scriptLoaded(), true) << kwin_->log();
+    std::vector<std::string> noticed;
+    const auto front = [&] { return workspace->frontApp().bundleID.value_or(""); };
+    workspace->onActivation = [&] { noticed.push_back(front()); };
+
+    kwin_->open(first);
+    ASSERT_TRUE(waitFor([&] { return front() == first; })) << kwin_->log();
+    EXPECT_EQ(workspace->frontApp(), (Workspace::FrontApp { first, std::string("Quorlin Test Window") }));
+    const pid_t secondWindow = kwin_->open(second);
+    ASSERT_TRUE(waitFor([&] { return front() == second; })) << kwin_->log();
+    EXPECT_EQ(workspace->frontApp(), (Workspace::FrontApp { second, std::string("Quorlin Test Files") }));
+    kwin_->close(secondWindow);
+    ASSERT_TRUE(waitFor([&] { return front() == first; })) << kwin_->log();
+    // KWin reports no window between any two, which counts only when it
+    // lasts; a loaded machine may make it last.
+    noticed.erase(std::remove(noticed.begin(), noticed.end(), std::string()), noticed.end());
+    EXPECT_EQ(noticed, (std::vector<std::string> { first, second, first }));
+
+    workspace.reset();
+    EXPECT_TRUE(waitFor([&] { return kwin_->scriptLoaded() == false; })) << "the script stays in KWin after the quit";
+}
+
+// A gesture fed through the engine fires an assignment limited to one
+// window's application only while KWin has that window in front, and the
+// history names the application.
+TEST_F(KWinFrontAppTest, AnAssignmentOnlyInOneApplicationFiresOnlyWhileItIsInFront)
+{
+    std::unique_ptr<ShellReportWorkspace> owned = workspace();
+    ShellReportWorkspace& workspace = *owned;
+    ASSERT_EQ(workspace.gap(), std::nullopt) << workspace.sourceLine();
+    const quorlin::Shortcut key("k", { quorlin::Modifier::control });
+    quorlin::Assignment onlyThere = quorlin::EngineRig::sample(quorlin::Gesture::tap(3), key);
+    onlyThere.apps = quorlin::AppScope(quorlin::AppScope::Mode::only, { first }, {});
+    quorlin::EngineRig::Rig rig(quorlin::EngineRig::settingsWith({ onlyThere }), std::move(owned));
+    const quorlin::Engine& engine = *rig.engine;
+    std::vector<quorlin::KeySender::Posted>& posted = rig.log->posted;
+
+    // Three fingers tap, from a recording's frames.
+    const auto tap = [&] {
+        const std::vector<quorlin::TouchPoint> touches
+            = { { 1, 44, 55, false }, { 2, 62, 55, false }, { 3, 80, 55, false } };
+        for (const auto& frame : { touches, touches, std::vector<quorlin::TouchPoint>() }) {
+            rig.frame(frame);
+            rig.skip(0.02);
+        }
+        rig.engine->tick();
+    };
+    const auto front = [&] { return workspace.frontApp().bundleID.value_or(""); };
+
+    kwin_->open(first);
+    ASSERT_TRUE(waitFor([&] { return front() == first; })) << kwin_->log();
+    pid_t secondWindow = kwin_->open(second);
+    ASSERT_TRUE(waitFor([&] { return front() == second; })) << kwin_->log();
+    tap();
+    ASSERT_FALSE(engine.recent().empty());
+    EXPECT_EQ(engine.recent().front().outcome, quorlin::Engine::Outcome::noAssignment());
+    EXPECT_EQ(engine.recent().front().appName, "Quorlin Test Files");
+    EXPECT_TRUE(posted.empty());
+
+    kwin_->close(secondWindow);
+    ASSERT_TRUE(waitFor([&] { return front() == first; })) << kwin_->log();
+    tap();
+    EXPECT_EQ(engine.recent().front().outcome, quorlin::Engine::Outcome::sent(key));
+    EXPECT_EQ(engine.recent().front().appName, "Quorlin Test Window");
+    EXPECT_EQ(posted, quorlin::EngineRig::expected(key));
+
+    posted.clear();
+    secondWindow = kwin_->open(second);
+    ASSERT_TRUE(waitFor([&] { return front() == second; })) << kwin_->log();
+    tap();
+    EXPECT_EQ(engine.recent().front().outcome, quorlin::Engine::Outcome::noAssignment());
+    EXPECT_TRUE(posted.empty());
+}
+
+// The running program in a KDE Wayland session hands KWin its script, names
+// it as its source, and ends by a quit signal as it would anywhere.
+TEST_F(KWinFrontAppTest, TheProgramLoadsItsScriptAndNamesItsSource)
+{
+    const fs::path folder = kwin_->folder() / "program";
+    fs::create_directories(folder / "home");
+    const pid_t child = quorlin::testing::startProgram(folder / "stderr", folder / "home", folder,
+        { { "QT_QPA_PLATFORM", "offscreen" }, { "XDG_SESSION_TYPE", "wayland" },
+            { "WAYLAND_DISPLAY", kwin_->display() }, { "XDG_CURRENT_DESKTOP", "KDE" }, { "DISPLAY", "" },
+            { "DBUS_SESSION_BUS_ADDRESS", kwin_->busAddress().toStdString() } });
+    const std::string line = "Quorlin: the application in front comes from KWin, through Quorlin's KWin script";
+    const bool named
+        = waitFor([&] { return quorlin::testing::readBytes(folder / "stderr").find(line) != std::string::npos; });
+    EXPECT_TRUE(named) << quorlin::testing::readBytes(folder / "stderr");
+    EXPECT_EQ(kwin_->scriptLoaded(), true);
+
+    ::kill(child, SIGTERM);
+    int status = 0;
+    EXPECT_TRUE(quorlin::testing::waitWithin(child, &status));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+}
+
+} // namespace
