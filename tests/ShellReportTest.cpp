@@ -243,7 +243,7 @@ TEST_F(ShellReportTest, KWinsNoWindowBetweenTwoWindowsIsNoChange)
     const QString unload = "unloadScript " + QString::fromUtf8(ShellReport::kwinPlugin);
     {
         ShellReportWorkspace workspace(Shell::kwin, connection(QStringLiteral("quorlin")),
-            resources / ShellReport::kwinScript, std::chrono::hours(24));
+            resources() / ShellReport::kwinScript, std::chrono::hours(24));
         int notices = 0;
         workspace.onActivation = [&] { ++notices; };
         const Workspace::FrontApp files { std::string(TestDesktop::filesApp), std::string("Quorlin Test Files") };
