@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "QuorlinCore/Actions/Action.hpp"
 #include "QuorlinCore/Approvals/SystemGestures.hpp"
@@ -22,12 +24,15 @@ using K = TextKey;
 
 // --- JSON reading helpers --------------------------------------------------
 
-[[noreturn]] void fail(const std::string& where, const std::string& what)
+[[noreturn]] void fail(std::string_view where, const std::string& what)
 {
-    throw ReadError(where + ": " + what);
+    throw ReadError(std::string(where) + ": " + what);
 }
 
-const JSONValue::Object& objectOf(const JSONValue& value, const std::string& where)
+// The helpers that return a part of the document take the place's name as a
+// view: GCC 14 suspects a reference returned by a call given a temporary
+// string of pointing into it, and a view is not suspected.
+const JSONValue::Object& objectOf(const JSONValue& value, std::string_view where)
 {
     const JSONValue::Object* members = value.members();
     if (!members)
@@ -35,13 +40,13 @@ const JSONValue::Object& objectOf(const JSONValue& value, const std::string& whe
     return *members;
 }
 
-const JSONValue& required(const JSONValue::Object& object, std::string_view name, const std::string& where)
+const JSONValue& required(const JSONValue::Object& object, std::string_view name, std::string_view where)
 {
     const auto found = object.find(name);
     if (found == object.end())
         fail(where, "no member " + std::string(name));
     if (found->second.isNull())
-        fail(where + "." + std::string(name), "null");
+        fail(std::string(where) + "." + std::string(name), "null");
     return found->second;
 }
 
@@ -73,7 +78,7 @@ std::int64_t integerOf(const JSONValue& value, const std::string& where)
     return result;
 }
 
-const JSONValue::Array& arrayOf(const JSONValue& value, const std::string& where)
+const JSONValue::Array& arrayOf(const JSONValue& value, std::string_view where)
 {
     const JSONValue::Array* items = value.items();
     if (!items)

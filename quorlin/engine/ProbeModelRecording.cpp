@@ -75,9 +75,16 @@ std::string ProbeModel::headerLine() const
     std::string tap = "none";
     if (const auto& kind = source_.tapKind())
         tap = *kind == TouchTap::Kind::filtering ? "filtering" : "listenOnly";
-    return "--- touch check opened: Quorlin " + std::string(QuorlinInfo::version) + " / Linux " + systemVersion
-        + " / uinputAccess=" + trueFalse(permissions.accessibility) + " touchpadAccess="
-        + trueFalse(permissions.inputMonitoring) + " keyPosting=" + trueFalse(permissions.postEvents) + " / tap=" + tap;
+    // Appended piece by piece: GCC 14 takes the chained concatenation, once
+    // inlined, for a copy out of bounds.
+    std::string line = "--- touch check opened: Quorlin ";
+    line += QuorlinInfo::version;
+    line += " / Linux " + systemVersion;
+    line += " / uinputAccess=" + trueFalse(permissions.accessibility);
+    line += " touchpadAccess=" + trueFalse(permissions.inputMonitoring);
+    line += " keyPosting=" + trueFalse(permissions.postEvents);
+    line += " / tap=" + tap;
+    return line;
 }
 
 std::string ProbeModel::contactLine(const ContactSummary& summary) const

@@ -158,7 +158,7 @@ Place fresh(std::optional<std::string> file)
     return place;
 }
 
-std::string quoted(std::string_view key)
+std::string quotedKey(std::string_view key)
 {
     return "\"" + std::string(key) + "\"";
 }
@@ -174,8 +174,8 @@ CheckResults carryOverChecks()
     const std::string oldA = oldFile({ a });
     const std::string oldB = oldFile({ b });
     const std::string aFor1 = markedFile({ a }, *mark1);
-    const std::string launchedBefore = quoted(ApprovalsCarryOver::launchedBeforeKey);
-    const std::string settledFlag = quoted(ApprovalsCarryOver::settledKey);
+    const std::string launchedBefore = quotedKey(ApprovalsCarryOver::launchedBeforeKey);
+    const std::string settledFlag = quotedKey(ApprovalsCarryOver::settledKey);
 
     CheckList checks;
     // Cases 1 to 3 follow one computer through three starts.
@@ -413,7 +413,7 @@ CheckResults carryOverChecks()
         [&] {
             PretendUserDefaults preferences;
             preferences.stored
-                = domain("{" + launchedBefore + ": true, " + quoted(lastCheckKey) + ": \"1970-01-01T00:00:00Z\"}");
+                = domain("{" + launchedBefore + ": true, " + quotedKey(lastCheckKey) + ": \"1970-01-01T00:00:00Z\"}");
             Place place = fresh(oldA);
             const Outcome first = launch(place, preferences);
             const bool flagged = UserDefaults::flag(preferences.stored, ApprovalsCarryOver::settledKey);
@@ -475,8 +475,8 @@ CheckResults carryOverChecks()
                 return launch(place, preferences);
             };
             const std::string lowerLaunched
-                = quoted(TextClasses::asciiLowercased(ApprovalsCarryOver::launchedBeforeKey));
-            const std::string lowerSettled = quoted(TextClasses::asciiLowercased(ApprovalsCarryOver::settledKey));
+                = quotedKey(TextClasses::asciiLowercased(ApprovalsCarryOver::launchedBeforeKey));
+            const std::string lowerSettled = quotedKey(TextClasses::asciiLowercased(ApprovalsCarryOver::settledKey));
             const struct {
                 std::string name;
                 std::string domain;

@@ -122,9 +122,14 @@ std::string approvalDetails(const Assignment& assignment, const std::vector<AppG
         }
     }
     std::string details;
-    for (const std::string& line : lines)
-        details += line + "\n";
-    details += std::string(approvalRule) + "\n";
+    // Appended piece by piece: GCC 14 takes a concatenated temporary, once
+    // inlined, for a copy out of bounds.
+    for (const std::string& line : lines) {
+        details += line;
+        details += '\n';
+    }
+    details += approvalRule;
+    details += '\n';
     details += approvalText(assignment.action, displayName);
     return details;
 }

@@ -372,7 +372,9 @@ void addCases(CheckList& list)
 
     list.add("割り当ての札: 送らずに Tab だけで進んでも、札が続けて作られ、最後に足すボタンに届く", [] {
         LongList rig;
-        QApplication::setActiveWindow(&rig.scroll);
+        rig.scroll.activateWindow();
+        for (int round = 0; round < 200 && !rig.scroll.isActiveWindow(); ++round)
+            LongList::settle();
         rig.notes().front()->setFocus(Qt::TabFocusReason);
         LongList::settle();
         if (!expect(QApplication::focusWidget() == rig.notes().front(), "the first card's field has no focus"))
