@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Support.hpp"
+#include "tests/CompositorSupport.hpp"
 #include "tests/DesktopSupport.hpp"
 #include "tests/GuiSupport.hpp"
 
@@ -55,26 +56,12 @@ constexpr qint64 patienceMS = qint64(quorlin::testing::generousWaitSeconds) * 10
 
 std::optional<std::string> program(const std::string& name)
 {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        const std::string candidate = folder + "/" + name;
-        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return std::nullopt;
+    return quorlin::testing::installedProgram(name);
 }
 
 bool waitFor(const std::function<bool()>& done)
 {
-    QElapsedTimer guard;
-    guard.start();
-    while (!done() && guard.elapsed() < patienceMS) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(10);
-    }
-    return done();
+    return quorlin::testing::waitOnLoop(done, patienceMS);
 }
 
 // A user's session of the test's own: a home, a runtime folder, a session

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Support.hpp"
+#include "tests/CompositorSupport.hpp"
 #include "tests/DesktopSupport.hpp"
 #include "tests/GuiSupport.hpp"
 
@@ -51,25 +52,12 @@ const fs::path runKWin = fs::path(QUORLIN_FIXTURES).parent_path() / "kwin" / "ru
 
 bool installed(const std::string& name)
 {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (!folder.empty() && ::access((folder + "/" + name).c_str(), X_OK) == 0)
-            return true;
-    }
-    return false;
+    return quorlin::testing::installedProgram(name).has_value();
 }
 
 bool waitFor(const std::function<bool()>& done)
 {
-    QElapsedTimer guard;
-    guard.start();
-    while (!done() && guard.elapsed() < patienceMS) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return done();
+    return quorlin::testing::waitOnLoop(done, patienceMS);
 }
 
 // Starts a program with the test's environment and `extra`, its output in `log`.

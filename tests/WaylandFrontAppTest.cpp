@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Support.hpp"
+#include "tests/CompositorSupport.hpp"
 #include "tests/DesktopSupport.hpp"
 #include "tests/GuiSupport.hpp"
 
@@ -47,26 +48,12 @@ constexpr uid_t nobody = 65534;
 
 std::optional<std::string> program(const std::string& name)
 {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        const std::string candidate = folder + "/" + name;
-        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return std::nullopt;
+    return quorlin::testing::installedProgram(name);
 }
 
 bool waitFor(const std::function<bool()>& done)
 {
-    QElapsedTimer guard;
-    guard.start();
-    while (!done() && guard.elapsed() < patienceMS) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return done();
+    return quorlin::testing::waitOnLoop(done, patienceMS);
 }
 
 // A headless Sway of the test's own and the clients started in it.
