@@ -16,6 +16,9 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "quorlin/engine/checks/EngineRig.hpp"
 
 namespace quorlin::testing {
 
@@ -44,6 +47,26 @@ inline bool waitOnLoop(const std::function<bool()>& done, qint64 patienceMS)
         QThread::msleep(5);
     }
     return done();
+}
+
+// A three-finger tap that sends `key` only while `app` is in front: the
+// assignment every front-application test follows.
+inline Assignment tapOnlyIn(const std::string& app, const Shortcut& key)
+{
+    Assignment onlyThere = EngineRig::sample(Gesture::tap(3), key);
+    onlyThere.apps = AppScope(AppScope::Mode::only, { app }, {});
+    return onlyThere;
+}
+
+// Three fingers tap, from a recording's frames, through the rig's engine.
+inline void tapThreeFingers(EngineRig::Rig& rig)
+{
+    const std::vector<TouchPoint> touches = { { 1, 44, 55, false }, { 2, 62, 55, false }, { 3, 80, 55, false } };
+    for (const auto& frame : { touches, touches, std::vector<TouchPoint>() }) {
+        rig.frame(frame);
+        rig.skip(0.02);
+    }
+    rig.engine->tick();
 }
 
 } // namespace quorlin::testing

@@ -310,21 +310,11 @@ TEST(GnomeShell, TheInstalledExtensionReportsEachFocusChangeAndAnOnlyInAssignmen
         << session.log();
 
     const quorlin::Shortcut key("k", { quorlin::Modifier::control });
-    quorlin::Assignment onlyThere = quorlin::EngineRig::sample(quorlin::Gesture::tap(3), key);
-    onlyThere.apps = quorlin::AppScope(quorlin::AppScope::Mode::only, { first }, {});
-    quorlin::EngineRig::Rig rig(quorlin::EngineRig::settingsWith({ onlyThere }), std::move(owned));
+    quorlin::EngineRig::Rig rig(
+        quorlin::EngineRig::settingsWith({ quorlin::testing::tapOnlyIn(first, key) }), std::move(owned));
     const quorlin::Engine& engine = *rig.engine;
     std::vector<quorlin::KeySender::Posted>& posted = rig.log->posted;
-    // Three fingers tap, from a recording's frames.
-    const auto tap = [&] {
-        const std::vector<quorlin::TouchPoint> touches
-            = { { 1, 44, 55, false }, { 2, 62, 55, false }, { 3, 80, 55, false } };
-        for (const auto& frame : { touches, touches, std::vector<quorlin::TouchPoint>() }) {
-            rig.frame(frame);
-            rig.skip(0.02);
-        }
-        rig.engine->tick();
-    };
+    const auto tap = [&] { quorlin::testing::tapThreeFingers(rig); };
     const auto inFront = [&](const std::string& app) {
         return waitFor([&] {
             session.leaveOverview();
