@@ -10,22 +10,34 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include <QSettings>
 
+#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/Settings/SettingsDisk.hpp"
 #include "Support.hpp"
 #include "quorlin/app/AppDelegate.hpp"
 #include "quorlin/engine/ApprovalStore.hpp"
+#include "quorlin/platform/AppLauncher.hpp"
+#include "quorlin/platform/AppNames.hpp"
+#include "quorlin/platform/DesktopEntries.hpp"
 #include "quorlin/platform/FileDescriptor.hpp"
 #include "quorlin/platform/FileSettingsDisk.hpp"
+#include "quorlin/platform/LinuxFileSystem.hpp"
+#include "quorlin/platform/LinuxKeyboardLayouts.hpp"
+#include "quorlin/platform/LinuxSystemPreferences.hpp"
+#include "quorlin/platform/LoginItem.hpp"
 #include "quorlin/platform/RegularFile.hpp"
+#include "quorlin/platform/ShellReportWorkspace.hpp"
 #include "quorlin/platform/Updates.hpp"
 #include "quorlin/platform/UserDefaults.hpp"
 #include "quorlin/settings/ProbeLog.hpp"
@@ -239,6 +251,179 @@ TEST_F(HostileFiles, TheOpeningJudgesWhatWasOpened)
         EXPECT_EQ(opened.reason, item.reason);
     }
     EXPECT_EQ(quorlin::testing::readBytes(folder_ / "plain"), "bytes");
+}
+
+// What the desktop may have put in the place of a file it owns: a pipe
+// nobody writes (an open that waits would never come back), a link to an
+// endless device (a read that does not stop would fill the memory), and a
+// file far larger than any such file is.
+enum class DesktopIntruder { pipe, endless, huge };
+
+std::string nameOf(DesktopIntruder intruder)
+{
+    switch (intruder) {
+    case DesktopIntruder::pipe:
+        return "pipe";
+    case DesktopIntruder::endless:
+        return "link to /dev/zero";
+    case DesktopIntruder::huge:
+        return "file of 64 MiB";
+    }
+    return "?";
+}
+
+// One file of the desktop's that the program reads: where it lives under
+// the test's folder, a sound form of it, and what the program makes of it.
+struct DesktopFileCase {
+    std::string label;
+    std::string place;
+    std::string sound;
+    // True when the sound form was read.
+    std::function<bool(const fs::path& folder)> readsSound;
+    // True when the file counts as not there (the defaults, no application).
+    std::function<bool(const fs::path& folder)> setsAside;
+};
+
+std::vector<DesktopFileCase> desktopFileCases()
+{
+    const auto kde = [](const fs::path& folder) {
+        quorlin::RecordingAppLauncher launcher;
+        quorlin::LinuxSystemPreferences::Environment kdeSession;
+        kdeSession.currentDesktop = "KDE";
+        kdeSession.configHome = (folder / "config").string();
+        return quorlin::LinuxSystemPreferences(launcher, kdeSession).read().touchpad;
+    };
+    const std::string appID = "org.quorlin.Hostile";
+    const auto appName = [appID](const fs::path&) {
+        quorlin::GioAppLauncher launcher;
+        const std::optional<std::string> name = quorlin::DesktopAppNames().installedName(appID);
+        const bool listed = std::ranges::any_of(quorlin::DesktopEntries::all(),
+            [&](const quorlin::DesktopEntries::Listed& entry) { return entry.id == appID + ".desktop"; });
+        if (name != launcher.appName(appID))
+            ADD_FAILURE() << "the names and the launcher read the entry differently";
+        return std::make_pair(name, listed);
+    };
+    const std::string form = std::string(quorlin::ShellReport::extensionForms) + "/45/"
+        + quorlin::ShellReport::extensionUUID + "/metadata.json";
+    return {
+        { "KDE's touchpad settings", "config/kcminputrc", "[Libinput][1][2][Touchpad]\nTapToClick=true\n",
+            [kde](const fs::path& folder) { return kde(folder).tapToClick; },
+            [kde](const fs::path& folder) { return kde(folder) == quorlin::TouchpadSettings {}; } },
+        { "an application's desktop entry", "data/applications/" + appID + ".desktop",
+            "[Desktop Entry]\nType=Application\nName=Hostile Editor\nExec=true\n",
+            [appName](const fs::path& folder) {
+                const auto [name, listed] = appName(folder);
+                return name == "Hostile Editor" && listed && quorlin::DesktopEntries::gioMayRead();
+            },
+            [appName](const fs::path& folder) {
+                const auto [name, listed] = appName(folder);
+                // GIO is never asked which application opens a folder.
+                return !name && !listed && !quorlin::DesktopEntries::gioMayRead()
+                    && quorlin::GioAppLauncher().folderHandler().empty();
+            } },
+        { "the list of default applications", "config/mimeapps.list",
+            "[Default Applications]\ntext/plain=org.quorlin.Hostile.desktop\n",
+            [](const fs::path&) { return quorlin::DesktopEntries::gioMayRead(); },
+            [](const fs::path&) {
+                return !quorlin::DesktopEntries::gioMayRead()
+                    && quorlin::LinuxFileSystem().defaultHandler("text/plain").empty();
+            } },
+        { "the login entry", "config/autostart/" + std::string(quorlin::QuorlinInfo::appID) + ".desktop",
+            "[Desktop Entry]\nType=Application\nName=Quorlin\nExec=quorlin\n",
+            [](const fs::path& folder) {
+                return quorlin::LoginItem::status(folder / "config" / "autostart")
+                    == quorlin::LoginItem::Status::enabled;
+            },
+            [](const fs::path& folder) {
+                return quorlin::LoginItem::status(folder / "config" / "autostart")
+                    == quorlin::LoginItem::Status::notRegistered;
+            } },
+        { "the system's keyboard settings", "keyboard", "XKBLAYOUT=\"de\"\n",
+            [](const fs::path& folder) {
+                const auto names = quorlin::readKeyboardDefaults((folder / "keyboard").string());
+                return names && names->layout == "de";
+            },
+            [](const fs::path& folder) { return !quorlin::readKeyboardDefaults((folder / "keyboard").string()); } },
+        { "the GNOME Shell extension's description", "resources/" + form, R"({"shell-version": ["45"]})",
+            [](const fs::path& folder) {
+                return std::holds_alternative<fs::path>(
+                    quorlin::ShellReport::extensionForm(folder / "resources", "45"));
+            },
+            [](const fs::path& folder) {
+                return std::holds_alternative<std::string>(
+                    quorlin::ShellReport::extensionForm(folder / "resources", "45"));
+            } },
+    };
+}
+
+// The desktop's folders point into the test's own for as long as it runs.
+class HostileDesktopFiles : public quorlin::testing::FolderTest {
+protected:
+    HostileDesktopFiles()
+        : FolderTest("hostile-desktop")
+    {
+        for (const char* name : variables) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+        }
+        ::setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+        ::setenv("XDG_DATA_DIRS", (folder_ / "system-data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+        ::setenv("XDG_CONFIG_DIRS", (folder_ / "system-config").c_str(), 1);
+    }
+
+    ~HostileDesktopFiles() override
+    {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                ::setenv(name, value->c_str(), 1);
+            else
+                ::unsetenv(name);
+        }
+    }
+
+    void plant(DesktopIntruder intruder, const fs::path& path)
+    {
+        switch (intruder) {
+        case DesktopIntruder::pipe:
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            break;
+        case DesktopIntruder::endless:
+            fs::create_symlink("/dev/zero", path);
+            break;
+        case DesktopIntruder::huge:
+            // Sparse: the size is there, the disk is not used.
+            quorlin::testing::writeBytes(path, "[Desktop Entry]\n");
+            fs::resize_file(path, 64 * 1024 * 1024);
+            break;
+        }
+    }
+
+    static constexpr const char* variables[]
+        = { "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS" };
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+TEST_F(HostileDesktopFiles, EachFileOfTheDesktopIsReadOnlyWhenARegularFileOfSensibleSize)
+{
+    for (const DesktopFileCase& file : desktopFileCases()) {
+        const fs::path path = folder_ / file.place;
+        {
+            SCOPED_TRACE(file.label + " as a sound file");
+            fs::create_directories(path.parent_path());
+            quorlin::testing::writeBytes(path, file.sound);
+            EXPECT_TRUE(file.readsSound(folder_));
+            fs::remove(path);
+        }
+        for (const DesktopIntruder intruder :
+            { DesktopIntruder::pipe, DesktopIntruder::endless, DesktopIntruder::huge }) {
+            SCOPED_TRACE(file.label + " as a " + nameOf(intruder));
+            plant(intruder, path);
+            // Comes back at all: a reading that waits or reads on would not.
+            EXPECT_TRUE(file.setsAside(folder_));
+            fs::remove(path);
+        }
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "QuorlinCore/Actions/OpenRules.hpp"
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "quorlin/platform/ClientWindows.hpp"
+#include "quorlin/platform/DesktopEntries.hpp"
 #include "quorlin/platform/Gio.hpp"
 
 namespace quorlin {
@@ -22,12 +23,11 @@ std::string withoutDesktopSuffix(std::string id)
     return id;
 }
 
-std::unique_ptr<GDesktopAppInfo, GObjectRelease> desktopApp(std::string_view bundleID)
+DesktopEntries::App desktopApp(std::string_view bundleID)
 {
     if (!OpenRules::isBundleID(bundleID))
         return nullptr;
-    const std::string desktopID = std::string(bundleID) + ".desktop";
-    return std::unique_ptr<GDesktopAppInfo, GObjectRelease>(g_desktop_app_info_new(desktopID.c_str()));
+    return DesktopEntries::find(std::string(bundleID) + ".desktop");
 }
 
 std::optional<QIcon> iconOf(GIcon* icon)
@@ -65,16 +65,14 @@ std::optional<QIcon> DesktopAppCatalog::icon(std::string_view bundleID) const
 std::vector<AppCatalog::Listed> DesktopAppCatalog::listed() const
 {
     std::vector<Listed> apps;
-    GList* all = g_app_info_get_all();
-    for (GList* entry = all; entry != nullptr; entry = entry->next) {
-        auto* info = G_APP_INFO(entry->data);
-        if (!g_app_info_should_show(info) || g_app_info_get_id(info) == nullptr)
+    for (const DesktopEntries::Listed& entry : DesktopEntries::all()) {
+        auto* info = G_APP_INFO(entry.app.get());
+        if (!g_app_info_should_show(info))
             continue;
         const char* name = g_app_info_get_display_name(info);
-        apps.push_back({ withoutDesktopSuffix(g_app_info_get_id(info)),
-            name ? std::optional<std::string>(name) : std::nullopt, iconOf(g_app_info_get_icon(info)) });
+        apps.push_back({ withoutDesktopSuffix(entry.id), name ? std::optional<std::string>(name) : std::nullopt,
+            iconOf(g_app_info_get_icon(info)) });
     }
-    g_list_free_full(all, g_object_unref);
     return apps;
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "quorlin/platform/DesktopEntries.hpp"
 #include "quorlin/platform/Gio.hpp"
 
 #include "quorlin/platform/SafeMode.hpp"
@@ -10,7 +11,7 @@ namespace quorlin {
 
 namespace {
 
-using DesktopApp = std::unique_ptr<GDesktopAppInfo, GObjectRelease>;
+using DesktopApp = DesktopEntries::App;
 
 // An id that names a desktop file directly; an id with a slash or one that
 // already ends in ".desktop" would reach some other file.
@@ -18,7 +19,7 @@ DesktopApp desktopApp(const std::string& id)
 {
     if (id.empty() || id.find('/') != std::string::npos)
         return nullptr;
-    return DesktopApp(g_desktop_app_info_new((id + ".desktop").c_str()));
+    return DesktopEntries::find(id + ".desktop");
 }
 
 bool launched(gboolean done, GError* error)
@@ -41,6 +42,8 @@ std::optional<std::string> GioAppLauncher::appName(const std::string& id) const
 
 std::string GioAppLauncher::folderHandler() const
 {
+    if (!DesktopEntries::gioMayRead())
+        return {};
     const std::unique_ptr<GAppInfo, GObjectRelease> app(g_app_info_get_default_for_type("inode/directory", FALSE));
     if (!app)
         return {};
@@ -78,7 +81,7 @@ bool GioAppLauncher::launch(const std::string& id, const std::string& path)
 
 bool GioAppLauncher::openLink(const std::string& uri)
 {
-    if (SafeMode::isOn())
+    if (SafeMode::isOn() || !DesktopEntries::gioMayRead())
         return false;
     GError* error = nullptr;
     return launched(g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error), error);

@@ -5,6 +5,7 @@
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "QuorlinCore/Actions/OpenRules.hpp"
 #include "QuorlinCore/Settings/TargetApps.hpp"
+#include "quorlin/platform/DesktopEntries.hpp"
 #include "quorlin/platform/Gio.hpp"
 
 namespace quorlin {
@@ -38,8 +39,7 @@ void useFixedAppNames(const AppNames* names)
 
 std::optional<std::string> DesktopAppNames::installedName(std::string_view bundleID) const
 {
-    const std::string desktopID = std::string(bundleID) + ".desktop";
-    const std::unique_ptr<GDesktopAppInfo, GObjectRelease> info(g_desktop_app_info_new(desktopID.c_str()));
+    const DesktopEntries::App info = DesktopEntries::find(std::string(bundleID) + ".desktop");
     if (!info)
         return std::nullopt;
     const char* name = g_app_info_get_display_name(G_APP_INFO(info.get()));

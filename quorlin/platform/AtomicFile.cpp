@@ -169,12 +169,12 @@ std::vector<std::string> removeStale(const std::string& folder, const std::funct
     return removed;
 }
 
-std::optional<std::string> read(const std::string& path, std::size_t maxBytes)
+std::optional<std::string> read(const std::string& path, std::size_t maxBytes, RegularFile::Links links)
 {
     try {
-        // Not following a link: a link planted at the path cannot make the
-        // program read, and later trust, a file somewhere else.
-        const RegularFile::Opened opened = RegularFile::open(path, O_RDONLY, RegularFile::Links::refuse);
+        // Not following a link unless told: a link planted at the path cannot
+        // make the program read, and later trust, a file somewhere else.
+        const RegularFile::Opened opened = RegularFile::open(path, O_RDONLY, links);
         if (!opened.isOpen())
             return std::nullopt;
         const FileDescriptor& file = opened.file;

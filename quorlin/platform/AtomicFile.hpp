@@ -13,6 +13,8 @@
 
 #include <sys/types.h>
 
+#include "quorlin/platform/RegularFile.hpp"
+
 namespace quorlin::AtomicFile {
 
 // The file could not be replaced; whatever was at the path before is untouched.
@@ -43,9 +45,11 @@ void write(const std::string& path, std::string_view bytes, mode_t mode = 0600);
 std::vector<std::string> removeStale(const std::string& folder, const std::function<bool(std::string_view)>& isOwn);
 
 // The bytes of the regular file at the path when it holds at most `maxBytes`;
-// none when there is no such file, it is a link, a folder or a special file,
+// none when there is no such file, it is a link (unless `links` follows
+// them: files of the desktop's own may be links), a folder or a special file,
 // it is larger, or it cannot be read. Never reads more than `maxBytes` and
 // one byte, never blocks on a pipe, never throws.
-std::optional<std::string> read(const std::string& path, std::size_t maxBytes);
+std::optional<std::string> read(
+    const std::string& path, std::size_t maxBytes, RegularFile::Links links = RegularFile::Links::refuse);
 
 } // namespace quorlin::AtomicFile

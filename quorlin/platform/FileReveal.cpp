@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "quorlin/platform/DesktopEntries.hpp"
 #include "quorlin/platform/Gio.hpp"
 
 namespace quorlin::FileReveal {
@@ -26,6 +27,8 @@ bool reveal(const std::string& path)
             return true;
     }
     const std::string folder = QUrl::fromLocalFile(QFileInfo(file).absolutePath()).toString().toStdString();
+    if (!DesktopEntries::gioMayRead())
+        return false;
     return g_app_info_launch_default_for_uri(folder.c_str(), nullptr, nullptr);
 }
 

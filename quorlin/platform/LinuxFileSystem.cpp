@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "quorlin/platform/DesktopEntries.hpp"
 #include "quorlin/platform/Gio.hpp"
 
 namespace quorlin {
@@ -123,7 +124,7 @@ std::vector<std::string> LinuxFileSystem::contentTypes(const std::string& resolv
 
 std::string LinuxFileSystem::defaultHandler(const std::string& mimeType) const
 {
-    if (mimeType.empty())
+    if (mimeType.empty() || !DesktopEntries::gioMayRead())
         return {};
     const std::unique_ptr<GAppInfo, GObjectRelease> app(g_app_info_get_default_for_type(mimeType.c_str(), FALSE));
     if (!app)

@@ -5,12 +5,16 @@
 #include <string_view>
 
 #include "QuorlinCore/Foundation/TextClasses.hpp"
+#include "quorlin/platform/AtomicFile.hpp"
 #include "quorlin/platform/DesktopGestures.hpp"
 #include "quorlin/platform/Gio.hpp"
 
 namespace quorlin {
 
 namespace {
+
+// The most a desktop's settings file may hold; KDE's are a few kilobytes.
+constexpr std::size_t largestSettingsFile = 1024 * 1024;
 
 std::string variable(const char* name)
 {
@@ -219,13 +223,12 @@ TouchpadSettings LinuxSystemPreferences::readTouchpad() const
         return reading_.desktop == Desktop::mate ? mateTouchpad(keys) : gnomeTouchpad(keys);
     }
     if (!sources_->kdeFile.empty()) {
-        gchar* bytes = nullptr;
-        gsize length = 0;
-        if (g_file_get_contents(sources_->kdeFile.c_str(), &bytes, &length, nullptr) == FALSE)
-            return {};
-        const std::string copy(bytes, length);
-        g_free(bytes);
-        return kdeTouchpad(copy);
+        // Read on the main thread at every change the monitor sees: a pipe or
+        // a device in the file's place must neither hold it up nor fill the
+        // memory. Such a file, like a missing one, reads as the defaults.
+        const std::optional<std::string> bytes
+            = AtomicFile::read(sources_->kdeFile, largestSettingsFile, RegularFile::Links::follow);
+        return bytes ? kdeTouchpad(*bytes) : TouchpadSettings {};
     }
     return {};
 }

@@ -14,6 +14,7 @@
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "quorlin/platform/AtomicFile.hpp"
+#include "quorlin/platform/DesktopEntries.hpp"
 #include "quorlin/platform/InstalledLayout.hpp"
 
 namespace quorlin::LoginItem {
@@ -99,10 +100,19 @@ std::string entryText(const fs::path& program)
 
 namespace {
 
+// The entry's keys, read as every file of the desktop is: only a regular
+// file of a sensible size, never waiting on what is not one.
+bool loadEntry(GKeyFile* file, const fs::path& path, RegularFile::Links links)
+{
+    const std::optional<std::string> bytes = AtomicFile::read(path.string(), DesktopEntries::largestEntry, links);
+    return bytes && g_key_file_load_from_data(file, bytes->data(), bytes->size(), G_KEY_FILE_NONE, nullptr);
+}
+
 Status entryStatus(const fs::path& path)
 {
     std::unique_ptr<GKeyFile, decltype(&g_key_file_free)> file(g_key_file_new(), g_key_file_free);
-    if (!g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_NONE, nullptr))
+    // The entry is the program's own, written whole: a link in its place is not.
+    if (!loadEntry(file.get(), path, RegularFile::Links::refuse))
         return Status::notRegistered;
     GError* error = nullptr;
     const gboolean hidden = g_key_file_get_boolean(file.get(), "Desktop Entry", "Hidden", &error);
@@ -159,7 +169,7 @@ fs::path programPath(const fs::path& qtProgram)
     if (const std::optional<fs::path> entry = InstalledLayout::desktopEntry(qtProgram)) {
         std::unique_ptr<GKeyFile, decltype(&g_key_file_free)> file(g_key_file_new(), g_key_file_free);
         gchar* exec = nullptr;
-        if (g_key_file_load_from_file(file.get(), entry->c_str(), G_KEY_FILE_NONE, nullptr))
+        if (loadEntry(file.get(), *entry, RegularFile::Links::follow))
             exec = g_key_file_get_string(file.get(), "Desktop Entry", "Exec", nullptr);
         gchar** argv = nullptr;
         gint argc = 0;

@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 
 #include "quorlin/platform/AtomicFile.hpp"
+#include "quorlin/platform/DesktopEntries.hpp"
 #include "quorlin/platform/Gio.hpp"
 
 namespace quorlin {
@@ -84,11 +85,9 @@ Workspace::FrontApp ShellReport::appForReport(const std::string& desktopFileName
     if (id == Workspace::ownAppID)
         return ownFrontApp();
     if (!id.empty()) {
-        if (GDesktopAppInfo* info = g_desktop_app_info_new((id + ".desktop").c_str())) {
-            const char* name = g_app_info_get_name(G_APP_INFO(info));
-            Workspace::FrontApp found { id, std::string(name != nullptr && *name != '\0' ? name : id.c_str()) };
-            g_object_unref(info);
-            return found;
+        if (const DesktopEntries::App info = DesktopEntries::find(id + ".desktop")) {
+            const char* name = g_app_info_get_name(G_APP_INFO(info.get()));
+            return { id, std::string(name != nullptr && *name != '\0' ? name : id.c_str()) };
         }
     }
     if (!windowClass.empty())

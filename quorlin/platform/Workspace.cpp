@@ -12,6 +12,7 @@
 #include <QSocketNotifier>
 #include <QWindow>
 
+#include "quorlin/platform/DesktopEntries.hpp"
 #include "quorlin/platform/Gio.hpp"
 #include <xcb/xcb.h>
 
@@ -100,14 +101,11 @@ Workspace::FrontApp appForWindowClass(const std::string& instance, const std::st
     Workspace::FrontApp found;
     if (instance.empty() && windowClass.empty())
         return found;
-    GList* all = g_app_info_get_all();
     std::string byStartupClass, byID, nameByStartupClass, nameByID;
     bool byExactID = false;
-    for (GList* entry = all; entry != nullptr; entry = entry->next) {
-        auto* info = G_APP_INFO(entry->data);
-        if (!G_IS_DESKTOP_APP_INFO(info) || g_app_info_get_id(info) == nullptr)
-            continue;
-        const std::string id = withoutDesktopSuffix(g_app_info_get_id(info));
+    for (const DesktopEntries::Listed& entry : DesktopEntries::all()) {
+        auto* info = G_APP_INFO(entry.app.get());
+        const std::string id = withoutDesktopSuffix(entry.id);
         const char* name = g_app_info_get_name(info);
         const char* startup = g_desktop_app_info_get_startup_wm_class(G_DESKTOP_APP_INFO(info));
         if (byStartupClass.empty() && startup != nullptr
@@ -124,7 +122,6 @@ Workspace::FrontApp appForWindowClass(const std::string& instance, const std::st
             byExactID = exact;
         }
     }
-    g_list_free_full(all, g_object_unref);
     const std::string shownClass = windowClass.empty() ? instance : windowClass;
     if (!byStartupClass.empty()) {
         found.bundleID = byStartupClass;
