@@ -4,11 +4,14 @@
 #include "tests/Support.hpp"
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -97,6 +100,9 @@ TEST_F(CommandLine, UnknownArgumentsGoToStandardErrorWithExitTwo)
         { { "hello" }, "unexpected argument hello" },
         { { "--probe", "now" }, "unexpected argument now" },
         { { "--probe", "--probe" }, "unexpected argument --probe" },
+        // An empty word is an argument like any other, never taken for none.
+        { { "" }, "unexpected argument \"\"" },
+        { { "--probe", "" }, "unexpected argument \"\"" },
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.arguments.back());
@@ -150,6 +156,78 @@ TEST_F(CommandLine, WithoutADisplayTheProgramSaysItNeedsAGraphicalSession)
     const Outcome guide = quorlin::testing::runProgram({ "--settings-guide" }, folder_, home, {}, noDisplay);
     EXPECT_EQ(guide.status, 0);
     EXPECT_FALSE(guide.out.empty());
+}
+
+// A display that is named but does not answer (its server ended, its socket
+// went) ends the start with one line naming it, before Qt is reached and
+// before anything is written: no settings, no log, no socket.
+TEST_F(CommandLine, ADisplayThatCannotBeReachedIsNamedInOneLine)
+{
+    const fs::path home = folder_ / "home";
+    const fs::path runtime = folder_ / "run";
+    // A socket whose compositor is gone: the file is there, nobody listens.
+    const fs::path deadSocket = folder_ / "dead-wayland";
+    {
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, deadSocket.c_str(), sizeof address.sun_path - 1);
+        ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(listener);
+    }
+    // A display number no test or desktop uses; its socket is checked absent.
+    const std::string deadX = ":7391";
+    ASSERT_FALSE(fs::exists("/tmp/.X11-unix/X7391"));
+    const std::string goneName = "quorlin-gone-0";
+    const std::string inRuntime
+        = "no Wayland compositor listens at " + (runtime / goneName).string() + " (WAYLAND_DISPLAY)";
+    const std::string noX = "no X server answers at " + deadX + " (DISPLAY)";
+    const struct {
+        std::string label;
+        std::vector<std::pair<std::string, std::string>> session;
+        std::vector<std::string> said;
+    } cases[] = {
+        { "X display without a server", { { "DISPLAY", deadX }, { "WAYLAND_DISPLAY", "" } }, { noX } },
+        { "Wayland socket gone, by name", { { "DISPLAY", "" }, { "WAYLAND_DISPLAY", goneName } }, { inRuntime } },
+        { "Wayland socket gone, by path", { { "DISPLAY", "" }, { "WAYLAND_DISPLAY", (folder_ / "absent").string() } },
+            { "no Wayland compositor listens at " + (folder_ / "absent").string() } },
+        { "Wayland socket left by an ended compositor",
+            { { "DISPLAY", "" }, { "WAYLAND_DISPLAY", deadSocket.string() } },
+            { "no Wayland compositor listens at " + deadSocket.string() } },
+        { "both gone", { { "DISPLAY", deadX }, { "WAYLAND_DISPLAY", goneName } }, { inRuntime, noX } },
+        { "Qt asked for Wayland, no display",
+            { { "QT_QPA_PLATFORM", "wayland" }, { "DISPLAY", "" }, { "WAYLAND_DISPLAY", "" } },
+            { "no Wayland compositor listens at " + (runtime / "wayland-0").string(), "QT_QPA_PLATFORM=wayland" } },
+        { "Qt asked for Wayland, only X given",
+            { { "QT_QPA_PLATFORM", "wayland" }, { "DISPLAY", deadX }, { "WAYLAND_DISPLAY", "" } },
+            { "no Wayland compositor listens at " + (runtime / "wayland-0").string() } },
+        { "Qt asked for X, no display", { { "QT_QPA_PLATFORM", "xcb" }, { "DISPLAY", "" }, { "WAYLAND_DISPLAY", "" } },
+            { "no DISPLAY is set for X", "QT_QPA_PLATFORM=xcb" } },
+        { "Qt asked for X, only Wayland given",
+            { { "QT_QPA_PLATFORM", "xcb" }, { "DISPLAY", "" }, { "WAYLAND_DISPLAY", goneName } },
+            { "no DISPLAY is set for X" } },
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.label);
+        fs::remove_all(home);
+        fs::remove_all(runtime);
+        fs::create_directories(home);
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+        std::vector<std::pair<std::string, std::string>> session { { "QT_QPA_PLATFORM", "" },
+            { "XDG_RUNTIME_DIR", runtime.string() }, { "WAYLAND_SOCKET", "" } };
+        session.insert(session.end(), each.session.begin(), each.session.end());
+        const Outcome result = quorlin::testing::runProgram({}, folder_, home, {}, session);
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err.rfind("Quorlin: cannot reach its display: ", 0), 0u) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        for (const std::string& words : each.said) {
+            EXPECT_NE(result.err.find(words), std::string::npos) << "missing: " << words << "\n" << result.err;
+        }
+        EXPECT_TRUE(fs::is_empty(home)) << "written before the display was found";
+        EXPECT_TRUE(fs::is_empty(runtime)) << "written before the display was found";
+    }
 }
 
 // The modes that only read and print start without Qt's libraries, which

@@ -24,6 +24,7 @@
 #include "quorlin/engine/Opener.hpp"
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
+#include "quorlin/platform/DisplayReach.hpp"
 #include "quorlin/platform/FeedbackSound.hpp"
 #include "quorlin/platform/FileDescriptor.hpp"
 #include "quorlin/platform/FileReveal.hpp"
@@ -73,16 +74,6 @@ void say(const std::string& line)
     const std::string text = "Quorlin: " + line + "\n";
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
-}
-
-// Whether Qt has somewhere to show windows: an X or Wayland display, or a
-// platform that needs none (offscreen, for instance). An empty variable is
-// as good as none.
-bool hasDisplay()
-{
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    const bool needsDisplay = platform.isEmpty() || platform.startsWith("xcb") || platform.startsWith("wayland");
-    return !needsDisplay || !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 // GNOME names itself among the desktops in $XDG_CURRENT_DESKTOP
@@ -164,11 +155,12 @@ AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, std::functio
 
 int runNormalStart(int argc, char** argv)
 {
-    // Without a display Qt would end the process with an abort and a core
-    // dump; the read-and-print modes never come here.
-    if (!hasDisplay()) {
-        say("needs a graphical session (no DISPLAY or WAYLAND_DISPLAY is set); start it from the desktop, or use "
-            "quorlin --help for the modes that only read and print");
+    // Without a display that answers, Qt would end the process with an abort
+    // and a core dump; the read-and-print modes never come here. Nothing is
+    // written before this.
+    const DisplayReach::Verdict display = DisplayReach::check();
+    if (!display.reachable()) {
+        say(display.problem);
         return 1;
     }
     bool probe = false;
@@ -205,7 +197,13 @@ int runNormalStart(int argc, char** argv)
     QApplication::setApplicationName(
         QString::fromUtf8(QuorlinInfo::appID.data(), qsizetype(QuorlinInfo::appID.size())));
     QApplication::setDesktopFileName(QApplication::applicationName());
+    // Handed to Qt for its choice alone: the programs this one starts choose
+    // for themselves.
+    if (display.platform)
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*display.platform));
     QApplication application(argc, argv);
+    if (display.platform)
+        qunsetenv("QT_QPA_PLATFORM");
     QApplication::setQuitOnLastWindowClosed(false);
     Theme::useIconTheme();
     AppStyle::install();

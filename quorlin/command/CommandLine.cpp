@@ -121,7 +121,8 @@ std::string CommandLine::unknownOptionMessage(const std::string& argument)
 {
     const char* what
         = startsWith(argument, "-") && findMode(argument) == nullptr ? "unknown option " : "unexpected argument ";
-    return what + argument + "; use " + optionList() + "\n";
+    // An empty argument would leave nothing after the words to show what was refused.
+    return what + (argument.empty() ? std::string("\"\"") : argument) + "; use " + optionList() + "\n";
 }
 
 std::string CommandLine::helpText()

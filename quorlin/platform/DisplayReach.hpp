@@ -1,0 +1,35 @@
+// Whether the display Qt is about to be given answers at all. Qt's platform
+// plugins end the process with an abort and a core dump when theirs does not;
+// the program asks first, with the display's own client libraries, and says
+// which one it cannot reach.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace quorlin::DisplayReach {
+
+// What the start found: nothing to say and maybe a platform to hand Qt, or
+// the one line saying why the program cannot show anything.
+struct Verdict {
+    // Empty when a display answered.
+    std::string problem;
+    // Set when the session names two displays and the one Qt might choose
+    // first is gone: the one that answered ("xcb" or "wayland").
+    std::optional<std::string> platform;
+
+    bool reachable() const { return problem.empty(); }
+};
+
+// The variables read (DISPLAY, WAYLAND_DISPLAY, WAYLAND_SOCKET,
+// XDG_RUNTIME_DIR, QT_QPA_PLATFORM); a value that is unset reads as empty.
+using Variables = std::function<std::string(const char* name)>;
+
+// Connects to each display the variables name (and QT_QPA_PLATFORM asks
+// for), and disconnects at once. A platform that needs no display
+// (offscreen, minimal) is reachable. Writes nothing.
+Verdict check(const Variables& variables);
+Verdict check();
+
+} // namespace quorlin::DisplayReach
