@@ -6,18 +6,26 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "Support.hpp"
 
 namespace {
@@ -75,8 +83,86 @@ protected:
         return false;
     }
 
+    // The single-instance socket in the program's runtime folder.
+    fs::path socket() const { return folder_ / "run" / (std::string(quorlin::QuorlinInfo::appID) + ".socket"); }
+
+    // A connection to the running program's socket that sends nothing; -1
+    // when none could be made. Made without waiting: a connection the
+    // program has not taken yet is tried again, within the tests' bound.
+    int idleConnection() const
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socket().c_str(), sizeof address.sun_path - 1);
+        const auto until = Clock::now() + std::chrono::seconds(quorlin::testing::generousWaitSeconds);
+        while (Clock::now() < until) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            if (fd < 0)
+                return -1;
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+                return fd;
+            const int error = errno;
+            ::close(fd);
+            if (error != EAGAIN)
+                return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return -1;
+    }
+
+    // Starts the program again beside the first, in the same session, and
+    // waits for it to end; its exit status, or -1 when it did not exit.
+    int secondStart()
+    {
+        const pid_t second = quorlin::testing::startProgram(folder_ / "stderr2", folder_ / "home", folder_ / "run",
+            { { "XDG_SESSION_TYPE", "x11" }, { "WAYLAND_DISPLAY", "" }, { "DISPLAY", "" },
+                { "QT_QPA_PLATFORM", "offscreen" } });
+        int status = 0;
+        if (!quorlin::testing::waitWithin(second, &status))
+            return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Waits until a socket is at its path again; false when the program
+    // ended first.
+    bool waitUntilListening(pid_t child)
+    {
+        return waitWhileRunning(child, [&] {
+            struct stat now { };
+            return ::lstat(socket().c_str(), &now) == 0 && S_ISSOCK(now.st_mode);
+        });
+    }
+
+    // Puts what is at `other` in the socket's place in one step.
+    void exchange(const fs::path& other) const
+    {
+        ASSERT_EQ(::renameat2(AT_FDCWD, other.c_str(), AT_FDCWD, socket().c_str(), RENAME_EXCHANGE), 0)
+            << std::strerror(errno);
+    }
+
+    std::string secondErrors() const { return quorlin::testing::readBytes(folder_ / "stderr2"); }
+
+    // Whether the program is still running; records how it ended otherwise.
+    bool stillRunning(pid_t child)
+    {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) != child)
+            return true;
+        ended_ = status;
+        return false;
+    }
+
     int ended_ = 0;
 };
+
+// Whether the other end hung up the connection: a read finds its end
+// (or the connection reset), not merely nothing yet.
+bool hungUp(int fd)
+{
+    char byte = 0;
+    const ssize_t got = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+    return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
 
 TEST_F(NormalStart, NamesTheMissingDevicesAndKeepsRunning)
 {
@@ -258,6 +344,105 @@ TEST_F(NormalStart, EveryFileOfAFreshApplicationFolderIsPrivate)
     }
     for (const char* name : { "settings.json", "probe.log", "defaults.ini" })
         EXPECT_NE(std::find(seen.begin(), seen.end(), name), seen.end()) << name;
+}
+
+} // namespace
+
+namespace {
+
+// A connection to the running program that never sends its line is closed by
+// the program after a while; the test waits for that close, however long the
+// machine takes.
+TEST_F(NormalStart, AConnectionThatSaysNothingIsClosed)
+{
+    const pid_t child = start();
+    ASSERT_TRUE(waitUntilRunning(child)) << errors();
+    ASSERT_TRUE(waitWhileRunning(child, [&] { return fs::exists(socket()); })) << errors();
+    const int idle = idleConnection();
+    ASSERT_GE(idle, 0);
+    EXPECT_TRUE(waitWhileRunning(child, [&] { return hungUp(idle); })) << "the idle connection was never closed";
+    ::close(idle);
+    EXPECT_TRUE(stillRunning(child));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+}
+
+// Connections that are held and say nothing, far more than the program may
+// have files open, neither stop the running program from being found nor let
+// a second one start; and when its socket file is taken away or something
+// else is put there, a later start still finds it, or is refused beside it,
+// never running as a second program.
+TEST_F(NormalStart, OneInstanceHoldsAgainstAFloodAndALostSocket)
+{
+    const struct {
+        std::string label;
+        // What is done to the running program before the second start.
+        std::function<void(pid_t first, std::vector<int>& held)> meddle;
+        int secondStatus;
+    } cases[] = {
+        { "a flood of idle connections",
+            [&](pid_t, std::vector<int>& held) {
+                for (int i = 0; i < 600; ++i) {
+                    const int fd = idleConnection();
+                    ASSERT_GE(fd, 0) << "connection " << i << " was refused";
+                    held.push_back(fd);
+                }
+            },
+            0 },
+        { "the socket file removed",
+            [&](pid_t first, std::vector<int>&) {
+                fs::remove(socket());
+                EXPECT_TRUE(waitUntilListening(first)) << "the socket was not made again";
+            },
+            0 },
+        { "a plain file in the socket's place",
+            [&](pid_t first, std::vector<int>&) {
+                quorlin::testing::writeBytes(folder_ / "plain", "");
+                exchange(folder_ / "plain");
+                EXPECT_TRUE(waitUntilListening(first)) << "the socket was not made again";
+            },
+            0 },
+        // Nothing can listen there: the lock alone keeps the second out.
+        { "a folder in the socket's place",
+            [&](pid_t, std::vector<int>&) {
+                fs::create_directory(folder_ / "inner");
+                exchange(folder_ / "inner");
+            },
+            1 },
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.label);
+        fs::remove_all(folder_ / "home");
+        fs::remove_all(folder_ / "run");
+        fs::remove_all(folder_ / "plain");
+        fs::remove_all(folder_ / "inner");
+        // The first runs with a small file limit, as under `ulimit -n 256`.
+        rlimit limit {};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+        rlimit small = limit;
+        small.rlim_cur = 256;
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &small), 0);
+        const pid_t first = start();
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+        ASSERT_TRUE(waitUntilRunning(first)) << errors();
+        ASSERT_TRUE(waitWhileRunning(first, [&] { return fs::exists(socket()); })) << errors();
+
+        std::vector<int> held;
+        each.meddle(first, held);
+        const int status = secondStart();
+        EXPECT_EQ(status, each.secondStatus) << secondErrors();
+        const std::string said = secondErrors();
+        // A second program would say where the front application comes from.
+        EXPECT_EQ(said.find("do not apply"), std::string::npos) << "a second program ran: " << said;
+        if (each.secondStatus != 0) {
+            EXPECT_NE(said.find("does not answer"), std::string::npos) << said;
+        }
+        EXPECT_TRUE(stillRunning(first)) << "the first ended: " << errors();
+        for (const int fd : held)
+            ::close(fd);
+        ::kill(first, SIGKILL);
+        ::waitpid(first, nullptr, 0);
+    }
 }
 
 } // namespace

@@ -170,13 +170,16 @@ int runNormalStart(int argc, char** argv)
 
     // A second start opens the running program's settings window (or its
     // touch check) and ends, before it opens a device or the desktop.
+    const auto notAnswering = [] {
+        say("another Quorlin of this user is running but does not answer ("
+            + SingleInstance::defaultSocketPath().toStdString() + "); end that process (quorlin-app) and start again");
+        return 1;
+    };
     switch (SingleInstance::askRunning(request)) {
     case SingleInstance::Answer::answered:
         return 0;
     case SingleInstance::Answer::silent:
-        say("another Quorlin of this user is running but does not answer ("
-            + SingleInstance::defaultSocketPath().toStdString() + "); end that process (quorlin-app) and start again");
-        return 1;
+        return notAnswering();
     case SingleInstance::Answer::none:
         break;
     }
@@ -185,6 +188,13 @@ int runNormalStart(int argc, char** argv)
     if (SingleInstance::askRunning(request, SingleInstance::socketPath(QuorlinInfo::earlierAppID))
         == SingleInstance::Answer::answered)
         return 0;
+
+    // The running one holds the lock even while its socket is gone (removed,
+    // or being made again): this start asks it until it answers, and never
+    // runs beside it. Taken before anything of the user's is written.
+    SingleInstance instance;
+    if (!instance.lock())
+        return SingleInstance::askRunningPatiently(request) == SingleInstance::Answer::answered ? 0 : notAnswering();
 
     // Answers given before this computer had a mark carry over once, before
     // the engine reads them.
@@ -208,8 +218,7 @@ int runNormalStart(int argc, char** argv)
     Theme::useIconTheme();
     AppStyle::install();
 
-    // Started at the same moment as another one, this start may still lose.
-    SingleInstance instance;
+    // An older version's instance, which takes no lock, may still answer.
     if (!instance.claim(request))
         return 0;
 
@@ -320,6 +329,9 @@ int runNormalStart(int argc, char** argv)
     useSystemReading(running->systemReading());
     delegate.didFinishLaunching();
     const int status = application.exec();
+    // The socket goes with the application it listens through; the lock
+    // stays held until the very end.
+    instance.release();
     // The windows go before the engine whose models they show.
     running->onStatusChange = nullptr;
     ShortcutRecorder::nameKeysWith({});

@@ -1,7 +1,10 @@
 #include "quorlin/platform/SingleInstance.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -11,12 +14,15 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
+#include "quorlin/platform/RegularFile.hpp"
 
 namespace quorlin {
 
@@ -90,13 +96,59 @@ SingleInstance::Answer SingleInstance::askRunning(Request request, const QString
     return answer;
 }
 
+SingleInstance::Answer SingleInstance::askRunningPatiently(Request request, const QString& socketPath)
+{
+    // The instance makes its socket again as soon as it sees it gone; these
+    // tries bound a wait for one that cannot, they time nothing.
+    constexpr int triesApartMS = 100;
+    Answer answer = Answer::none;
+    for (int waited = 0; waited <= patienceMS; waited += triesApartMS) {
+        answer = askRunning(request, socketPath);
+        if (answer != Answer::none)
+            return answer;
+        ::poll(nullptr, 0, triesApartMS);
+    }
+    return answer;
+}
+
+QString SingleInstance::lockPath(const QString& socketPath)
+{
+    const QString suffix = QStringLiteral(".socket");
+    return (socketPath.endsWith(suffix) ? socketPath.chopped(suffix.size()) : socketPath) + QStringLiteral(".lock");
+}
+
+bool SingleInstance::lock()
+{
+    if (locked_)
+        return true;
+    // Opened as every file of the program's own is: never through a link,
+    // never waiting on something that is not a file.
+    RegularFile::Opened opened = RegularFile::open(
+        QFile::encodeName(lockPath(path_)).toStdString(), O_RDWR | O_CREAT, RegularFile::Links::refuse, 0600);
+    if (!opened.isOpen()) {
+        locked_ = true;
+        return true;
+    }
+    int result = 0;
+    while ((result = ::flock(opened.file.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) { }
+    if (result != 0)
+        return false;
+    // Held until the process ends, however it ends: the system lets go of it.
+    lock_ = std::move(opened.file);
+    locked_ = true;
+    return true;
+}
+
 SingleInstance::SingleInstance(QString socketPath, QObject* parent)
     : QObject(parent)
     , path_(std::move(socketPath))
 {
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    release();
+}
 
 QString SingleInstance::defaultSocketPath()
 {
@@ -124,11 +176,44 @@ bool SingleInstance::listen()
     // The socket itself is this user's only, whatever folder it is in.
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_.get(), &QLocalServer::newConnection, this, &SingleInstance::accept);
-    return server_->listen(path_);
+    if (!server_->listen(path_))
+        return false;
+    struct stat info { };
+    socketNode_ = ::lstat(QFile::encodeName(path_).constData(), &info) == 0 ? info.st_ino : 0;
+    if (!watcher_) {
+        // The folder is watched, not the file: a watch on a file ends with it.
+        watcher_ = std::make_unique<QFileSystemWatcher>();
+        connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, this, &SingleInstance::keepListening);
+        watcher_->addPath(QFileInfo(path_).absolutePath());
+    }
+    return true;
+}
+
+void SingleInstance::keepListening()
+{
+    if (!server_ && !watcher_)
+        return;
+    struct stat info { };
+    const bool ours = server_ && server_->isListening() && ::lstat(QFile::encodeName(path_).constData(), &info) == 0
+        && S_ISSOCK(info.st_mode) && info.st_ino == socketNode_;
+    if (ours)
+        return;
+    // Only the lock's holder gets here: whatever is at the path now is not
+    // another instance's.
+    if (server_)
+        server_->close();
+    QLocalServer::removeServer(path_);
+    if (!listen()) {
+        // Out of files, for instance: tried again shortly, and at the
+        // folder's next change.
+        server_.reset();
+        QTimer::singleShot(lineWaitMS, this, &SingleInstance::keepListening);
+    }
 }
 
 void SingleInstance::release()
 {
+    watcher_.reset();
     if (server_)
         server_->close();
     server_.reset();
@@ -146,7 +231,7 @@ bool SingleInstance::claim(Request request)
                 // Someone else's socket under our name: this start runs on,
                 // unreachable by later ones, rather than obey it.
                 other.abort();
-                return true;
+                return lock();
             }
             other.write(message(request));
             other.waitForBytesWritten(patienceMS);
@@ -154,9 +239,14 @@ bool SingleInstance::claim(Request request)
             return false;
         }
     }
-    // Nobody answers: whatever is left at the path is stale. A server that
-    // cannot listen leaves this start running without the reopen path
-    // rather than not running at all.
+    // The lock's holder runs, its socket about to be made again.
+    if (!lock()) {
+        askRunningPatiently(request, path_);
+        return false;
+    }
+    // Nobody answers and nobody holds the lock: whatever is left at the path
+    // is stale. A server that cannot listen leaves this start running without
+    // the reopen path rather than not running at all.
     QLocalServer::removeServer(path_);
     if (!listen())
         server_.reset();
@@ -170,16 +260,39 @@ void SingleInstance::accept()
         // Only this user's own processes may ask.
         if (!peerIsThisUser(socket->socketDescriptor())) {
             socket->abort();
+            socket->deleteLater();
             continue;
         }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+        // A few at once: the oldest that still has not said anything makes
+        // room, so a flood holds neither the process's files nor a later
+        // start's turn.
+        std::erase_if(waiting_, [](const QPointer<QLocalSocket>& each) { return each.isNull(); });
+        while (waiting_.size() >= std::size_t(connectionsAtOnce)) {
+            if (QLocalSocket* oldest = waiting_.front()) {
+                oldest->abort();
+                oldest->deleteLater();
+            }
+            waiting_.pop_front();
+        }
+        waiting_.emplace_back(socket);
+        // A connection that says nothing is closed; a request takes a moment.
+        auto* wait = new QTimer(socket);
+        wait->setSingleShot(true);
+        connect(wait, &QTimer::timeout, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
+        wait->start(lineWaitMS);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, wait] {
             // Anything but the one short request is dropped.
             if (socket->bytesAvailable() > 64) {
                 socket->abort();
+                socket->deleteLater();
                 return;
             }
             if (!socket->canReadLine())
                 return;
+            wait->stop();
             const QByteArray line = socket->readLine();
             if (line == reopenMessage)
                 emit reopenRequested();
@@ -188,6 +301,10 @@ void SingleInstance::accept()
             socket->disconnectFromServer();
         });
     }
+    // A server that could not take a connection (out of files) stops
+    // listening and removes its socket: it is made again.
+    if (!server_->isListening())
+        QTimer::singleShot(0, this, &SingleInstance::keepListening);
 }
 
 bool SingleInstance::selfCheck()

@@ -3,14 +3,31 @@
 // show its settings window, or its touch check for --probe) and ends instead
 // of starting a second engine on the same touchpad. Both ends check that the
 // other is a process of the same user.
+//
+// The socket alone cannot keep a second engine out: its file can be removed,
+// or a flood of connections can use up the first's files. The one instance is
+// therefore the process that holds a lock on "<application id>.lock" beside
+// the socket, for its whole life; the socket is only how it is asked. Its
+// connections are few and short: one that has not sent its line within a few
+// seconds is closed, the oldest goes when too many wait at once, and a socket
+// file that goes is made again.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string_view>
 
+#include <sys/types.h>
+
 #include <QLocalServer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+
+#include "quorlin/platform/FileDescriptor.hpp"
+
+class QFileSystemWatcher;
+class QLocalSocket;
 
 namespace quorlin {
 
@@ -28,6 +45,11 @@ public:
         silent, // it accepted the connection but never took the request
     };
 
+    // How long a connection may take to send its line, and how many may wait
+    // at once.
+    static constexpr int lineWaitMS = 3000;
+    static constexpr int connectionsAtOnce = 16;
+
     explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
@@ -36,11 +58,25 @@ public:
     static QString defaultSocketPath();
     static QString socketPath(std::string_view appID);
 
+    // Takes the lock that makes this process the one instance, without
+    // waiting; needs no application object, so it comes before anything is
+    // written. False when another process holds it. A lock file that cannot
+    // be made at all leaves the socket alone to decide.
+    bool lock();
+
+    // The lock beside the socket at the path.
+    static QString lockPath(const QString& socketPath);
+
     // True when this process is now the one instance; false when another
-    // instance of this user answered and was asked to reopen. A socket that
-    // nobody answers on is a crashed run's and is taken over; when no socket
-    // can be made at all, this start runs without the reopen path.
+    // instance of this user answered and was asked to reopen, or holds the
+    // lock. A socket that nobody answers on is a crashed run's and is taken
+    // over; when no socket can be made at all, this start runs without the
+    // reopen path.
     bool claim(Request request = Request::reopen);
+
+    // Asks as askRunning does, again and again for a few seconds, for an
+    // instance that holds the lock but whose socket is being made again.
+    static Answer askRunningPatiently(Request request, const QString& socketPath = defaultSocketPath());
 
     // Asks the instance listening at the path, if there is one of this
     // user's, for the request, and waits (boundedly) until it took it. Needs
@@ -65,9 +101,18 @@ signals:
 private:
     bool listen();
     void accept();
+    // Makes the socket again when its file went or the server stopped.
+    void keepListening();
 
     QString path_;
+    FileDescriptor lock_ { -1 };
+    bool locked_ = false;
     std::unique_ptr<QLocalServer> server_;
+    // The socket file this process made, to tell it from one put in its place.
+    ino_t socketNode_ = 0;
+    std::unique_ptr<QFileSystemWatcher> watcher_;
+    // Connections that have not sent their line yet, oldest first.
+    std::deque<QPointer<QLocalSocket>> waiting_;
 };
 
 } // namespace quorlin
