@@ -133,17 +133,25 @@ Verdict check(const Variables& variables)
             return { "needs a graphical session (no DISPLAY or WAYLAND_DISPLAY is set)" + std::string(remedy), {} };
     }
     std::vector<Tried> failed;
+    std::vector<Kind> answered;
     for (const Kind kind : kinds) {
         Tried tried = tryKind(kind, variables);
         if (!tried.problem.empty()) {
             failed.push_back(std::move(tried));
             continue;
         }
+        answered.push_back(kind);
+        // Qt tries the platforms it was asked for in order.
+        if (!chosenByQt)
+            return {};
+    }
+    if (!answered.empty()) {
         Verdict verdict;
-        // Qt left to itself might pick the display that is gone; it is
-        // handed the one that answered instead.
-        if (chosenByQt && !failed.empty())
-            verdict.platform = kind == Kind::x11 ? "xcb" : "wayland";
+        // Qt left to itself may pick the display that is gone (X wherever
+        // the session does not say Wayland): it is handed the one that
+        // answered instead.
+        if (answered.size() == 1)
+            verdict.platform = answered.front() == Kind::x11 ? "xcb" : "wayland";
         return verdict;
     }
     std::string line = "cannot reach its display: " + joined(failed);

@@ -15,8 +15,8 @@ namespace quorlin::DisplayReach {
 struct Verdict {
     // Empty when a display answered.
     std::string problem;
-    // Set when the session names two displays and the one Qt might choose
-    // first is gone: the one that answered ("xcb" or "wayland").
+    // Set when Qt was left to choose and only one of the displays the
+    // session names answered: that one's platform ("xcb" or "wayland").
     std::optional<std::string> platform;
 
     bool reachable() const { return problem.empty(); }
