@@ -162,9 +162,7 @@ std::vector<Listed> all()
             const fs::path& path = entries->path();
             if (!isEntryName(path))
                 continue;
-            std::string id = fs::relative(path, folder, error).string();
-            if (error)
-                break;
+            std::string id = path.lexically_relative(folder).string();
             for (char& c : id)
                 if (c == '/')
                     c = '-';
