@@ -362,6 +362,11 @@ protected:
     HostileDesktopFiles()
         : FolderTest("hostile-desktop")
     {
+    }
+
+    void SetUp() override
+    {
+        FolderTest::SetUp();
         for (const char* name : variables) {
             const char* value = std::getenv(name);
             saved_.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
@@ -372,7 +377,7 @@ protected:
         ::setenv("XDG_CONFIG_DIRS", (folder_ / "system-config").c_str(), 1);
     }
 
-    ~HostileDesktopFiles() override
+    void TearDown() override
     {
         for (const auto& [name, value] : saved_) {
             if (value)
@@ -380,6 +385,7 @@ protected:
             else
                 ::unsetenv(name);
         }
+        FolderTest::TearDown();
     }
 
     void plant(DesktopIntruder intruder, const fs::path& path)
