@@ -1,6 +1,7 @@
-// Application names from desktop files, through GIO, in a data folder of the
-// test's own: GIO reads the XDG folders once per process, so every desktop
-// file is in place before the first lookup.
+// Application names from desktop files, through GIO, in the tests' shared
+// desktop: GIO reads the XDG folders once per process (even for an entry the
+// program reads itself), so the shared desktop's folders are the ones set
+// before the first lookup, and these entries are added to them.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "QuorlinCore/Settings/TargetApps.hpp"
 #include "quorlin/platform/AppNames.hpp"
+#include "tests/DesktopSupport.hpp"
 #include "tests/Support.hpp"
 
 namespace {
@@ -38,32 +40,19 @@ class AppNamesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        dataHome() = fs::temp_directory_path() / ("quorlin-appnames-" + std::to_string(::getpid()));
-        fs::remove_all(dataHome());
-        fs::create_directories(dataHome() / "applications");
+        dataHome() = quorlin::testing::TestDesktop::get().work().parent_path() / "data";
         entry("applications/org.quorlin.Named.desktop", "Named Editor");
         // A line break written as the desktop-file escape, and a right-to-left override.
         entry("applications/org.quorlin.Evil.desktop", "Invoice\u202Etxt.exe\\nSecond line");
         // What "../x" would name if it were looked up as a desktop-file id.
         entry("x.desktop", "Outside");
-        if (const char* saved = std::getenv("XDG_DATA_HOME"))
-            savedDataHome() = saved;
-        ::setenv("XDG_DATA_HOME", dataHome().c_str(), 1);
     }
 
     static void TearDownTestSuite()
     {
-        if (savedDataHome())
-            ::setenv("XDG_DATA_HOME", savedDataHome()->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
-        fs::remove_all(dataHome());
-    }
-
-    static std::optional<std::string>& savedDataHome()
-    {
-        static std::optional<std::string> saved;
-        return saved;
+        for (const char* relative :
+            { "applications/org.quorlin.Named.desktop", "applications/org.quorlin.Evil.desktop", "x.desktop" })
+            fs::remove(dataHome() / relative);
     }
 
     static fs::path& dataHome()

@@ -21,6 +21,7 @@
 
 #include <QSettings>
 
+#include "DesktopSupport.hpp"
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "QuorlinCore/SelfTest/SelfTest.hpp"
 #include "QuorlinCore/Settings/SettingsDisk.hpp"
@@ -273,10 +274,12 @@ std::string nameOf(DesktopIntruder intruder)
 }
 
 // One file of the desktop's that the program reads: where it lives under
-// the test's folder, a sound form of it, and what the program makes of it.
+// the test's folder (or under the tests' shared desktop, for what GIO finds
+// by the XDG folders), a sound form of it, and what the program makes of it.
 struct DesktopFileCase {
     std::string label;
     std::string place;
+    bool inSharedDesktop = false;
     std::string sound;
     // True when the sound form was read.
     std::function<bool(const fs::path& folder)> readsSound;
@@ -306,10 +309,10 @@ std::vector<DesktopFileCase> desktopFileCases()
     const std::string form = std::string(quorlin::ShellReport::extensionForms) + "/45/"
         + quorlin::ShellReport::extensionUUID + "/metadata.json";
     return {
-        { "KDE's touchpad settings", "config/kcminputrc", "[Libinput][1][2][Touchpad]\nTapToClick=true\n",
+        { "KDE's touchpad settings", "config/kcminputrc", false, "[Libinput][1][2][Touchpad]\nTapToClick=true\n",
             [kde](const fs::path& folder) { return kde(folder).tapToClick; },
             [kde](const fs::path& folder) { return kde(folder) == quorlin::TouchpadSettings {}; } },
-        { "an application's desktop entry", "data/applications/" + appID + ".desktop",
+        { "an application's desktop entry", "data/applications/" + appID + ".desktop", true,
             "[Desktop Entry]\nType=Application\nName=Hostile Editor\nExec=true\n",
             [appName](const fs::path& folder) {
                 const auto [name, listed] = appName(folder);
@@ -321,14 +324,15 @@ std::vector<DesktopFileCase> desktopFileCases()
                 return !name && !listed && !quorlin::DesktopEntries::gioMayRead()
                     && quorlin::GioAppLauncher().folderHandler().empty();
             } },
-        { "the list of default applications", "config/mimeapps.list",
+        // A desktop's own list, beside the shared desktop's.
+        { "a list of default applications", "config/quorlin-hostile-mimeapps.list", true,
             "[Default Applications]\ntext/plain=org.quorlin.Hostile.desktop\n",
             [](const fs::path&) { return quorlin::DesktopEntries::gioMayRead(); },
             [](const fs::path&) {
                 return !quorlin::DesktopEntries::gioMayRead()
                     && quorlin::LinuxFileSystem().defaultHandler("text/plain").empty();
             } },
-        { "the login entry", "config/autostart/" + std::string(quorlin::QuorlinInfo::appID) + ".desktop",
+        { "the login entry", "config/autostart/" + std::string(quorlin::QuorlinInfo::appID) + ".desktop", false,
             "[Desktop Entry]\nType=Application\nName=Quorlin\nExec=quorlin\n",
             [](const fs::path& folder) {
                 return quorlin::LoginItem::status(folder / "config" / "autostart")
@@ -338,13 +342,13 @@ std::vector<DesktopFileCase> desktopFileCases()
                 return quorlin::LoginItem::status(folder / "config" / "autostart")
                     == quorlin::LoginItem::Status::notRegistered;
             } },
-        { "the system's keyboard settings", "keyboard", "XKBLAYOUT=\"de\"\n",
+        { "the system's keyboard settings", "keyboard", false, "XKBLAYOUT=\"de\"\n",
             [](const fs::path& folder) {
                 const auto names = quorlin::readKeyboardDefaults((folder / "keyboard").string());
                 return names && names->layout == "de";
             },
             [](const fs::path& folder) { return !quorlin::readKeyboardDefaults((folder / "keyboard").string()); } },
-        { "the GNOME Shell extension's description", "resources/" + form, R"({"shell-version": ["45"]})",
+        { "the GNOME Shell extension's description", "resources/" + form, false, R"({"shell-version": ["45"]})",
             [](const fs::path& folder) {
                 return std::holds_alternative<fs::path>(
                     quorlin::ShellReport::extensionForm(folder / "resources", "45"));
@@ -356,7 +360,8 @@ std::vector<DesktopFileCase> desktopFileCases()
     };
 }
 
-// The desktop's folders point into the test's own for as long as it runs.
+// GIO reads the XDG folders once per process: the entries GIO is asked
+// about go into the tests' shared desktop, and leave it again.
 class HostileDesktopFiles : public quorlin::testing::FolderTest {
 protected:
     HostileDesktopFiles()
@@ -364,29 +369,8 @@ protected:
     {
     }
 
-    void SetUp() override
-    {
-        FolderTest::SetUp();
-        for (const char* name : variables) {
-            const char* value = std::getenv(name);
-            saved_.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-        }
-        ::setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
-        ::setenv("XDG_DATA_DIRS", (folder_ / "system-data").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
-        ::setenv("XDG_CONFIG_DIRS", (folder_ / "system-config").c_str(), 1);
-    }
-
-    void TearDown() override
-    {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                ::setenv(name, value->c_str(), 1);
-            else
-                ::unsetenv(name);
-        }
-        FolderTest::TearDown();
-    }
+    // The shared desktop's folder, holding its data/ and config/.
+    static fs::path sharedDesktop() { return quorlin::testing::TestDesktop::get().work().parent_path(); }
 
     void plant(DesktopIntruder intruder, const fs::path& path)
     {
@@ -404,16 +388,12 @@ protected:
             break;
         }
     }
-
-    static constexpr const char* variables[]
-        = { "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS" };
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
 TEST_F(HostileDesktopFiles, EachFileOfTheDesktopIsReadOnlyWhenARegularFileOfSensibleSize)
 {
     for (const DesktopFileCase& file : desktopFileCases()) {
-        const fs::path path = folder_ / file.place;
+        const fs::path path = (file.inSharedDesktop ? sharedDesktop() : folder_) / file.place;
         {
             SCOPED_TRACE(file.label + " as a sound file");
             fs::create_directories(path.parent_path());
