@@ -247,17 +247,22 @@ TEST_F(WaylandFrontAppTest, TheListedWindowsAreTheRunningApplications)
         const std::vector<quorlin::AppChoice> apps = running();
         return std::ranges::count_if(apps, [&](const quorlin::AppChoice& app) { return app.first == id; });
     };
-    sway_->open(first);
+    const auto windowsOf = [&](const std::string& id) {
+        return std::ranges::count_if(
+            workspace.openApps(), [&](const Workspace::FrontApp& app) { return app.bundleID == id; });
+    };
     sway_->open(first);
     sway_->open(second);
-    ASSERT_TRUE(waitFor([&] { return offers(first) == 1 && offers(second) == 1; })) << sway_->log();
+    ASSERT_TRUE(waitFor([&] { return windowsOf(first) >= 1 && windowsOf(second) >= 1; })) << sway_->log();
+    // A second window of an application is listed, and offered once.
+    const auto before = windowsOf(first);
+    sway_->open(first);
+    ASSERT_TRUE(waitFor([&] { return windowsOf(first) == before + 1; })) << "one entry per window";
+    EXPECT_EQ(offers(first), 1);
+    EXPECT_EQ(offers(second), 1);
     const std::vector<quorlin::AppChoice> apps = running();
     EXPECT_NE(std::ranges::find(apps, quorlin::AppChoice { first, "Quorlin Test Window" }), apps.end());
     EXPECT_NE(std::ranges::find(apps, quorlin::AppChoice { second, "Quorlin Test Files" }), apps.end());
-    EXPECT_GE(std::ranges::count_if(
-                  workspace.openApps(), [&](const Workspace::FrontApp& app) { return app.bundleID == first; }),
-        2)
-        << "one entry per window";
 }
 
 // A gesture fed through the engine fires an assignment limited to one
