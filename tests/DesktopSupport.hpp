@@ -85,7 +85,11 @@ private:
         fs::create_directories(root_ / "config");
         fs::create_directories(work());
         const fs::path tool = root_ / "record-arguments";
+        // It speaks on both outputs first, as programs do, so that the tests
+        // can tell where a started program's words go.
         std::ofstream(tool) << "#!/bin/sh\n"
+                               "echo \"$(basename \"$0\"): started\"\n"
+                               "echo \"$(basename \"$0\"): a warning\" >&2\n"
                                "out=\"$QUORLIN_TEST_RECORD\"\n"
                                ": > \"$out.part\"\n"
                                "for argument in \"$@\"; do printf '%s\\0' \"$argument\" >> \"$out.part\"; done\n"
@@ -98,7 +102,7 @@ private:
                       << "\nPath=" << work().string() << "\n"
                       << extra;
               };
-        desktopFile(filesApp, "Quorlin Test Files", tool.string() + " %f", "MimeType=text/plain;\n");
+        desktopFile(filesApp, "Quorlin Test Files", tool.string() + " %f", "MimeType=text/plain;inode/directory;\n");
         desktopFile(linksApp, "Quorlin Test Links", tool.string() + " %u", "MimeType=x-scheme-handler/https;\n");
         desktopFile(
             windowApp, "Quorlin Test Window", tool.string(), std::string("StartupWMClass=") + windowClass + "\n");
@@ -109,7 +113,7 @@ private:
         desktopFile(lowerTwin, "quorlin test twin", tool.string(), "");
         std::ofstream(root_ / "config/mimeapps.list")
             << "[Default Applications]\ntext/plain=" << filesApp << ".desktop\nx-scheme-handler/https=" << linksApp
-            << ".desktop\n";
+            << ".desktop\ninode/directory=" << filesApp << ".desktop\n";
         ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
         ::setenv("QUORLIN_TEST_RECORD", record().c_str(), 1);

@@ -7,11 +7,15 @@
 #include "tests/GuiSupport.hpp"
 #include "tests/Support.hpp"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -19,6 +23,7 @@
 
 #include "quorlin/engine/Opener.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
+#include "quorlin/platform/FileReveal.hpp"
 #include "quorlin/platform/LinuxFileSystem.hpp"
 #include "quorlin/platform/QtPasteboard.hpp"
 #include "quorlin/platform/SafeMode.hpp"
@@ -145,6 +150,66 @@ TEST_F(OpenerTest, ShortcutsAreRefusedAndTheProgramsOwnLinksAreHttpsOnly)
     EXPECT_FALSE(fs::exists(desktop.record()));
     opener.openLink("HTTPS://example.com/help");
     ASSERT_TRUE(recorded().has_value());
+}
+
+// What a started program prints must not read as this program's words: for
+// every way of starting one, this process's stdout and stderr stay as they
+// were while the program speaks on both before it records its arguments.
+TEST_F(OpenerTest, WhatAStartedProgramPrintsStaysOutOfTheProgramsOwnOutput)
+{
+    put("notes.txt", "words\n");
+    struct Case {
+        std::string name;
+        std::function<bool()> start;
+    };
+    const std::vector<Case> cases {
+        { "an application", [&] { return launcher.launch(TestDesktop::filesApp); } },
+        { "a file", [&] { return launcher.launch(TestDesktop::filesApp, at("notes.txt")); } },
+        { "a link", [&] { return launcher.openLink("https://example.com/"); } },
+        { "a revealed file", [&] { return quorlin::FileReveal::reveal(at("notes.txt")); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(desktop.record());
+        const fs::path caught = folder_ / "caught";
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const int savedOut = ::dup(1);
+        const int savedErr = ::dup(2);
+        const int into = ::open(caught.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(into, 0);
+        ::dup2(into, 1);
+        ::dup2(into, 2);
+        const bool started = c.start();
+        const std::optional<std::vector<std::string>> arguments = recorded();
+        ::dup2(savedOut, 1);
+        ::dup2(savedErr, 2);
+        ::close(into);
+        ::close(savedOut);
+        ::close(savedErr);
+        EXPECT_TRUE(started);
+        ASSERT_TRUE(arguments.has_value()) << "the program never ran";
+        std::ifstream in(caught);
+        const std::string words { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+        EXPECT_EQ(words, "") << "the started program's output reached this process's";
+    }
+}
+
+// A folder is revealed in the desktop's folder handler, opened on the folder.
+TEST_F(OpenerTest, ARevealedFileOpensItsFolderWhereNoFileManagerAnswers)
+{
+    put("notes.txt", "words\n");
+    EXPECT_TRUE(quorlin::FileReveal::reveal(at("notes.txt")));
+    EXPECT_EQ(recorded(), std::vector<std::string> { folder_.string() });
+}
+
+// A link that nothing on the desktop handles is not opened, and the caller
+// hears so (GIO alone would hand it to the desktop portal, which may show
+// nothing and still count as opened).
+TEST_F(OpenerTest, ALinkNothingHandlesIsNotOpened)
+{
+    EXPECT_FALSE(launcher.openLink("quorlin-test-nothing:anything"));
+    EXPECT_FALSE(fs::exists(desktop.record()));
 }
 
 // The switch the self-test throws is for the rest of the process, so a child

@@ -65,8 +65,33 @@ TEST_F(SettingsCommandLine, GuideIsPrintedAsItIsAndEndsInOneLineFeed)
     EXPECT_NE(outcome.out[outcome.out.size() - 2], '\n');
     for (const char c : outcome.out)
         EXPECT_LT(static_cast<unsigned char>(c), 0x80);
-    EXPECT_NE(outcome.out.find("\n  ~/.config/Quorlin/settings.json\n"), std::string::npos);
     EXPECT_NE(outcome.out.find("\n    quorlin --check-settings\n"), std::string::npos);
+}
+
+// The guide names the settings file the program really uses: where
+// XDG_CONFIG_HOME puts it, with the home folder written as "~".
+TEST_F(SettingsCommandLine, GuideNamesTheSettingsFileWhereItReallyIs)
+{
+    struct Case {
+        std::string configHome;
+        std::string named;
+    };
+    const std::string home = (folder_ / "home").string();
+    const std::vector<Case> cases {
+        { (folder_ / "config").string(), (folder_ / "config" / "Quorlin" / "settings.json").string() },
+        { home + "/elsewhere", "~/elsewhere/Quorlin/settings.json" },
+        { "", "~/.config/Quorlin/settings.json" },
+        { "relative/config", "~/.config/Quorlin/settings.json" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.configHome);
+        const Outcome outcome = quorlin::testing::runProgram(
+            { "--settings-guide" }, folder_, folder_ / "home", {}, { { "XDG_CONFIG_HOME", c.configHome } });
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_NE(outcome.out.find("\n  " + c.named + "\n"), std::string::npos) << outcome.out.substr(0, 600);
+        if (c.named.front() != '~')
+            EXPECT_EQ(outcome.out.find("~/.config/Quorlin"), std::string::npos);
+    }
 }
 
 TEST_F(SettingsCommandLine, FileUsedAsWrittenIsFine)

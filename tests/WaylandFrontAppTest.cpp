@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,7 +32,9 @@
 
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/checks/EngineRig.hpp"
+#include "quorlin/platform/AppCatalog.hpp"
 #include "quorlin/platform/WlrootsWorkspace.hpp"
+#include "quorlin/views/settings/window/AppChoices.hpp"
 
 namespace {
 
@@ -228,6 +231,38 @@ TEST_F(WaylandFrontAppTest, TheActivatedWindowsApplicationWithOneNoticePerChange
     ASSERT_TRUE(sway_->focus(first));
     ASSERT_TRUE(waitFor([&] { return front() == first; }));
     EXPECT_EQ(notices, 5) << "one notice for each change of application, none for the same one again";
+}
+
+// The "+" menu of an assignment's applications offers the running ones: on
+// a compositor that lists its windows, they come from that list, named by
+// their desktop files, once per application.
+TEST_F(WaylandFrontAppTest, TheListedWindowsAreTheRunningApplications)
+{
+    WlrootsWorkspace workspace(sway_->display());
+    ASSERT_TRUE(workspace.listing()) << sway_->log();
+    quorlin::DesktopAppCatalog catalog;
+    catalog.sessionWindows = [&] { return workspace.openApps(); };
+    const auto running = [&] { return quorlin::runningApps(catalog); };
+    const auto offers = [&](const std::string& id) {
+        const std::vector<quorlin::AppChoice> apps = running();
+        return std::ranges::count_if(apps, [&](const quorlin::AppChoice& app) { return app.first == id; });
+    };
+    const auto windowsOf = [&](const std::string& id) {
+        return std::ranges::count_if(
+            workspace.openApps(), [&](const Workspace::FrontApp& app) { return app.bundleID == id; });
+    };
+    sway_->open(first);
+    sway_->open(second);
+    ASSERT_TRUE(waitFor([&] { return windowsOf(first) >= 1 && windowsOf(second) >= 1; })) << sway_->log();
+    // A second window of an application is listed, and offered once.
+    const auto before = windowsOf(first);
+    sway_->open(first);
+    ASSERT_TRUE(waitFor([&] { return windowsOf(first) == before + 1; })) << "one entry per window";
+    EXPECT_EQ(offers(first), 1);
+    EXPECT_EQ(offers(second), 1);
+    const std::vector<quorlin::AppChoice> apps = running();
+    EXPECT_NE(std::ranges::find(apps, quorlin::AppChoice { first, "Quorlin Test Window" }), apps.end());
+    EXPECT_NE(std::ranges::find(apps, quorlin::AppChoice { second, "Quorlin Test Files" }), apps.end());
 }
 
 // A gesture fed through the engine fires an assignment limited to one

@@ -269,8 +269,10 @@ Lines gestureLines()
             "does not use, or tell the person to change the desktop's setting: tap-to-click and",
             "scrolling are in its touchpad settings (GNOME: Settings > Mouse & Touchpad; KDE Plasma:",
             "System Settings > Touchpad); the workspace and overview swipes belong to the desktop",
-            "itself, and where it offers no switch for them, another gesture is the way. Quorlin cannot",
-            "see the desktop's gesture settings, so its settings window does not mark such assignments.",
+            "itself, and where it offers no switch for them, another gesture is the way. Quorlin reads",
+            "the desktop's gesture settings where the desktop keeps them (GNOME, KDE Plasma), and its",
+            "settings window marks an assignment whose gesture the desktop uses; elsewhere it marks the",
+            "gestures that desktops commonly use.",
             "",
         });
     return lines;
@@ -454,9 +456,10 @@ std::vector<std::string> assignmentFieldLines(std::string_view member)
         return { R"(- "enabled": false switches the assignment off without removing it. Left out: true.)" };
     if (member == "blockClicks")
         return {
-            R"(- "blockClicks": with a hold gesture, true keeps clicks made by pressing the touchpad in from reaching)",
-            "  other apps while the key is held, so resting fingers that press it in by accident do not",
-            "  click. Clicks of a mouse still arrive. Left out: false. With any other gesture it does nothing.",
+            R"(- "blockClicks": with a hold gesture, true asks that clicks made by pressing the touchpad in be)",
+            "  kept from other apps while the key is held. On Linux the clicks still arrive: Quorlin only",
+            "  reads the touchpad and cannot hold them back, so true changes nothing there. Quorlin keeps",
+            "  the value as it is written. Left out: false. With any other gesture it does nothing.",
         };
     if (member == "needsKey")
         return {
@@ -465,7 +468,7 @@ std::vector<std::string> assignmentFieldLines(std::string_view member)
         };
     if (member == "id")
         return {
-            R"(- "id": Quorlin' own label for the item. Keep it on an item that has one; do not write it)",
+            R"(- "id": Quorlin's own label for the item. Keep it on an item that has one; do not write it)",
             "  on a new item.",
         };
     if (member == "shortcut")

@@ -3,6 +3,8 @@
 #include <memory>
 #include <optional>
 
+#include <QPointer>
+
 #include "quorlin/app/ProgramPageServices.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/platform/AppCatalog.hpp"
@@ -15,10 +17,19 @@
 
 namespace quorlin {
 
+namespace {
+
+DesktopAppCatalog& programApps()
+{
+    static DesktopAppCatalog apps;
+    return apps;
+}
+
+} // namespace
+
 const AppCatalog& desktopApps()
 {
-    static const DesktopAppCatalog apps;
-    return apps;
+    return programApps();
 }
 
 EngineWindowParts engineWindowParts(Engine& engine)
@@ -104,6 +115,11 @@ SettingsWindow* engineSettingsWindow(Engine& engine, Scheduler& scheduler, Shell
     parts.engine.openLink = std::move(actions.openLink);
     parts.engine.banners.trayMissingOnGnome = std::move(actions.trayMissingOnGnome);
     parts.engine.banners.quit = std::move(actions.quit);
+    // Where the compositor lists its windows, the running applications
+    // come from that list as well as from X11's.
+    programApps().sessionWindows = [running = QPointer<Engine>(&engine)] {
+        return running ? running->workspace().openApps() : std::vector<Workspace::FrontApp>();
+    };
     parts.engine.apps = &desktopApps();
     if (actions.reveal)
         parts.engine.banners.revealSettingsFile

@@ -146,6 +146,7 @@ AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, std::functio
         // shows no button for one.
         auto* guide = new OnboardingView(engine.source(), scheduler, std::move(finish));
         guide->frontGap = [&engine] { return engine.workspace().gap(); };
+        guide->settings = [&engine] { return engine.store().settings(); };
         guide->installExtension = extensionInstaller();
         return guide;
     };
@@ -214,6 +215,10 @@ int runNormalStart(int argc, char** argv)
     QApplication application(argc, argv);
     if (display.platform)
         qunsetenv("QT_QPA_PLATFORM");
+    // Dialogs and menus without a title of their own, and the desktop's
+    // window list, show the program's name rather than its id.
+    QApplication::setApplicationDisplayName(
+        QString::fromUtf8(QuorlinInfo::productName.data(), qsizetype(QuorlinInfo::productName.size())));
     QApplication::setQuitOnLastWindowClosed(false);
     Theme::useIconTheme();
     AppStyle::install();

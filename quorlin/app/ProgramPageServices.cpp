@@ -5,11 +5,13 @@
 #include <QClipboard>
 #include <QDir>
 
+#include "quorlin/app/NotOpened.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/TouchSource.hpp"
 #include "quorlin/platform/FileReveal.hpp"
 #include "quorlin/platform/Updates.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
+#include "quorlin/views/common/Banners.hpp"
 
 namespace quorlin {
 
@@ -35,7 +37,8 @@ PageServices programPageServices(Engine& engine, std::function<void()> openTouch
             window->activateWindow();
     };
     general.settingsPath = [&engine] { return engine.store().url(); };
-    general.reveal = [](const std::string& path) { FileReveal::reveal(path); };
+    general.reveal
+        = [](const std::string& path) { NotOpened::openOrSay(path, [&path] { return FileReveal::reveal(path); }); };
     general.reload = [&engine] { engine.reloadSettings(); };
     general.copyText = [](const std::string& text) {
         if (QClipboard* clipboard = QGuiApplication::clipboard())
@@ -54,6 +57,7 @@ PageServices programPageServices(Engine& engine, std::function<void()> openTouch
     services.drawingCapture.start
         = [&engine](std::function<void(const Stroke&)> handler) { engine.startCapturingDrawing(std::move(handler)); };
     services.drawingCapture.stop = [&engine] { engine.stopCapturingDrawing(); };
+    services.drawingCapture.unread = [&engine] { return unreadTouchpadText(engine.source().access()); };
     services.shapeMeter
         = [&engine](Binding<double> minScore, std::optional<double> score, std::optional<bool> matched) -> QWidget* {
         return new ThresholdMeter(engine, Knob::shape, std::move(minScore), std::nullopt, score, matched);

@@ -140,15 +140,21 @@ bool StatusMenu::buildStatusItem()
     if (!tray_) {
         tray_ = std::make_unique<QSystemTrayIcon>();
         tray_->setContextMenu(menu_.get());
-        // A left click opens the menu too: the tray offers nothing else.
-        connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger)
-                menu_->popup(QCursor::pos());
-        });
+        connect(tray_.get(), &QSystemTrayIcon::activated, this, &StatusMenu::trayActivated);
     }
     refreshStatusItem();
     tray_->show();
     return true;
+}
+
+void StatusMenu::trayActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    // A left click opens the menu too: the tray offers nothing else. A
+    // panel that draws no menu of its own (swaybar) asks for it with a
+    // context-menu activation; where the tray has shown the menu already,
+    // it stays as it is.
+    if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context) && !menu_->isVisible())
+        menu_->popup(QCursor::pos());
 }
 
 bool StatusMenu::attention() const

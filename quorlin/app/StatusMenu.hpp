@@ -11,6 +11,7 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QSystemTrayIcon>
 
 #include "QuorlinCore/Actions/ContactLinks.hpp"
 #include "quorlin/platform/LoginItem.hpp"
@@ -54,6 +55,8 @@ public:
 
     // Makes the tray icon and shows it; false when the desktop has no tray.
     bool buildStatusItem();
+    // A click on the tray icon, or the panel's request for its menu.
+    void trayActivated(QSystemTrayIcon::ActivationReason reason);
     // Redraws the icon and sets the tool tip.
     void refreshStatusItem();
     // Sets every title, check mark and enabled state.

@@ -94,6 +94,9 @@ std::vector<Workspace::FrontApp> DesktopAppCatalog::windowApps() const
             found = matched.emplace(key, appForWindowClass(window.instance, window.windowClass)).first;
         windows.push_back(found->second);
     }
+    if (sessionWindows)
+        for (Workspace::FrontApp& app : sessionWindows())
+            windows.push_back(std::move(app));
     return windows;
 }
 

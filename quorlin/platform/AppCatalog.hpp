@@ -6,6 +6,7 @@
 
 #include <QIcon>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -38,12 +39,16 @@ public:
 };
 
 // The desktop files of the XDG data folders through GIO, and the windows from
-// X11.
+// X11 followed by those the session's own list gives (a Wayland compositor's).
 class DesktopAppCatalog final : public AppCatalog {
 public:
     std::optional<QIcon> icon(std::string_view bundleID) const override;
     std::vector<Listed> listed() const override;
     std::vector<Workspace::FrontApp> windowApps() const override;
+
+    // The applications of the windows the session lists other than through
+    // X11; none when unset.
+    std::function<std::vector<Workspace::FrontApp>()> sessionWindows;
 };
 
 // Applications from tables, recording every id whose icon was asked for.

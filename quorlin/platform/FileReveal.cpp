@@ -1,6 +1,9 @@
 #include "quorlin/platform/FileReveal.hpp"
 
+#include <memory>
+
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QFileInfo>
@@ -8,28 +11,33 @@
 
 #include "quorlin/platform/DesktopEntries.hpp"
 #include "quorlin/platform/Gio.hpp"
+#include "quorlin/platform/SafeMode.hpp"
 
 namespace quorlin::FileReveal {
 
 bool reveal(const std::string& path)
 {
+    if (SafeMode::isOn())
+        return false;
     const QString file = QString::fromStdString(path);
-    // Short: a file manager that does not answer must not hold the window.
-    constexpr int waitMS = 2000;
-    QDBusInterface manager(QStringLiteral("org.freedesktop.FileManager1"),
-        QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
-        QDBusConnection::sessionBus());
-    if (manager.isValid()) {
+    const QString service = QStringLiteral("org.freedesktop.FileManager1");
+    // Only a file manager that is there is asked: a call to a name nobody
+    // owns could start nothing, or something that shows nothing.
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected() && bus.interface() != nullptr && bus.interface()->isServiceRegistered(service).value()) {
+        // Short: a file manager that does not answer must not hold the window.
+        constexpr int waitMS = 2000;
+        QDBusInterface manager(service, QStringLiteral("/org/freedesktop/FileManager1"), service, bus);
         manager.setTimeout(waitMS);
         const QDBusMessage answer = manager.call(
             QStringLiteral("ShowItems"), QStringList { QUrl::fromLocalFile(file).toString() }, QString());
         if (answer.type() != QDBusMessage::ErrorMessage)
             return true;
     }
-    const std::string folder = QUrl::fromLocalFile(QFileInfo(file).absolutePath()).toString().toStdString();
     if (!DesktopEntries::gioMayRead())
         return false;
-    return g_app_info_launch_default_for_uri(folder.c_str(), nullptr, nullptr);
+    const std::unique_ptr<GAppInfo, GObjectRelease> folders(g_app_info_get_default_for_type("inode/directory", FALSE));
+    return launchApart(folders.get(), { fileURI(QFileInfo(file).absolutePath().toStdString()) });
 }
 
 } // namespace quorlin::FileReveal

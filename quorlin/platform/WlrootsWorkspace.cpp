@@ -198,7 +198,20 @@ Workspace::FrontApp WlrootsWorkspace::frontApp() const
         return ownFrontApp();
     if (wl_->front == nullptr || wl_->front->appID.empty())
         return {};
-    const std::string& appID = wl_->front->appID;
+    return appFor(wl_->front->appID);
+}
+
+std::vector<Workspace::FrontApp> WlrootsWorkspace::openApps() const
+{
+    std::vector<FrontApp> apps;
+    for (const auto& toplevel : wl_->toplevels)
+        if (!toplevel->appID.empty())
+            apps.push_back(appFor(toplevel->appID));
+    return apps;
+}
+
+Workspace::FrontApp WlrootsWorkspace::appFor(const std::string& appID) const
+{
     if (appID == ownAppID)
         return ownFrontApp();
     const auto known = wl_->known.find(appID);

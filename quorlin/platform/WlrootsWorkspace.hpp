@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "quorlin/platform/Workspace.hpp"
 
@@ -21,6 +22,7 @@ public:
     WlrootsWorkspace& operator=(const WlrootsWorkspace&) = delete;
 
     FrontApp frontApp() const override;
+    std::vector<FrontApp> openApps() const override;
     std::optional<Gap> gap() const override;
     std::string sourceLine() const override;
     // Whether a compositor answered and lists its windows.
@@ -33,6 +35,7 @@ public:
 
 private:
     void reportChange();
+    FrontApp appFor(const std::string& appID) const;
 
     std::unique_ptr<Connection> wl_;
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 
@@ -46,6 +47,11 @@ public:
     virtual ~Workspace() = default;
 
     virtual FrontApp frontApp() const = 0;
+    // The applications of the windows the source lists, in its order, one
+    // entry per window; empty where it lists none (the X11 source leaves the
+    // window manager's list to AppCatalog; KWin and GNOME Shell report only
+    // the window in front).
+    virtual std::vector<FrontApp> openApps() const { return {}; }
     std::string ownBundleID() const { return std::string(ownAppID); }
     // None while the session's source of the front application answers.
     virtual std::optional<Gap> gap() const { return std::nullopt; }

@@ -66,6 +66,20 @@ std::optional<std::string> ownSettingsPath()
     return config + "/Quorlin/settings.json";
 }
 
+std::string abbreviated(std::string_view path, std::string_view home)
+{
+    while (home.size() > 1 && home.back() == '/')
+        home.remove_suffix(1);
+    if (home.empty() || home == "/" || !path.starts_with(home))
+        return std::string(path);
+    const std::string_view rest = path.substr(home.size());
+    if (rest.empty())
+        return "~";
+    if (rest.front() != '/')
+        return std::string(path);
+    return "~" + std::string(rest);
+}
+
 } // namespace SettingsCommands
 
 int runCheckSettings(const std::vector<std::string>& plainArguments, const std::vector<std::string>& languageCodes)
@@ -81,7 +95,11 @@ int runCheckSettings(const std::vector<std::string>& plainArguments, const std::
 
 int runSettingsGuide(const std::vector<std::string>& languageCodes)
 {
-    print(SettingsGuide::text(SettingsGuide::standardPath, languageCodes));
+    const std::optional<std::string> path = SettingsCommands::ownSettingsPath();
+    const std::optional<std::string> home = homeFolder();
+    print(SettingsGuide::text(
+        path ? SettingsCommands::abbreviated(*path, home.value_or("")) : std::string(SettingsGuide::standardPath),
+        languageCodes));
     return 0;
 }
 

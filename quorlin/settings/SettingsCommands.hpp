@@ -17,7 +17,8 @@ namespace quorlin {
 // codes are those a file's language may name.
 int runCheckSettings(const std::vector<std::string>& plainArguments, const std::vector<std::string>& languageCodes);
 
-// Prints the settings guide exactly as it is (it ends in one line feed) and gives 0.
+// Prints the settings guide exactly as it is (it ends in one line feed),
+// naming the program's own settings file where it really is, and gives 0.
 int runSettingsGuide(const std::vector<std::string>& languageCodes);
 
 namespace SettingsCommands {
@@ -27,6 +28,8 @@ std::string expandedTilde(std::string_view path);
 // $XDG_CONFIG_HOME/Quorlin/settings.json, with ~/.config when the variable
 // is unset, empty or not an absolute path; none without a home folder.
 std::optional<std::string> ownSettingsPath();
+// The path with the home folder written as "~"; a path outside it unchanged.
+std::string abbreviated(std::string_view path, std::string_view home);
 
 } // namespace SettingsCommands
 

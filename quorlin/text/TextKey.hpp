@@ -540,6 +540,12 @@ enum class TextKey : std::uint16_t {
     onbMenuAttention,
     onbDoneTitle,
     onbDoneBody,
+    onbDoneItem,
+    onbDoneNothing,
+    onbDoneTroubleNothing,
+    assignHoldClicksLinux,
+    generalHapticLinux,
+    waitNoTouchpad,
     navHelp,
     helpShowOnboarding,
     helpStartTitle,
@@ -743,7 +749,7 @@ enum class TextKey : std::uint16_t {
 };
 
 template <> struct EnumNames<TextKey> {
-    static constexpr std::array<std::pair<TextKey, std::string_view>, 720> table { {
+    static constexpr std::array<std::pair<TextKey, std::string_view>, 726> table { {
         std::pair { TextKey::menuRunning, std::string_view { "menuRunning" } },
         std::pair { TextKey::menuPaused, std::string_view { "menuPaused" } },
         std::pair { TextKey::menuNeedsPermission, std::string_view { "menuNeedsPermission" } },
@@ -1264,6 +1270,12 @@ template <> struct EnumNames<TextKey> {
         std::pair { TextKey::onbMenuAttention, std::string_view { "onbMenuAttention" } },
         std::pair { TextKey::onbDoneTitle, std::string_view { "onbDoneTitle" } },
         std::pair { TextKey::onbDoneBody, std::string_view { "onbDoneBody" } },
+        std::pair { TextKey::onbDoneItem, std::string_view { "onbDoneItem" } },
+        std::pair { TextKey::onbDoneNothing, std::string_view { "onbDoneNothing" } },
+        std::pair { TextKey::onbDoneTroubleNothing, std::string_view { "onbDoneTroubleNothing" } },
+        std::pair { TextKey::assignHoldClicksLinux, std::string_view { "assignHoldClicksLinux" } },
+        std::pair { TextKey::generalHapticLinux, std::string_view { "generalHapticLinux" } },
+        std::pair { TextKey::waitNoTouchpad, std::string_view { "waitNoTouchpad" } },
         std::pair { TextKey::navHelp, std::string_view { "navHelp" } },
         std::pair { TextKey::helpShowOnboarding, std::string_view { "helpShowOnboarding" } },
         std::pair { TextKey::helpStartTitle, std::string_view { "helpStartTitle" } },

@@ -1,6 +1,7 @@
 // The general page in the settings window against a real settings file: a
 // feedback switch changes its one member of settings.json and nothing else.
 #include <QAbstractButton>
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "QuorlinCore/Foundation/JSONValue.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
+#include "quorlin/text/Localization.hpp"
 #include "quorlin/views/settings/pages/GeneralPage.hpp"
 #include "quorlin/views/settings/window/SettingsWindow.hpp"
 #include "tests/x11/X11Support.hpp"
@@ -55,36 +57,65 @@ protected:
     fs::path folder_;
 };
 
-TEST_F(GeneralPageTest, SwitchingHapticOnSetsOnlyThatMember)
+// Opens the General page of a settings window over `store`.
+struct GeneralWindow {
+    explicit GeneralWindow(SettingsStore& store)
+        : window(WindowStore { [&store]() -> const Settings& { return store.settings(); },
+                     [&store] { return store.revision(); },
+                     [&store](const Settings& edited, const Settings&) { store.save(edited); } },
+            engine(), scheduler)
+    {
+        QObject::connect(
+            &store, &SettingsStore::revisionChanged, &window, [this] { window.model().storeRevisionChanged(); });
+        window.model().setSection(WindowModel::Section::general);
+        window.show();
+    }
+    static WindowEngine engine()
+    {
+        WindowEngine engine;
+        engine.paused = [] { return false; };
+        engine.trying = [] { return false; };
+        return engine;
+    }
+    // The switch of that name once it shows.
+    QAbstractButton* control(const char* name)
+    {
+        QAbstractButton* found = nullptr;
+        QTest::qWaitFor(
+            [&] {
+                found = window.findChild<QAbstractButton*>(QString::fromLatin1(name));
+                return found && found->isVisible();
+            },
+            quorlin::testing::windowPatienceMS);
+        return found;
+    }
+
+    QtScheduler scheduler;
+    SettingsWindow window;
+};
+
+JSONValue withFeedback(JSONValue tree, const char* member, bool on)
+{
+    JSONValue& feedback = tree.mutableMembers()->at("feedback");
+    feedback.mutableMembers()->at(member) = JSONValue::boolean(on);
+    return tree;
+}
+
+TEST_F(GeneralPageTest, SwitchingSoundOnSetsOnlyThatMember)
 {
     SettingsStore store;
     store.start();
     const fs::path file = folder_ / "config" / "Quorlin" / "settings.json";
     ASSERT_TRUE(fs::exists(file)) << "the store made no settings.json in the empty folder";
     const JSONValue before = JSONValue::parse(readFile(file));
+    ASSERT_NE(before.members(), nullptr);
 
-    QtScheduler scheduler;
-    WindowStore windowStore { [&store]() -> const Settings& { return store.settings(); },
-        [&store] { return store.revision(); },
-        [&store](const Settings& edited, const Settings&) { store.save(edited); } };
-    WindowEngine engine;
-    engine.paused = [] { return false; };
-    engine.trying = [] { return false; };
-    SettingsWindow window(std::move(windowStore), std::move(engine), scheduler);
-    QObject::connect(
-        &store, &SettingsStore::revisionChanged, &window, [&window] { window.model().storeRevisionChanged(); });
-    window.model().setSection(WindowModel::Section::general);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, quorlin::testing::windowPatienceMS));
-    QAbstractButton* haptic = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            haptic = window.findChild<QAbstractButton*>(QStringLiteral("haptic"));
-            return haptic && haptic->isVisible();
-        },
-        quorlin::testing::windowPatienceMS));
-    ASSERT_FALSE(haptic->isChecked());
-    QTest::mouseClick(haptic, Qt::LeftButton);
+    GeneralWindow general(store);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&general.window, quorlin::testing::windowPatienceMS));
+    QAbstractButton* sound = general.control("sound");
+    ASSERT_NE(sound, nullptr);
+    const bool was = sound->isChecked();
+    QTest::mouseClick(sound, Qt::LeftButton);
 
     JSONValue after;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -94,12 +125,56 @@ TEST_F(GeneralPageTest, SwitchingHapticOnSetsOnlyThatMember)
         },
         quorlin::testing::windowPatienceMS))
         << "settings.json did not change";
-    JSONValue expected = before;
-    ASSERT_NE(expected.mutableMembers(), nullptr);
-    JSONValue& feedback = expected.mutableMembers()->at("feedback");
-    ASSERT_NE(feedback.mutableMembers(), nullptr);
-    feedback.mutableMembers()->at("haptic") = JSONValue::boolean(true);
+    const JSONValue expected = withFeedback(before, "sound", !was);
     EXPECT_TRUE(after == expected) << "before:\n" << before.serialized() << "after:\n" << after.serialized();
+}
+
+// No touchpad here can tap back: the feedback switch shows off, cannot be
+// clicked on, says why in one line, and a file that has it on keeps it on
+// through a save of another switch.
+TEST_F(GeneralPageTest, TouchpadFeedbackIsShownOffAndDisabledAndTheFileKeepsItsValue)
+{
+    const fs::path file = folder_ / "config" / "Quorlin" / "settings.json";
+    {
+        SettingsStore first;
+        first.start();
+    }
+    const JSONValue made = JSONValue::parse(readFile(file));
+    ASSERT_NE(made.members(), nullptr);
+    {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << withFeedback(made, "haptic", true).serialized();
+    }
+    SettingsStore store;
+    store.start();
+    const JSONValue before = JSONValue::parse(readFile(file));
+
+    GeneralWindow general(store);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&general.window, quorlin::testing::windowPatienceMS));
+    QAbstractButton* haptic = general.control("haptic");
+    ASSERT_NE(haptic, nullptr);
+    EXPECT_FALSE(haptic->isChecked());
+    EXPECT_FALSE(haptic->isEnabled());
+    bool said = false;
+    for (const QLabel* label : general.window.findChildren<QLabel*>())
+        said = said || (label->isVisible() && label->text().toStdString() == tr(TextKey::generalHapticLinux));
+    EXPECT_TRUE(said) << "no line says why the switch is off";
+    QTest::mouseClick(haptic, Qt::LeftButton);
+
+    QAbstractButton* sound = general.control("sound");
+    ASSERT_NE(sound, nullptr);
+    const bool was = sound->isChecked();
+    QTest::mouseClick(sound, Qt::LeftButton);
+    JSONValue after;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            after = JSONValue::parse(readFile(file));
+            return !(after == before);
+        },
+        quorlin::testing::windowPatienceMS))
+        << "settings.json did not change";
+    EXPECT_TRUE(after == withFeedback(before, "sound", !was)) << "before:\n"
+                                                              << before.serialized() << "after:\n"
+                                                              << after.serialized();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // disk and a real engine that opens no device: a shortcut recorded from key
 // presses the server delivers reaches settings.json.
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -33,6 +34,8 @@
 #include "quorlin/app/EngineWindowParts.hpp"
 #include "quorlin/app/Snapshots.hpp"
 #include "quorlin/platform/LinuxKeyboardLayouts.hpp"
+#include "quorlin/text/Localization.hpp"
+#include "quorlin/views/common/Banners.hpp"
 #include "quorlin/views/settings/cards/Inspector.hpp"
 #include "quorlin/views/settings/cards/ShortcutRecorder.hpp"
 #include "quorlin/views/settings/map/PadMap.hpp"
@@ -239,6 +242,58 @@ TEST(SettingsWindow, ARecordedShortcutForATapReachesTheSettingsFile)
     engine.reset();
     // Widgets the window let go of go now, while the X connection is there.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// "Find by Gesture" waits for a gesture; with no touchpad read it says so at
+// once, naming why, and the same button cancels. With one read it asks for
+// the gesture.
+TEST(SettingsWindow, FindByGestureSaysAtOnceThatNoTouchpadIsReadAndCancels)
+{
+    quorlin::testing::x11Application();
+    AccessState none;
+    none.touchpad = TouchpadAccess::none;
+    AccessState locked;
+    locked.touchpad = TouchpadAccess::locked;
+    for (const AccessState& access : { none, locked, AccessState {} }) {
+        const std::string expected = unreadTouchpadText(access).value_or(tr(TextKey::mapWaiting));
+        SCOPED_TRACE(expected);
+        QtScheduler scheduler;
+        const Settings settings = Settings::defaults();
+        bool capturing = false;
+        int stops = 0;
+        WindowEngine engine;
+        engine.paused = [] { return false; };
+        engine.trying = [] { return false; };
+        engine.isCapturing = [&] { return capturing; };
+        engine.startCapturing = [&](std::function<void(const Gesture&)>) { capturing = true; };
+        engine.stopCapturing = [&] {
+            capturing = false;
+            ++stops;
+        };
+        engine.banners.access = [access] { return access; };
+        SettingsWindow window(WindowStore { [&settings]() -> const Settings& { return settings; },
+                                  [] { return std::int64_t { 0 }; }, [](const Settings&, const Settings&) {} },
+            std::move(engine), scheduler);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, quorlin::testing::windowPatienceMS));
+        QPushButton* find = window.findChild<QPushButton*>(QStringLiteral("findByGesture"));
+        ASSERT_NE(find, nullptr);
+        find->click();
+        QLabel* waiting = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                waiting = window.findChild<QLabel*>(QStringLiteral("waiting"));
+                return waiting && waiting->isVisible();
+            },
+            quorlin::testing::windowPatienceMS));
+        EXPECT_TRUE(capturing);
+        EXPECT_EQ(waiting->text().toStdString(), expected);
+        EXPECT_EQ(find->text().toStdString(), tr(TextKey::mapCancel));
+        find->click();
+        EXPECT_FALSE(capturing);
+        EXPECT_EQ(stops, 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !waiting->isVisible(); }, quorlin::testing::windowPatienceMS));
+    }
 }
 
 TEST(SettingsWindow, TheKeyboardChoosesSectionsAndKeepsItsPlaceInTheSidebar)

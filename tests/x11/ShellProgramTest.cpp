@@ -467,14 +467,22 @@ TEST_F(ShellProgram, FirstStartShowsTheGuideAndASecondStartOpensTheSettingsWindo
     EXPECT_EQ(settings->height, 760);
 
     // quorlin --probe while one runs brings up that one's touch check.
-    EXPECT_FALSE(server_.shownWindow("Touch Check").has_value());
+    // Windows are titled by what they show, followed by the program's name
+    // where the title does not already end in it; no window is named by the
+    // program's id.
+    const std::string touchCheckTitle = "Touch Check \u2014 Quorlin";
+    EXPECT_FALSE(server_.shownWindow(touchCheckTitle).has_value());
     const pid_t third = start("stderr3", { "--probe" });
     const int thirdStatus = wait(third);
     ASSERT_TRUE(WIFEXITED(thirdStatus)) << errors("stderr3");
     EXPECT_EQ(WEXITSTATUS(thirdStatus), 0) << errors("stderr3");
     std::optional<TopWindow> touchCheck;
-    ASSERT_TRUE(waitWhileRunning(first, [&] { return (touchCheck = server_.shownWindow("Touch Check")).has_value(); }))
-        << errors();
+    ASSERT_TRUE(waitWhileRunning(first, [&] {
+        return (touchCheck = server_.shownWindow(touchCheckTitle)).has_value();
+    })) << errors();
+    for (const TopWindow& window : server_.topWindows())
+        if (window.viewable)
+            EXPECT_EQ(window.title.find(quorlin::QuorlinInfo::appID), std::string::npos) << window.title;
     EXPECT_EQ(touchCheck->width, 900);
     EXPECT_EQ(touchCheck->height, 600);
 

@@ -190,10 +190,12 @@ bool everyPlaceSaysTheSame()
 
         // The guide's last step promises working gestures only when they work.
         OnboardingView guide(engine.source(), rig.clock, nullptr, 2.0, OnboardingStep::done);
+        guide.settings = [&engine] { return engine.store().settings(); };
+        guide.move(0);
         if (!expectEqual("the guide's title", tr(ready ? K::onbDoneTitle : K::onbDoneTroubleTitle),
                 guide.titleText()->text().toStdString())
-            || !expectEqual("the guide's body", tr(ready ? K::onbDoneBody : K::onbDoneTroubleBody),
-                guide.bodyText()->text().toStdString())
+            || !expectEqual(
+                "the guide's body", doneBody(ready, engine.store().settings()), guide.bodyText()->text().toStdString())
             || !expectEqual("the guide names the troubles", !ready, guide.accessShown())
             || (!ready && !expectEqual("the guide's words", all, guide.accessText()->text().toStdString())))
             return false;

@@ -10,7 +10,9 @@
 #include <QIcon>
 #include <QImage>
 #include <QLocale>
+#include <QMenu>
 #include <QPixmap>
+#include <QSystemTrayIcon>
 
 #include "QuorlinCore/Actions/ContactLinks.hpp"
 #include "QuorlinCore/Foundation/EnumNames.hpp"
@@ -545,6 +547,30 @@ bool startingAndChanges()
         && expect(!noFramework.checksAutomatically() && !noFramework.updaterCanCheck(), "states without an updater");
 }
 
+// A left click opens the menu, and so does a panel's request for it (a
+// context-menu activation, as swaybar sends for a right click); a double
+// click or a middle click opens nothing.
+bool trayClicksOpenTheMenu()
+{
+    FlagEngine engine;
+    AppUpdates updates(std::nullopt);
+    StatusMenu menu(engine, updates, StatusMenu::Commands {});
+    const std::vector<std::pair<QSystemTrayIcon::ActivationReason, bool>> cases {
+        { QSystemTrayIcon::Trigger, true },
+        { QSystemTrayIcon::Context, true },
+        { QSystemTrayIcon::DoubleClick, false },
+        { QSystemTrayIcon::MiddleClick, false },
+    };
+    for (const auto& [reason, opens] : cases) {
+        menu.trayActivated(reason);
+        const bool shown = menu.menu().isVisible();
+        menu.menu().hide();
+        if (!expectEqual("the menu open after activation " + std::to_string(int(reason)), opens, shown))
+            return false;
+    }
+    return true;
+}
+
 bool menuFollowsState()
 {
     FlagEngine engine;
@@ -583,6 +609,8 @@ CheckResults run()
     checks.add(prefix + "最初の窓（トレイあり・なし）", firstWindowRule);
     checks.add(prefix + "メニューの文字（動作中・停止中・お試し・要注意）", menuLines);
     checks.add(prefix + "メニューは開くたびに状態を映す", menuFollowsState);
+    checks.add(
+        prefix + "トレイの左クリックとパネルのメニュー要求（右クリック）でメニューが開く", trayClicksOpenTheMenu);
     checks.add(prefix + "アイコンの画素（0.4 の薄さ、右下にオレンジ、左下に青）", iconPixels);
     checks.add(prefix + "トレイの記号は頼んだ一色で、どの大きさでも描かれる", symbolOneColour);
     checks.add(prefix + "新しいことの日付", whatsNewDates);

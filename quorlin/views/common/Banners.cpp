@@ -48,6 +48,16 @@ TextKey frontGapText(Workspace::Gap gap)
                                         : K::bannerFrontGnome;
 }
 
+std::optional<std::string> unreadTouchpadText(const AccessState& access)
+{
+    // Keys that cannot be sent do not keep a gesture from arriving here.
+    AccessState touchpad = access;
+    touchpad.keys = KeysAccess::ready;
+    if (touchpad.ready())
+        return std::nullopt;
+    return quorlin::tr(TextKey::waitNoTouchpad, accessStatusText(touchpad));
+}
+
 std::string frontGapRemedy(Workspace::Gap gap)
 {
     // Only GNOME's gap is closed by something the user does: the extension.

@@ -110,6 +110,9 @@ std::vector<BannerSpec> bannerList(const BannerFacts& facts);
 // to do about it (empty elsewhere).
 TextKey frontGapText(Workspace::Gap gap);
 std::string frontGapRemedy(Workspace::Gap gap);
+// What a wait for a gesture or a drawing says at once while no touchpad is
+// read, naming why; none while one is read.
+std::optional<std::string> unreadTouchpadText(const AccessState& access);
 // The load-problem banner's tooltip: the problems, the details, and for a
 // broken file what happens to it; empty lines left out.
 std::string loadProblemTooltip(const SettingsLoadState& load);

@@ -15,11 +15,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "QuorlinCore/Approvals/SystemGestures.hpp"
 #include "QuorlinCore/Gestures/Gesture.hpp"
 #include "quorlin/engine/TouchSource.hpp"
+#include "quorlin/platform/AppNames.hpp"
 #include "quorlin/platform/DesktopGestures.hpp"
 #include "quorlin/settings/MapProjection.hpp"
+#include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Banners.hpp"
@@ -128,7 +131,31 @@ void drawProgramIcon(QPainter& painter, const QRectF& box, double opacity)
     painter.restore();
 }
 
+// How many assignments the last step names before it counts the rest.
+constexpr std::size_t namedAssignments = 4;
+
 } // namespace
+
+std::string doneBody(bool ready, const Settings& settings)
+{
+    std::vector<std::string> items;
+    std::int64_t more = 0;
+    for (const Assignment& assignment : settings.assignments) {
+        if (!assignment.isActive())
+            continue;
+        if (items.size() == namedAssignments) {
+            ++more;
+            continue;
+        }
+        const std::string what = assignment.note.empty()
+            ? badgeText(assignment.action, [](std::string_view id) { return appDisplayName(id); })
+            : ActionWords::label(assignment.note, 40);
+        items.push_back(quorlin::tr(TextKey::onbDoneItem, label(assignment.gesture, settings.drawing.shapes), what));
+    }
+    if (items.empty())
+        return quorlin::tr(ready ? TextKey::onbDoneNothing : TextKey::onbDoneTroubleNothing);
+    return quorlin::tr(ready ? TextKey::onbDoneBody : TextKey::onbDoneTroubleBody, namesText(items, more));
+}
 
 double stillTime(OnboardingStep step)
 {
@@ -709,7 +736,11 @@ void OnboardingView::showStep()
     // step does.
     const bool troubled = step_ == OnboardingStep::done && !granted;
     title_->setText(text(troubled ? TextKey::onbDoneTroubleTitle : row(step_).title));
-    body_->setText(text(troubled ? TextKey::onbDoneTroubleBody : row(step_).body));
+    // The last step names the assignments the user has, which the desktop
+    // may have moved off its own gestures.
+    body_->setText(step_ == OnboardingStep::done
+            ? QString::fromStdString(doneBody(granted, settings ? settings() : SettingsStore::localizedDefaults()))
+            : text(row(step_).body));
 
     permissionLine_->setVisible(step_ == OnboardingStep::permission || troubled);
     permissionText_->setText(

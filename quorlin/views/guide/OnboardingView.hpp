@@ -6,9 +6,11 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include <QWidget>
 
+#include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/engine/AccessState.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/platform/Workspace.hpp"
@@ -24,6 +26,11 @@ class TouchSource;
 
 enum class OnboardingStep { welcome, permission, gestures, assign, macUses, menuBar, done };
 inline constexpr int onboardingStepCount = 7;
+
+// The last step's body: the assignments in use in `settings`, each as its
+// gesture and what it does, said to work now when `ready`, else once what
+// keeps the program from its work is put right.
+std::string doneBody(bool ready, const Settings& settings);
 
 // The stage seconds shown when motion is reduced.
 double stillTime(OnboardingStep step);
@@ -104,6 +111,9 @@ public:
     // with the extension's install button where that is the remedy.
     std::function<std::optional<Workspace::Gap>()> frontGap;
     std::function<std::optional<std::string>()> installExtension;
+    // The settings whose assignments the last step names, read when it
+    // shows; the defaults when unset.
+    std::function<Settings()> settings;
     QLabel* frontText() const { return frontText_; }
     QPushButton* frontButton() const { return frontButton_; }
     QLabel* titleText() const { return title_; }

@@ -12,12 +12,14 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/engine/TouchSource.hpp"
 #include "quorlin/platform/PostingAccess.hpp"
 #include "quorlin/platform/PowerEvents.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/platform/TouchInput.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Banners.hpp"
 #include "quorlin/views/common/TrackpadSlab.hpp"
 #include "quorlin/views/guide/GuideMotion.hpp"
@@ -329,6 +331,79 @@ CheckResult demosStayOnThePad()
         passed ? std::string() : "demos shown: " + std::to_string(shown.size()) + ", off the pad: " + failed };
 }
 
+// The defaults with their swipes on `fingers` fingers, as a desktop that
+// keeps the three-finger ones moves them.
+Settings swipesOn(int fingers)
+{
+    Settings settings = Settings::defaults();
+    for (Assignment& assignment : settings.assignments) {
+        for (const SwipeDirection direction : { SwipeDirection::left, SwipeDirection::right, SwipeDirection::down })
+            if (assignment.gesture == Gesture::swipe(3, direction))
+                assignment.gesture = Gesture::swipe(fingers, direction);
+    }
+    return settings;
+}
+
+// The last step names the assignments the user has, never the three-finger
+// swipes of the defaults where the desktop moved them, and leaves out what
+// does nothing (switched off, still without its key).
+bool lastStepNamesTheAssignments()
+{
+    const auto has = [](const std::string& body, const Gesture& gesture) {
+        return body.find(label(gesture)) != std::string::npos;
+    };
+    for (const bool ready : { true, false }) {
+        for (const int fingers : { 3, 4, 5 }) {
+            const Settings settings = swipesOn(fingers);
+            const std::string body = doneBody(ready, settings);
+            for (const SwipeDirection direction : { SwipeDirection::left, SwipeDirection::right, SwipeDirection::down })
+                for (const int other : { 3, 4, 5 })
+                    if (!expectEqual(label(Gesture::swipe(other, direction)) + " named with swipes on "
+                                + std::to_string(fingers) + " fingers",
+                            other == fingers, has(body, Gesture::swipe(other, direction))))
+                        return false;
+            if (!expect(has(body, Gesture::doubleTap(3)), "the double tap is not named: " + body))
+                return false;
+        }
+        Settings quiet = swipesOn(4);
+        quiet.assignments[0].enabled = false;
+        quiet.assignments[1].needsKey = true;
+        const std::string body = doneBody(ready, quiet);
+        if (!expect(!has(body, quiet.assignments[0].gesture) && !has(body, quiet.assignments[1].gesture)
+                    && has(body, quiet.assignments[2].gesture),
+                "what does nothing is named, or what works is not: " + body))
+            return false;
+        Settings many = swipesOn(4);
+        for (const int fingers : { 2, 3 })
+            many.assignments.push_back(Assignment(UUID::random(), true, Gesture::tap(fingers),
+                many.assignments.front().action, AppScope(), "", false, false));
+        const std::string more = doneBody(ready, many);
+        if (!expect(more.find(tr(TextKey::scopeAndMore, "", 2)) != std::string::npos && !has(more, Gesture::tap(2))
+                    && !has(more, Gesture::tap(3)),
+                "six assignments name more than four: " + more))
+            return false;
+        Settings none = Settings::defaults();
+        none.assignments.clear();
+        if (!expectEqual("no assignment", tr(ready ? TextKey::onbDoneNothing : TextKey::onbDoneTroubleNothing),
+                doneBody(ready, none)))
+            return false;
+    }
+    // The view shows the settings it is given, read when the step shows.
+    PretendTouchInput input;
+    PretendPowerEvents power;
+    PretendPostingAccess posting;
+    PretendClock clock;
+    TouchSource source(input, power, posting, clock);
+    OnboardingView view(source, clock, nullptr, 2.0, OnboardingStep::menuBar);
+    Settings shown = swipesOn(5);
+    view.settings = [&shown] { return shown; };
+    view.move(1);
+    const bool ready = source.access().ready();
+    return expectEqual("the last step's body", doneBody(ready, shown), view.bodyText()->text().toStdString())
+        && expect(has(view.bodyText()->text().toStdString(), Gesture::swipe(5, SwipeDirection::left)),
+            "the view does not name the five-finger swipe");
+}
+
 CheckResults run()
 {
     CheckList checks;
@@ -340,6 +415,8 @@ CheckResults run()
     checks.add("Return walks the guide to its end and finishes it; Skip finishes without", guideWalk);
     checks.add("the permission step says when the application in front cannot be known, with GNOME's install button",
         frontGapStep);
+    checks.add(
+        "the last step names the assignments in use, wherever the desktop moved them", lastStepNamesTheAssignments);
     checks.add("the pad's face shades without bands in both looks", slabWithoutBands);
     checks.add("the glow behind the stage fades without bands", glowWithoutBands);
     return checks.take();

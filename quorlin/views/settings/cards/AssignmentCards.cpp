@@ -508,22 +508,17 @@ QWidget* AssignmentCards::card(const UUID& id)
 
     if (now.gesture.kind() == Gesture::Kind::hold) {
         rows->addWidget(new RowDivider);
+        // The touchpad is only read, never held, so its clicks reach the
+        // desktop whatever the switch says: it shows off and cannot be
+        // turned on, and the file's flag stays as it was written.
         auto* clicks = new Switch;
         clicks->setObjectName(QStringLiteral("holdClicks"));
         clicks->setAccessibleName(words(K::assignHoldClicks));
-        connect(clicks, &Switch::toggled, clicks, [item](bool on) {
-            Assignment assignment = item.get();
-            if (assignment.blocksClicks == on)
-                return;
-            assignment.blocksClicks = on;
-            item.set(assignment);
-        });
-        updaters_.push_back([clicks, item] {
-            const QSignalBlocker quiet(clicks);
-            clicks->setChecked(item.get().blocksClicks);
-        });
-        rows->addWidget(new SettingsRow(
-            { "cursorarrow.slash", words(K::assignHoldClicks), std::nullopt, words(K::helpTipHoldClicks), true },
+        clicks->setAccessibleDescription(words(K::assignHoldClicksLinux));
+        clicks->setChecked(false);
+        clicks->setEnabled(false);
+        rows->addWidget(new SettingsRow({ "cursorarrow.slash", words(K::assignHoldClicks),
+                                            words(K::assignHoldClicksLinux), words(K::helpTipHoldClicks), true },
             clicks));
     }
 

@@ -18,6 +18,8 @@
 
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
+#include "quorlin/views/common/SettingsRow.hpp"
+#include "quorlin/views/common/ToneLabel.hpp"
 #include "quorlin/views/settings/cards/AssignmentCards.hpp"
 #include "quorlin/views/settings/cards/Inspector.hpp"
 #include "quorlin/views/settings/cards/Switch.hpp"
@@ -431,6 +433,37 @@ void addCases(CheckList& list)
         return one && expectEqual("the card changed next", std::string("note 5"), before[5]->text().toStdString())
             && expect(!switches[5]->isChecked(), "its switch still on");
     });
+
+    list.add("割り当ての札: 「触れている間」のクリックを止めるスイッチは、ファイルで入でも切で押せず、Linux では"
+             "クリックが届くと一行で言い、ファイルの値はそのまま",
+        [] {
+            for (const bool written : { true, false }) {
+                Draft draft;
+                Assignment hold = assignmentOf(Gesture::hold(5));
+                hold.blocksClicks = written;
+                *draft.list = { hold };
+                AssignmentCards::Inputs inputs;
+                inputs.gesture = Gesture::hold(5);
+                inputs.assignments = draft.binding();
+                AssignmentCards cards(std::move(inputs));
+                cards.refresh();
+                Switch* clicks = cards.findChild<Switch*>(QStringLiteral("holdClicks"));
+                if (!expect(clicks != nullptr, "the hold's card has no clicks switch"))
+                    return false;
+                clicks->click();
+                const SettingsRow* row = nullptr;
+                for (QWidget* up = clicks->parentWidget(); up != nullptr && row == nullptr; up = up->parentWidget())
+                    row = qobject_cast<const SettingsRow*>(up);
+                if (!expect(!clicks->isEnabled() && !clicks->isChecked(), "the switch is not shown off and disabled")
+                    || !expect(row != nullptr && row->detailView() != nullptr, "the switch's row has no line")
+                    || !expectEqual(
+                        "the row's line", tr(K::assignHoldClicksLinux), row->detailView()->text().toStdString())
+                    || !expectEqual("the file's flag", written, draft.list->front().blocksClicks)
+                    || !expectEqual("writes", 0, *draft.writes))
+                    return false;
+            }
+            return true;
+        });
 
     list.add("調べる欄: 感度はスワイプに 1 つ、端のスワイプに 2 つ（端・スワイプ）、タップには無い。"
              "タップは同じ指の数のダブルタップがあるとき（オフでも）だけ待つ",

@@ -14,6 +14,7 @@
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "QuorlinCore/Settings/SettingsGuide.hpp"
 #include "quorlin/platform/Updates.hpp"
+#include "quorlin/settings/SettingsCommands.hpp"
 #include "quorlin/text/LanguageChoices.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Card.hpp"
@@ -34,16 +35,7 @@ namespace GeneralWords {
 
 std::string abbreviated(std::string_view path, std::string_view home)
 {
-    while (home.size() > 1 && home.back() == '/')
-        home.remove_suffix(1);
-    if (home.empty() || home == "/" || !path.starts_with(home))
-        return std::string(path);
-    const std::string_view rest = path.substr(home.size());
-    if (rest.empty())
-        return "~";
-    if (rest.front() != '/')
-        return std::string(path);
-    return "~" + std::string(rest);
+    return SettingsCommands::abbreviated(path, home);
 }
 
 const std::vector<std::string>& guideLanguages()
@@ -367,7 +359,7 @@ QWidget* GeneralPage::mainPage()
     const FeedbackRow feedbackRows[] = {
         { Feedback::Kind::onScreen, "rectangle.bottomthird.inset.filled", K::generalOnScreen, K::generalOnScreenDetail,
             HelpTip::onScreen, "onScreen" },
-        { Feedback::Kind::haptic, "hand.tap", K::generalHaptic, K::generalHapticDetail, HelpTip::haptic, "haptic" },
+        { Feedback::Kind::haptic, "hand.tap", K::generalHaptic, K::generalHapticLinux, HelpTip::haptic, "haptic" },
         { Feedback::Kind::sound, "speaker.wave.2", K::generalSound, K::generalSoundDetail, HelpTip::sound, "sound" },
     };
     const Binding<Feedback> feedback = draft_.part<Feedback>(
@@ -375,9 +367,13 @@ QWidget* GeneralPage::mainPage()
     std::vector<QWidget*> rows;
     for (const FeedbackRow& entry : feedbackRows) {
         const Feedback::Kind kind = entry.kind;
-        PageSwitch* control = switchOf(entry.title, GeneralWords::reads(settings.feedback, kind),
+        // No touchpad here can tap back: that switch shows off and cannot be
+        // turned on, and the file's value stays as it was written.
+        const bool haptic = kind == Feedback::Kind::haptic;
+        PageSwitch* control = switchOf(entry.title, !haptic && GeneralWords::reads(settings.feedback, kind),
             [feedback, kind](bool on) { feedback.set(GeneralWords::with(feedback.get(), kind, on)); });
         control->setObjectName(QString::fromLatin1(entry.name));
+        control->setEnabled(!haptic);
         rows.push_back(row({ entry.symbol, text(entry.title), text(entry.detail), q(Help::text(entry.tip)) }, control));
     }
     section(column, K::generalFeedback, rows);
@@ -452,7 +448,9 @@ QWidget* GeneralPage::mainPage()
                     hasController ? std::optional<QString>(q(Help::text(HelpTip::autoCheck))) : std::nullopt },
                 autoCheck),
             row({ "shippingbox", text(K::generalUpdateApp),
-                    QStringLiteral("Quorlin ") + q(std::string(QuorlinInfo::version)), std::nullopt },
+                    QStringLiteral("Quorlin ") + q(std::string(QuorlinInfo::version))
+                        + (check->isEnabled() ? QString() : QStringLiteral(" \u2014 ") + text(K::generalUpdatesOff)),
+                    std::nullopt },
                 check),
         });
 

@@ -25,6 +25,9 @@ struct DrawingCapture {
     std::function<bool()> isCapturing;
     std::function<void(std::function<void(const Stroke&)>)> start;
     std::function<void()> stop;
+    // Why no drawing can arrive now (no touchpad is read), in words; none
+    // while one can.
+    std::function<std::optional<std::string>()> unread;
 };
 
 class ShapesModel {

@@ -69,8 +69,9 @@ QWidget* symbolLine(const char* symbol, const QColor& colour, const QString& wor
     return line;
 }
 
-// A small busy mark and the "draw now" words in the deep accent.
-QWidget* drawNow(const QWidget& from)
+// A small busy mark and the "draw now" words in the deep accent; with no
+// touchpad read, the words that say so instead.
+QWidget* drawNow(const QWidget& from, const std::optional<std::string>& unread)
 {
     auto* line = new QWidget;
     auto* row = new QHBoxLayout(line);
@@ -81,7 +82,12 @@ QWidget* drawNow(const QWidget& from)
     busy->setTextVisible(false);
     busy->setFixedSize(16, 6);
     row->addWidget(busy);
-    row->addWidget(label(text(K::shapesDrawNow), Theme::calloutFont(), Theme::accentText.in(from)));
+    QLabel* words = label(unread ? q(*unread) : text(K::shapesDrawNow), Theme::calloutFont(),
+        unread ? Theme::textColour(from) : Theme::accentText.in(from));
+    words->setObjectName(QStringLiteral("drawNow"));
+    words->setWordWrap(unread.has_value());
+    busy->setVisible(!unread);
+    row->addWidget(words, 1);
     return line;
 }
 
@@ -590,10 +596,12 @@ QWidget* ShapesPage::detailOf(const Shape& shape)
     }
     samples->add(tiles);
     samples->add(new RowDivider);
+    const auto unread
+        = [this] { return services_.capture.unread ? services_.capture.unread() : std::optional<std::string>(); };
     QWidget* sampleLeft = nullptr;
     QWidget* sampleRight = nullptr;
     if (model_.waitsForSample(shape.id)) {
-        sampleLeft = drawNow(*this);
+        sampleLeft = drawNow(*this, unread());
         auto* cancel = new QPushButton(text(K::assignCancel));
         connect(cancel, &QPushButton::clicked, this, [this] { model_.cancelWait(); });
         sampleRight = cancel;
@@ -615,7 +623,7 @@ QWidget* ShapesPage::detailOf(const Shape& shape)
     QWidget* tryLeft = nullptr;
     QWidget* tryRight = nullptr;
     if (model_.waitsForTry()) {
-        tryLeft = drawNow(*this);
+        tryLeft = drawNow(*this, unread());
         auto* cancel = new QPushButton(text(K::assignCancel));
         connect(cancel, &QPushButton::clicked, this, [this] { model_.cancelWait(); });
         tryRight = cancel;

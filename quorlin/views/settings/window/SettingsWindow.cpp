@@ -17,6 +17,7 @@
 #include "quorlin/platform/AppNames.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
+#include "quorlin/views/common/Banners.hpp"
 #include "quorlin/views/common/Card.hpp"
 #include "quorlin/views/common/GestureGlyph.hpp"
 #include "quorlin/views/common/HelpMark.hpp"
@@ -563,8 +564,10 @@ QWidget* SettingsWindow::assignmentsPage()
     header->addWidget(new HelpMark(text(K::helpTipAssign)));
     header->addStretch(1);
     auto* waiting = label(text(K::mapWaiting), Theme::bodyFont(), Theme::accentText.in(*this));
+    waiting->setObjectName(QStringLiteral("waiting"));
     header->addWidget(waiting);
     auto* find = new QPushButton;
+    find->setObjectName(QStringLiteral("findByGesture"));
     find->setToolTip(text(K::mapTryToFindHelp));
     connect(find, &QPushButton::clicked, this, [this] {
         if (engine_.isCapturing && engine_.isCapturing()) {
@@ -646,6 +649,12 @@ QWidget* SettingsWindow::assignmentsPage()
         targetStrip_->refresh();
         const bool capturing = engine_.isCapturing && engine_.isCapturing();
         waiting->setVisible(capturing);
+        // With no touchpad read, the wait says at once that nothing can
+        // come; the button beside it cancels.
+        const std::optional<std::string> unread
+            = capturing && engine_.banners.access ? unreadTouchpadText(engine_.banners.access()) : std::nullopt;
+        waiting->setText(unread ? q(*unread) : text(K::mapWaiting));
+        waiting->setWordWrap(unread.has_value());
         find->setText(text(capturing ? K::mapCancel : K::mapTryToFind));
         const std::map<int, int> counts = model_.assignmentCounts();
         for (int n = 1; n <= 5; ++n) {
