@@ -39,6 +39,7 @@
 #include "quorlin/platform/SessionWorkspace.hpp"
 #include "quorlin/platform/SingleInstance.hpp"
 #include "quorlin/platform/Updates.hpp"
+#include "quorlin/platform/WaylandFrames.hpp"
 #include "quorlin/platform/Workspace.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
@@ -205,7 +206,9 @@ int runNormalStart(int argc, char** argv)
     QApplication::setApplicationName(
         QString::fromUtf8(QuorlinInfo::appID.data(), qsizetype(QuorlinInfo::appID.size())));
     QApplication::setDesktopFileName(QApplication::applicationName());
+    WaylandFrames::leaveToCompositor(std::string(QuorlinInfo::appID));
     QApplication application(argc, argv);
+    WaylandFrames::forgetOnceRead();
     QApplication::setQuitOnLastWindowClosed(false);
     Theme::useIconTheme();
     AppStyle::install();
