@@ -28,6 +28,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QThread>
 
 #include "quorlin/engine/Engine.hpp"
@@ -129,6 +132,31 @@ public:
             { *program("swaymsg"), "-s", ipc_, "[app_id=\"" + appID + "\"] focus" }, {}, folder_ / "swaymsg.log");
         int status = 0;
         return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    // The frame Sway gives each window of the process ("normal" where Sway
+    // draws it, "csd" where the client does), from its tree of windows.
+    std::vector<std::string> framesOf(pid_t client)
+    {
+        const fs::path tree = folder_ / "tree.json";
+        std::error_code ignored;
+        fs::remove(tree, ignored);
+        const pid_t pid = spawn({ *program("swaymsg"), "-s", ipc_, "-t", "get_tree", "-r" }, {}, tree);
+        int status = 0;
+        if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return {};
+        std::vector<std::string> frames;
+        std::function<void(const QJsonObject&)> visit = [&](const QJsonObject& node) {
+            if (node.value("pid").toInteger() == client)
+                frames.push_back(node.value("border").toString().toStdString());
+            for (const char* children : { "nodes", "floating_nodes" })
+                for (const QJsonValue& child : node.value(children).toArray())
+                    visit(child.toObject());
+        };
+        std::ifstream file(tree);
+        visit(QJsonDocument::fromJson(QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(file), {})))
+                  .object());
+        return frames;
     }
 
 private:
@@ -324,6 +352,36 @@ TEST_F(WaylandFrontAppTest, TheProgramNamesTheCompositorsListAsItsSource)
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     EXPECT_TRUE(named) << quorlin::testing::readBytes(folder / "stderr");
+    fs::remove_all(folder);
+}
+
+// The program natively on Wayland: its windows draw in software into the frames
+// Sway draws, and no OpenGL driver is loaded for them (Qt's Wayland client
+// would load one only to ask whether it could draw frames itself).
+TEST_F(WaylandFrontAppTest, TheProgramsWindowsOnWaylandKeepSwaysFramesWithoutAnOpenGLDriver)
+{
+    char pattern[] = "/tmp/quorlin-sway-program-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path folder = pattern;
+    fs::create_directories(folder / "home");
+    const pid_t child = quorlin::testing::startProgram(folder / "stderr", folder / "home", folder,
+        { { "QT_QPA_PLATFORM", "wayland" }, { "XDG_SESSION_TYPE", "wayland" }, { "WAYLAND_DISPLAY", sway_->display() },
+            { "XDG_CURRENT_DESKTOP", "sway" }, { "DISPLAY", "" },
+            { "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder / "no-bus").string() } });
+    // Without a touchpad or a tray the first start shows a window at once.
+    std::vector<std::string> frames;
+    const bool shown = waitFor([&] {
+        frames = sway_->framesOf(child);
+        return !frames.empty();
+    });
+    const std::string maps = quorlin::testing::readBytes("/proc/" + std::to_string(child) + "/maps");
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(shown) << quorlin::testing::readBytes(folder / "stderr") << sway_->log();
+    for (const std::string& frame : frames)
+        EXPECT_EQ(frame, "normal") << "a window of the program has no frame drawn by Sway";
+    for (const char* driver : { "libEGL_mesa", "_dri.so", "libLLVM" })
+        EXPECT_EQ(maps.find(driver), std::string::npos) << driver << " is loaded for windows that draw in software";
     fs::remove_all(folder);
 }
 

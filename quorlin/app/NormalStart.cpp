@@ -40,6 +40,7 @@
 #include "quorlin/platform/SessionWorkspace.hpp"
 #include "quorlin/platform/SingleInstance.hpp"
 #include "quorlin/platform/Updates.hpp"
+#include "quorlin/platform/WaylandFrames.hpp"
 #include "quorlin/platform/Workspace.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
@@ -212,7 +213,9 @@ int runNormalStart(int argc, char** argv)
     // for themselves.
     if (display.platform)
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*display.platform));
+    WaylandFrames::leaveToCompositor(std::string(QuorlinInfo::appID));
     QApplication application(argc, argv);
+    WaylandFrames::forgetOnceRead();
     if (display.platform)
         qunsetenv("QT_QPA_PLATFORM");
     // Dialogs and menus without a title of their own, and the desktop's
