@@ -13,10 +13,12 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <variant>
@@ -376,9 +378,9 @@ TEST_F(ShellReportTest, AShellStartedAgainUnderANewUniqueNameIsHeard)
                       { QString(TestDesktop::windowApp) + each.suffix, QString() }),
             QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
         EXPECT_EQ(workspace.frontApp(), files) << "a stranger moved the front application";
-        EXPECT_EQ(report(restarted, { QString(TestDesktop::windowApp) + each.suffix, QString() }), QString())
+        EXPECT_EQ(report(restarted, { QString(TestDesktop::windowApp) + each.suffix, QString() }).toStdString(), "")
             << "the shell started again is not heard";
-        EXPECT_EQ(workspace.frontApp(), window);
+        EXPECT_EQ(workspace.frontApp(), window) << workspace.frontApp().bundleID.value_or("nothing");
         EXPECT_EQ(notices, 2);
     }
 }
@@ -391,8 +393,17 @@ TEST_F(ShellReportTest, GnomeShellsVersionAnsweredAfterTheStartDecidesItsGesture
 {
     // GLib keeps one session bus for the whole process: the reader's
     // question goes to the private bus only if GLib meets it first here.
+    const char* earlierBus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::optional<std::string> restore = earlierBus ? std::optional<std::string>(earlierBus) : std::nullopt;
+    const std::shared_ptr<void> putBack(nullptr, [restore](void*) {
+        if (restore)
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", restore->c_str(), 1);
+        else
+            ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    });
     ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.toStdString().c_str(), 1);
-    ::setenv("GSETTINGS_BACKEND", "memory", 1);
+    // As the other readers' tests choose it, before anything uses GSettings.
+    ::setenv("GSETTINGS_BACKEND", "keyfile", 1);
     GDBusConnection* glibBus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     ASSERT_NE(glibBus, nullptr);
     const std::unique_ptr<GDBusConnection, decltype(&g_object_unref)> held(glibBus, &g_object_unref);
