@@ -13,10 +13,12 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <variant>
@@ -33,6 +35,9 @@
 #include <QThread>
 
 #include "Support.hpp"
+#include "quorlin/platform/DesktopGestures.hpp"
+#include "quorlin/platform/Gio.hpp"
+#include "quorlin/platform/LinuxSystemPreferences.hpp"
 #include "quorlin/platform/ShellReportWorkspace.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "tests/DesktopSupport.hpp"
@@ -84,6 +89,19 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<QString> calls_;
+};
+
+// GNOME Shell's own object as far as the program reads it: its version,
+// read through org.freedesktop.DBus.Properties.
+class PretendGnomeShell : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.gnome.Shell")
+    Q_PROPERTY(QString ShellVersion READ shellVersion)
+
+public:
+    QString shellVersion() const { return version; }
+
+    QString version;
 };
 
 namespace {
@@ -302,6 +320,139 @@ TEST_F(ShellReportTest, GnomeShellIsHeardOnlyOnceTheExtensionReports)
         QString());
     EXPECT_EQ(workspace.frontApp().bundleID, std::string(Workspace::ownAppID)) << "our own window";
     EXPECT_EQ(gapChanges, 1);
+}
+
+// KWin or GNOME Shell started again (after a crash, or by hand) owns its
+// bus name under a new unique name: its reports are taken again, at once,
+// and the front application follows them; a stranger is still refused.
+TEST_F(ShellReportTest, AShellStartedAgainUnderANewUniqueNameIsHeard)
+{
+    scripting_ = std::make_unique<PretendKWinScripting>();
+    struct Case {
+        Shell shell;
+        QString busName;
+        // The application id as the script or the extension reports it.
+        QString suffix;
+    };
+    const Case cases[] {
+        { Shell::kwin, QStringLiteral("org.kde.KWin"), QString() },
+        { Shell::gnomeShell, QStringLiteral("org.gnome.Shell"), QStringLiteral(".desktop") },
+    };
+    const Workspace::FrontApp files { std::string(TestDesktop::filesApp), std::string("Quorlin Test Files") };
+    const Workspace::FrontApp window { std::string(TestDesktop::windowApp), std::string("Quorlin Test Window") };
+    int round = 0;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.busName.toStdString());
+        const QString role = QStringLiteral("first") + QString::number(round);
+        const QString again = QStringLiteral("again") + QString::number(round++);
+        QDBusConnection first = connection(role);
+        if (each.shell == Shell::kwin) {
+            scripting_->moveToThread(&thread_);
+            thread_.start();
+            ASSERT_TRUE(
+                first.registerObject(QStringLiteral("/Scripting"), scripting_.get(), QDBusConnection::ExportAllSlots));
+        }
+        ASSERT_TRUE(first.registerService(each.busName));
+        const std::optional<fs::path> script
+            = each.shell == Shell::kwin ? std::optional(resources() / ShellReport::kwinScript) : std::nullopt;
+        ShellReportWorkspace workspace(
+            each.shell, connection(QStringLiteral("quorlin") + QString::number(round)), script, std::chrono::hours(24));
+        int notices = 0;
+        workspace.onActivation = [&] { ++notices; };
+        EXPECT_EQ(report(first, { QString(TestDesktop::filesApp) + each.suffix, QString() }), QString());
+        EXPECT_EQ(workspace.frontApp(), files);
+
+        // The shell goes; the same name comes back under another unique name.
+        const QString oldOwner = first.baseService();
+        first.unregisterService(each.busName);
+        QDBusConnection::disconnectFromBus(first.name());
+        first = QDBusConnection(QString());
+        QDBusConnection restarted = connection(again);
+        ASSERT_TRUE(restarted.isConnected());
+        ASSERT_NE(restarted.baseService(), oldOwner);
+        if (each.shell == Shell::kwin)
+            restarted.registerObject(QStringLiteral("/Scripting"), scripting_.get(), QDBusConnection::ExportAllSlots);
+        ASSERT_TRUE(restarted.registerService(each.busName));
+
+        EXPECT_EQ(report(connection(QStringLiteral("stranger")),
+                      { QString(TestDesktop::windowApp) + each.suffix, QString() }),
+            QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+        EXPECT_EQ(workspace.frontApp(), files) << "a stranger moved the front application";
+        EXPECT_EQ(report(restarted, { QString(TestDesktop::windowApp) + each.suffix, QString() }).toStdString(), "")
+            << "the shell started again is not heard";
+        EXPECT_EQ(workspace.frontApp(), window) << workspace.frontApp().bundleID.value_or("nothing");
+        EXPECT_EQ(notices, 2);
+    }
+}
+
+// GNOME Shell's version decides its gestures: three-finger swipes from GNOME
+// 40 on, four-finger ones before. The shell answers the program's question
+// only after the program started; the reading follows the answer as soon as
+// it comes, with no touchpad setting changed meanwhile.
+TEST_F(ShellReportTest, GnomeShellsVersionAnsweredAfterTheStartDecidesItsGesturesAtOnce)
+{
+    // GLib keeps one session bus for the whole process: the reader's
+    // question goes to the private bus only if GLib meets it first here.
+    const char* earlierBus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::optional<std::string> restore = earlierBus ? std::optional<std::string>(earlierBus) : std::nullopt;
+    const std::shared_ptr<void> putBack(nullptr, [restore](void*) {
+        if (restore)
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", restore->c_str(), 1);
+        else
+            ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    });
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.toStdString().c_str(), 1);
+    // As the other readers' tests choose it, before anything uses GSettings.
+    ::setenv("GSETTINGS_BACKEND", "keyfile", 1);
+    GDBusConnection* glibBus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    ASSERT_NE(glibBus, nullptr);
+    const std::unique_ptr<GDBusConnection, decltype(&g_object_unref)> held(glibBus, &g_object_unref);
+    QDBusConnection gnome = shell(QStringLiteral("org.gnome.Shell"));
+    PretendGnomeShell pretend;
+    ASSERT_TRUE(
+        gnome.registerObject(QStringLiteral("/org/gnome/Shell"), &pretend, QDBusConnection::ExportAllProperties));
+    GError* error = nullptr;
+    GVariant* owner = g_dbus_connection_call_sync(glibBus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+        "org.freedesktop.DBus", "GetNameOwner", g_variant_new("(s)", "org.gnome.Shell"), G_VARIANT_TYPE("(s)"),
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+    if (owner == nullptr) {
+        g_error_free(error);
+        GTEST_SKIP() << "GLib's session bus in this process was made earlier, on another bus";
+    }
+    g_variant_unref(owner);
+
+    struct Case {
+        QString answer;
+        int version;
+        bool threeFingers;
+    };
+    const Case cases[] {
+        { QStringLiteral("3.38.4"), 3, false },
+        { QStringLiteral("40.0"), 40, true },
+        { QStringLiteral("40"), 40, true },
+        { QStringLiteral("43.9"), 43, true },
+    };
+    const auto& facts = DesktopGestures::facts();
+    const auto named = [&](std::string_view name) {
+        return *std::find_if(
+            facts.begin(), facts.end(), [&](const DesktopGestures::Fact& f) { return f.name == name; });
+    };
+    RecordingAppLauncher launcher;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.answer.toStdString());
+        pretend.version = each.answer;
+        LinuxSystemPreferences reader(launcher, { "GNOME", "", "wayland", "", "" });
+        // Nothing has answered yet: until then the shell counts as the newest.
+        EXPECT_EQ(reader.read().version, 0);
+        int changes = 0;
+        reader.onChange = [&] { ++changes; };
+        EXPECT_TRUE(spinUntil([&] { return changes > 0; })) << "the answer never reached the reading";
+        const SystemReading reading = reader.read();
+        EXPECT_EQ(reading.version, each.version);
+        EXPECT_EQ(DesktopGestures::holds(named("GNOME workspace swipe"), reading), each.threeFingers);
+        EXPECT_EQ(DesktopGestures::holds(named("GNOME overview swipe"), reading), each.threeFingers);
+        EXPECT_EQ(DesktopGestures::holds(named("GNOME 3 workspace swipe"), reading), !each.threeFingers);
+    }
 }
 
 // The form to install depends on the running shell's version: when no shell

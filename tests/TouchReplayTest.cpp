@@ -117,6 +117,29 @@ const std::vector<Row> rows {
             EXPECT_TRUE(std::any_of(
                 list.begin(), list.end(), [](const TouchFrame& frame) { return frame.touches.size() == 3; }));
         } },
+    // A pad of two slots feels up to five fingers, the rest counted by its
+    // BTN_TOOL keys. Going up the kernel lets the old count go before the
+    // new one comes; going down it sends the new count first, so for a
+    // moment two are down: the lower, newer one is the count.
+    { "five-fingers-two-slots.evemu", {},
+        [](const auto& result) {
+            std::vector<std::size_t> counts;
+            for (const auto& frame : frames(result)) {
+                if (counts.empty() || counts.back() != frame.touches.size())
+                    counts.push_back(frame.touches.size());
+            }
+            EXPECT_EQ(counts, (std::vector<std::size_t> { 1, 2, 3, 4, 5, 4, 3, 2, 1, 0 }));
+            // Every count holds for the whole of its step, not only its first report.
+            const auto list = frames(result);
+            const std::vector<std::size_t> steps { 1, 2, 3, 4, 5, 4, 3, 2, 1 };
+            ASSERT_EQ(list.size(), steps.size() * 5 + 1);
+            for (std::size_t i = 0; i + 1 < list.size(); ++i)
+                EXPECT_EQ(list[i].touches.size(), steps[i / 5]) << "report " << i;
+            const auto fiveAt = std::find_if(
+                list.begin(), list.end(), [](const TouchFrame& frame) { return frame.touches.size() == 5; });
+            ASSERT_NE(fiveAt, list.end());
+            EXPECT_EQ(idsOf(*fiveAt), (std::vector<std::int64_t> { 1, 2, 3, 4, 5 }));
+        } },
     { "clickpad-press.evemu", {},
         [](const auto& result) {
             std::vector<std::string> order;

@@ -128,10 +128,7 @@ public:
     // Moves the focus to the window with that app id; whether swaymsg said it did.
     bool focus(const std::string& appID)
     {
-        const pid_t pid = spawn(
-            { *program("swaymsg"), "-s", ipc_, "[app_id=\"" + appID + "\"] focus" }, {}, folder_ / "swaymsg.log");
-        int status = 0;
-        return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return command("[app_id=\"" + appID + "\"] focus");
     }
 
     // The frame Sway gives each window of the process ("normal" where Sway
@@ -157,6 +154,14 @@ public:
         visit(QJsonDocument::fromJson(QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(file), {})))
                   .object());
         return frames;
+    }
+
+    // Runs one Sway command, as a key binding would; whether swaymsg said it did.
+    bool command(const std::string& words)
+    {
+        const pid_t pid = spawn({ *program("swaymsg"), "-s", ipc_, words }, {}, folder_ / "swaymsg.log");
+        int status = 0;
+        return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
 private:
@@ -333,6 +338,45 @@ TEST_F(WaylandFrontAppTest, AnAssignmentOnlyInOneApplicationFiresOnlyWhileItIsIn
     tap();
     EXPECT_EQ(engine.recent().front().outcome, quorlin::Engine::Outcome::noAssignment());
     EXPECT_TRUE(posted.empty());
+}
+
+// Going to an empty workspace takes the activation from the window in front
+// and gives it to none: no application is in front, and an assignment only
+// in that application stops firing until its window is in front again.
+TEST_F(WaylandFrontAppTest, AnEmptyWorkspaceLeavesNoApplicationInFront)
+{
+    auto owned = std::make_unique<WlrootsWorkspace>(sway_->display());
+    WlrootsWorkspace& workspace = *owned;
+    ASSERT_TRUE(workspace.listing());
+    const quorlin::Shortcut key("k", { quorlin::Modifier::control });
+    quorlin::EngineRig::Rig rig(
+        quorlin::EngineRig::settingsWith({ quorlin::testing::tapOnlyIn(first, key) }), std::move(owned));
+    const quorlin::Engine& engine = *rig.engine;
+    std::vector<quorlin::KeySender::Posted>& posted = rig.log->posted;
+    const auto tap = [&] { quorlin::testing::tapThreeFingers(rig); };
+    const auto front = [&] { return workspace.frontApp().bundleID.value_or(""); };
+
+    sway_->open(first);
+    ASSERT_TRUE(waitFor([&] { return front() == first; })) << sway_->log();
+    tap();
+    ASSERT_FALSE(engine.recent().empty());
+    EXPECT_EQ(engine.recent().front().outcome, quorlin::Engine::Outcome::sent(key));
+    posted.clear();
+
+    ASSERT_TRUE(sway_->command("workspace 9"));
+    ASSERT_TRUE(waitFor([&] { return workspace.frontApp() == Workspace::FrontApp {}; }))
+        << "the window that lost the activation is still in front";
+    tap();
+    EXPECT_EQ(engine.recent().front().outcome, quorlin::Engine::Outcome::noAssignment());
+    EXPECT_TRUE(posted.empty());
+
+    ASSERT_TRUE(sway_->command("workspace 1"));
+    ASSERT_TRUE(waitFor([&] { return !front().empty(); }));
+    ASSERT_TRUE(sway_->focus(first));
+    ASSERT_TRUE(waitFor([&] { return front() == first; }));
+    tap();
+    EXPECT_EQ(engine.recent().front().outcome, quorlin::Engine::Outcome::sent(key));
+    EXPECT_EQ(posted, quorlin::EngineRig::expected(key));
 }
 
 // The running program, started in the Sway session, names its source.

@@ -22,8 +22,12 @@
 #include "quorlin/app/ContactAuthor.hpp"
 #include "quorlin/app/ShellEngine.hpp"
 #include "quorlin/app/StatusMenu.hpp"
+#include "quorlin/engine/Opener.hpp"
+#include "quorlin/platform/AppLauncher.hpp"
+#include "quorlin/platform/LinuxFileSystem.hpp"
 #include "quorlin/platform/Updates.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/views/settings/cards/MacUsesCard.hpp"
 #include "quorlin/views/settings/pages/WhatsNew.hpp"
 #include "quorlin/views/shell/StatusIcon.hpp"
 
@@ -126,11 +130,64 @@ bool contactURLMatches(ContactLink::Kind kind, std::string_view language, const 
         link ? link->absoluteString : std::string("nothing"));
 }
 
+// The program's own links (the contact pages, the help's pages) open only
+// over https, whichever way they are opened: the opener the shell and the
+// settings window hand them to, and the test the settings window makes
+// before it offers a link at all, which must agree with it.
+bool ownLinksAreHttpsOnly()
+{
+    struct Row {
+        std::string link;
+        bool opens;
+    };
+    const std::vector<Row> rows {
+        { "https://example.org/help", true },
+        { "HTTPS://example.org/help", true },
+        { "http://example.org/help", false },
+        { "file:///etc/passwd", false },
+        { "ftp://example.org/file", false },
+        { "javascript:alert(1)", false },
+        { "mailto:someone@example.org", false },
+        { "x-apple.systempreferences:com.apple.Trackpad-Settings.extension", false },
+        { "httpsx://example.org/", false },
+        { "https", false },
+        { "//example.org/help", false },
+        { "example.org/help", false },
+        { "", false },
+    };
+    const LinuxFileSystem files;
+    bool passed = true;
+    for (const Row& row : rows) {
+        RecordingAppLauncher launcher;
+        Opener opener(launcher, files, "/nonexistent-home");
+        const bool opened = opener.openLink(row.link);
+        const std::vector<std::string> started
+            = row.opens ? std::vector<std::string> { "link " + row.link } : std::vector<std::string> {};
+        const std::string what = "\"" + row.link + "\"";
+        passed = expectEqual(what + " opened by the opener", row.opens, opened)
+            && expectEqual(what + " handed to the desktop", started.size(), launcher.started.size())
+            && expectEqual(what + " offered by the settings window", row.opens, openerOpensLink(row.link)) && passed;
+    }
+    // Each contact page, opened as the menu opens it, reaches the desktop
+    // through the opener: over https, and once.
+    for (ContactLink::Kind kind : allCases<ContactLink::Kind>()) {
+        RecordingAppLauncher launcher;
+        Opener opener(launcher, files, "/nonexistent-home");
+        ContactAuthor::openContactPage(kind, [&opener](const std::string& link) { opener.openLink(link); });
+        passed = expectEqual("contact pages opened", std::size_t { 1 }, launcher.started.size())
+            && expect(!launcher.started.empty() && launcher.started.front().starts_with("link https://"),
+                "a contact page not over https")
+            && passed;
+    }
+    return passed;
+}
+
 } // namespace
 
 CheckResults run()
 {
     CheckList checks;
+    checks.add(prefix + "自分のリンクは、どの開き方でも https のものだけを開く", ownLinksAreHttpsOnly);
     checks.add(
         prefix + "どの言語の画面でも、3 つの種類のどれもが、連絡のページの住所になる（日本語だけ日本語のページ）", [] {
             const std::string system = ContactLink::systemText(ContactAuthor::systemVersion());

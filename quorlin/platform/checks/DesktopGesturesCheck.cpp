@@ -129,6 +129,10 @@ void tableRows(CheckList& list)
         gnome43.version = 43;
         SystemReading gnome3 = gnome43;
         gnome3.version = 3;
+        SystemReading gnome40 = gnome43;
+        gnome40.version = 40;
+        SystemReading gnome39 = gnome43;
+        gnome39.version = 39;
         SystemReading gnomeUnknown = gnome43;
         gnomeUnknown.version = 0;
         SystemReading kdeWayland;
@@ -148,6 +152,14 @@ void tableRows(CheckList& list)
             { "GNOME 3.38", "GNOME workspace swipe", gnome3, false },
             { "GNOME 3.38 four fingers", "GNOME 3 workspace swipe", gnome3, true },
             { "GNOME 43 four fingers", "GNOME 3 workspace swipe", gnome43, false },
+            // GNOME 40 is the first with three-finger swipes, and the first without GNOME 3's four.
+            { "GNOME 40", "GNOME workspace swipe", gnome40, true },
+            { "GNOME 40 overview", "GNOME overview swipe", gnome40, true },
+            { "GNOME 40 four fingers", "GNOME 3 workspace swipe", gnome40, false },
+            { "a GNOME just before 40", "GNOME workspace swipe", gnome39, false },
+            { "a GNOME just before 40, four fingers", "GNOME 3 workspace swipe", gnome39, true },
+            { "GNOME 3.38 overview", "GNOME overview swipe", gnome3, false },
+            { "GNOME 43 overview", "GNOME overview swipe", gnome43, true },
             { "GNOME of no known version is the newest", "GNOME overview swipe", gnomeUnknown, true },
             { "GNOME of no known version has no GNOME 3 swipe", "GNOME 3 workspace swipe", gnomeUnknown, false },
             { "Plasma on Wayland", "KDE Plasma desktop swipe", kdeWayland, true },

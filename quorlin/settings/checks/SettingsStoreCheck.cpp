@@ -409,6 +409,52 @@ void outsideChanges(Cases& cases)
             && second->settings().assignments.size() == 1
             && isText(member(assignment(secondFile, 0), "note"), "Outside");
     });
+    // An edit made in place (a switch, a field) over a file whose
+    // assignments another program put in another order meanwhile lands on
+    // the assignment it was made on, wherever that one stands now; the one
+    // now at its old place is left as it was.
+    cases.add(
+        "外で割り当ての順が変わった後の、その場の変更は、変えた割り当てに入り、元の場所の割り当てには入らない", [] {
+            auto disk = std::make_shared<Disk>();
+            auto store = makeStore(disk);
+            disk->put(sampleFile());
+            store->start();
+            const std::string first = "    {\"id\": \"AAAAAAAA-1111-1111-1111-111111111111\"";
+            const std::string last = "    {\"id\": \"BBBBBBBB-2222-2222-2222-222222222222\"";
+            const std::string& text = sampleFile();
+            const std::size_t a = text.find(first);
+            const std::size_t b = text.find(last);
+            const std::size_t end = text.find('\n', b);
+            if (!expect(a != std::string::npos && b != std::string::npos && end != std::string::npos, "the sample"))
+                return false;
+            const std::string lineA = text.substr(a, text.find('\n', a) - a);
+            const std::string lineB = text.substr(b, end - b);
+            std::string reordered = text;
+            reordered.replace(b, lineB.size(), lineA.substr(0, lineA.size() - 1));
+            reordered.replace(a, lineA.size(), lineB + ",");
+            // Only the order changed: the same size, the same members.
+            if (!expect(reordered.size() == text.size() && reordered != text, "not a reordering of the sample"))
+                return false;
+            disk->put(reordered);
+            // The window shows the second assignment (swipe3-down) and switches it off.
+            store->save(copyWith(*store, [](Settings& s) { s.assignments.at(1).enabled = false; }));
+            const std::optional<JSONValue> file = disk->json();
+            const JSONValue* down = assignment(file, 0);
+            const JSONValue* back = assignment(file, 2);
+            return expect(
+                       isText(member(down, "id"), "BBBBBBBB-2222-2222-2222-222222222222"), "the outside order is lost")
+                && expect(isBool(member(down, "enabled"), false), "the edited assignment is still on")
+                && expect(
+                    isText(member(back, "id"), "AAAAAAAA-1111-1111-1111-111111111111"), "the outside order is lost")
+                && expect(member(back, "enabled") == nullptr, "the edit landed on the assignment now at its old place")
+                && expect(isText(member(back, "note"), "Back") && isBool(member(back, "extra"), true),
+                    "the assignment now at its old place changed")
+                && expect(keepsUnknown(*disk), "the unknown members are lost") && enabledIs(*store, 1, true)
+                && expect(store->settings().assignments.size() == 2
+                        && store->settings().assignments.at(0).gesture.code() == "swipe3-down"
+                        && !store->settings().assignments.at(0).enabled,
+                    "the store does not show the file's order with the edit");
+        });
 }
 
 void unreadableFiles(Cases& cases)
@@ -769,6 +815,33 @@ void toldElsewhere(Cases& cases)
             const bool forgotten = store->keptAside().empty();
             return quietWhenWell && saveTold && readTold && asideTold && asideKnown && forgotten;
         });
+    // The same failure twice: said both times, and the window (refreshed
+    // on the store's change) finds the failure after each.
+    cases.add("同じ理由で 2 度続けて保存できなくても、2 度とも別の出口に伝え、窓にも 2 度とも伝わる", [] {
+        auto disk = std::make_shared<Disk>();
+        auto store = makeStore(disk);
+        std::vector<std::string> told;
+        store->setReport([&told](const std::string& line) { told.push_back(line); });
+        disk->put(sampleFile());
+        store->start();
+        std::vector<std::optional<std::string>> seen;
+        QObject::connect(store.get(), &SettingsStore::changed, [&] { seen.push_back(store->saveError()); });
+        disk->failsToWrite = true;
+        bool each = true;
+        for (const char* note : { "one", "two" }) {
+            seen.clear();
+            const std::size_t before = told.size();
+            store->save(copyWith(*store, [note](Settings& s) { s.assignments.at(0).note = note; }));
+            each = expect(store->saveError().has_value(), std::string("no failure after \"") + note + "\"")
+                && expectEqual(std::string("lines told after \"") + note + "\"", before + 1, told.size())
+                && expect(!seen.empty() && seen.back() == store->saveError(),
+                    std::string("the window was not told after \"") + note + "\"")
+                && each;
+        }
+        disk->failsToWrite = false;
+        return each && expectEqual("the same line twice", told.front(), told.back())
+            && expect(told.back().ends_with(*store->saveError()), "the line lacks the reason");
+    });
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "quorlin/platform/PowerEvents.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/platform/TouchInput.hpp"
+#include "quorlin/settings/ProbeLog.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
 
@@ -94,6 +95,34 @@ unsigned modeOf(const std::string& path)
     if (::stat(path.c_str(), &status) != 0)
         return 0;
     return status.st_mode & 07777;
+}
+
+// A log left readable by others (0644, by an older version or by hand) is
+// narrowed to the owner before anything more is written to it; what it held
+// stays, and the new records follow it.
+bool widerLogNarrowedFirst()
+{
+    Folder folder;
+    const std::string path = folder.path + "/probe.log";
+    {
+        std::ofstream(path) << "2025-01-01 00:00:00.000 an earlier record\n";
+    }
+    if (!expect(::chmod(path.c_str(), 0644) == 0 && modeOf(path) == 0644u, "the earlier log is not 0644"))
+        return false;
+    ProbeLog log(
+        folder.path, [] { return std::chrono::system_clock::time_point(std::chrono::seconds(1'765'000'000)); });
+    const unsigned opened = modeOf(path);
+    log.write("a new record");
+    std::ifstream file(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return expect(log.isOpen(), "the log did not open: " + log.failure().value_or("?"))
+        && expectEqual("mode before the first record", 0600u, opened)
+        && expectEqual("mode after it", 0600u, modeOf(path)) && expectEqual("records", std::size_t { 2 }, lines.size())
+        && expectEqual("the earlier record", std::string("2025-01-01 00:00:00.000 an earlier record"),
+            lines.empty() ? std::string() : lines.front())
+        && expect(lines.size() == 2 && lines[1].ends_with(" a new record"), "the new record is not appended");
 }
 
 // The example contact: three fingers for 0.25 s, scrolled twice (once held
@@ -375,6 +404,7 @@ bool windowShowsTheModel()
 CheckResults run()
 {
     CheckList checks;
+    checks.add("a log made earlier as 0644 is made 0600 before it is appended to", widerLogNarrowedFirst);
     checks.add("the full contact line", fullContactLine);
     checks.add("a contact line ends after its tap segment; one finger gives none", plainContactLines);
     checks.add("one header per opening, ending with the tap kind", headerAndClosing);

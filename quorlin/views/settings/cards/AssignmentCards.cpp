@@ -73,6 +73,18 @@ void clear(QLayout* layout)
     }
 }
 
+// The parts of a card that take the focus, in the order they were made: the
+// same for a card made again. (The Tab chain is no guide: the list orders
+// it for itself.)
+std::vector<QWidget*> focusable(QWidget* holder)
+{
+    std::vector<QWidget*> parts;
+    for (QWidget* part : holder->findChildren<QWidget*>())
+        if (part->focusPolicy() != Qt::NoFocus)
+            parts.push_back(part);
+    return parts;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -283,6 +295,21 @@ void AssignmentCards::rebuild(const Shape& shape)
     // The cards made before are made again, so the view keeps its place; a
     // complete list stays complete, so a card just added at its end shows.
     const std::size_t wanted = complete() ? shape.ids.size() : std::max(made_.size(), cardsAtOnce);
+    // The focus in a card goes to the same place in that card made again,
+    // so typing or tabbing goes on where it was.
+    std::optional<std::pair<UUID, std::size_t>> focus;
+    if (QWidget* now = QApplication::focusWidget(); now && isAncestorOf(now)) {
+        for (const Made& each : made_) {
+            if (!each.holder || !each.holder->isAncestorOf(now))
+                continue;
+            const std::vector<QWidget*> parts = focusable(each.holder);
+            const auto at = std::find_if(
+                parts.begin(), parts.end(), [now](QWidget* part) { return part == now || part->isAncestorOf(now); });
+            if (at != parts.end())
+                focus.emplace(each.id, static_cast<std::size_t>(at - parts.begin()));
+            break;
+        }
+    }
     shown_ = shape;
     made_.clear();
     updaters_.clear();
@@ -295,6 +322,24 @@ void AssignmentCards::rebuild(const Shape& shape)
     column_->addWidget(heading);
     keepTabOrder(heading);
     makeMore(wanted);
+    if (focus) {
+        const auto card
+            = std::find_if(made_.begin(), made_.end(), [&focus](const Made& each) { return each.id == focus->first; });
+        if (card != made_.end() && card->holder) {
+            const std::vector<QWidget*> parts = focusable(card->holder);
+            if (focus->second < parts.size()) {
+                // After the layout has shown the new card's parts.
+                QPointer<QWidget> target = parts[focus->second];
+                QMetaObject::invokeMethod(
+                    this,
+                    [target] {
+                        if (target)
+                            target->setFocus(Qt::OtherFocusReason);
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+    }
     fillSoon_();
 }
 
@@ -338,7 +383,7 @@ void AssignmentCards::makeMore(std::size_t count)
         column_->addWidget(holder);
         keepTabOrder(holder);
         lastMade_ = holder;
-        made_.push_back({ id, std::move(updaters_), std::nullopt });
+        made_.push_back({ id, std::move(updaters_), std::nullopt, holder });
         updaters_.clear();
     }
     if (to == shape.ids.size() && !tailMade_) {

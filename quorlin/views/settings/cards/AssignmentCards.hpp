@@ -118,6 +118,8 @@ private:
         UUID id;
         std::vector<std::function<void()>> updaters;
         std::optional<Assignment> shown;
+        // The card's own box in the list.
+        QPointer<QWidget> holder;
     };
     struct Shape {
         std::vector<UUID> ids;

@@ -408,6 +408,71 @@ void addCases(CheckList& list)
             && expect(QApplication::focusWidget() == rig.after, "Tab did not go on past the list");
     });
 
+    // The view is never scrolled here, so only the focus coming to the last
+    // card made can make the next ones.
+    list.add("割り当ての札: 最後に作った札にフォーカスが来ると、送らなくても次の札が作られ、足すボタンまで届く", [] {
+        LongList rig;
+        rig.scroll.activateWindow();
+        for (int round = 0; round < 200 && !rig.scroll.isActiveWindow(); ++round)
+            LongList::settle();
+        const QScrollBar* bar = rig.scroll.verticalScrollBar();
+        const int top = bar->value();
+        std::size_t made = rig.cards->madeIDs().size();
+        if (!expect(made > 0 && made < rig.ids.size(), "not made in part"))
+            return false;
+        bool each = true;
+        for (int round = 0; round < 20 && !rig.cards->complete(); ++round) {
+            const std::vector<QLineEdit*> fields = rig.notes();
+            fields.back()->setFocus(Qt::TabFocusReason);
+            LongList::settle();
+            const std::size_t now = rig.cards->madeIDs().size();
+            each = expectEqual("cards after the focus came to card " + std::to_string(made - 1),
+                       std::min(made + AssignmentCards::cardsAtOnce, rig.ids.size()), now)
+                && each;
+            if (now == made)
+                break;
+            made = now;
+        }
+        return each && expect(rig.cards->complete(), "not every card made by the focus")
+            && expectEqual("the notes", LongList::expectedNotes(rig.ids.size()), rig.noteTexts())
+            && expect(rig.cards->findChild<QPushButton*>(QStringLiteral("addAssignment")) != nullptr,
+                "no add button after the last card")
+            && expectEqual("the view's place", top, bar->value());
+    });
+
+    list.add(
+        "割り当ての札: 並びを作り直す変更の後も、作ってあった札はみな作られていて、フォーカスは同じ札の欄にある", [] {
+            LongList rig;
+            rig.scroll.activateWindow();
+            for (int round = 0; round < 200 && !rig.scroll.isActiveWindow(); ++round)
+                LongList::settle();
+            // Some cards made by scrolling, not all.
+            QScrollBar* bar = rig.scroll.verticalScrollBar();
+            bar->setValue(bar->maximum());
+            LongList::settle();
+            const std::vector<UUID> made = rig.cards->madeIDs();
+            if (!expect(made.size() > 3 && !rig.cards->complete(), "not made in part after one scroll"))
+                return false;
+            const std::size_t place = made.size() - 3;
+            rig.notes()[place]->setFocus(Qt::TabFocusReason);
+            LongList::settle();
+            if (!expect(QApplication::focusWidget() == rig.notes()[place], "the card's field has no focus"))
+                return false;
+            // A new assignment of the gesture changes the list of cards: it is drawn anew.
+            rig.draft.list->push_back(assignmentOf(Gesture::tap(3)));
+            rig.cards->refresh();
+            LongList::settle();
+            const std::vector<UUID> after = rig.cards->madeIDs();
+            const std::vector<QLineEdit*> fields = rig.notes();
+            const auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            return expect(after.size() >= made.size() && std::equal(made.begin(), made.end(), after.begin()),
+                       "cards made before are gone")
+                && expect(focused != nullptr && place < fields.size() && focused == fields[place],
+                    "the focus left the card it was in")
+                && expectEqual("the focused field", "note " + std::to_string(place),
+                    focused ? focused->text().toStdString() : std::string());
+        });
+
     list.add("割り当ての札: 1 つの割り当てが変わると、その札だけが描き直され、ほかの札は同じ部品のまま触られない", [] {
         LongList rig;
         const std::vector<QLineEdit*> before = rig.notes();

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -29,6 +30,7 @@
 #include "quorlin/views/settings/checks/WindowPiecesCases.hpp"
 #include "quorlin/views/settings/map/PadMap.hpp"
 #include "quorlin/views/settings/window/ChoicePill.hpp"
+#include "quorlin/views/settings/window/SettingsWindow.hpp"
 
 namespace quorlin::SettingsWindowCheck {
 
@@ -233,6 +235,43 @@ struct PretendStore {
 
 void draftCases(CheckList& list)
 {
+    list.add(
+        "設定の窓の横の列: 「形」の行は、使われている形の割り当ての数を見せ、変わればそれに従い、無ければ出さない", [] {
+            PretendStore store;
+            Assignment off = assignmentOf(Gesture::shape("b"));
+            off.enabled = false;
+            store.settings.assignments = { assignmentOf(Gesture::shape("a")), assignmentOf(Gesture::shape("b")), off,
+                assignmentOf(Gesture::tap(3)), assignmentOf(Gesture::tap(4)),
+                assignmentOf(Gesture::swipe(3, SwipeDirection::up)) };
+            PretendClock clock(100);
+            SettingsWindow window(store.link(), WindowEngine {}, clock);
+            window.refresh();
+            const auto shown = [&window]() -> std::string {
+                for (const QWidget* button : window.findChildren<QWidget*>(QStringLiteral("sidebarSection"))) {
+                    if (button->accessibleName() != QString::fromStdString(tr(TextKey::navShapes)))
+                        continue;
+                    const auto* count = button->parentWidget()->findChild<QLabel*>(QStringLiteral("sidebarCount"));
+                    if (count == nullptr)
+                        return "no count";
+                    return count->isVisibleTo(button->parentWidget()) ? count->text().toStdString() : "hidden";
+                }
+                return "no Shapes row";
+            };
+            const std::string two = shown();
+            Settings more = window.model().draft();
+            more.assignments.push_back(assignmentOf(Gesture::shape("c")));
+            window.model().edit(more);
+            window.refresh();
+            const std::string three = shown();
+            Settings none = window.model().draft();
+            std::erase_if(
+                none.assignments, [](const Assignment& a) { return a.gesture.kind() == Gesture::Kind::shape; });
+            window.model().edit(none);
+            window.refresh();
+            return expectEqual("two shapes on, one off", std::string("2"), two)
+                && expectEqual("one added", std::string("3"), three)
+                && expectEqual("none", std::string("hidden"), shown());
+        });
     list.add("設定の窓の下書き: 続けた書き換えは、まとめて 1 度だけ、窓が前に見せていた設定から数えて保存する", [] {
         PretendStore store;
         PretendClock clock(100);

@@ -321,6 +321,7 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
         QLabel* title = label(QString(), Theme::bodyFont());
         itemRow->addWidget(title, 1);
         QLabel* count = label(QString(), sized(11, QFont::DemiBold));
+        count->setObjectName(QStringLiteral("sidebarCount"));
         count->hide();
         itemRow->addWidget(count);
         auto* button = new QPushButton(item);
