@@ -18,7 +18,7 @@ constexpr bool tableFollowsDeclarationOrder()
     return true;
 }
 static_assert(tableFollowsDeclarationOrder());
-static_assert(TextKeys::count == 720);
+static_assert(TextKeys::count == 722);
 
 const std::unordered_map<std::string_view, TextKey>& keysByName()
 {

@@ -710,6 +710,10 @@ void OnboardingView::showStep()
     const bool troubled = step_ == OnboardingStep::done && !granted;
     title_->setText(text(troubled ? TextKey::onbDoneTroubleTitle : row(step_).title));
     body_->setText(text(troubled ? TextKey::onbDoneTroubleBody : row(step_).body));
+    if (step_ == OnboardingStep::menuBar && trayShown && !trayShown()) {
+        title_->setText(text(TextKey::onbNoTrayTitle));
+        body_->setText(text(TextKey::onbNoTrayBody));
+    }
 
     permissionLine_->setVisible(step_ == OnboardingStep::permission || troubled);
     permissionText_->setText(

@@ -104,6 +104,9 @@ public:
     // with the extension's install button where that is the remedy.
     std::function<std::optional<Workspace::Gap>()> frontGap;
     std::function<std::optional<std::string>()> installExtension;
+    // Whether the desktop shows the tray icon, read when a step shows; the
+    // panel step tells of the window that stands in for it where not.
+    std::function<bool()> trayShown;
     QLabel* frontText() const { return frontText_; }
     QPushButton* frontButton() const { return frontButton_; }
     QLabel* titleText() const { return title_; }
