@@ -152,7 +152,9 @@ public:
     // connection too, as they reach a window manager.
     void watchRoot() const
     {
-        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        // Qt sends its requests to those that watch the root's structure or
+        // redirect its children's.
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(connection_, root(), XCB_CW_EVENT_MASK, &mask);
         xcb_flush(connection_);
     }
@@ -538,7 +540,8 @@ TEST_F(ShellProgram, ClosingTheLastWindowLeavesTheProgramWithinReach)
         }
         // A second start opens the settings window, whatever opened first.
         const int opened = wait(start(err + "-open"));
-        ASSERT_TRUE(WIFEXITED(opened) && WEXITSTATUS(opened) == 0) << errors(err + "-open");
+        ASSERT_TRUE(WIFEXITED(opened) && WEXITSTATUS(opened) == 0) << errors(err + "-open") << "\nthe running one:\n"
+                                                                   << errors(err);
         std::optional<TopWindow> settings;
         ASSERT_TRUE(waitWhileRunning(child, [&] { return (settings = server_.shownWindow("Quorlin")).has_value(); }))
             << errors(err);

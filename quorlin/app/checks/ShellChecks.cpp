@@ -412,7 +412,7 @@ bool symbolOneColour()
 
 // The tray icon laid on the panels desktops ship, light and dark: in every
 // state and at every size trays ask for, its symbol, not only a dot, stands
-// out from what lies right around it by the contrast that tells shapes
+// out from the ground it is drawn on by the contrast that tells shapes
 // apart.
 bool iconReadsOnPanels()
 {
@@ -439,7 +439,7 @@ bool iconReadsOnPanels()
         { "attention", false, false, true },
         { "trying with attention", false, true, true },
     };
-    const auto luminance = [](const std::vector<QColor>& colours) {
+    const auto mean = [](const std::vector<QColor>& colours) {
         double red = 0, green = 0, blue = 0;
         for (const QColor& colour : colours) {
             red += colour.redF();
@@ -461,7 +461,14 @@ bool iconReadsOnPanels()
             painter.drawPixmap(at, symbol, QRectF(symbol.rect()));
         }
         const int dot = int(std::ceil(StatusIcon::dotPart * side)) + 1;
+        // Mostly drawn: at 16 px the thin strokes cover few pixels whole.
+        constexpr int markAlpha = 160;
         const auto inDot = [&](int x, int y) { return y >= side - dot && (x < dot || x >= side - dot); };
+        // What the dots and strokes are seen against: the pad inside the
+        // symbol's frame, whose stroke is 1.5 of its 16 units.
+        const QRectF symbolRect = StatusIcon::badgeSymbolRect(QRectF(0, 0, side, side));
+        const double unit = symbolRect.width() / 16;
+        const QRectF inside(symbolRect.left() + 2 * unit, symbolRect.top() + 4 * unit, 12 * unit, 8 * unit);
         const auto alphaAt = [&](int x, int y) {
             return x < 0 || y < 0 || x >= side || y >= side ? 0 : glyph.pixelColor(x, y).alpha();
         };
@@ -475,28 +482,20 @@ bool iconReadsOnPanels()
                         QPoint(0, 0), StatusIcon::badgeImage(side, state.paused, state.trying, state.attention));
                 }
                 std::vector<QColor> marks;
-                std::vector<QColor> around;
+                std::vector<QColor> ground;
                 for (int y = 0; y < side; ++y)
                     for (int x = 0; x < side; ++x) {
                         if (inDot(x, y))
                             continue;
-                        if (alphaAt(x, y) >= 204) {
+                        if (alphaAt(x, y) >= markAlpha)
                             marks.push_back(shown.pixelColor(x, y));
-                            continue;
-                        }
-                        if (alphaAt(x, y) > 12)
-                            continue;
-                        bool next = false;
-                        for (int dy = -1; dy <= 1; ++dy)
-                            for (int dx = -1; dx <= 1; ++dx)
-                                next = next || alphaAt(x + dx, y + dy) >= 204;
-                        if (next)
-                            around.push_back(shown.pixelColor(x, y));
+                        else if (alphaAt(x, y) <= 12 && inside.contains(QPointF(x + 0.5, y + 0.5)))
+                            ground.push_back(shown.pixelColor(x, y));
                     }
                 const std::string at = state.name + " on " + panel.name + " at " + std::to_string(side) + " px";
-                if (!expect(marks.size() > std::size_t(side) && !around.empty(), "no symbol drawn, " + at))
+                if (!expect(marks.size() >= 8 && !ground.empty(), "no symbol drawn, " + at))
                     return false;
-                const double ratio = LookAudit::contrast(luminance(marks), luminance(around));
+                const double ratio = LookAudit::contrast(mean(marks), mean(ground));
                 if (!expect(ratio >= LookAudit::stateContrast,
                         "the symbol stands out by " + std::to_string(ratio) + ":1 only, " + at))
                     return false;
