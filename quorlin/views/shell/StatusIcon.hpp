@@ -1,7 +1,8 @@
-// The tray icon: the program's one-colour symbol, as the panel's other icons
-// are, dimmed while gestures are paused or only tried, with a blue dot while
-// trying and an orange dot when something needs the user (a missing
-// permission, a broken settings file, a waiting update).
+// The tray icon: the program's one-colour symbol, white on a dark badge in
+// the tray so that it reads on any panel, in the panel's or the page's ink
+// where a picture shows it; dimmed while gestures are paused or only tried,
+// with a blue dot while trying and an orange dot when something needs the
+// user (a missing permission, a broken settings file, a waiting update).
 #pragma once
 
 #include <QColor>
