@@ -144,6 +144,11 @@ void WindowHost::moveEvent(QMoveEvent* event)
 void WindowHost::closeEvent(QCloseEvent* event)
 {
     keepPlace();
+    if (minimiseInstead && minimiseInstead()) {
+        event->ignore();
+        showMinimized();
+        return;
+    }
     QWidget::closeEvent(event);
     if (event->isAccepted())
         emit closing();
@@ -316,6 +321,8 @@ void AppDelegate::openSettingsWindow()
         settingsWindow_
             = makeWindow(ShellWindow::settings, hooks_.settingsContent ? hooks_.settingsContent() : nullptr);
         WindowHost* window = settingsWindow_;
+        // Without a tray this window is the way back to the program.
+        window->minimiseInstead = [this] { return !trayShown_; };
         connect(window, &WindowHost::closing, this, [this, window] {
             engine_.settingsWindowClosed();
             // The next open takes its draft fresh from the store.
@@ -334,7 +341,11 @@ void AppDelegate::openProbeWindow()
         buildWindowCommands();
         probeWindow_ = makeWindow(ShellWindow::touchCheck, hooks_.probeContent ? hooks_.probeContent() : nullptr);
         // Closing keeps the window: the next open shows it again where it was.
-        connect(probeWindow_, &WindowHost::closing, this, [this] { engine_.setProbeActive(false); });
+        WindowHost* window = probeWindow_;
+        connect(window, &WindowHost::closing, this, [this, window] {
+            engine_.setProbeActive(false);
+            keepReachable(window);
+        });
     }
     engine_.setProbeActive(true);
     show(probeWindow_);
@@ -357,6 +368,7 @@ void AppDelegate::openOnboardingWindow()
             if (onboardingWindow_ == window)
                 onboardingWindow_ = nullptr;
             window->deleteLater();
+            keepReachable(window);
         });
     }
     show(onboardingWindow_);
@@ -395,6 +407,16 @@ void AppDelegate::noteAccessTroubleSeen()
         // A quit by signal runs no destructor: the note is on disk now.
         places_->sync();
     }
+}
+
+void AppDelegate::keepReachable(const WindowHost* closing)
+{
+    if (trayShown_)
+        return;
+    for (const WindowHost* window : { settingsWindow_.data(), probeWindow_.data(), onboardingWindow_.data() })
+        if (window != nullptr && window != closing && window->isVisible())
+            return;
+    openSettingsWindow();
 }
 
 void AppDelegate::reopen()

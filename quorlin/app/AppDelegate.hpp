@@ -73,6 +73,10 @@ public:
     QWidget* content() const { return content_; }
     ShellWindow kind() const { return frame_.window; }
 
+    // Asked when the window is closed: true keeps it, minimised, in the
+    // window list instead.
+    std::function<bool()> minimiseInstead;
+
 signals:
     void closing();
 
@@ -159,6 +163,10 @@ private:
     std::string autostartFolder() const;
     std::string windowTitle(ShellWindow window) const;
     bool accessTroubleSeen() const;
+    // Without a tray a window must stay within reach: when `closing` was the
+    // last one shown, the settings window, which stands in for the tray,
+    // opens.
+    void keepReachable(const WindowHost* closing);
     void noteAccessTroubleSeen();
 
     ShellEngine& engine_;

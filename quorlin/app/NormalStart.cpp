@@ -142,13 +142,14 @@ AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, std::functio
     hooks.probeContent = [&engine, reveal = std::move(reveal)] {
         return new ProbeView(engine.probe(), [reveal] { reveal(AppFiles::probeLogURL()); });
     };
-    hooks.onboardingContent = [&engine, &scheduler](std::function<void(bool)> finish) {
+    hooks.onboardingContent = [&engine, &scheduler, shell](std::function<void(bool)> finish) {
         // No desktop has a pane that grants reading the touchpad: the guide
         // shows no button for one.
         auto* guide = new OnboardingView(engine.source(), scheduler, std::move(finish));
         guide->frontGap = [&engine] { return engine.workspace().gap(); };
         guide->settings = [&engine] { return engine.store().settings(); };
         guide->installExtension = extensionInstaller();
+        guide->trayShown = [shell] { return *shell && (*shell)->trayShown(); };
         return guide;
     };
     hooks.openLink = std::move(openLink);

@@ -1,8 +1,10 @@
 #include "quorlin/app/StatusMenu.hpp"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QPalette>
 #include <QSystemTrayIcon>
 
 #include "QuorlinCore/Foundation/EnumNames.hpp"
@@ -10,6 +12,7 @@
 #include "quorlin/app/ShellEngine.hpp"
 #include "quorlin/platform/Updates.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/shell/StatusIcon.hpp"
 
 namespace quorlin {
@@ -33,9 +36,6 @@ TextKey contactKey(ContactLink::Kind kind)
     }
     return TextKey::contactOther;
 }
-
-// The sizes trays ask for, at one and two device pixels per point.
-constexpr int iconSizes[] = { 16, 22, 24, 32, 44, 48, 64 };
 
 } // namespace
 
@@ -164,12 +164,9 @@ bool StatusMenu::attention() const
 
 QIcon StatusMenu::currentIcon() const
 {
-    const QIcon program = StatusIcon::trayIcon();
-    QIcon icon;
-    for (int size : iconSizes)
-        icon.addPixmap(
-            QPixmap::fromImage(StatusIcon::image(program, size, engine_.paused(), engine_.trying(), attention())));
-    return icon;
+    // Qt's tray hands the panel pictures only, never its colour: the badge
+    // reads on a light panel and on a dark one alike.
+    return StatusIcon::badgeIcon(engine_.paused(), engine_.trying(), attention());
 }
 
 void StatusMenu::refreshStatusItem()
@@ -182,6 +179,20 @@ void StatusMenu::refreshStatusItem()
 
 void StatusMenu::refreshStatusMenu()
 {
+    // The status line tells, it does not act: it is drawn in the secondary
+    // text colour of the look in force, never in the commands' ink.
+    QPalette palette = QApplication::palette(menu_.get());
+    const QColor ink = palette.color(QPalette::Active, QPalette::Text);
+    const QColor ground = palette.color(QPalette::Active, QPalette::Window);
+    const auto mix = [&](float (QColor::*part)() const) {
+        return Theme::secondaryOpacity * (ink.*part)() + (1 - Theme::secondaryOpacity) * (ground.*part)();
+    };
+    const QColor secondary
+        = QColor::fromRgbF(float(mix(&QColor::redF)), float(mix(&QColor::greenF)), float(mix(&QColor::blueF)));
+    for (const QPalette::ColorRole role : { QPalette::Text, QPalette::WindowText, QPalette::ButtonText })
+        palette.setColor(QPalette::Disabled, role, secondary);
+    palette.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
+    menu_->setPalette(palette);
     statusLine_->setText(q(engine_.statusText()));
     pauseItem_->setText(q(quorlin::tr(engine_.paused() ? TextKey::menuResume : TextKey::menuPause)));
     tryItem_->setText(q(quorlin::tr(TextKey::menuTryMode)));

@@ -18,7 +18,7 @@ constexpr bool tableFollowsDeclarationOrder()
     return true;
 }
 static_assert(tableFollowsDeclarationOrder());
-static_assert(TextKeys::count == 726);
+static_assert(TextKeys::count == 728);
 
 const std::unordered_map<std::string_view, TextKey>& keysByName()
 {

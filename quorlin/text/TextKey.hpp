@@ -538,6 +538,8 @@ enum class TextKey : std::uint16_t {
     onbMenuTitle,
     onbMenuBody,
     onbMenuAttention,
+    onbNoTrayTitle,
+    onbNoTrayBody,
     onbDoneTitle,
     onbDoneBody,
     onbDoneItem,
@@ -749,7 +751,7 @@ enum class TextKey : std::uint16_t {
 };
 
 template <> struct EnumNames<TextKey> {
-    static constexpr std::array<std::pair<TextKey, std::string_view>, 726> table { {
+    static constexpr std::array<std::pair<TextKey, std::string_view>, 728> table { {
         std::pair { TextKey::menuRunning, std::string_view { "menuRunning" } },
         std::pair { TextKey::menuPaused, std::string_view { "menuPaused" } },
         std::pair { TextKey::menuNeedsPermission, std::string_view { "menuNeedsPermission" } },
@@ -1268,6 +1270,8 @@ template <> struct EnumNames<TextKey> {
         std::pair { TextKey::onbMenuTitle, std::string_view { "onbMenuTitle" } },
         std::pair { TextKey::onbMenuBody, std::string_view { "onbMenuBody" } },
         std::pair { TextKey::onbMenuAttention, std::string_view { "onbMenuAttention" } },
+        std::pair { TextKey::onbNoTrayTitle, std::string_view { "onbNoTrayTitle" } },
+        std::pair { TextKey::onbNoTrayBody, std::string_view { "onbNoTrayBody" } },
         std::pair { TextKey::onbDoneTitle, std::string_view { "onbDoneTitle" } },
         std::pair { TextKey::onbDoneBody, std::string_view { "onbDoneBody" } },
         std::pair { TextKey::onbDoneItem, std::string_view { "onbDoneItem" } },

@@ -14,6 +14,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -147,6 +148,33 @@ public:
         xcb_flush(connection_);
     }
 
+    // From now on the requests clients send to the root window reach this
+    // connection too, as they reach a window manager.
+    void watchRoot() const
+    {
+        // Qt sends its requests to those that watch the root's structure or
+        // redirect its children's.
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection_, root(), XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(connection_);
+    }
+
+    // Whether a client asked, since watchRoot, that the window be minimised
+    // (ICCCM's WM_CHANGE_STATE to IconicState).
+    bool minimiseAsked(xcb_window_t window)
+    {
+        const xcb_atom_t changeState = atom(connection_, "WM_CHANGE_STATE");
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+                if (message->type == changeState && message->data.data32[0] == 3)
+                    minimised_.push_back(message->window);
+            }
+            std::free(event);
+        }
+        return std::find(minimised_.begin(), minimised_.end(), window) != minimised_.end();
+    }
+
     std::optional<TopWindow> shownWindow(const std::string& title) const
     {
         for (const TopWindow& window : topWindows())
@@ -158,6 +186,7 @@ public:
 private:
     xcb_connection_t* connection_;
     xcb_screen_t* screen_ = nullptr;
+    std::vector<xcb_window_t> minimised_;
 };
 
 // A minimal system tray host: it owns the tray selection of screen 0, says
@@ -186,6 +215,15 @@ public:
             connection_, 0, server.root(), XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&manager));
         xcb_flush(connection_);
     }
+
+    // The tray goes with its window, as when a panel ends.
+    ~TrayHost()
+    {
+        xcb_destroy_window(connection_, window_);
+        xcb_flush(connection_);
+    }
+    TrayHost(const TrayHost&) = delete;
+    TrayHost& operator=(const TrayHost&) = delete;
 
     bool ownsTheTray() const
     {
@@ -489,31 +527,93 @@ TEST_F(ShellProgram, FirstStartShowsTheGuideAndASecondStartOpensTheSettingsWindo
     endBySignal(first);
 }
 
-// The program lives in the tray: closing its last window leaves it running,
-// and a second start still finds it and has it open the window again.
-TEST_F(ShellProgram, ClosingTheLastWindowLeavesItRunning)
+// Closing the last window never leaves the program out of reach: with a
+// tray it goes on there, and a second start opens the window again; without
+// one the settings window stands in for the tray, so closing it only asks
+// the window manager to minimise it (none runs here, so it stays shown).
+TEST_F(ShellProgram, ClosingTheLastWindowLeavesTheProgramWithinReach)
 {
     ASSERT_TRUE(server_.ok());
+    server_.watchRoot();
     guideSeen();
-    const pid_t child = start();
-    std::optional<TopWindow> settings;
-    ASSERT_TRUE(waitWhileRunning(child, [&] { return (settings = server_.shownWindow("Quorlin")).has_value(); }))
-        << errors();
-    server_.close(settings->id);
-    ASSERT_TRUE(waitWhileRunning(child, [&] { return !server_.shownWindow("Quorlin").has_value(); })) << errors();
+    for (const bool tray : { true, false }) {
+        SCOPED_TRACE(tray ? "with a tray" : "without a tray");
+        std::optional<TrayHost> host;
+        if (tray)
+            host.emplace(server_);
+        const std::string err = tray ? "stderr-tray" : "stderr";
+        const pid_t child = start(err);
+        if (tray) {
+            ASSERT_TRUE(waitWhileRunning(child, [&] { return host->docked().has_value(); })) << errors(err);
+        }
+        // A second start opens the settings window, whatever opened first.
+        const int opened = wait(start(err + "-open"));
+        ASSERT_TRUE(WIFEXITED(opened) && WEXITSTATUS(opened) == 0) << errors(err + "-open") << "\nthe running one:\n"
+                                                                   << errors(err);
+        std::optional<TopWindow> settings;
+        ASSERT_TRUE(waitWhileRunning(child, [&] { return (settings = server_.shownWindow("Quorlin")).has_value(); }))
+            << errors(err);
+        server_.close(settings->id);
+        if (tray) {
+            ASSERT_TRUE(waitWhileRunning(child, [&] { return !server_.shownWindow("Quorlin").has_value(); }))
+                << errors(err);
+        } else {
+            ASSERT_TRUE(waitWhileRunning(child, [&] { return server_.minimiseAsked(settings->id); }))
+                << "the settings window was not minimised\n"
+                << errors(err);
+            EXPECT_TRUE(server_.shownWindow("Quorlin").has_value()) << "closing the settings window unmapped it";
+        }
 
-    const pid_t second = start("stderr2");
-    const int secondStatus = wait(second);
-    ASSERT_TRUE(WIFEXITED(secondStatus)) << errors("stderr2");
-    EXPECT_EQ(WEXITSTATUS(secondStatus), 0) << errors("stderr2");
-    EXPECT_TRUE(waitWhileRunning(child, [&] { return server_.shownWindow("Quorlin").has_value(); }))
-        << "the first program ended with its last window\n"
-        << errors();
+        const pid_t second = start(err + "-again");
+        const int secondStatus = wait(second);
+        ASSERT_TRUE(WIFEXITED(secondStatus)) << errors(err + "-again");
+        EXPECT_EQ(WEXITSTATUS(secondStatus), 0) << errors(err + "-again");
+        EXPECT_TRUE(waitWhileRunning(child, [&] { return server_.shownWindow("Quorlin").has_value(); }))
+            << "the first program ended with its last window\n"
+            << errors(err);
+        endBySignal(child);
+    }
+}
 
-    ::kill(child, SIGTERM);
-    const int status = wait(child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status) << "\n" << errors();
-    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+// The guide closed, as its Skip closes it, leaves the settings window in
+// its place where there is no tray; with a tray the program goes on there
+// alone.
+TEST_F(ShellProgram, WithoutATrayTheGuideLeavesTheSettingsWindowBehind)
+{
+    ASSERT_TRUE(server_.ok());
+    for (const bool tray : { false, true }) {
+        SCOPED_TRACE(tray ? "with a tray" : "without a tray");
+        // No settings file: this start is a first one, and the guide opens.
+        fs::remove_all(settingsFolder());
+        std::optional<TrayHost> host;
+        if (tray)
+            host.emplace(server_);
+        const std::string err = tray ? "stderr-tray" : "stderr";
+        const pid_t child = start(err);
+        if (tray) {
+            ASSERT_TRUE(waitWhileRunning(child, [&] { return host->docked().has_value(); })) << errors(err);
+        }
+        std::optional<TopWindow> guide;
+        ASSERT_TRUE(waitWhileRunning(child, [&] {
+            return (guide = server_.shownWindow("Welcome to Quorlin")).has_value();
+        })) << errors(err);
+        EXPECT_FALSE(server_.shownWindow("Quorlin").has_value());
+        server_.close(guide->id);
+        ASSERT_TRUE(waitWhileRunning(child, [&] { return !server_.shownWindow("Welcome to Quorlin").has_value(); }))
+            << errors(err);
+        if (!tray) {
+            EXPECT_TRUE(waitWhileRunning(child, [&] { return server_.shownWindow("Quorlin").has_value(); }))
+                << "closing the guide left no window\n"
+                << errors(err);
+        } else {
+            const auto settled = std::chrono::steady_clock::now() + 2s;
+            while (std::chrono::steady_clock::now() < settled) {
+                EXPECT_FALSE(server_.shownWindow("Quorlin").has_value()) << "a window opened with the tray in place";
+                std::this_thread::sleep_for(100ms);
+            }
+        }
+        endBySignal(child);
+    }
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "QuorlinCore/Settings/Settings.hpp"
@@ -389,6 +390,69 @@ TEST_F(ShellWindows, GuideWalksToItsEndWithReturnAndHandsOverToTheSettingsWindow
     const std::string file = testing::readBytes(fs::path(AppFiles::folder()) / "settings.json");
     EXPECT_TRUE(Settings::decode(file).onboardingDone) << file;
     EXPECT_EQ(file.find("\"onboardingDone\": false"), std::string::npos) << file;
+}
+
+// Where the desktop shows no tray, the guide says where the program lives
+// instead, and neither its Skip nor closing the settings window leaves the
+// program with nothing on screen: the settings window stands in, and closing
+// it only minimises it.
+TEST_F(ShellWindows, WithoutATrayTheGuideAndTheSettingsWindowKeepTheProgramWithinReach)
+{
+    build(recording("tap3.evemu"), false);
+    ASSERT_EQ(delegate_->didFinishLaunching(), ShellWindow::onboarding);
+    ASSERT_FALSE(delegate_->trayShown()) << "this X server has a tray";
+    WindowHost* window = delegate_->onboardingWindow();
+    ASSERT_TRUE(shown(window));
+    auto* guide = qobject_cast<OnboardingView*>(window->content());
+    ASSERT_NE(guide, nullptr);
+    while (guide->step() != OnboardingStep::menuBar)
+        guide->move(+1);
+    EXPECT_EQ(guide->titleText()->text().toStdString(), tr(TextKey::onbNoTrayTitle));
+    EXPECT_EQ(guide->bodyText()->text().toStdString(), tr(TextKey::onbNoTrayBody));
+    // With a tray the same step speaks of the panel.
+    const auto trayShown = guide->trayShown;
+    guide->trayShown = [] { return true; };
+    guide->move(-1);
+    guide->move(+1);
+    EXPECT_EQ(guide->titleText()->text().toStdString(), tr(TextKey::onbMenuTitle));
+    EXPECT_EQ(guide->bodyText()->text().toStdString(), tr(TextKey::onbMenuBody));
+    guide->trayShown = trayShown;
+
+    EXPECT_EQ(delegate_->settingsWindow(), nullptr);
+    QPointer<WindowHost> closing(window);
+    guide->skipButton()->click();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return closing.isNull() || !closing->isVisible(); }, quorlin::testing::windowPatienceMS));
+    WindowHost* settings = delegate_->settingsWindow();
+    ASSERT_TRUE(shown(settings)) << "Skip left no window";
+
+    // Closed by its close button, or by Ctrl+W, the window stays in the
+    // window list; the tray's way back, a second start, still shows it.
+    for (const char* way : { "close", "Ctrl+W" }) {
+        SCOPED_TRACE(way);
+        if (std::string_view(way) == "close") {
+            EXPECT_FALSE(settings->close());
+        } else {
+            settings->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(settings, quorlin::testing::windowPatienceMS));
+            delegate_->closeAction()->trigger();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return settings->isMinimized(); }, quorlin::testing::windowPatienceMS));
+        EXPECT_EQ(delegate_->settingsWindow(), settings);
+        EXPECT_FALSE(settings->isHidden());
+        delegate_->reopen();
+        EXPECT_FALSE(settings->isMinimized());
+        EXPECT_TRUE(settings->isVisible());
+    }
+
+    // The touch check closed while nothing else shows leaves the settings
+    // window behind too.
+    delete delegate_->settingsWindow();
+    ASSERT_EQ(delegate_->settingsWindow(), nullptr);
+    delegate_->openProbeWindow();
+    ASSERT_TRUE(shown(delegate_->probeWindow()));
+    delegate_->probeWindow()->close();
+    ASSERT_TRUE(shown(delegate_->settingsWindow())) << "closing the touch check left no window";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "quorlin/app/checks/ShellChecks.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
@@ -28,6 +30,8 @@
 #include "quorlin/platform/Updates.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/settings/cards/MacUsesCard.hpp"
+#include "quorlin/views/common/LookAudit.hpp"
+#include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/pages/WhatsNew.hpp"
 #include "quorlin/views/shell/StatusIcon.hpp"
 
@@ -464,6 +468,100 @@ bool symbolOneColour()
     return passed;
 }
 
+// The tray icon laid on the panels desktops ship, light and dark: in every
+// state and at every size trays ask for, its symbol, not only a dot, stands
+// out from the ground it is drawn on by the contrast that tells shapes
+// apart.
+bool iconReadsOnPanels()
+{
+    struct Panel {
+        std::string name;
+        QColor colour;
+    };
+    const std::vector<Panel> panels {
+        { "white", QColor(255, 255, 255) },
+        { "light grey (Adwaita, Breeze)", QColor(0xef, 0xf0, 0xf1) },
+        { "mid grey", QColor(0x88, 0x88, 0x88) },
+        { "dark grey (Breeze dark)", QColor(0x31, 0x36, 0x3b) },
+        { "near black (swaybar)", QColor(0x1e, 0x1e, 0x1e) },
+        { "black (GNOME's top bar)", QColor(0, 0, 0) },
+    };
+    struct State {
+        std::string name;
+        bool paused, trying, attention;
+    };
+    const std::vector<State> states {
+        { "running", false, false, false },
+        { "paused", true, false, false },
+        { "trying", false, true, false },
+        { "attention", false, false, true },
+        { "trying with attention", false, true, true },
+    };
+    const auto mean = [](const std::vector<QColor>& colours) {
+        double red = 0, green = 0, blue = 0;
+        for (const QColor& colour : colours) {
+            red += colour.redF();
+            green += colour.greenF();
+            blue += colour.blueF();
+        }
+        const double n = double(std::max<std::size_t>(colours.size(), 1));
+        return QColor::fromRgbF(float(red / n), float(green / n), float(blue / n));
+    };
+    for (const int side : { 16, 22, 24, 32, 48 }) {
+        // The symbol's own pixels, drawn alone where the icon puts it.
+        QImage glyph(side, side, QImage::Format_ARGB32_Premultiplied);
+        glyph.fill(Qt::transparent);
+        {
+            QPainter painter(&glyph);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            const QRectF at = StatusIcon::badgeSymbolRect(QRectF(0, 0, side, side));
+            const QPixmap symbol = StatusIcon::symbolicIcon(Qt::white).pixmap(at.size().toSize());
+            painter.drawPixmap(at, symbol, QRectF(symbol.rect()));
+        }
+        const int dot = int(std::ceil(StatusIcon::dotPart * side)) + 1;
+        // Mostly drawn: at 16 px the thin strokes cover few pixels whole.
+        constexpr int markAlpha = 160;
+        const auto inDot = [&](int x, int y) { return y >= side - dot && (x < dot || x >= side - dot); };
+        // What the dots and strokes are seen against: the pad inside the
+        // symbol's frame, whose stroke is 1.5 of its 16 units.
+        const QRectF symbolRect = StatusIcon::badgeSymbolRect(QRectF(0, 0, side, side));
+        const double unit = symbolRect.width() / 16;
+        const QRectF inside(symbolRect.left() + 2 * unit, symbolRect.top() + 4 * unit, 12 * unit, 8 * unit);
+        const auto alphaAt = [&](int x, int y) {
+            return x < 0 || y < 0 || x >= side || y >= side ? 0 : glyph.pixelColor(x, y).alpha();
+        };
+        for (const State& state : states)
+            for (const Panel& panel : panels) {
+                QImage shown(side, side, QImage::Format_RGB32);
+                shown.fill(panel.colour);
+                {
+                    QPainter painter(&shown);
+                    painter.drawImage(
+                        QPoint(0, 0), StatusIcon::badgeImage(side, state.paused, state.trying, state.attention));
+                }
+                std::vector<QColor> marks;
+                std::vector<QColor> ground;
+                for (int y = 0; y < side; ++y)
+                    for (int x = 0; x < side; ++x) {
+                        if (inDot(x, y))
+                            continue;
+                        if (alphaAt(x, y) >= markAlpha)
+                            marks.push_back(shown.pixelColor(x, y));
+                        else if (alphaAt(x, y) <= 12 && inside.contains(QPointF(x + 0.5, y + 0.5)))
+                            ground.push_back(shown.pixelColor(x, y));
+                    }
+                const std::string at = state.name + " on " + panel.name + " at " + std::to_string(side) + " px";
+                if (!expect(marks.size() >= 8 && !ground.empty(), "no symbol drawn, " + at))
+                    return false;
+                const double ratio = LookAudit::contrast(mean(marks), mean(ground));
+                if (!expect(ratio >= LookAudit::stateContrast,
+                        "the symbol stands out by " + std::to_string(ratio) + ":1 only, " + at))
+                    return false;
+            }
+    }
+    return true;
+}
+
 bool whatsNewDates()
 {
     using namespace std::chrono;
@@ -658,6 +756,46 @@ bool menuFollowsState()
         && expectEqual("the pause item", tr(TextKey::menuResume), menu.pauseItem()->text().toStdString());
 }
 
+// The menu's first line tells the state and does nothing: it reads, in
+// each look, yet softer than the commands below it, so that it does not
+// pass for one.
+bool statusLineLooksInformational()
+{
+    FlagEngine engine;
+    AppUpdates updates(std::nullopt);
+    StatusMenu menu(engine, updates, {});
+    // The strongest ink in a row against the row's own ground, read at its
+    // right end where no text reaches.
+    const auto inkContrast = [](const QImage& image, const QRect& row) {
+        const QColor ground = image.pixelColor(row.right() - 2, row.center().y());
+        double strongest = 1;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x < row.right() - 4; ++x)
+                strongest = std::max(strongest, LookAudit::contrast(image.pixelColor(x, y), ground));
+        return strongest;
+    };
+    const Appearance looks[] = { Appearance::light, Appearance::dark };
+    bool passed = true;
+    for (const Appearance look : looks) {
+        Theme::showAppearance(look);
+        menu.refreshStatusMenu();
+        menu.menu().ensurePolished();
+        menu.menu().adjustSize();
+        const QImage image = menu.menu().grab().toImage();
+        const double status = inkContrast(image, menu.menu().actionGeometry(menu.statusLine()));
+        const double command = inkContrast(image, menu.menu().actionGeometry(menu.settingsItem()));
+        const std::string at = look == Appearance::light ? " (light)" : " (dark)";
+        passed = expect(status >= LookAudit::textContrast,
+                     "the status line reads at " + std::to_string(status) + ":1 only" + at)
+            && expect(status < 0.8 * command,
+                "the status line (" + std::to_string(status) + ":1) is as strong as a command ("
+                    + std::to_string(command) + ":1)" + at)
+            && passed;
+    }
+    Theme::showAppearance(Appearance::system);
+    return passed;
+}
+
 } // namespace
 
 CheckResults run()
@@ -668,8 +806,10 @@ CheckResults run()
     checks.add(prefix + "メニューは開くたびに状態を映す", menuFollowsState);
     checks.add(
         prefix + "トレイの左クリックとパネルのメニュー要求（右クリック）でメニューが開く", trayClicksOpenTheMenu);
+    checks.add(prefix + "メニューの状態の行は押せるものに見えず、どの見た目でも読める", statusLineLooksInformational);
     checks.add(prefix + "アイコンの画素（0.4 の薄さ、右下にオレンジ、左下に青）", iconPixels);
     checks.add(prefix + "トレイの記号は頼んだ一色で、どの大きさでも描かれる", symbolOneColour);
+    checks.add(prefix + "トレイのアイコンの記号は明るいパネルでも暗いパネルでも読める", iconReadsOnPanels);
     checks.add(prefix + "新しいことの日付", whatsNewDates);
     checks.add(prefix + "アップデートの知らせへの答え", remindersTable);
     checks.add(prefix + "アップデートは一度だけ始まり、onChange は変わったときだけ", startingAndChanges);

@@ -741,6 +741,10 @@ void OnboardingView::showStep()
     body_->setText(step_ == OnboardingStep::done
             ? QString::fromStdString(doneBody(granted, settings ? settings() : SettingsStore::localizedDefaults()))
             : text(row(step_).body));
+    if (step_ == OnboardingStep::menuBar && trayShown && !trayShown()) {
+        title_->setText(text(TextKey::onbNoTrayTitle));
+        body_->setText(text(TextKey::onbNoTrayBody));
+    }
 
     permissionLine_->setVisible(step_ == OnboardingStep::permission || troubled);
     permissionText_->setText(

@@ -114,6 +114,9 @@ public:
     // The settings whose assignments the last step names, read when it
     // shows; the defaults when unset.
     std::function<Settings()> settings;
+    // Whether the desktop shows the tray icon, read when a step shows; the
+    // panel step tells of the window that stands in for it where not.
+    std::function<bool()> trayShown;
     QLabel* frontText() const { return frontText_; }
     QPushButton* frontButton() const { return frontButton_; }
     QLabel* titleText() const { return title_; }

@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -79,6 +80,69 @@ QIcon symbolicIcon(const QColor& ink)
         coloured.addPixmap(QPixmap::fromImage(picture));
     }
     return coloured;
+}
+
+namespace {
+
+// The symbol's pad in its 16-unit square, with the badge's rim around it.
+const QRectF padFrame(0.5, 2.5, 15, 11);
+constexpr double padCorner = 2.5;
+constexpr double badgeRim = 1.25;
+// The symbol's square is this part of the icon's side: the badge's rim
+// then just fits across.
+constexpr double symbolPart = 0.9;
+
+} // namespace
+
+QRectF badgeSymbolRect(const QRectF& r)
+{
+    const double side = symbolPart * std::min(r.width(), r.height());
+    return { r.center().x() - side / 2, r.center().y() - side / 2, side, side };
+}
+
+void drawBadge(QPainter& painter, const QRectF& r, bool paused, bool trying, bool attention)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF symbolRect = badgeSymbolRect(r);
+    const double unit = symbolRect.width() / 16;
+    const QRectF pad(symbolRect.left() + padFrame.left() * unit, symbolRect.top() + padFrame.top() * unit,
+        padFrame.width() * unit, padFrame.height() * unit);
+    const double rim = badgeRim * unit;
+    const double corner = (padCorner + badgeRim) * unit;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(badgeColour);
+    painter.drawRoundedRect(pad.adjusted(-rim, -rim, rim, rim), corner, corner);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QIcon symbol = symbolicIcon(badgeInk);
+    if (!symbol.isNull()) {
+        painter.setOpacity((paused || trying) && !attention ? dimmedInk : 1.0);
+        const QSize pixels(qRound(symbolRect.width() * ratio), qRound(symbolRect.height() * ratio));
+        const QPixmap pixmap = symbol.pixmap(pixels);
+        painter.drawPixmap(symbolRect, pixmap, QRectF(pixmap.rect()));
+        painter.setOpacity(1.0);
+    }
+    painter.restore();
+    // The dots alone, where draw() puts them.
+    draw(painter, QIcon(), r, false, trying, attention);
+}
+
+QImage badgeImage(int pixels, bool paused, bool trying, bool attention)
+{
+    QImage picture(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    drawBadge(painter, QRectF(0, 0, pixels, pixels), paused, trying, attention);
+    return picture;
+}
+
+QIcon badgeIcon(bool paused, bool trying, bool attention)
+{
+    QIcon icon;
+    for (const int side : { 16, 22, 24, 32, 44, 48, 64 })
+        icon.addPixmap(QPixmap::fromImage(badgeImage(side, paused, trying, attention)));
+    return icon;
 }
 
 QColor panelInk()

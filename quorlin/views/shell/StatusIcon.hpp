@@ -1,7 +1,8 @@
-// The tray icon: the program's one-colour symbol, as the panel's other icons
-// are, dimmed while gestures are paused or only tried, with a blue dot while
-// trying and an orange dot when something needs the user (a missing
-// permission, a broken settings file, a waiting update).
+// The tray icon: the program's one-colour symbol, white on a dark badge in
+// the tray so that it reads on any panel, in the panel's or the page's ink
+// where a picture shows it; dimmed while gestures are paused or only tried,
+// with a blue dot while trying and an orange dot when something needs the
+// user (a missing permission, a broken settings file, a waiting update).
 #pragma once
 
 #include <QColor>
@@ -40,6 +41,20 @@ QColor panelInk();
 
 // The tray's icon: the symbol in the panel's colour, else the program's icon.
 QIcon trayIcon();
+
+// The tray's own form, which reads on a panel of any colour without being
+// told it: the symbol in white on a dark badge the shape of the pad. Paused
+// or trying, the symbol is greyed (never so far that it stops reading); the
+// dots are those of draw().
+inline const QColor badgeColour { 32, 32, 32 };
+inline const QColor badgeInk { 255, 255, 255 };
+inline constexpr double dimmedInk = 0.55;
+void drawBadge(QPainter& painter, const QRectF& r, bool paused, bool trying, bool attention);
+QImage badgeImage(int pixels, bool paused, bool trying, bool attention);
+// Where drawBadge puts the symbol's 16-unit square within `r`.
+QRectF badgeSymbolRect(const QRectF& r);
+// The tray's icon in one state, at the sizes trays ask for.
+QIcon badgeIcon(bool paused, bool trying, bool attention);
 
 // The program's icon: the application's window icon, else the one built
 // into the program (the touchpad symbol of the icon theme only if that is
