@@ -47,9 +47,10 @@ QFont detailFont()
     return pixelFont(12, QFont::Normal);
 }
 
-QColor orange(bool dark)
+// What was not done is marked in the program's one warning colour.
+QColor warningColour(bool dark)
 {
-    return dark ? QColor::fromRgbF(1, 0.62f, 0.04f) : QColor::fromRgbF(1, 0.58f, 0);
+    return Theme::warning.in(dark);
 }
 
 // Breaks the title into at most two lines of the given width, breaking
@@ -229,7 +230,7 @@ void NoticeView::paintEvent(QPaintEvent*)
     if (notice_.tone == Notice::Tone::notDone) {
         // A filled circle with an exclamation mark cut out of it.
         painter.setPen(Qt::NoPen);
-        painter.setBrush(orange(dark));
+        painter.setBrush(warningColour(dark));
         painter.drawEllipse(at.symbol);
         painter.setBrush(Theme::noticeFill.in(dark));
         const QPointF c = at.symbol.center();
