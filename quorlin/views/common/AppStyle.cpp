@@ -418,7 +418,7 @@ QRect AppStyle::subElementRect(SubElement element, const QStyleOption* option, c
         // The platform leaves a word 3 px from the field's edge; the desktop
         // gives it room.
         if (const auto* field = qstyleoption_cast<const QStyleOptionFrame*>(option); field && field->lineWidth > 0)
-            rect.adjust(fieldPadding - 3, 0, -(fieldPadding - 3), 0);
+            rect.adjust(fieldPadding - 1, 0, -(fieldPadding - 1), 0);
     }
     return rect;
 }

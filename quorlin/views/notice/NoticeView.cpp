@@ -238,7 +238,9 @@ void NoticeView::paintEvent(QPaintEvent*)
         painter.drawRoundedRect(QRectF(c.x() - 0.06 * s, c.y() - 0.3 * s, 0.12 * s, 0.38 * s), 0.06 * s, 0.06 * s);
         painter.drawEllipse(QPointF(c.x(), c.y() + 0.24 * s), 0.075 * s, 0.075 * s);
     } else if (notice_.tone == Notice::Tone::tried) {
-        // An eye: a lens-shaped outline with its pupil.
+        // An eye: a lens-shaped outline with its pupil, in the blue the
+        // window's try-mode banner and status dot have.
+        const QColor ink(10, 132, 255);
         const QRectF r = at.symbol;
         QPainterPath eye(QPointF(r.left(), r.center().y()));
         eye.quadTo(r.center().x(), r.top() - 0.1 * r.height(), r.right(), r.center().y());

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <ctime>
 
-#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -310,12 +309,6 @@ ProbeView::ProbeView(ProbeModel& model, std::function<void()> revealLog, QWidget
     // The longest state does not fit beside its title in the panel's width:
     // it takes a second line rather than pushing the card past the window.
     receiving_->setWordWrap(true);
-    // A state of two or three words stays on one line, or at most two: it
-    // gets the room of the widest one, within what the panel can give.
-    int widest = 0;
-    for (const TextKey state : { TextKey::probeTapNone, TextKey::probeTapFiltering, TextKey::probeTapListen })
-        widest = std::max(widest, QFontMetrics(receiving_->font()).horizontalAdvance(text(state)) + 2);
-    receiving_->setMinimumWidth(std::min(widest, 140));
     statusCard->add(
         new SettingsRow({ "network-wireless", text(TextKey::probeReceiving), {}, {} }, receiving_, statusCard));
     column->addWidget(statusCard);
