@@ -31,6 +31,7 @@
 #include "quorlin/views/common/SettingsRow.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/common/ToneLabel.hpp"
+#include "quorlin/views/common/TrackpadSlab.hpp"
 #include "quorlin/views/common/WindowDragArea.hpp"
 
 namespace quorlin::ThemeCheck {
@@ -417,6 +418,25 @@ void controls(CheckResults& results)
     }
 }
 
+void slabShadows(CheckResults& results)
+{
+    // A pad with room around it: above and left of it lies nothing, below it
+    // its shadow, at every device pixel ratio.
+    const SlabLook look { { 40, 40, 200, 120 }, MapAngle::flat(), 14, 7, false };
+    std::string wrong;
+    for (const double ratio : { 1.0, 2.0 }) {
+        const QImage slab = TrackpadSlab::render(look, QSizeF(300, 230), ratio);
+        const auto alphaAt
+            = [&](double x, double y) { return slab.pixelColor(int(x * ratio), int(y * ratio)).alpha(); };
+        const int aboveLeft = alphaAt(25, 25);
+        const int below = alphaAt(140, 175);
+        if (slab.isNull() || aboveLeft > 8 || below < 8)
+            wrong += " at " + QString::number(ratio).toStdString() + ": above-left alpha " + std::to_string(aboveLeft)
+                + ", below " + std::to_string(below);
+    }
+    record(results, "台の影はどの画素比でも台の下に落ち、左上に灰色の塊を残さない", wrong.empty(), wrong);
+}
+
 } // namespace
 
 void run(CheckResults& results)
@@ -432,6 +452,7 @@ void run(CheckResults& results)
     drawnSymbols(results);
     warningAndLooks(results);
     controls(results);
+    slabShadows(results);
 }
 
 } // namespace quorlin::ThemeCheck
