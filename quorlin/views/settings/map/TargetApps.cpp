@@ -321,7 +321,6 @@ TargetApps::TargetApps(TargetStrip::Inputs inputs, Scheduler& scheduler, AppLook
 
     startEdge_ = new RowEdge(true, this);
     endEdge_ = new RowEdge(false, this);
-    startEdge_->setToolTip(text(K::mapApps));
     connect(startEdge_, &QAbstractButton::clicked, this, [this] { page(true); });
     connect(endEdge_, &QAbstractButton::clicked, this, [this] { page(false); });
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { placeEdges(); });
