@@ -1,5 +1,6 @@
 // The appearance the settings ask for, as the running program shows it: light
-// and dark set palettes of their own, system gives back the desktop's.
+// and dark set the program's own palettes (the pictures' too), system gives
+// back the desktop's.
 #include "quorlin/views/common/Theme.hpp"
 
 #include <QColor>
@@ -25,9 +26,9 @@ TEST(Appearance, LightAndDarkSetTheirPalettesAndSystemGivesTheDesktopsBack)
         QColor window;
         QColor text;
     } cases[] = {
-        { Appearance::dark, QColor(0x28, 0x28, 0x28), QColor(0xec, 0xec, 0xec) },
-        { Appearance::light, QColor(0xf6, 0xf6, 0xf6), Qt::black },
-        { Appearance::dark, QColor(0x28, 0x28, 0x28), QColor(0xec, 0xec, 0xec) },
+        { Appearance::dark, Theme::windowBackground.in(true), QColor(0xf2, 0xf2, 0xf2) },
+        { Appearance::light, Theme::windowBackground.in(false), Theme::lookPalette(false).color(QPalette::WindowText) },
+        { Appearance::dark, Theme::windowBackground.in(true), QColor(0xf2, 0xf2, 0xf2) },
         { Appearance::system, desktopWindow, desktopText },
         { Appearance::system, desktopWindow, desktopText },
     };

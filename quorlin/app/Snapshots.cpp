@@ -59,32 +59,7 @@ void settle()
 
 QPalette palette(bool dark)
 {
-    QPalette colours = QApplication::style()->standardPalette();
-    auto set
-        = [&colours](QPalette::ColorRole role, const QColor& colour) { colours.setColor(QPalette::All, role, colour); };
-    set(QPalette::Window, Theme::windowBackground.in(dark));
-    set(QPalette::Base, Theme::cardFill.in(dark));
-    set(QPalette::AlternateBase, Theme::sidebarBackground.in(dark));
-    set(QPalette::Button, Theme::cardFill.in(dark));
-    set(QPalette::Highlight, Theme::accent.in(dark));
-    set(QPalette::HighlightedText, Theme::onAccent.in(dark));
-    if (dark) {
-        const QColor text(0xf2, 0xf2, 0xf2);
-        for (const QPalette::ColorRole role :
-            { QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText, QPalette::ToolTipText })
-            set(role, text);
-        set(QPalette::ToolTipBase, Theme::cardFill.in(true));
-        set(QPalette::PlaceholderText, QColor(0x8e, 0x8e, 0x93));
-        set(QPalette::Light, QColor(0x58, 0x58, 0x5c));
-        set(QPalette::Midlight, QColor(0x48, 0x48, 0x4c));
-        set(QPalette::Mid, QColor(0x3a, 0x3a, 0x3c));
-        set(QPalette::Dark, QColor(0x1c, 0x1c, 0x1e));
-        set(QPalette::Shadow, QColor(0, 0, 0));
-        colours.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x7c, 0x7c, 0x80));
-        colours.setColor(QPalette::Disabled, QPalette::Text, QColor(0x7c, 0x7c, 0x80));
-        colours.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x7c, 0x7c, 0x80));
-    }
-    return colours;
+    return Theme::lookPalette(dark);
 }
 
 // What one settings-window picture shows besides the engine's state.
@@ -130,17 +105,16 @@ void dropReplacedPages()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The applications of the defaults by fixed names, with nothing running:
-// the pictures do not depend on what the machine has installed.
+// The applications by fixed names, with nothing running: the pictures do not
+// depend on what the machine has installed. They show what a Debian desktop
+// shows: of the defaults' browsers and file managers only Firefox ESR,
+// Chromium and Files are installed, the other defaults' ids are not.
 const AppNames& sampleAppNames()
 {
     static const PretendAppNames names = [] {
         PretendAppNames table;
-        table.names = { { "firefox-esr", "Firefox ESR" }, { "firefox", "Firefox" }, { "chromium", "Chromium" },
-            { "google-chrome", "Google Chrome" }, { "org.mozilla.firefox", "Firefox" },
-            { "org.chromium.Chromium", "Chromium" }, { "com.google.Chrome", "Google Chrome" },
-            { "org.gnome.Nautilus", "Files" }, { "org.kde.dolphin", "Dolphin" }, { "thunar", "Thunar" },
-            { "nemo", "Nemo" } };
+        table.names
+            = { { "firefox-esr", "Firefox ESR" }, { "chromium", "Chromium" }, { "org.gnome.Nautilus", "Files" } };
         return table;
     }();
     return names;
@@ -294,9 +268,9 @@ void fillPreviewState(Engine& engine, const Settings& settings)
     engine.mergeSystemPreferences(previewSystemPreferences());
     showHistory(engine,
         {
-            { Gesture::swipe(3, SwipeDirection::left), "Firefox",
+            { Gesture::swipe(3, SwipeDirection::left), "Firefox ESR",
                 GestureOutcome::sent(Shortcut("left", { Modifier::option })) },
-            { Gesture::doubleTap(3), "Google Chrome",
+            { Gesture::doubleTap(3), "Chromium",
                 GestureOutcome::sent(Shortcut("r", { Modifier::control, Modifier::shift })) },
             { Gesture::swipe(3, SwipeDirection::down), "Files",
                 GestureOutcome::sent(Shortcut("w", { Modifier::control })) },

@@ -1,7 +1,9 @@
 #include "quorlin/views/common/AppStyle.hpp"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleFactory>
@@ -9,6 +11,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+
+#include "quorlin/views/common/Theme.hpp"
 
 namespace quorlin {
 
@@ -65,6 +69,76 @@ QRect sliderIn(const QStyleOptionSlider& bar, const QRect& groove)
                   : QRect(groove.left(), groove.top() + start, groove.width(), handle);
 }
 
+bool darkGround(const QStyleOption& option)
+{
+    return option.palette.color(QPalette::Window).lightnessF() < 0.5;
+}
+
+bool keyboardFocus(const QStyleOption& option)
+{
+    return (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange);
+}
+
+bool isPrimary(const QStyleOption& option)
+{
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(&option);
+    return button && (button->features & QStyleOptionButton::DefaultButton)
+        && !(button->features & QStyleOptionButton::Flat);
+}
+
+// One face for every button and drop-down: the text colour laid thinly over
+// whatever is under it, so a face shows alike on a card and on the window;
+// the accent for the default button.
+void drawFace(QPainter& painter, const QStyleOption& option, bool primary)
+{
+    const bool enabled = option.state & QStyle::State_Enabled;
+    const bool pressed = option.state & (QStyle::State_Sunken | QStyle::State_On);
+    const bool hovered = enabled && (option.state & QStyle::State_MouseOver);
+    const bool dark = darkGround(option);
+    QColor fill;
+    if (primary && enabled) {
+        fill = Theme::accent.in(dark);
+        if (pressed)
+            fill = fill.darker(112);
+        else if (hovered)
+            fill = fill.lighter(106);
+    } else {
+        fill = option.palette.color(QPalette::Active, QPalette::WindowText);
+        fill.setAlphaF(!enabled ? 0.05f : pressed ? 0.24f : hovered ? 0.15f : 0.1f);
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = std::min<qreal>(AppStyle::faceRadius, box.height() / 2);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(box, radius, radius);
+    if (keyboardFocus(option)) {
+        painter.setPen(QPen(Theme::accentText.in(dark), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    }
+    painter.restore();
+}
+
+// A text field: the field colour inside a thin edge, the accent's edge
+// while it has the focus.
+void drawField(QPainter& painter, const QStyleOption& option)
+{
+    const bool dark = darkGround(option);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = std::min<qreal>(AppStyle::faceRadius, box.height() / 2);
+    QColor edge = option.palette.color(QPalette::Active, QPalette::WindowText);
+    edge.setAlphaF(dark ? 0.2f : 0.18f);
+    painter.setBrush(option.palette.color(QPalette::Base));
+    const bool focused = (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Enabled);
+    painter.setPen(QPen(focused ? Theme::accentText.in(dark) : edge, focused ? 2 : 1));
+    painter.drawRoundedRect(focused ? box.adjusted(0.5, 0.5, -0.5, -0.5) : box, radius, radius);
+    painter.restore();
+}
+
 } // namespace
 
 AppStyle::AppStyle(QStyle* base)
@@ -107,14 +181,36 @@ int AppStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidge
 QSize AppStyle::sizeFromContents(
     ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const
 {
-    QSize wanted = QProxyStyle::sizeFromContents(type, option, size, widget);
     if (type == CT_PushButton) {
         const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
-        if (button && !button->icon.isNull() && !button->text.isEmpty())
-            wanted.rwidth() += iconGap + 8;
+        if (button && !(button->features & QStyleOptionButton::Flat)) {
+            // The contents and the desktop's padding; a menu's chevron after them.
+            QSize wanted(size.width() + 2 * facePadding, std::max(size.height() + 8, faceHeight));
+            if (!button->icon.isNull() && !button->text.isEmpty())
+                wanted.rwidth() += iconGap;
+            if (button->features & QStyleOptionButton::HasMenu)
+                wanted.rwidth() += chevronRoom;
+            return wanted;
+        }
     }
+    if (type == CT_ComboBox) {
+        const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        if (box && !box->editable)
+            return QSize(size.width() + facePadding + chevronRoom + 6, std::max(size.height() + 8, faceHeight));
+    }
+    if (type == CT_LineEdit) {
+        const auto* field = qstyleoption_cast<const QStyleOptionFrame*>(option);
+        if (field && field->lineWidth > 0)
+            return QSize(size.width() + 2 * fieldPadding, std::max(size.height() + 8, faceHeight));
+    }
+    QSize wanted = QProxyStyle::sizeFromContents(type, option, size, widget);
     if (type == CT_ToolButton) {
         const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option);
+        const bool framed = button && !(button->state & State_AutoRaise);
+        if (framed && button->toolButtonStyle != Qt::ToolButtonIconOnly && !button->text.isEmpty()) {
+            wanted.rwidth() += 2 * (facePadding - 6);
+            wanted.rheight() = std::max(wanted.height(), faceHeight);
+        }
         if (button && opensMenuFromFace(*button) && button->toolButtonStyle != Qt::ToolButtonIconOnly)
             wanted.rwidth() += chevronRoom;
     }
@@ -124,6 +220,24 @@ QSize AppStyle::sizeFromContents(
 QRect AppStyle::subControlRect(
     ComplexControl control, const QStyleOptionComplex* option, SubControl part, const QWidget* widget) const
 {
+    if (control == CC_ComboBox) {
+        const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        if (box && !box->editable) {
+            const QRect face = box->rect;
+            switch (part) {
+            case SC_ComboBoxFrame:
+                return face;
+            case SC_ComboBoxEditField:
+                return visualRect(box->direction, face, face.adjusted(facePadding - 1, 2, -(chevronRoom + 6), -2));
+            case SC_ComboBoxArrow:
+                return visualRect(box->direction, face,
+                    QRect(face.right() - chevronRoom - 2, face.top(), chevronRoom, face.height()));
+            default:
+                break;
+            }
+        }
+        return QProxyStyle::subControlRect(control, option, part, widget);
+    }
     const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
     if (control != CC_ScrollBar || !bar)
         return QProxyStyle::subControlRect(control, option, part, widget);
@@ -180,6 +294,16 @@ void AppStyle::drawComplexControl(
             return;
         }
     }
+    if (control == CC_ComboBox) {
+        const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        if (box && !box->editable) {
+            // A drop-down is a button with a chevron, as the tool buttons
+            // that open a menu are; its words are drawn after.
+            drawFace(*painter, *box, false);
+            drawChevron(*painter, subControlRect(CC_ComboBox, box, SC_ComboBoxArrow, widget), buttonInk(*box));
+            return;
+        }
+    }
     if (control == CC_ToolButton) {
         const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option);
         if (button && opensMenuFromFace(*button)) {
@@ -222,6 +346,15 @@ void AppStyle::drawControl(
             return;
         }
     }
+    if (element == CE_PushButtonLabel && isPrimary(*option)) {
+        // Dark words on the accent, in both looks.
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        QStyleOptionButton onAccent = *button;
+        onAccent.palette.setColor(QPalette::ButtonText, Theme::onAccent.in(darkGround(*option)));
+        onAccent.features &= ~QStyleOptionButton::DefaultButton;
+        drawControl(element, &onAccent, painter, widget);
+        return;
+    }
     // An icon and words with room between them, not the platform's 4 px.
     if (element == CE_PushButtonLabel) {
         const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
@@ -243,6 +376,51 @@ void AppStyle::drawControl(
         }
     }
     QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void AppStyle::drawPrimitive(
+    PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    switch (element) {
+    case PE_PanelButtonCommand:
+        drawFace(*painter, *option, isPrimary(*option));
+        return;
+    case PE_PanelButtonTool:
+        drawFace(*painter, *option, false);
+        return;
+    case PE_FrameDefaultButton:
+        // The default button says so by its accent face alone.
+        return;
+    case PE_FrameFocusRect:
+        // Buttons and drop-downs ring their own face.
+        if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget))
+            return;
+        break;
+    case PE_PanelLineEdit:
+        if (const auto* field = qstyleoption_cast<const QStyleOptionFrame*>(option); field && field->lineWidth > 0) {
+            drawField(*painter, *option);
+            return;
+        }
+        break;
+    case PE_FrameLineEdit:
+        drawField(*painter, *option);
+        return;
+    default:
+        break;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+QRect AppStyle::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const
+{
+    QRect rect = QProxyStyle::subElementRect(element, option, widget);
+    if (element == SE_LineEditContents) {
+        // The platform leaves a word 3 px from the field's edge; the desktop
+        // gives it room.
+        if (const auto* field = qstyleoption_cast<const QStyleOptionFrame*>(option); field && field->lineWidth > 0)
+            rect.adjust(fieldPadding - 1, 0, -(fieldPadding - 1), 0);
+    }
+    return rect;
 }
 
 } // namespace quorlin

@@ -1,7 +1,8 @@
-// The few places where the platform's own style draws our windows worse
-// than the desktop around them: drop-down buttons whose arrow lands on
-// their last letter, and scroll bars with arrow buttons. Everything else is
-// the platform style's.
+// Where the platform's own style draws our windows unlike the desktop around
+// them and unlike the program's drawn pieces: buttons, drop-downs and text
+// fields get one rounded face with the desktop's padding (a default button
+// the accent), drop-downs one chevron, scroll bars no arrow buttons.
+// Everything else is the platform style's.
 #pragma once
 
 #include <QProxyStyle>
@@ -25,6 +26,9 @@ public:
         const QWidget* widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
         const QWidget* widget = nullptr) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+        const QWidget* widget = nullptr) const override;
+    QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override;
 
     // Room a drop-down button keeps at its right for its chevron.
     static constexpr int chevronRoom = 18;
@@ -32,6 +36,14 @@ public:
     static constexpr int iconGap = 7;
     // How thick a scroll bar is.
     static constexpr int scrollBarThickness = 10;
+    // A button's, drop-down's and text field's face: its corner, its
+    // smallest height and the room left and right of its contents, as the
+    // desktop's own controls have them.
+    static constexpr int faceRadius = 6;
+    static constexpr int faceHeight = 30;
+    static constexpr int facePadding = 12;
+    // The room between a text field's edge and its text.
+    static constexpr int fieldPadding = 7;
 
     // Puts the style over the application's current one; called before
     // any window is made. Putting it again changes nothing.

@@ -86,11 +86,13 @@ public:
         }
     }
 
-    void arrow(QPointF from, QPointF to)
+    void arrow(QPointF from, QPointF to) { arrow(from, to, m.B); }
+
+    void arrow(QPointF from, QPointF to, double barb)
     {
         QPainterPath path(from);
         path.lineTo(to);
-        barbs(path, to, std::atan2(to.y() - from.y(), to.x() - from.x()), m.B);
+        barbs(path, to, std::atan2(to.y() - from.y(), to.x() - from.x()), barb);
         stroke(path, ink, m.L);
     }
 
@@ -176,16 +178,23 @@ void figure(Pen& pen, const Metrics& m, const Gesture& gesture)
             [&](const Gesture::Pinch& pinch) {
                 const QRectF row = m.row(pinch.fingers, centre);
                 pen.dots(row, pinch.fingers);
-                const QPointF leftInner = rowMiddleLeft(row) - QPointF(m.D / 2, 0);
-                const QPointF rightInner = rowMiddleRight(row) + QPointF(m.D / 2, 0);
-                const QPointF leftOuter = leftInner - QPointF(0.8 * m.A, 0);
-                const QPointF rightOuter = rightInner + QPointF(0.8 * m.A, 0);
-                if (pinch.direction == PinchDirection::open) {
-                    pen.arrow(leftInner, leftOuter);
-                    pen.arrow(rightInner, rightOuter);
+                // At the map's size the two directions differ only by where
+                // the heads are: heads as wide as a dot, on arrows as long as
+                // a swipe's, and a closing pinch's heads kept clear of the
+                // dots they point at.
+                const bool open = pinch.direction == PinchDirection::open;
+                const double clear = open ? m.D / 2 : 0.8 * m.D;
+                const QPointF leftInner = rowMiddleLeft(row) - QPointF(clear, 0);
+                const QPointF rightInner = rowMiddleRight(row) + QPointF(clear, 0);
+                const QPointF leftOuter = leftInner - QPointF(m.A, 0);
+                const QPointF rightOuter = rightInner + QPointF(m.A, 0);
+                const double barb = std::max(m.B, 0.5 * m.D + m.L / 2);
+                if (open) {
+                    pen.arrow(leftInner, leftOuter, barb);
+                    pen.arrow(rightInner, rightOuter, barb);
                 } else {
-                    pen.arrow(leftOuter, leftInner);
-                    pen.arrow(rightOuter, rightInner);
+                    pen.arrow(leftOuter, leftInner, barb);
+                    pen.arrow(rightOuter, rightInner, barb);
                 }
             },
             [&](const Gesture::Rotate& rotate) {

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -57,10 +58,11 @@ const AdaptiveColour selectionFill { srgb(1, 0.765, 0.05, 0.26), grey(1, 0.09) }
 const AdaptiveColour accentText { srgb(0.8, 0.54, 0), srgb(1, 0.79, 0.24) };
 const AdaptiveColour noticeFill { grey(0.985, 0.97), grey(0.17, 0.97) };
 const AdaptiveColour noticeBorder { grey(0, 0.12), grey(1, 0.14) };
+const AdaptiveColour warning { srgb(0.71, 0.13, 0), srgb(1, 0.54, 0.4) };
 
-const std::pair<std::string_view, const AdaptiveColour*> (&palette())[12]
+const std::pair<std::string_view, const AdaptiveColour*> (&palette())[13]
 {
-    static const std::pair<std::string_view, const AdaptiveColour*> colours[12] {
+    static const std::pair<std::string_view, const AdaptiveColour*> colours[13] {
         { "windowBackground", &windowBackground },
         { "sidebarBackground", &sidebarBackground },
         { "cardFill", &cardFill },
@@ -73,6 +75,7 @@ const std::pair<std::string_view, const AdaptiveColour*> (&palette())[12]
         { "accentText", &accentText },
         { "noticeFill", &noticeFill },
         { "noticeBorder", &noticeBorder },
+        { "warning", &warning },
     };
     return colours;
 }
@@ -164,7 +167,7 @@ std::span<const SymbolName> symbolNames()
         { "trash", "user-trash-symbolic" },
         { "externaldrive.badge.exclamationmark", "drive-harddisk-symbolic" },
         { "pause.circle.fill", "media-playback-pause-symbolic" },
-        { "eye.fill", "edit-find-symbolic" },
+        { "eye.fill", "view-reveal-symbolic" },
         { "exclamationmark.circle.fill", "dialog-error-symbolic" },
         { "exclamationmark.triangle.fill", "dialog-warning-symbolic" },
         { "lock.fill", "changes-prevent-symbolic" },
@@ -349,41 +352,40 @@ void applyWindowChrome(QWidget& window)
 
 // --- Appearance ----------------------------------------------------------------
 
-namespace {
-
-QPalette darkPalette()
-{
-    QPalette palette(QColor(0x32, 0x32, 0x32), QColor(0x28, 0x28, 0x28));
-    palette.setColor(QPalette::WindowText, QColor(0xec, 0xec, 0xec));
-    palette.setColor(QPalette::Text, QColor(0xec, 0xec, 0xec));
-    palette.setColor(QPalette::ButtonText, QColor(0xec, 0xec, 0xec));
-    palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-    palette.setColor(QPalette::AlternateBase, QColor(0x2a, 0x2a, 0x2a));
-    palette.setColor(QPalette::Highlight, QColor(0x2f, 0x6f, 0xd6));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::Link, QColor(0x6c, 0xa8, 0xff));
-    palette.setColor(QPalette::PlaceholderText, QColor(0x8a, 0x8a, 0x8a));
-    palette.setColor(QPalette::ToolTipBase, QColor(0x3a, 0x3a, 0x3a));
-    palette.setColor(QPalette::ToolTipText, QColor(0xec, 0xec, 0xec));
-    return palette;
-}
-
-QPalette lightPalette()
-{
-    QPalette palette(QColor(0xef, 0xef, 0xef), QColor(0xf6, 0xf6, 0xf6));
-    palette.setColor(QPalette::WindowText, Qt::black);
-    palette.setColor(QPalette::Text, Qt::black);
-    palette.setColor(QPalette::ButtonText, Qt::black);
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::AlternateBase, QColor(0xf5, 0xf5, 0xf5));
-    palette.setColor(QPalette::Highlight, QColor(0x30, 0x8c, 0xc6));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    return palette;
-}
-
-} // namespace
-
 namespace Theme {
+
+QPalette lookPalette(bool dark)
+{
+    QPalette colours = QApplication::style()->standardPalette();
+    auto set
+        = [&colours](QPalette::ColorRole role, const QColor& colour) { colours.setColor(QPalette::All, role, colour); };
+    set(QPalette::Window, windowBackground.in(dark));
+    // Fields, lists and buttons lie on cards: the card's own colour, never
+    // a near-black box on a grey card.
+    set(QPalette::Base, cardFill.in(dark));
+    set(QPalette::AlternateBase, sidebarBackground.in(dark));
+    set(QPalette::Button, cardFill.in(dark));
+    set(QPalette::Highlight, accent.in(dark));
+    set(QPalette::HighlightedText, onAccent.in(dark));
+    if (dark) {
+        const QColor text(0xf2, 0xf2, 0xf2);
+        for (const QPalette::ColorRole role :
+            { QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText, QPalette::ToolTipText })
+            set(role, text);
+        set(QPalette::ToolTipBase, cardFill.in(true));
+        set(QPalette::PlaceholderText, QColor(0x8e, 0x8e, 0x93));
+        set(QPalette::Light, QColor(0x58, 0x58, 0x5c));
+        set(QPalette::Midlight, QColor(0x48, 0x48, 0x4c));
+        set(QPalette::Mid, QColor(0x3a, 0x3a, 0x3c));
+        set(QPalette::Dark, QColor(0x1c, 0x1c, 0x1e));
+        set(QPalette::Shadow, QColor(0, 0, 0));
+        set(QPalette::Link, QColor(0x6c, 0xa8, 0xff));
+        colours.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x7c, 0x7c, 0x80));
+        colours.setColor(QPalette::Disabled, QPalette::Text, QColor(0x7c, 0x7c, 0x80));
+        colours.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x7c, 0x7c, 0x80));
+    }
+    return colours;
+}
 
 void showAppearance(Appearance appearance)
 {
@@ -403,7 +405,7 @@ void showAppearance(Appearance appearance)
     if (!wanted)
         QGuiApplication::setPalette(desktopPalette ? *desktopPalette : QPalette());
     else
-        QGuiApplication::setPalette(*wanted == Appearance::dark ? darkPalette() : lightPalette());
+        QGuiApplication::setPalette(lookPalette(*wanted == Appearance::dark));
 }
 
 } // namespace Theme

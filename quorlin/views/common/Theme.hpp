@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QPalette>
 #include <QString>
 
 #include <span>
@@ -46,7 +47,7 @@ extern const AdaptiveColour cardBorder;
 extern const AdaptiveColour divider;
 // A suggestion row under the pointer.
 extern const AdaptiveColour hoverFill;
-// The amber of controls, primary buttons and selected pills.
+// The amber of controls, primary buttons and selected pills: what is chosen.
 extern const AdaptiveColour accent;
 // Text and symbols on an accent fill: the same in both appearances.
 extern const AdaptiveColour onAccent;
@@ -57,9 +58,18 @@ extern const AdaptiveColour accentText;
 // The notice panel and the line inside its edge.
 extern const AdaptiveColour noticeFill;
 extern const AdaptiveColour noticeBorder;
+// Text and symbols that warn (something is missing, cannot work, is not
+// set): one colour everywhere, a red far from the accent's amber so that
+// "chosen" and "wrong" never look alike, 4.5:1 on every ground of its look.
+extern const AdaptiveColour warning;
 
-// The twelve colours with their names, in the order above.
-const std::pair<std::string_view, const AdaptiveColour*> (&palette())[12];
+// The thirteen colours with their names, in the order above.
+const std::pair<std::string_view, const AdaptiveColour*> (&palette())[13];
+
+// The program's palette for the light or the dark look: the window, card
+// and text colours above, text fields on the card's colour. The pictures
+// and the running program both use it.
+QPalette lookPalette(bool dark);
 
 // Text sizes in device-independent pixels.
 inline constexpr int bodyPixels = 13;
@@ -93,6 +103,11 @@ QString iconName(std::string_view symbol);
 QIcon symbolIcon(std::string_view symbol);
 // The symbol drawn in one colour, as the views show symbols.
 QPixmap symbolPixmap(std::string_view symbol, int pixels, const QColor& colour, qreal devicePixelRatio = 1.0);
+
+// How an application that is not installed is marked wherever it is named
+// (the target row, an assignment's chips): this symbol in the warning
+// colour where its icon would be, its name in secondary text.
+inline constexpr std::string_view missingAppSymbol = "exclamationmark.triangle.fill";
 
 // The running program's palette for an appearance: system follows the
 // desktop's, light and dark set their own. Set only when it changes.

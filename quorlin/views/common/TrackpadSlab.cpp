@@ -56,7 +56,11 @@ QImage shadowOf(const QImage& picture, double opacity, double radius)
     const QSize half = picture.size() / 2;
     if (half.isEmpty())
         return {};
+    // Worked in device pixels: a picture drawn at a device pixel ratio of 2
+    // would otherwise go into the scene at a quarter of its size and come
+    // out as a small block in its top left corner.
     QImage shape = picture.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    shape.setDevicePixelRatio(1);
     {
         QPainter tint(&shape);
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
+#include "QuorlinCore/Actions/Shortcut.hpp"
 #include "QuorlinCore/Approvals/SystemGestures.hpp"
 #include "QuorlinCore/Gestures/Gesture.hpp"
 #include "quorlin/engine/TouchSource.hpp"
@@ -80,12 +81,18 @@ SystemUseExample systemUseExample()
 
 using namespace GuideMotion;
 
-const QColor orange(255, 149, 0);
 const QColor green(52, 199, 89);
 
 QString text(TextKey key)
 {
     return QString::fromStdString(quorlin::tr(key));
+}
+
+// The guide's examples are the default assignments' own shortcuts, named
+// as the settings window names them in the interface language.
+QString shortcutText(std::string_view key, const std::vector<Modifier>& modifiers)
+{
+    return QString::fromStdString(label(Shortcut(key, modifiers)));
 }
 
 QColor withOpacity(QColor colour, double opacity)
@@ -395,7 +402,7 @@ void GuideStage::paintEvent(QPaintEvent*)
         QFont keyFont;
         keyFont.setPixelSize(26);
         keyFont.setWeight(QFont::DemiBold);
-        const QString keyText = "Alt+Left";
+        const QString keyText = shortcutText("left", { Modifier::option });
         const QFontMetricsF metrics(keyFont);
         const QRectF key(-(metrics.horizontalAdvance(keyText) + 28) / 2, -40, metrics.horizontalAdvance(keyText) + 28,
             metrics.height() + 16);
@@ -433,7 +440,7 @@ void GuideStage::paintEvent(QPaintEvent*)
         shield.cubicTo(-22, 26, -30, 6, -30, -27);
         shield.cubicTo(-24, -27, -14, -28, 0, -36);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(granted_ ? green : orange);
+        painter.setBrush(granted_ ? green : Theme::warning.in(*this));
         painter.drawPath(shield);
         painter.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
@@ -461,17 +468,20 @@ void GuideStage::paintEvent(QPaintEvent*)
     case OnboardingStep::assign: {
         slab();
         const Assign a = assignPicture(fraction(t, 3.4));
-        card(0.19, 0.5, Gesture::swipe(3, SwipeDirection::left), QString("Alt+Left"), std::nullopt, 0, 1);
-        card(0.5, 0.5, Gesture::doubleTap(3), a.keysOn ? std::optional<QString>("Ctrl+Shift+R") : std::nullopt,
+        card(0.19, 0.5, Gesture::swipe(3, SwipeDirection::left), shortcutText("left", { Modifier::option }),
+            std::nullopt, 0, 1);
+        card(0.5, 0.5, Gesture::doubleTap(3),
+            a.keysOn ? std::optional<QString>(shortcutText("r", { Modifier::control, Modifier::shift })) : std::nullopt,
             std::nullopt, a.highlight, a.keysOn ? a.badge : 1);
-        card(0.81, 0.5, Gesture::swipe(3, SwipeDirection::right), QString("Alt+Right"), std::nullopt, 0, 1);
+        card(0.81, 0.5, Gesture::swipe(3, SwipeDirection::right), shortcutText("right", { Modifier::option }),
+            std::nullopt, 0, 1);
         break;
     }
     case OnboardingStep::macUses: {
         slab();
         const SystemUseExample example = systemUseExample();
         card(0.3, 0.5, example.used, std::nullopt, QString::fromStdString(example.name), macUsesHighlight(t), 1);
-        card(0.7, 0.5, example.free, QString("Ctrl+W"), std::nullopt, 0, 1);
+        card(0.7, 0.5, example.free, shortcutText("w", { Modifier::control }), std::nullopt, 0, 1);
         break;
     }
     case OnboardingStep::menuBar: {
@@ -617,18 +627,12 @@ OnboardingView::OnboardingView(TouchSource& source, Scheduler& scheduler, std::f
     primary_ = new QPushButton(buttons);
     primary_->setDefault(true);
     primary_->setAutoDefault(true);
-    QPalette accentLook = primary_->palette();
-    accentLook.setColor(QPalette::Button, Theme::accent.in(*this));
-    accentLook.setColor(QPalette::ButtonText, Theme::onAccent.in(*this));
-    primary_->setPalette(accentLook);
+    // The default button's accent face comes from the program's style, as
+    // every window's; its words are bolder.
     QFont primaryFont = Theme::bodyFont();
     primaryFont.setWeight(QFont::DemiBold);
     primary_->setFont(primaryFont);
-    primary_->setStyleSheet(QString("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: "
-                                    "13px; padding: 6px 16px; } QPushButton:pressed { background: %4; }")
-                                .arg(Theme::accent.in(*this).name(), Theme::onAccent.in(*this).name(),
-                                    withOpacity(Theme::accentText.in(*this), 0.35).name(QColor::HexArgb),
-                                    withOpacity(Theme::accent.in(*this), 0.8).name(QColor::HexArgb)));
+    back_->setFont(Theme::bodyFont());
     row->addWidget(skip_);
     row->addStretch(1);
     row->addWidget(back_);
@@ -753,8 +757,7 @@ void OnboardingView::showStep()
     QPalette markColour = permissionMark_->palette();
     // The mark is read as text: darker tones on the light ground.
     const bool dark = Theme::isDark(*this);
-    markColour.setColor(
-        QPalette::WindowText, granted ? (dark ? green : QColor(27, 112, 48)) : (dark ? orange : QColor(160, 83, 10)));
+    markColour.setColor(QPalette::WindowText, granted ? (dark ? green : QColor(27, 112, 48)) : Theme::warning.in(dark));
     permissionMark_->setPalette(markColour);
     permissionButton_->setVisible(!granted && static_cast<bool>(openPrivacySettings));
     const std::optional<Workspace::Gap> gap

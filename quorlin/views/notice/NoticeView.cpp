@@ -47,9 +47,10 @@ QFont detailFont()
     return pixelFont(12, QFont::Normal);
 }
 
-QColor orange(bool dark)
+// What was not done is marked in the program's one warning colour.
+QColor warningColour(bool dark)
 {
-    return dark ? QColor::fromRgbF(1, 0.62f, 0.04f) : QColor::fromRgbF(1, 0.58f, 0);
+    return Theme::warning.in(dark);
 }
 
 // Breaks the title into at most two lines of the given width, breaking
@@ -229,7 +230,7 @@ void NoticeView::paintEvent(QPaintEvent*)
     if (notice_.tone == Notice::Tone::notDone) {
         // A filled circle with an exclamation mark cut out of it.
         painter.setPen(Qt::NoPen);
-        painter.setBrush(orange(dark));
+        painter.setBrush(warningColour(dark));
         painter.drawEllipse(at.symbol);
         painter.setBrush(Theme::noticeFill.in(dark));
         const QPointF c = at.symbol.center();
@@ -237,7 +238,9 @@ void NoticeView::paintEvent(QPaintEvent*)
         painter.drawRoundedRect(QRectF(c.x() - 0.06 * s, c.y() - 0.3 * s, 0.12 * s, 0.38 * s), 0.06 * s, 0.06 * s);
         painter.drawEllipse(QPointF(c.x(), c.y() + 0.24 * s), 0.075 * s, 0.075 * s);
     } else if (notice_.tone == Notice::Tone::tried) {
-        // An eye: a lens-shaped outline with its pupil.
+        // An eye: a lens-shaped outline with its pupil, in the blue the
+        // window's try-mode banner and status dot have.
+        const QColor ink(10, 132, 255);
         const QRectF r = at.symbol;
         QPainterPath eye(QPointF(r.left(), r.center().y()));
         eye.quadTo(r.center().x(), r.top() - 0.1 * r.height(), r.right(), r.center().y());

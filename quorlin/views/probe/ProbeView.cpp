@@ -30,12 +30,10 @@ namespace quorlin {
 
 namespace {
 
-const QColor orange(255, 149, 0);
-
-// Orange words are read as text: a darker tone on the light ground.
+// What cannot work is told in the program's one warning colour.
 QColor warningText(const QWidget& widget)
 {
-    return Theme::isDark(widget) ? orange : QColor(160, 83, 10);
+    return Theme::warning.in(widget);
 }
 const QColor green(52, 199, 89);
 
@@ -116,7 +114,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(granted_ ? green : orange);
+        painter.setBrush(granted_ ? green : warningText(*this));
         painter.drawEllipse(QRectF(1, 1, 16, 16));
         QPen pen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         painter.setPen(pen);
@@ -169,13 +167,19 @@ PadView::PadView(ProbeModel& model, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
+// The slab's soft shadow falls up to 38 points below it and 22 beside it:
+// the pad keeps that room inside the view, or the view's edge would cut the
+// shadow off straight.
+const QMarginsF shadowRoom(24, 8, 24, 40);
+
 QRectF PadView::padRect() const
 {
     const TouchSource::PadSize pad = model_.source().padSizeMM();
     const double s = scale();
     const double a = pad.width * s;
     const double b = pad.height * s;
-    return QRectF((width() - a) / 2, (height() - b) / 2, a, b);
+    const QRectF room = QRectF(rect()).marginsRemoved(shadowRoom);
+    return QRectF(room.left() + (room.width() - a) / 2, room.top() + (room.height() - b) / 2, a, b);
 }
 
 double PadView::scale() const
@@ -183,7 +187,8 @@ double PadView::scale() const
     const TouchSource::PadSize pad = model_.source().padSizeMM();
     if (pad.width <= 0 || pad.height <= 0)
         return 1;
-    return std::min(height() / pad.height, width() / pad.width);
+    const QRectF room = QRectF(rect()).marginsRemoved(shadowRoom);
+    return std::max(0.0, std::min(room.height() / pad.height, room.width() / pad.width));
 }
 
 void PadView::paintEvent(QPaintEvent*)
@@ -270,6 +275,8 @@ ProbeView::ProbeView(ProbeModel& model, std::function<void()> revealLog, QWidget
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    // The column lies on the window's own ground, not on a slab of its own.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* panel = new QWidget;
     panel->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(panel);
@@ -483,14 +490,14 @@ void ProbeView::refresh()
     addRow(TextKey::probeEvents, number(model_.eventsReceived()));
     addRow(TextKey::probeBuiltAt, clockText(model_.buildDate()));
     if (source.tapReenabledCount() >= 1)
-        addRow(TextKey::probeReenabled, number(source.tapReenabledCount()), false, orange);
+        addRow(TextKey::probeReenabled, number(source.tapReenabledCount()), false, warningText(*this));
 
     if (const auto& failure = model_.logFailure()) {
         status_->setText(QString::fromStdString(quorlin::tr(TextKey::probeLogFailed, *failure)));
-        setColour(status_, orange);
+        setColour(status_, warningText(*this));
     } else if (const auto& error = model_.saveError()) {
         status_->setText(QString::fromStdString(*error));
-        setColour(status_, orange);
+        setColour(status_, warningText(*this));
     } else if (const auto& saved = model_.lastSavedRecording()) {
         const std::string name = saved->substr(saved->find_last_of('/') + 1);
         status_->setText(QString::fromStdString(quorlin::tr(TextKey::probeSaved, name)));

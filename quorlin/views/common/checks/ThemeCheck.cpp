@@ -2,11 +2,17 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QImage>
 #include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -16,13 +22,16 @@
 #include <string_view>
 
 #include "QuorlinCore/Foundation/Decimal.hpp"
+#include "quorlin/views/common/AppStyle.hpp"
 #include "quorlin/views/common/Card.hpp"
 #include "quorlin/views/common/HelpMark.hpp"
+#include "quorlin/views/common/LookAudit.hpp"
 #include "quorlin/views/common/RowDivider.hpp"
 #include "quorlin/views/common/SectionLabel.hpp"
 #include "quorlin/views/common/SettingsRow.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/common/ToneLabel.hpp"
+#include "quorlin/views/common/TrackpadSlab.hpp"
 #include "quorlin/views/common/WindowDragArea.hpp"
 
 namespace quorlin::ThemeCheck {
@@ -76,6 +85,7 @@ void palette(CheckResults& results)
         { "accentText", QColor::fromRgbF(0.8f, 0.54f, 0), QColor::fromRgbF(1, 0.79f, 0.24f) },
         { "noticeFill", grey(0.985, 0.97), grey(0.17, 0.97) },
         { "noticeBorder", grey(0, 0.12), grey(1, 0.14) },
+        { "warning", QColor::fromRgbF(0.71f, 0.13f, 0), QColor::fromRgbF(1, 0.54f, 0.4f) },
     };
     const auto& colours = Theme::palette();
     for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -309,6 +319,124 @@ void drawnSymbols(CheckResults& results)
         "wrong:" + wrong);
 }
 
+// Laid over a ground, as the colour shows on it.
+QColor over(const QColor& ink, const QColor& ground)
+{
+    const double alpha = ink.alphaF();
+    return QColor::fromRgbF(float(ink.redF() * alpha + ground.redF() * (1 - alpha)),
+        float(ink.greenF() * alpha + ground.greenF() * (1 - alpha)),
+        float(ink.blueF() * alpha + ground.blueF() * (1 - alpha)));
+}
+
+void warningAndLooks(CheckResults& results)
+{
+    std::string faint;
+    for (const bool dark : { false, true })
+        for (const AdaptiveColour* ground : { &Theme::windowBackground, &Theme::cardFill, &Theme::sidebarBackground }) {
+            const QColor solid = over(ground->in(dark), dark ? QColor(Qt::black) : QColor(Qt::white));
+            const double ratio = LookAudit::contrast(Theme::warning.in(dark), solid);
+            if (ratio < LookAudit::textContrast)
+                faint += " " + describe(solid) + "=" + QString::number(ratio, 'f', 2).toStdString();
+        }
+    record(results, "警告の色はどの地の上でも 4.5:1 以上", faint.empty(), "faint on" + faint);
+    // Hues on the colour wheel, as far apart as amber and red are.
+    std::string near;
+    for (const bool dark : { false, true }) {
+        const int apart = std::abs(Theme::warning.in(dark).hslHue() - Theme::accent.in(dark).hslHue());
+        if (std::min(apart, 360 - apart) < 25)
+            near += " " + describe(Theme::warning.in(dark)) + "~" + describe(Theme::accent.in(dark));
+    }
+    record(results, "警告の色は選んだものの琥珀と見分けられる", near.empty(), "hues close:" + near);
+
+    const QPalette light = Theme::lookPalette(false);
+    const QPalette dark = Theme::lookPalette(true);
+    record(results, "文字欄の地はカードの色で、暗い見た目でも黒い箱にならない",
+        same(light.color(QPalette::Base), Theme::cardFill.in(false))
+            && same(dark.color(QPalette::Base), Theme::cardFill.in(true))
+            && same(dark.color(QPalette::Window), Theme::windowBackground.in(true)),
+        describe(light.color(QPalette::Base)) + " / " + describe(dark.color(QPalette::Base)));
+}
+
+// A widget alone in a window of the look, drawn by the program's style.
+QImage drawn(QWidget& widget, const QPalette& look)
+{
+    widget.setPalette(look);
+    widget.ensurePolished();
+    widget.resize(widget.sizeHint());
+    return widget.grab().toImage();
+}
+
+void controls(CheckResults& results)
+{
+    AppStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
+    for (const bool dark : { false, true }) {
+        const std::string look = dark ? "暗い見た目: " : "明るい見た目: ";
+        const QPalette colours = Theme::lookPalette(dark);
+        QPushButton plain(QStringLiteral("Save Recording"));
+        QPushButton primary(QStringLiteral("Next"));
+        primary.setDefault(true);
+        QComboBox choice;
+        choice.addItems({ QStringLiteral("Same as the system"), QStringLiteral("English") });
+        QToolButton menu;
+        menu.setText(QStringLiteral("Press a shortcut"));
+        menu.setToolButtonStyle(Qt::ToolButtonTextOnly);
+        menu.setPopupMode(QToolButton::InstantPopup);
+        QLineEdit field(QStringLiteral("https://example.com"));
+        for (QWidget* each : std::initializer_list<QWidget*> { &plain, &primary, &choice, &menu, &field })
+            each->setStyle(&style);
+        const QImage plainPicture = drawn(plain, colours);
+        const QImage primaryPicture = drawn(primary, colours);
+        const QImage choicePicture = drawn(choice, colours);
+        menu.setMenu(new QMenu(&menu));
+        const QImage menuPicture = drawn(menu, colours);
+        drawn(field, colours);
+
+        // The faces are sampled in their left padding, clear of any word.
+        const auto face = [](const QImage& picture) { return picture.pixelColor(5, picture.height() / 2); };
+        record(results, look + "ボタンとドロップダウンは同じ面で、同じ高さ以上",
+            same(face(plainPicture), face(choicePicture)) && same(face(plainPicture), face(menuPicture))
+                && plain.height() >= AppStyle::faceHeight && choice.height() >= AppStyle::faceHeight
+                && menu.height() >= AppStyle::faceHeight,
+            describe(face(plainPicture)) + " / " + describe(face(choicePicture)) + " / " + describe(face(menuPicture))
+                + " heights " + std::to_string(plain.height()) + " " + std::to_string(choice.height()) + " "
+                + std::to_string(menu.height()));
+        // Corners are rounded: the very corner shows the ground, not the face.
+        const QColor corner = plainPicture.pixelColor(0, 0);
+        record(results, look + "ボタンの角は丸い", corner.alpha() < 128 || !same(corner, face(plainPicture)),
+            describe(corner));
+        record(results, look + "既定のボタンは琥珀の面", same(face(primaryPicture), Theme::accent.in(dark)),
+            describe(face(primaryPicture)) + " not " + describe(Theme::accent.in(dark)));
+        QStyleOptionFrame option;
+        option.initFrom(&field);
+        option.rect = field.rect();
+        option.lineWidth = style.pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field);
+        const QRect words = style.subElementRect(QStyle::SE_LineEditContents, &option, &field);
+        record(results, look + "文字欄の文字は縁から 6 px 以上離れる",
+            words.left() - field.rect().left() >= 6 && field.rect().right() - words.right() >= 6,
+            "contents " + std::to_string(words.left()) + ".." + std::to_string(words.right()) + " of "
+                + std::to_string(field.width()));
+    }
+}
+
+void slabShadows(CheckResults& results)
+{
+    // A pad with room around it: above and left of it lies nothing, below it
+    // its shadow, at every device pixel ratio.
+    const SlabLook look { { 40, 40, 200, 120 }, MapAngle::flat(), 14, 7, false };
+    std::string wrong;
+    for (const double ratio : { 1.0, 2.0 }) {
+        const QImage slab = TrackpadSlab::render(look, QSizeF(300, 230), ratio);
+        const auto alphaAt
+            = [&](double x, double y) { return slab.pixelColor(int(x * ratio), int(y * ratio)).alpha(); };
+        const int aboveLeft = alphaAt(25, 25);
+        const int below = alphaAt(140, 175);
+        if (slab.isNull() || aboveLeft > 8 || below < 8)
+            wrong += " at " + QString::number(ratio).toStdString() + ": above-left alpha " + std::to_string(aboveLeft)
+                + ", below " + std::to_string(below);
+    }
+    record(results, "台の影はどの画素比でも台の下に落ち、左上に灰色の塊を残さない", wrong.empty(), wrong);
+}
+
 } // namespace
 
 void run(CheckResults& results)
@@ -322,6 +450,9 @@ void run(CheckResults& results)
     pieces(results);
     symbols(results);
     drawnSymbols(results);
+    warningAndLooks(results);
+    controls(results);
+    slabShadows(results);
 }
 
 } // namespace quorlin::ThemeCheck

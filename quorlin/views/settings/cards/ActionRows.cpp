@@ -363,9 +363,7 @@ void ActionRows::rebuild()
     warning_ = new QLabel;
     warning_->setWordWrap(true);
     warning_->setFont(Theme::calloutFont());
-    // An orange that stays 4.5:1 against the card in either look.
-    warning_->setStyleSheet(
-        Theme::isDark(*this) ? QStringLiteral("color: #f0a04b;") : QStringLiteral("color: #a0530a;"));
+    warning_->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::warning.in(*this).name()));
     QLabel* warning = warning_;
     updaters_.push_back([warning, fields] {
         const std::optional<std::string> problem = fields.problemText();

@@ -161,8 +161,8 @@ QWidget* AppChips::groupChip(const std::string& groupID)
     const auto group
         = std::find_if(groups_.begin(), groups_.end(), [&](const AppGroup& each) { return each.id == groupID; });
     const bool found = group != groups_.end();
-    const QColor orange(255, 149, 0);
-    auto* chip = new Chip(faded(found ? Theme::accent.in(*this) : orange, found ? 0.18 : 0.12));
+    const QColor warning = Theme::warning.in(*this);
+    auto* chip = new Chip(faded(found ? Theme::accent.in(*this) : warning, found ? 0.18 : 0.1));
     QString name;
     if (found) {
         name = q(groupShownName(group->name));
@@ -178,7 +178,7 @@ QWidget* AppChips::groupChip(const std::string& groupID)
         chip->setAccessibleDescription(apps);
     } else {
         name = text(K::groupsMissing);
-        chip->row()->addWidget(symbol("exclamationmark.triangle.fill", orange, *this));
+        chip->row()->addWidget(symbol(Theme::missingAppSymbol, warning, *this));
         chip->row()->addWidget(words(name, Theme::textColour(*this, Theme::secondaryOpacity)));
         const QString why = text(mode_ == AppScope::Mode::except ? K::groupsMissingExcept : K::groupsMissingOnly);
         chip->setToolTip(why);
@@ -200,8 +200,11 @@ QWidget* AppChips::appChip(const AppLookup::Application& application)
     const bool installed
         = std::any_of(ids.begin(), ids.end(), [this](const std::string& id) { return apps_.isInstalled(id); });
     auto* chip = new Chip(faded(Theme::textColour(*this), 0.06));
-    const QIcon icon = apps_.firstIcon(application);
-    if (!icon.isNull()) {
+    const QIcon icon = installed ? apps_.firstIcon(application) : QIcon();
+    if (!installed) {
+        // Marked as the target row marks an application that is not installed.
+        chip->row()->addWidget(symbol(Theme::missingAppSymbol, Theme::warning.in(*this), *this));
+    } else if (!icon.isNull()) {
         auto* view = new QLabel;
         view->setPixmap(icon.pixmap(QSize(16, 16), devicePixelRatioF()));
         view->setFixedSize(16, 16);

@@ -22,9 +22,6 @@ namespace {
 using K = TextKey;
 using Overlap = SystemGestures::Overlap;
 
-// The system's orange, as its warnings use it.
-const QColor orange(255, 149, 0);
-
 using PageParts::q;
 
 QLabel* textLabel(const QString& words, const QFont& font, std::optional<QColor> colour = std::nullopt)
@@ -114,7 +111,7 @@ MacUsesRow::MacUsesRow(Overlap overlap, const LinkOpening& links, QWidget* paren
     const std::string_view symbolName = !desktopPlace ? macUsesSymbol(overlap)
         : canBeSwitchedOff(overlap)                   ? std::string_view("rectangle.and.hand.point.up.left")
                                                       : std::string_view("lock");
-    symbol->setPixmap(Theme::symbolPixmap(symbolName, 15, orange, devicePixelRatioF()));
+    symbol->setPixmap(Theme::symbolPixmap(symbolName, 15, Theme::warning.in(*this), devicePixelRatioF()));
     row->addWidget(symbol, 0, Qt::AlignTop);
 
     auto* words = new QWidget;

@@ -115,7 +115,7 @@ SuggestionTexts suggestionTexts(const Suggestions::Pick& pick, const std::option
 {
     SuggestionTexts texts;
     texts.label = label(pick.action);
-    texts.shortcut = Suggestions::shortcut(pick.action).display();
+    texts.shortcut = label(Suggestions::shortcut(pick.action));
     texts.reason = label(pick.reason);
     texts.reach = quorlin::tr(reachKey(Suggestions::reach(pick.action)));
     if (usedBy)

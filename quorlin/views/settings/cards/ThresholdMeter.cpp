@@ -92,7 +92,6 @@ QColor withAlpha(QColor colour, double alpha)
 }
 
 const QColor green(52, 199, 89);
-const QColor orange(255, 149, 0);
 
 } // namespace
 
@@ -329,7 +328,7 @@ void ThresholdMeter::refresh()
     const Meter::Status status = Meter::status(now);
     QColor tone = Theme::textColour(*this, Theme::secondaryOpacity);
     if (status.tone == Meter::Status::Tone::orange)
-        tone = orange;
+        tone = Theme::warning.in(*this);
     else if (status.tone == Meter::Status::Tone::green)
         tone = green;
     QPalette palette = status_->palette();

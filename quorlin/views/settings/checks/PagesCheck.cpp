@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QGraphicsEffect>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -328,6 +329,62 @@ void longRowTabCases(CheckList& checks)
         }
         return lazy && expectEqual("the row's Tab order", expected, walk);
     });
+}
+
+void missingAppsCases(CheckList& checks)
+{
+    checks.add("対象の列: 入っていないアプリの札はどれも同じ印で、外すボタンは札の中にあり、"
+               "続きがある端には印が出て押すとそちらへ送る",
+        [] {
+            PretendAppNames names;
+            names.names["org.example.Mail"] = "Mail";
+            StripRig rig;
+            std::vector<std::string> ids { "org.example.Mail", "gone-app", "org.example.Gone" };
+            for (int i = 0; i < 30; ++i)
+                ids.push_back("org.example.More" + std::to_string(i));
+            rig.assignments = { scoped(Gesture::tap(3), AppScope(Mode::only, ids, {})) };
+            PretendClock clock;
+            QWidget holder;
+            auto* column = new QVBoxLayout(&holder);
+            auto* made = new TargetApps(rig.strip->inputs(), clock, AppLookup::table(names));
+            column->addWidget(made);
+            TargetApps& strip = *made;
+            holder.resize(420, 60);
+            holder.show();
+            settle();
+            const auto pill = [&strip](const std::string& id) {
+                return strip.widget()->findChild<Pill*>(QString::fromStdString("app-" + id));
+            };
+            bool marked = true;
+            for (const std::string& id : { std::string("gone-app"), std::string("org.example.Gone") }) {
+                Pill* each = pill(id);
+                QWidget* remove = each ? each->trailing() : nullptr;
+                marked = expect(each != nullptr && remove != nullptr
+                                 && remove->objectName() == QStringLiteral("removeMissing")
+                                 && each->rect().contains(remove->geometry())
+                                 && each->label()->graphicsEffect() == nullptr,
+                             "the pill of " + id + " does not hold its remove button, or is dimmed as a whole")
+                    && marked;
+            }
+            Pill* mail = pill("org.example.Mail");
+            marked = expect(mail != nullptr && mail->trailing() == nullptr, "the installed app has a remove button")
+                && marked;
+
+            QScrollBar* bar = strip.horizontalScrollBar();
+            const bool atStart
+                = expect(bar->maximum() > 0 && strip.startEdge()->isHidden() && strip.endEdge()->isVisible(),
+                    "at the row's start: the end's sign shown " + std::to_string(strip.endEdge()->isVisible())
+                        + ", the start's " + std::to_string(strip.startEdge()->isVisible()));
+            const int before = bar->value();
+            strip.endEdge()->click();
+            settle();
+            const bool paged = expect(bar->value() > before && strip.startEdge()->isVisible(),
+                "the end's sign did not scroll the row, or the start's sign stayed hidden");
+            bar->setValue(bar->maximum());
+            settle();
+            const bool atEnd = expect(strip.endEdge()->isHidden(), "at the row's end its sign is still shown");
+            return marked && atStart && paged && atEnd;
+        });
 }
 
 void rowFollowsScopesCases(CheckList& checks)
@@ -831,6 +888,7 @@ CheckResults run()
     longRowCases(checks);
     longRowTabCases(checks);
     rowFollowsScopesCases(checks);
+    missingAppsCases(checks);
     idCases(checks);
     oneChipPerAppCases(checks);
     groupTextCases(checks);

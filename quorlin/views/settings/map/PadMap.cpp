@@ -261,9 +261,11 @@ void PadMap::paintEvent(QPaintEvent* event)
         painter.setPen(primary);
         fitted.push_back(drawFitted(
             painter, QRectF(area.left() + titleLeft, area.top(), area.width() - titleLeft, 18), look.title, 0.8));
-        QColor secondColour = Theme::textColour(*this, Theme::secondaryOpacity);
+        // On the dark slab the usual secondary text falls below 4.5:1: the
+        // spots' second lines are drawn stronger there.
+        QColor secondColour = Theme::textColour(*this, dark ? 0.82 : Theme::secondaryOpacity);
         if (look.tone == SpotLook::Tone::warning)
-            secondColour = QColor(255, 149, 0);
+            secondColour = Theme::warning.in(*this);
         else if (look.tone == SpotLook::Tone::primary)
             secondColour = primary;
         QFont caption = callout;

@@ -1,9 +1,9 @@
 #include "quorlin/views/settings/map/TargetApps.hpp"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -126,9 +126,29 @@ Pill::Pill(bool on, std::function<void()> action, QWidget* label, QWidget* paren
     });
 }
 
+QMargins Pill::padding() const
+{
+    // The trailing button stands where the capsule's right padding would.
+    return trailing_ ? QMargins(10, 4, 4, 4) : QMargins(10, 4, 10, 4);
+}
+
+void Pill::setTrailing(QWidget* button)
+{
+    trailing_ = button;
+    trailing_->setParent(this);
+    trailing_->show();
+    updateGeometry();
+    place();
+}
+
 QSize Pill::sizeHint() const
 {
-    return label_->sizeHint().grownBy(QMargins(10, 4, 10, 4));
+    QSize inside = label_->sizeHint();
+    if (trailing_) {
+        const QSize button = trailing_->sizeHint();
+        inside = QSize(inside.width() + 4 + button.width(), std::max(inside.height(), button.height()));
+    }
+    return inside.grownBy(padding());
 }
 
 QSize Pill::minimumSizeHint() const
@@ -141,11 +161,76 @@ void Pill::nextCheckState()
     // The target decides what is on; a click on a pill that is on leaves it on.
 }
 
+void Pill::place()
+{
+    const QRect inside = rect().marginsRemoved(padding());
+    if (!trailing_) {
+        label_->setGeometry(inside);
+        return;
+    }
+    const QSize button = trailing_->sizeHint();
+    trailing_->setGeometry(inside.right() - button.width() + 1, inside.center().y() - button.height() / 2 + 1,
+        button.width(), button.height());
+    label_->setGeometry(inside.adjusted(0, 0, -(button.width() + 4), 0));
+}
+
+void Pill::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    place();
+}
+
 void Pill::paintEvent(QPaintEvent*)
 {
-    label_->setGeometry(rect().marginsRemoved(QMargins(10, 4, 10, 4)));
+    place();
     QPainter painter(this);
     drawCapsule(painter, *this, rect(), on_, hasFocus());
+}
+
+// ---------------------------------------------------------------------------
+// RowEdge
+
+RowEdge::RowEdge(bool atStart, QWidget* parent)
+    : QAbstractButton(parent)
+    , atStart_(atStart)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setObjectName(atStart ? QStringLiteral("rowStart") : QStringLiteral("rowEnd"));
+    hide();
+}
+
+void RowEdge::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The page's ground, from clear at the row's side to solid at the edge.
+    const QColor ground = Theme::windowBackground.in(*this);
+    QColor clear = ground;
+    clear.setAlphaF(0);
+    QLinearGradient fade(atStart_ ? QPointF(width, 0) : QPointF(0, 0), atStart_ ? QPointF(0, 0) : QPointF(width, 0));
+    fade.setColorAt(0, clear);
+    fade.setColorAt(0.55, ground);
+    fade.setColorAt(1, ground);
+    painter.fillRect(rect(), fade);
+    // A round button with the chevron, so the sign reads as something to press.
+    const qreal side = std::min(22, height() - 2);
+    const QRectF knob(atStart_ ? 2 : rect().width() - side - 2, (height() - side) / 2.0, side, side);
+    QColor face = Theme::textColour(*this);
+    face.setAlphaF(underMouse() ? 0.18f : 0.1f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(face);
+    painter.drawEllipse(knob);
+    const QPointF centre = knob.center();
+    const qreal half = 3.5;
+    const qreal toward = atStart_ ? -1 : 1;
+    QPainterPath chevron;
+    chevron.moveTo(centre.x() - toward * half / 2, centre.y() - half);
+    chevron.lineTo(centre.x() + toward * half / 2, centre.y());
+    chevron.lineTo(centre.x() - toward * half / 2, centre.y() + half);
+    painter.setPen(QPen(Theme::textColour(*this), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(chevron);
 }
 
 void Pill::drawCapsule(QPainter& painter, const QWidget& owner, const QRect& rect, bool on, bool focused)
@@ -234,8 +319,36 @@ TargetApps::TargetApps(TargetStrip::Inputs inputs, Scheduler& scheduler, AppLook
     viewport()->setAutoFillBackground(false);
     row_->setAutoFillBackground(false);
 
+    startEdge_ = new RowEdge(true, this);
+    endEdge_ = new RowEdge(false, this);
+    connect(startEdge_, &QAbstractButton::clicked, this, [this] { page(true); });
+    connect(endEdge_, &QAbstractButton::clicked, this, [this] { page(false); });
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { placeEdges(); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeEdges(); });
+
     strip_.onChange = [this] { stateChanged(); };
     refresh();
+}
+
+void TargetApps::placeEdges()
+{
+    const QScrollBar* bar = horizontalScrollBar();
+    const QRect view = viewport()->geometry();
+    startEdge_->setGeometry(view.left(), view.top(), RowEdge::width, view.height());
+    endEdge_->setGeometry(view.right() - RowEdge::width + 1, view.top(), RowEdge::width, view.height());
+    startEdge_->setVisible(bar->value() > bar->minimum());
+    endEdge_->setVisible(bar->value() < bar->maximum());
+    startEdge_->raise();
+    endEdge_->raise();
+}
+
+void TargetApps::page(bool towardsStart)
+{
+    QScrollBar* bar = horizontalScrollBar();
+    // Most of a view, less what the signs cover, so the chip cut at the
+    // edge comes whole into sight.
+    const int step = std::max(RowEdge::width, viewport()->width() - 3 * RowEdge::width);
+    bar->setValue(bar->value() + (towardsStart ? -step : step));
 }
 
 TargetApps::~TargetApps()
@@ -353,6 +466,7 @@ void TargetApps::showEvent(QShowEvent* event)
 void TargetApps::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
+    placeEdges();
     fillSoon_();
 }
 
@@ -396,23 +510,23 @@ void TargetApps::makeMore(std::size_t count)
         const auto firstInstalled = std::find_if(chip.ids.begin(), chip.ids.end(), isInstalled);
         // The pill chooses the id shown on, else an installed one, else the first.
         const std::string bundleID = on ? *onID : firstInstalled != chip.ids.end() ? *firstInstalled : chip.ids.front();
-        const QIcon icon = apps_.firstIcon(chip);
+        const QIcon icon = installed ? apps_.firstIcon(chip) : QIcon();
         QWidget* iconView = nullptr;
         if (!icon.isNull()) {
             auto* view = new QLabel;
             view->setPixmap(icon.pixmap(QSize(16, 16), devicePixelRatioF()));
             view->setFixedSize(16, 16);
             iconView = view;
-        } else {
+        } else if (installed) {
             iconView = symbolView("application-x-executable", Theme::textColour(*this), *this);
+        } else {
+            // Not installed: marked the one way the window marks it everywhere.
+            iconView
+                = symbolView(Theme::missingAppSymbol, on ? Theme::onAccent.in(*this) : Theme::warning.in(*this), *this);
         }
         const QString name = q(chip.name);
-        QWidget* label = iconAndName(iconView, name, {});
-        if (!installed && !on) {
-            auto* dim = new QGraphicsOpacityEffect(label);
-            dim->setOpacity(0.55);
-            label->setGraphicsEffect(dim);
-        }
+        QWidget* label = iconAndName(
+            iconView, name, installed || on ? QColor() : Theme::textColour(*this, Theme::secondaryOpacity));
         auto* pill = new Pill(
             on, [this, bundleID] { strip_.selectApp(bundleID); }, label);
         pill->setObjectName(QStringLiteral("app-") + q(bundleID));
@@ -434,8 +548,9 @@ void TargetApps::makeMore(std::size_t count)
                 for (const std::string& id : ids)
                     strip_.removeMissing(id);
             });
+            pill->setTrailing(remove);
         }
-        QWidget* item = pair(pill, remove);
+        QWidget* item = pair(pill, nullptr);
         items_->addWidget(item);
         keepTabOrder(item);
         lastMade_ = item;

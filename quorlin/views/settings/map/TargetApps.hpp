@@ -32,6 +32,10 @@ public:
 
     bool isOn() const { return on_; }
     QWidget* label() const { return label_; }
+    // A small button inside the capsule after the label (taking a missing
+    // application out): the chip stays one shape, the button its own target.
+    void setTrailing(QWidget* button);
+    QWidget* trailing() const { return trailing_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     // The capsule behind a pill's label, on or off, with the focus ring.
@@ -39,11 +43,33 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void nextCheckState() override;
 
 private:
+    QMargins padding() const;
+    void place();
+
     bool on_;
     QWidget* label_;
+    QWidget* trailing_ = nullptr;
+};
+
+// The sign at an end of a row that scrolls that more lies beyond: the row
+// fades out under it, and a chevron on it scrolls that way.
+class RowEdge : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    RowEdge(bool atStart, QWidget* parent);
+    static constexpr int width = 34;
+    bool atStart() const { return atStart_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool atStart_;
 };
 
 // A group as a row shows it: the group symbol and its safe name on one line.
@@ -65,6 +91,10 @@ public:
     static constexpr std::size_t pillsAtOnce = 24;
 
     TargetStrip& strip() { return strip_; }
+    // The signs at the row's ends; each is visible only while the row goes
+    // on beyond that end.
+    RowEdge* startEdge() const { return startEdge_; }
+    RowEdge* endEdge() const { return endEdge_; }
     // Shows the inputs as they are now; the pills are made again only when
     // what they show has changed.
     void refresh();
@@ -124,8 +154,14 @@ private:
     QString selectedItemName() const;
     QString selectedItemName(const std::vector<std::string>& apps) const;
     void showChoiceLater();
+    // Shows the edges' signs where the row goes on beyond its visible part.
+    void placeEdges();
+    // Scrolls by most of a view towards the start or the end.
+    void page(bool towardsStart);
 
     TargetStrip strip_;
+    RowEdge* startEdge_ = nullptr;
+    RowEdge* endEdge_ = nullptr;
     AppLookup apps_;
     QWidget* row_ = nullptr;
     QHBoxLayout* items_ = nullptr;

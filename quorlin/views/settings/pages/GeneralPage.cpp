@@ -383,11 +383,8 @@ QWidget* GeneralPage::mainPage()
         = new LanguagePicker(draft_.part<std::optional<std::string>>([](const Settings& s) { return s.language; },
             [](Settings& s, std::optional<std::string> code) { s.language = std::move(code); }));
     picker->setObjectName(QStringLiteral("language"));
-    auto* appearance = new QWidget;
+    auto* appearance = new Segments;
     appearance->setAccessibleName(text(K::generalAppearance));
-    auto* segments = new QHBoxLayout(appearance);
-    segments->setContentsMargins(0, 0, 0, 0);
-    segments->setSpacing(6);
     auto* group = new QButtonGroup(appearance);
     group->setExclusive(true);
     const std::pair<Appearance, TextKey> looks[] = {
@@ -400,7 +397,7 @@ QWidget* GeneralPage::mainPage()
         auto* segment = new ChoicePill;
         segment->display(text(title), 0, settings.appearance == look);
         group->addButton(segment);
-        segments->addWidget(segment);
+        appearance->add(segment);
         const Appearance chosen = look;
         connect(segment, &QPushButton::clicked, segment, [draft, chosen] {
             Settings next = draft.get();

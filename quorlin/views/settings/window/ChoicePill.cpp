@@ -1,5 +1,6 @@
 #include "quorlin/views/settings/window/ChoicePill.hpp"
 
+#include <QHBoxLayout>
 #include <QPainter>
 
 #include "quorlin/views/common/Theme.hpp"
@@ -43,6 +44,12 @@ void ChoicePill::display(const QString& word, int assigned, bool on)
     update();
 }
 
+void ChoicePill::setSegment(bool segment)
+{
+    segment_ = segment;
+    update();
+}
+
 QFont ChoicePill::countFont() const
 {
     QFont small = Theme::calloutFont();
@@ -82,7 +89,13 @@ void ChoicePill::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool on = isChecked();
-    Pill::drawCapsule(painter, *this, rect(), on, hasFocus());
+    if (!segment_ || on) {
+        Pill::drawCapsule(painter, *this, rect(), on, hasFocus());
+    } else if (hasFocus()) {
+        const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+        painter.setPen(QPen(Theme::accentText.in(*this), 2));
+        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    }
     const QColor ink = on ? Theme::onAccent.in(*this) : Theme::textColour(*this);
     const QRect inside = rect().marginsRemoved(padding);
     const QSize wanted = sizeHint().shrunkBy(padding);
@@ -114,6 +127,35 @@ void ChoicePill::paintEvent(QPaintEvent*)
         painter.setFont(countFont());
         painter.drawText(capsule, Qt::AlignCenter, QString::number(assigned_));
     }
+}
+
+// ---------------------------------------------------------------------------
+// Segments
+
+Segments::Segments(QWidget* parent)
+    : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(0);
+}
+
+void Segments::add(ChoicePill* segment)
+{
+    segment->setSegment(true);
+    layout()->addWidget(segment);
+}
+
+void Segments::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor trough = Theme::textColour(*this);
+    trough.setAlphaF(0.08f);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(trough);
+    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
 }
 
 } // namespace quorlin

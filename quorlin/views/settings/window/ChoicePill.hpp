@@ -17,6 +17,8 @@ public:
     int fingers() const { return fingers_; }
     // The word and the count drawn; the button's text carries both.
     void display(const QString& word, int assigned, bool on);
+    // As one segment of a segmented control: only the chosen one has a face.
+    void setSegment(bool segment);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -31,6 +33,21 @@ private:
     QString word_;
     int assigned_ = 0;
     bool displayed_ = false;
+    bool segment_ = false;
+};
+
+// One choice of a few, as the desktop shows it: the choices side by side in
+// one trough, the chosen one raised on the accent.
+class Segments : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Segments(QWidget* parent = nullptr);
+    // Takes the segment into the trough, after the others.
+    void add(ChoicePill* segment);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace quorlin

@@ -184,7 +184,7 @@ SettingsWindow::SettingsWindow(WindowStore store, WindowEngine engine, Scheduler
         facts.canInstallExtension = bool(inputs.installExtension);
         bool loadShown = false;
         for (const BannerSpec& spec : bannerList(facts)) {
-            const QColor tone = spec.tone == BannerSpec::Tone::orange ? QColor(255, 149, 0)
+            const QColor tone = spec.tone == BannerSpec::Tone::orange ? Theme::warning.in(*this)
                 : spec.tone == BannerSpec::Tone::blue                 ? QColor(10, 132, 255)
                                                       : Theme::textColour(*this, Theme::secondaryOpacity);
             std::function<void()> action;
@@ -394,7 +394,7 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
               }
 
               const bool attention = engine_.needsAttention && engine_.needsAttention();
-              *dotColour = attention                     ? QColor(255, 149, 0)
+              *dotColour = attention                     ? Theme::warning.in(*this)
                   : (engine_.trying && engine_.trying()) ? QColor(10, 132, 255)
                   : (engine_.paused && engine_.paused()) ? Theme::textColour(*this, Theme::secondaryOpacity)
                                                          : QColor(52, 199, 89);
