@@ -64,6 +64,8 @@ const std::pair<std::string_view, const AdaptiveColour*> (&palette())[12];
 // Text sizes in device-independent pixels.
 inline constexpr int bodyPixels = 13;
 inline constexpr int calloutPixels = 12;
+// The smallest text: a caption under a title, never smaller.
+inline constexpr int captionPixels = 11;
 QFont bodyFont();
 QFont calloutFont();
 
@@ -109,8 +111,9 @@ int drawnLineWidth(int side);
 
 } // namespace Theme
 
-// Title and close button only, at a fixed size: the windows move by their
-// drag areas, cannot be minimised, maximised or made full screen. Applying
+// Title, maximise and close buttons: the windows move by their drag areas
+// and resize at their edges, but cannot be minimised (the tray brings them
+// back) or made full screen. Applying
 // it again changes nothing. Changing a window's flags hides it, so a window
 // that was shown is shown again.
 void applyWindowChrome(QWidget& window);

@@ -239,14 +239,21 @@ void PadView::paintEvent(QPaintEvent*)
     }
 }
 
+void ProbeView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    backdrop_->setGeometry(rect());
+}
+
 ProbeView::ProbeView(ProbeModel& model, std::function<void()> revealLog, QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , revealLog_(std::move(revealLog))
 {
-    setFixedSize(900, 600);
-    auto* backdrop = new WindowDragArea(Theme::windowBackground, this);
-    backdrop->setGeometry(rect());
+    setMinimumSize(smallestWidth, smallestHeight);
+    resize(openWidth, openHeight);
+    backdrop_ = new WindowDragArea(Theme::windowBackground, this);
+    backdrop_->setGeometry(rect());
 
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(16, 8, 16, 16);

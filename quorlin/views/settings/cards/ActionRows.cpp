@@ -129,7 +129,7 @@ void ActionRows::rebuild()
             menuButton->setAccessibleDescription(q(label(fields.kind())));
         });
         layout_->addWidget(new SettingsRow(
-            { "square.stack.3d.up", q(quorlin::tr(K::doesTitle)), std::nullopt, std::nullopt, true }, menuButton));
+            { "square.stack.3d.up", q(quorlin::tr(K::doesTitle)), std::nullopt, std::nullopt }, menuButton));
     }
 
     switch (kind) {
@@ -147,13 +147,12 @@ void ActionRows::rebuild()
             recorder->showShortcut();
         });
         layout_->addWidget(new SettingsRow(
-            { "command", q(quorlin::tr(K::assignKey)), std::nullopt, q(quorlin::tr(K::helpTipKeys)), true }, recorder));
+            { "command", q(quorlin::tr(K::assignKey)), std::nullopt, q(quorlin::tr(K::helpTipKeys)) }, recorder));
         break;
     }
     case Kind::keys: {
         layout_->addWidget(new SettingsRow(
-            { "keyboard", q(quorlin::tr(K::doesKeys)), std::nullopt, q(quorlin::tr(K::helpTipKeyList)), false },
-            nullptr));
+            { "keyboard", q(quorlin::tr(K::doesKeys)), std::nullopt, q(quorlin::tr(K::helpTipKeyList)) }, nullptr));
         const KeySequence drawn = fields.keySequence({});
         const Binding<KeySequence> sequence { [fields, drawn] { return fields.keySequence(drawn); },
             [fields](KeySequence next) { fields.setKeySequence(next); } };
@@ -257,8 +256,8 @@ void ActionRows::rebuild()
             counter->setText(
                 QStringLiteral("%1/%2").arg(Unicode::utf16Count(fields.textValue())).arg(ActionLimits::textLength));
         });
-        layout_->addWidget(new SettingsRow({ "character.cursor.ibeam", q(quorlin::tr(K::doesText)), std::nullopt,
-                                               q(quorlin::tr(K::helpTipText)), false },
+        layout_->addWidget(new SettingsRow(
+            { "character.cursor.ibeam", q(quorlin::tr(K::doesText)), std::nullopt, q(quorlin::tr(K::helpTipText)) },
             counter));
         textArea_ = new ActionTextArea(
             [fields] { return fields.textValue(); }, [fields](std::string text) { fields.setTextValue(text); });
@@ -276,8 +275,8 @@ void ActionRows::rebuild()
         });
         updaters_.push_back(
             [method, fields] { method->setCurrentIndex(fields.textMethod() == TextAction::Method::type ? 1 : 0); });
-        layout_->addWidget(new SettingsRow(
-            { "arrow.down.doc", q(quorlin::tr(K::doesMethod)), std::nullopt, std::nullopt, true }, method));
+        layout_->addWidget(
+            new SettingsRow({ "arrow.down.doc", q(quorlin::tr(K::doesMethod)), std::nullopt, std::nullopt }, method));
         break;
     }
     case Kind::openApp: {
@@ -310,13 +309,12 @@ void ActionRows::rebuild()
             menuButton->setAccessibleDescription(q(empty ? quorlin::tr(K::mapIncomplete) : name));
         });
         layout_->addWidget(new SettingsRow(
-            { "macwindow", q(quorlin::tr(K::doesApp)), std::nullopt, q(quorlin::tr(K::helpTipOpen)), true },
-            menuButton));
+            { "macwindow", q(quorlin::tr(K::doesApp)), std::nullopt, q(quorlin::tr(K::helpTipOpen)) }, menuButton));
         break;
     }
     case Kind::openURL: {
         layout_->addWidget(new SettingsRow(
-            { "link", q(quorlin::tr(K::doesLink)), std::nullopt, q(quorlin::tr(K::helpTipOpen)), false }, nullptr));
+            { "link", q(quorlin::tr(K::doesLink)), std::nullopt, q(quorlin::tr(K::helpTipOpen)) }, nullptr));
         const std::string drawn = fields.linkValue("");
         layout_->addWidget(inset(lineField(
             QStringLiteral("https://example.com"), q(quorlin::tr(K::doesLink)),
@@ -333,7 +331,7 @@ void ActionRows::rebuild()
         auto* row
             = new SettingsRow({ "doc", q(quorlin::tr(K::doesFile)),
                                   file && !file->path.empty() ? std::optional<QString>(q(file->path)) : std::nullopt,
-                                  q(quorlin::tr(K::helpTipOpen)), false },
+                                  q(quorlin::tr(K::helpTipOpen)) },
                 choose);
         layout_->addWidget(row);
         // The path shown is the one of the moment the rows were drawn: a new
@@ -349,7 +347,7 @@ void ActionRows::rebuild()
     }
     case Kind::runShortcut: {
         layout_->addWidget(new SettingsRow({ "square.2.layers.3d", q(quorlin::tr(K::doesShortcut)), std::nullopt,
-                                               q(quorlin::tr(K::helpTipRunShortcut)), false },
+                                               q(quorlin::tr(K::helpTipRunShortcut)) },
             nullptr));
         const std::string drawn = fields.shortcutName("");
         layout_->addWidget(inset(lineField(

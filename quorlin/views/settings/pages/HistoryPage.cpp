@@ -94,12 +94,12 @@ void HistoryPage::refresh()
         head->setFont(Theme::calloutFont());
         head->setMinimumHeight(26);
         head->setStretchLastSection(false);
-        head->setSectionResizeMode(0, QHeaderView::Fixed);
+        // The time and the application as wide as their longest entry (or
+        // title); the gesture and the result share the rest.
+        head->setSectionResizeMode(0, QHeaderView::ResizeToContents);
         head->setSectionResizeMode(1, QHeaderView::Stretch);
-        head->setSectionResizeMode(2, QHeaderView::Fixed);
+        head->setSectionResizeMode(2, QHeaderView::ResizeToContents);
         head->setSectionResizeMode(3, QHeaderView::Stretch);
-        head->resizeSection(0, timeWidth);
-        head->resizeSection(2, appWidth);
         QFont digits = Theme::bodyFont();
         digits.setStyleHint(QFont::TypeWriter);
         digits.setFamilies({ QStringLiteral("monospace") });
@@ -111,7 +111,7 @@ void HistoryPage::refresh()
             item->setText(3, q(fired.outcome.text()));
             item->setForeground(3, faint);
             item->setData(0, Qt::UserRole, q(fired.id.text()));
-            item->setSizeHint(0, QSize(timeWidth, rowHeight));
+            item->setSizeHint(0, QSize(table->fontMetrics().horizontalAdvance(item->text(0)) + cellPadding, rowHeight));
             auto* cell = new QWidget;
             auto* cellRow = new QHBoxLayout(cell);
             cellRow->setContentsMargins(2, 0, 2, 0);
