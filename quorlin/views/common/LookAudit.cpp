@@ -208,7 +208,8 @@ bool isCovered(const QWidget& widget, const QRect& shown, QWidget& root)
 }
 
 // A wrapping label is cut when its lines need more height than it has, or
-// a word longer than its width cannot be broken.
+// a word longer than its width cannot be broken (lines break at spaces and
+// after hyphens).
 std::optional<std::string> wrappedCut(const QLabel& label)
 {
     const QRect room = label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(), -label.margin());
@@ -220,7 +221,8 @@ std::optional<std::string> wrappedCut(const QLabel& label)
         const QFontMetrics metrics = label.fontMetrics();
         int longest = 0;
         QString longestWord;
-        for (const QString& word : label.text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        for (const QString& word :
+            label.text().split(QRegularExpression(QStringLiteral("[\\s\\x{200B}]+|(?<=-)")), Qt::SkipEmptyParts)) {
             const int width = metrics.horizontalAdvance(word);
             if (width > longest) {
                 longest = width;
@@ -228,7 +230,8 @@ std::optional<std::string> wrappedCut(const QLabel& label)
             }
         }
         // Scripts written without spaces break between any two signs.
-        const bool breaksAnywhere = std::any_of(label.text().begin(), label.text().end(), [](QChar c) {
+        const QString words = label.text();
+        const bool breaksAnywhere = std::any_of(words.begin(), words.end(), [](QChar c) {
             return c.script() == QChar::Script_Han || c.script() == QChar::Script_Hiragana
                 || c.script() == QChar::Script_Katakana || c.script() == QChar::Script_Hangul;
         });
@@ -397,11 +400,28 @@ std::vector<std::string> faults(QWidget& root, const QImage& picture)
         if (area->horizontalScrollBar()->isVisibleTo(&root))
             found.push_back("sideways: " + nameOf(*area) + " scrolls sideways");
         else if (const auto* scroll = qobject_cast<const QScrollArea*>(area); scroll && scroll->widget()
-                 && scroll->widgetResizable()
-                 && scroll->widget()->minimumSizeHint().width() > scroll->viewport()->width() + 1)
+                 && scroll->widgetResizable() && scroll->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff
+                 && scroll->widget()->minimumSizeHint().width() > scroll->viewport()->width() + 1) {
+            // Named by the innermost part that asks for more than the room.
+            const int room = scroll->viewport()->width();
+            const QWidget* widest = scroll->widget();
+            int depth = 0;
+            for (const QWidget* part : scroll->widget()->findChildren<QWidget*>()) {
+                if (part->isHidden() || part->minimumSizeHint().width() <= room + 1)
+                    continue;
+                int partDepth = 0;
+                for (const QWidget* up = part; up && up != scroll->widget(); up = up->parentWidget())
+                    ++partDepth;
+                if (partDepth > depth) {
+                    depth = partDepth;
+                    widest = part;
+                }
+            }
             found.push_back("sideways: " + nameOf(*area) + " holds content "
-                + std::to_string(scroll->widget()->minimumSizeHint().width()) + " px wide in "
-                + std::to_string(scroll->viewport()->width()));
+                + std::to_string(scroll->widget()->minimumSizeHint().width()) + " px wide in " + std::to_string(room)
+                + " (" + nameOf(*widest) + " asks " + std::to_string(widest->minimumSizeHint().width()) + ", in "
+                + nameOf(*widest->parentWidget()) + ")");
+        }
     }
     // A control lies within its parent (what a scroll area's viewport hides
     // is scrolled away, not lost).

@@ -67,6 +67,12 @@ RowTitle::RowTitle(const QString& title, QWidget* parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
 }
 
+QSize RowTitle::sizeHint() const
+{
+    const int width = fontMetrics().horizontalAdvance(text()) + 1;
+    return { width, heightForWidth(width) };
+}
+
 SettingsRow::SettingsRow(const Fields& fields, QWidget* control, QWidget* parent)
     : QWidget(parent)
     , control_(control)

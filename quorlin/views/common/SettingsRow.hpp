@@ -29,6 +29,9 @@ public:
     explicit RowTitle(const QString& title, QWidget* parent = nullptr);
 
     QString title() const { return text(); }
+    // One line where the row has room for it; a wrapping label would ask
+    // for fewer, wider-than-tall lines.
+    QSize sizeHint() const override;
 };
 
 class SettingsRow : public QWidget {

@@ -443,11 +443,12 @@ void ProbeView::refresh()
         layout->addWidget(new GestureGlyph(recent[i].gesture, 14));
         auto* name = new QLabel(QString::fromStdString(quorlin::label(recent[i].gesture)));
         name->setFont(Theme::bodyFont());
+        // A long gesture name wraps beside its time in the narrow column.
+        name->setWordWrap(true);
         auto* when = new QLabel(clockText(recent[i].date));
         when->setFont(monospacedDigits(Theme::bodyFont()));
         setColour(when, Theme::textColour(*this, Theme::secondaryOpacity));
-        layout->addWidget(name);
-        layout->addStretch(1);
+        layout->addWidget(name, 1);
         layout->addWidget(when);
         recentColumn_->addWidget(entry);
     }

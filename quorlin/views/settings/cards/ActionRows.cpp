@@ -25,6 +25,14 @@ namespace quorlin {
 
 namespace {
 
+// A path wraps after any of its slashes: a long one never runs past its row.
+QString breakablePath(const std::string& path)
+{
+    QString shown = QString::fromStdString(path);
+    shown.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+    return shown;
+}
+
 using K = TextKey;
 using Kind = AssignmentAction::Kind;
 
@@ -328,11 +336,11 @@ void ActionRows::rebuild()
         const ActionEditorServices services = services_;
         connect(choose, &QPushButton::clicked, this,
             [fields, services] { fields.useChosenFile(services.chooseFile ? services.chooseFile() : std::nullopt); });
-        auto* row
-            = new SettingsRow({ "doc", q(quorlin::tr(K::doesFile)),
-                                  file && !file->path.empty() ? std::optional<QString>(q(file->path)) : std::nullopt,
-                                  q(quorlin::tr(K::helpTipOpen)) },
-                choose);
+        auto* row = new SettingsRow(
+            { "doc", q(quorlin::tr(K::doesFile)),
+                file && !file->path.empty() ? std::optional<QString>(breakablePath(file->path)) : std::nullopt,
+                q(quorlin::tr(K::helpTipOpen)) },
+            choose);
         layout_->addWidget(row);
         // The path shown is the one of the moment the rows were drawn: a new
         // choice draws the rows anew.

@@ -79,7 +79,7 @@ PadMap::PadMap(Inputs inputs, QWidget* parent)
     , inputs_(std::move(inputs))
 {
     setMouseTracking(true);
-    setMinimumSize(320, 360);
+    setMinimumSize(300, 360);
     pointerAnimation_.setEasingCurve(QEasingCurve::OutCubic);
     connect(&pointerAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         if (value.isValid())
