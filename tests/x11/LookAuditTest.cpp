@@ -149,6 +149,11 @@ struct Walk {
     double scale;
 };
 
+void PrintTo(const Walk& walk, std::ostream* out)
+{
+    *out << walk.language << " at scale " << walk.scale;
+}
+
 std::string walkName(const ::testing::TestParamInfo<Walk>& info)
 {
     std::string name = info.param.language + "_at_" + QString::number(info.param.scale).toStdString();

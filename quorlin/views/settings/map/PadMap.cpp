@@ -70,7 +70,8 @@ void drawLines(QPainter& painter, const QRectF& box, const QStringList& lines, d
 // A spot's text has 5 points above and below it; a spot whose text needs
 // more lines than its height holds grows by them, about its middle.
 constexpr double textPadding = 5;
-constexpr int mostLines = 2;
+constexpr int mostTitleLines = 2;
+constexpr int mostSecondLines = 3;
 
 } // namespace
 
@@ -170,8 +171,8 @@ std::vector<PadMap::SpotLook> PadMap::looks() const
 
 QRect PadMap::reach(const Drawn& spot)
 {
-    // Half of what two lines more than a spot holds add.
-    constexpr int growRoom = 16;
+    // Half of what three lines more than a spot holds add.
+    constexpr int growRoom = 22;
     // Lifted 2 when selected, its shadow 5 below, and room for the edges'
     // and the letters' smoothing.
     return QRectF(spot.shown.x, spot.shown.y, spot.shown.width, spot.shown.height)
@@ -242,8 +243,8 @@ void PadMap::paintEvent(QPaintEvent* event)
         constexpr double glyphLeft = -2;
         constexpr double titleLeft = glyphLeft + GestureGlyph::widthPerHeight * glyphHeight + 4;
         const double textWidth = rect.width() - 16;
-        const Wrapped title = wrapped(titleFont, look.title, textWidth - titleLeft, mostLines);
-        const Wrapped second = wrapped(captionFont, look.second, textWidth, mostLines);
+        const Wrapped title = wrapped(titleFont, look.title, textWidth - titleLeft, mostTitleLines);
+        const Wrapped second = wrapped(captionFont, look.second, textWidth, mostSecondLines);
         const double titleLine = std::ceil(QFontMetricsF(titleFont).lineSpacing());
         const double captionLine = std::ceil(QFontMetricsF(captionFont).lineSpacing());
         const double textHeight

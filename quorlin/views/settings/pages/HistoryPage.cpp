@@ -94,10 +94,10 @@ void HistoryPage::refresh()
         head->setFont(Theme::calloutFont());
         head->setMinimumHeight(26);
         head->setStretchLastSection(false);
-        // The time and the application as wide as their longest entry (or
-        // title); the gesture and the result share the rest.
+        // The time, the gesture and the application as wide as their longest
+        // entry (or title); the result takes the rest.
         head->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-        head->setSectionResizeMode(1, QHeaderView::Stretch);
+        head->setSectionResizeMode(1, QHeaderView::ResizeToContents);
         head->setSectionResizeMode(2, QHeaderView::ResizeToContents);
         head->setSectionResizeMode(3, QHeaderView::Stretch);
         QFont digits = Theme::bodyFont();
@@ -118,6 +118,7 @@ void HistoryPage::refresh()
             cellRow->setSpacing(6);
             cellRow->addWidget(new GestureGlyph(fired.gesture, 14));
             cellRow->addWidget(label(q(label(fired.gesture, shapes)), Theme::bodyFont()), 1);
+            item->setSizeHint(1, QSize(cell->sizeHint().width() + cellPadding, rowHeight));
             table->setItemWidget(item, 1, cell);
         }
         table_ = table;
