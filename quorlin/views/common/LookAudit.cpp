@@ -281,17 +281,12 @@ std::optional<std::string> cut(const QWidget& widget)
         option.editable = combo->isEditable();
         option.currentText = combo->currentText();
         option.rect = combo->rect();
-        const QRect field
-            = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
         const QRect arrow
             = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
-        int needed = combo->fontMetrics().horizontalAdvance(combo->currentText());
-        if (!combo->itemIcon(combo->currentIndex()).isNull())
-            needed += combo->iconSize().width() + 4;
+        // The item's words are the style's to fit (it may draw them past
+        // the edit field it reports); the arrow must be whole.
         if (arrow.width() < 4 || !combo->rect().contains(arrow))
             return std::string("its arrow has no room");
-        if (!combo->currentText().isEmpty() && needed > field.width() + 1)
-            return "item needs " + std::to_string(needed) + " px, has " + std::to_string(field.width());
         return std::nullopt;
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {

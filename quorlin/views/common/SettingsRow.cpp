@@ -1,5 +1,6 @@
 #include "quorlin/views/common/SettingsRow.hpp"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -104,8 +105,10 @@ SettingsRow::SettingsRow(const Fields& fields, QWidget* control, QWidget* parent
     row_->addLayout(column_, 1);
 
     row_->addSpacerItem(new QSpacerItem(spacing, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
-    if (control_)
+    if (control_) {
+        ownMinimumWidth_ = control_->minimumWidth();
         row_->addWidget(control_, 0, Qt::AlignVCenter);
+    }
 }
 
 int SettingsRow::columnWidth(int width) const
@@ -125,7 +128,14 @@ bool SettingsRow::wantsControlBelow(int width) const
 
 void SettingsRow::placeControl(bool below)
 {
-    if (below == below_ || !control_)
+    if (!control_)
+        return;
+    // Beside the title the control keeps its whole width (a drop-down its
+    // words and its arrow): the title is what wraps.
+    const int whole = below ? ownMinimumWidth_ : std::max(ownMinimumWidth_, control_->sizeHint().width());
+    if (control_->minimumWidth() != whole)
+        control_->setMinimumWidth(whole);
+    if (below == below_)
         return;
     below_ = below;
     if (below) {
@@ -146,8 +156,10 @@ QSize SettingsRow::minimumSizeHint() const
     int inner = titleNeeds(*title_) + (help_ ? help_->sizeHint().width() + 5 : 0);
     if (control_ && !control_->isHidden())
         inner = std::max(inner, control_->minimumSizeHint().width());
-    const int width = 2 * sidePadding + symbolWidth + spacing + inner;
-    return { width, heightForWidth(width) };
+    // The height a row needs follows from the width it is given
+    // (heightForWidth); the narrowest row's height would be the least
+    // height of every row.
+    return { 2 * sidePadding + symbolWidth + spacing + inner, QWidget::minimumSizeHint().height() };
 }
 
 int SettingsRow::heightForWidth(int width) const
@@ -162,6 +174,14 @@ int SettingsRow::heightForWidth(int width) const
     if (below)
         return 2 * endPadding + height + controlGap + control_->sizeHint().height();
     return 2 * endPadding + std::max(height, control_ ? control_->sizeHint().height() : 0);
+}
+
+bool SettingsRow::event(QEvent* event)
+{
+    // A control whose words changed asks its row to lay out again.
+    if (event->type() == QEvent::LayoutRequest)
+        placeControl(wantsControlBelow(width()));
+    return QWidget::event(event);
 }
 
 void SettingsRow::resizeEvent(QResizeEvent* event)

@@ -70,6 +70,7 @@ public:
     int heightForWidth(int width) const override;
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -80,6 +81,7 @@ private:
     QHBoxLayout* row_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     bool below_ = false;
+    int ownMinimumWidth_ = 0;
 
     void placeControl(bool below);
     // The title's room beside the symbol, before the help mark.
