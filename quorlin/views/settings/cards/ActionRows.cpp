@@ -18,6 +18,7 @@
 #include "quorlin/views/common/SettingsRow.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/cards/ActionTextArea.hpp"
+#include "quorlin/views/settings/cards/FlowLayout.hpp"
 #include "quorlin/views/settings/cards/KeyListFields.hpp"
 #include "quorlin/views/settings/cards/ShortcutRecorder.hpp"
 
@@ -231,10 +232,10 @@ void ActionRows::rebuild()
             line->addWidget(remove);
             layout_->addWidget(row);
         }
+        // The add buttons wrap onto a second line in a narrow column.
         auto* addRow = new QWidget;
-        auto* add = new QHBoxLayout(addRow);
+        auto* add = new FlowLayout(addRow, 8);
         add->setContentsMargins(SettingsRow::sidePadding, 4, SettingsRow::sidePadding, SettingsRow::endPadding);
-        add->setSpacing(8);
         if (list.offersKey()) {
             Binding<Shortcut> fresh { [] { return Shortcut("a"); },
                 [list](Shortcut next) { list.append(KeySequence::Step::press(next)); } };
@@ -245,7 +246,6 @@ void ActionRows::rebuild()
             connect(wait, &QPushButton::clicked, wait, [list] { list.addWait(); });
             add->addWidget(wait);
         }
-        add->addStretch(1);
         layout_->addWidget(addRow);
         // A new or removed step draws the list anew.
         updaters_.push_back([this, fields, count = drawn.steps.size()] {
