@@ -199,6 +199,20 @@ TEST_F(Snapshot, LightAndDarkRunsWriteEveryPictureOnce)
     EXPECT_EQ(entries, expected);
 }
 
+// The pictures show the language the settings file chooses over the
+// desktop's, as the program does: the last one switches away from it.
+TEST_F(Snapshot, SettingsFileLanguageOutranksTheDesktops)
+{
+    fs::create_directories(application());
+    quorlin::testing::writeBytes(application() / "settings.json", R"({"language": "ja"})");
+    const Outcome result = run({ "--snapshot", "file-language" }, "en");
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    const std::vector<std::string> printed = lines(result.out);
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed.back(), "  9-general-switched-to-en.png");
+    EXPECT_EQ(quorlin::testing::readBytes(application() / "settings.json"), R"({"language": "ja"})");
+}
+
 // A plain file where the label's folder belongs: every picture says it cannot
 // be written, and the run fails.
 TEST_F(Snapshot, AFolderThatCannotBeMadeFailsEveryPicture)

@@ -1,5 +1,6 @@
 #include "quorlin/app/AppDelegate.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,9 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/common/WindowDragArea.hpp"
+#include "quorlin/views/guide/OnboardingView.hpp"
+#include "quorlin/views/probe/ProbeView.hpp"
+#include "quorlin/views/settings/window/SettingsWindow.hpp"
 
 namespace quorlin {
 
@@ -78,14 +82,24 @@ WindowFrame windowFrame(ShellWindow window)
 {
     switch (window) {
     case ShellWindow::touchCheck:
-        return { window, QSize(900, 600), "TouchCheckWindowFixed" };
+        return { window, QSize(ProbeView::openWidth, ProbeView::openHeight),
+            QSize(ProbeView::smallestWidth, ProbeView::smallestHeight), "TouchCheckWindowFixed" };
     case ShellWindow::onboarding:
-        return { window, QSize(760, 560), "OnboardingWindow" };
+        return { window, QSize(OnboardingView::openWidth, OnboardingView::openHeight),
+            QSize(OnboardingView::smallestWidth, OnboardingView::smallestHeight), "OnboardingWindow" };
     case ShellWindow::settings:
     case ShellWindow::none:
         break;
     }
-    return { ShellWindow::settings, QSize(1220, 760), "SettingsWindowFixed" };
+    return { ShellWindow::settings, QSize(SettingsWindow::contentWidth, SettingsWindow::contentHeight),
+        QSize(SettingsWindow::smallestWidth, SettingsWindow::smallestHeight), "SettingsWindowFixed" };
+}
+
+QSize fittedWindowSize(const WindowFrame& frame, const QRect& available)
+{
+    const int width = std::min(frame.size.width(), available.width() - borderRoom);
+    const int height = std::min(frame.size.height(), available.height() - titleBarRoom);
+    return { std::max(width, frame.minimum.width()), std::max(height, frame.minimum.height()) };
 }
 
 // ---------------------------------------------------------------------------
@@ -96,24 +110,34 @@ WindowHost::WindowHost(const WindowFrame& frame, QSettings* places, QWidget* con
     , frame_(frame)
     , places_(places)
 {
-    // The frame has no layout of its own: the window's size is fixed, never
-    // its content's.
     background_ = new WindowDragArea(Theme::windowBackground, this);
-    background_->setGeometry(QRect(QPoint(0, 0), frame.size));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(background_);
     auto* inner = new QVBoxLayout(background_);
     inner->setContentsMargins(0, 0, 0, 0);
-    setFixedSize(frame.size);
     applyWindowChrome(*this);
+    setMinimumSize(frame.minimum);
     setContent(content);
 
+    QScreen* screen = QGuiApplication::primaryScreen();
     const QString key = QStringLiteral("windows/") + q(frame.placeName);
     const QVariant saved = places_ ? places_->value(key) : QVariant();
-    if (saved.canConvert<QPoint>() && saved.isValid()) {
-        move(saved.toPoint());
-    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect available = screen->availableGeometry();
-        move(available.center() - QPoint(frame.size.width() / 2, frame.size.height() / 2));
-    }
+    if (saved.canConvert<QPoint>() && saved.isValid())
+        if (QScreen* there = QGuiApplication::screenAt(saved.toPoint()))
+            screen = there;
+    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), frame.size);
+    const QSize size = fittedWindowSize(frame, available);
+    resize(size);
+    // A place kept from a larger screen, or before the window could shrink,
+    // is moved back so the whole window shows.
+    QPoint place = available.center() - QPoint(size.width() / 2, (size.height() + titleBarRoom) / 2);
+    if (saved.canConvert<QPoint>() && saved.isValid())
+        place = saved.toPoint();
+    place.setX(std::clamp(place.x(), available.left(), std::max(available.left(), available.right() - size.width())));
+    place.setY(std::clamp(
+        place.y(), available.top(), std::max(available.top(), available.bottom() - size.height() - titleBarRoom)));
+    move(place);
     placed_ = true;
 }
 

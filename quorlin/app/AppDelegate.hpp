@@ -19,6 +19,7 @@
 #include "quorlin/app/StatusMenu.hpp"
 #include "quorlin/platform/SingleInstance.hpp"
 #include "quorlin/text/TextKey.hpp"
+#include "quorlin/views/common/LookAudit.hpp"
 
 class QAction;
 class QSettings;
@@ -50,15 +51,28 @@ struct LaunchFacts {
 // unreachable, so then the settings window opens in place of none.
 ShellWindow firstWindow(const LaunchFacts& facts);
 
-// The fixed frame of each window.
+// The frame of each window: the size it opens at where the screen has room,
+// and the smallest it may be made, which fits a 1280 × 720 screen at scale
+// 1.25 and a 1600 × 1000 one at scale 2, a panel and the title bar included.
 struct WindowFrame {
     ShellWindow window;
     QSize size;
+    QSize minimum;
     std::string_view placeName; // the key its position is kept under
 };
 WindowFrame windowFrame(ShellWindow window);
 
-// A fixed-size top-level window: title, the program's chrome, the window
+// What the window manager's title bar and borders take, guessed before the
+// window is shown: it must not push the window off the screen's free area.
+inline constexpr int titleBarRoom = LookAudit::windowTitleRoom;
+inline constexpr int borderRoom = LookAudit::windowBorderRoom;
+
+// The size the window opens at within a screen's free area (the screen less
+// its panels): its own size where that fits, else the free area, never
+// below its minimum.
+QSize fittedWindowSize(const WindowFrame& frame, const QRect& available);
+
+// A top-level window the user may resize: title, the program's chrome, the window
 // background over a drag area and one content widget. Its position is kept
 // under its place name and restored when it is made again.
 class WindowHost final : public QWidget {

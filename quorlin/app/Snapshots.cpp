@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "QuorlinCore/SelfTest/ShapeSamples.hpp"
+#include "QuorlinCore/Settings/SettingsFile.hpp"
 #include "quorlin/app/EngineWindowParts.hpp"
 #include "quorlin/app/LiveShellEngine.hpp"
 #include "quorlin/app/SnapshotMocks.hpp"
@@ -23,6 +24,7 @@
 #include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/AppNames.hpp"
+#include "quorlin/platform/FileSettingsDisk.hpp"
 #include "quorlin/platform/LinuxKeyboardLayouts.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
@@ -125,6 +127,21 @@ Assignment sampleAssignment(std::string_view gesture, bool enabled, AssignmentAc
 {
     return Assignment(UUID::random(), enabled, *Gesture::fromCode(gesture), std::move(action), std::move(apps),
         note ? quorlin::tr(*note) : std::string(), needsKey, false);
+}
+
+// The language the settings file chooses, as the program would show: none
+// where there is no file, it cannot be read or it leaves the choice to the
+// desktop. The file is only read.
+std::optional<std::string> fileLanguage()
+{
+    const SettingsDisk::Reading reading = FileSettingsDisk(AppFiles::settingsURL()).read();
+    if (reading.kind != SettingsDisk::Reading::Kind::data)
+        return std::nullopt;
+    try {
+        return SettingsFile::read(reading.bytes).settings().language;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 struct GuidePicture {
@@ -414,7 +431,9 @@ int run(const std::vector<std::string>& arguments, char* program)
     QtScheduler scheduler;
     useFixedAppNames(&sampleAppNames());
     const std::unique_ptr<Engine> engine = previewEngine(scheduler);
-    fillPreviewState(*engine, sampleSettings(SettingsStore::localizedDefaults()));
+    Settings samples = sampleSettings(SettingsStore::localizedDefaults());
+    samples.language = fileLanguage();
+    fillPreviewState(*engine, samples);
     showHistory(*engine, sampleHoldHistory());
     const std::string folder = AppFiles::snapshotsFolder() + "/" + asked.label;
     std::vector<std::string> written;

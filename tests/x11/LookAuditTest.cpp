@@ -1,16 +1,24 @@
-// Every page of the settings window in English, German and Japanese, in
-// the light and the dark look, on a real X server: no text cut, no two
-// controls on each other, text readable against what is drawn behind it,
-// and a chosen item plainly apart from the others. The walker itself is
-// tried first on a window that has each fault.
+// Every window and page in every language the program ships, in the light
+// and the dark look, at scale 1, 1.5 and 2, at the size a laptop screen
+// opens it at and at its smallest, on a real X server: no text cut, no row
+// without its title, nothing sideways-scrolling or past its parent's edge,
+// no two controls on each other, text readable against what is drawn
+// behind it, a chosen item plainly apart from the others, and no window
+// larger than a laptop's screen. The walker itself is tried first on a
+// window that has each fault.
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,11 +29,14 @@
 #include "quorlin/app/Snapshots.hpp"
 #include "quorlin/engine/Engine.hpp"
 #pragma pop_macro("emit")
+#include "quorlin/app/AppDelegate.hpp"
 #include "quorlin/app/EngineWindowParts.hpp"
 #include "quorlin/platform/AppNames.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/LookAudit.hpp"
+#include "quorlin/views/guide/OnboardingView.hpp"
+#include "quorlin/views/probe/ProbeView.hpp"
 #include "quorlin/views/settings/window/SettingsWindow.hpp"
 #include "tests/x11/X11Support.hpp"
 
@@ -131,49 +142,192 @@ TEST(LookAudit, FindsEachFaultItLooksFor)
     EXPECT_NEAR(LookAudit::contrast(QColor(118, 118, 118), Qt::white), 4.54, 0.01);
 }
 
-TEST(LookAudit, EveryPageInEveryLanguageAndLook)
+// One walk: every window and page in one language, both looks, at the size a
+// 1366 × 768 screen with a panel opens it at and at its smallest.
+struct Walk {
+    std::string language;
+    double scale;
+};
+
+void PrintTo(const Walk& walk, std::ostream* out)
 {
-    quorlin::testing::x11Application();
+    *out << walk.language << " at scale " << walk.scale;
+}
+
+std::string walkName(const ::testing::TestParamInfo<Walk>& info)
+{
+    std::string name = info.param.language + "_at_" + QString::number(info.param.scale).toStdString();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+std::vector<Walk> walks()
+{
+    std::vector<Walk> all;
+    for (const double scale : { 1.0, 1.5, 2.0 })
+        for (const std::string_view language : InterfaceLanguage::offered)
+            all.push_back({ std::string(language), scale });
+    return all;
+}
+
+// A laptop's 1366 × 768 screen less a 32-point panel, and the same at scale
+// 2 on a 1600 × 1000 screen (in points).
+const QRect laptopScreen(0, 32, 1366, 736);
+const QRect doubledScreen(0, 16, 800, 484);
+
+class LookAuditWalk : public ::testing::TestWithParam<Walk> { };
+
+// The scale is the application's, chosen once when it is made: a walk at
+// another scale than the running application's runs in a process of its
+// own. Under ctest each walk has its own process from the start.
+bool walksHere(double scale)
+{
+    if (!QCoreApplication::instance()) {
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
+        quorlin::testing::x11Application();
+        return true;
+    }
+    return std::abs(QGuiApplication::primaryScreen()->devicePixelRatio() - scale) < 0.01;
+}
+
+std::vector<std::string> settled(QWidget& window)
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::vector<std::string> found = LookAudit::faults(window);
+    // Layouts that settle a turn later get that turn.
+    for (int again = 0; again < 2 && !found.empty(); ++again) {
+        QCoreApplication::processEvents();
+        found = LookAudit::faults(window);
+    }
+    return found;
+}
+
+void expectSound(QWidget& window, const std::string& where)
+{
+    SCOPED_TRACE(where);
+    const std::vector<std::string> found = settled(window);
+    EXPECT_TRUE(found.empty()) << where << "\n" << joined(found);
+}
+
+TEST_P(LookAuditWalk, EveryWindowAndPage)
+{
+    const Walk walk = GetParam();
+    if (!walksHere(walk.scale)) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(walk.scale));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        child.start(QStringLiteral("/proc/self/exe"),
+            { QStringLiteral("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name()) });
+        ASSERT_TRUE(child.waitForStarted(-1)) << "the walk at scale " << walk.scale << " did not start";
+        child.waitForFinished(-1);
+        EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+        return;
+    }
+
     QtScheduler scheduler;
     useFixedAppNames(&Snapshots::sampleNames());
     const std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
     Snapshots::fillPreviewState(*engine, Snapshots::sampleSettings(Settings::defaults()));
+    InterfaceLanguage::shared().choose(walk.language);
     using Section = WindowModel::Section;
-    const Section sections[]
-        = { Section::assignments, Section::shapes, Section::history, Section::general, Section::help };
-    for (const char* language : { "en", "de", "ja" }) {
-        InterfaceLanguage::shared().choose(std::string(language));
-        for (const bool dark : { false, true }) {
-            QApplication::setPalette(Snapshots::lookPalette(dark));
+    const WindowFrame settingsFrame = windowFrame(ShellWindow::settings);
+    const QSize sizes[] = { fittedWindowSize(settingsFrame, laptopScreen), settingsFrame.minimum };
+    // Every finger count's first gesture, and one assignment of each kind of action.
+    std::vector<std::pair<int, std::optional<Gesture>>> maps;
+    for (int fingers = 1; fingers <= 5; ++fingers)
+        maps.emplace_back(fingers, std::nullopt);
+    const std::vector<Assignment>& all = engine->store().settings().assignments;
+    for (std::size_t i = all.size() - Snapshots::sampleAssignmentCount + 8; i < all.size(); ++i)
+        maps.emplace_back(all[i].gesture.fingers(), all[i].gesture);
+
+    for (const bool dark : { false, true }) {
+        QApplication::setPalette(Snapshots::lookPalette(dark));
+        const std::string look = walk.language + (dark ? " dark" : " light");
+        for (const QSize size : sizes) {
+            const std::string at = " at " + std::to_string(size.width()) + "×" + std::to_string(size.height());
             std::unique_ptr<SettingsWindow> window(engineSettingsWindow(*engine, scheduler));
-            window->setFixedSize(SettingsWindow::contentWidth, SettingsWindow::contentHeight);
+            window->resize(size);
             window->setMapAngle({ 20, 0 }, false);
             window->show();
-            for (const Section section : sections) {
-                for (const int fingers :
-                    section == Section::assignments ? std::vector { 2, 3, 5 } : std::vector { 3 }) {
-                    SCOPED_TRACE(std::string(language) + (dark ? " dark" : " light") + " section "
-                        + std::to_string(int(section)) + " fingers " + std::to_string(fingers));
-                    window->model().setSection(section);
-                    window->model().setFingers(fingers);
-                    window->refresh();
-                    QCoreApplication::processEvents();
-                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                    std::vector<std::string> found = LookAudit::faults(*window);
-                    // Layouts that settle a turn later get that turn.
-                    for (int again = 0; again < 2 && !found.empty(); ++again) {
-                        QCoreApplication::processEvents();
-                        found = LookAudit::faults(*window);
-                    }
-                    EXPECT_TRUE(found.empty()) << joined(found);
-                }
+            if (walk.scale == 1.0)
+                if (const std::optional<std::string> large = LookAudit::tooLarge(*window, laptopScreen))
+                    ADD_FAILURE() << look << at << ": " << *large;
+            for (const auto& [fingers, gesture] : maps) {
+                window->model().setSection(Section::assignments);
+                window->model().setFingers(fingers);
+                if (gesture)
+                    window->model().setSelected(*gesture);
+                window->refresh();
+                expectSound(*window,
+                    look + at + " map of " + std::to_string(fingers) + " fingers"
+                        + (gesture ? ", " + gesture->code() : std::string()));
+            }
+            for (const Section section : { Section::shapes, Section::history, Section::general, Section::help }) {
+                window->model().setSection(section);
+                window->refresh();
+                expectSound(*window, look + at + " page " + std::to_string(int(section)));
             }
             window.reset();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+
+        for (const ShellWindow kind : { ShellWindow::onboarding, ShellWindow::touchCheck }) {
+            const WindowFrame frame = windowFrame(kind);
+            for (const QSize size : { fittedWindowSize(frame, laptopScreen), frame.minimum }) {
+                const std::string at = " at " + std::to_string(size.width()) + "×" + std::to_string(size.height());
+                std::vector<std::unique_ptr<QWidget>> views;
+                if (kind == ShellWindow::touchCheck) {
+                    views.push_back(std::make_unique<ProbeView>(engine->probe(), [] {}));
+                } else {
+                    for (int step = 0; step <= int(OnboardingStep::done); ++step)
+                        views.push_back(std::make_unique<OnboardingView>(
+                            engine->source(), scheduler, [](bool) {}, 1.0, OnboardingStep(step)));
+                }
+                for (std::size_t i = 0; i < views.size(); ++i) {
+                    QWidget& view = *views[i];
+                    view.resize(size);
+                    view.show();
+                    if (walk.scale == 1.0)
+                        if (const std::optional<std::string> large = LookAudit::tooLarge(view, laptopScreen))
+                            ADD_FAILURE() << look << at << ": " << *large;
+                    expectSound(view,
+                        look + at + (kind == ShellWindow::touchCheck ? " touch check" : " guide step ")
+                            + (kind == ShellWindow::touchCheck ? std::string() : std::to_string(i + 1)));
+                    view.hide();
+                }
+            }
+        }
     }
     InterfaceLanguage::shared().choose(std::nullopt);
     useFixedAppNames(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(LookAudit, LookAuditWalk, ::testing::ValuesIn(walks()), walkName);
+
+// Each window opens whole on a laptop's screen at scale 1, and at its
+// smallest on a 1600 × 1000 screen at scale 2, title bar and panel included.
+TEST(LookAudit, WindowsFitSmallScreens)
+{
+    for (const ShellWindow kind : { ShellWindow::settings, ShellWindow::onboarding, ShellWindow::touchCheck }) {
+        const WindowFrame frame = windowFrame(kind);
+        SCOPED_TRACE(std::string(frame.placeName));
+        for (const QRect& screen : { laptopScreen, doubledScreen }) {
+            const QSize opened = fittedWindowSize(frame, screen);
+            EXPECT_LE(opened.width() + LookAudit::windowBorderRoom, screen.width());
+            EXPECT_LE(opened.height() + LookAudit::windowTitleRoom, screen.height());
+        }
+        // Where there is room, the window opens at its own size.
+        EXPECT_EQ(fittedWindowSize(frame, QRect(0, 0, 1920, 1200)), frame.size);
+        // A 1280 × 720 screen at scale 1.25, its panel and title bar included.
+        EXPECT_LE(frame.minimum.width() + LookAudit::windowBorderRoom, 1280 / 1.25);
+        EXPECT_LE(frame.minimum.height() + LookAudit::windowTitleRoom + 32 / 1.25, 720 / 1.25);
+    }
 }
 
 } // namespace

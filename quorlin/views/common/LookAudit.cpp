@@ -1,6 +1,7 @@
 #include "quorlin/views/common/LookAudit.hpp"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -8,9 +9,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QWidget>
+
+#include "quorlin/views/common/SettingsRow.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -164,6 +172,17 @@ std::optional<QColor> fillOf(const QImage& picture, const QRect& rect, bool word
     return commonest(picture, points);
 }
 
+// A rectangle of the widget tree in the picture's own pixels: at a scale
+// above 1 the picture has more pixels than the window has points.
+QRect inPicture(const QImage& picture, const QRect& rect)
+{
+    const qreal ratio = picture.devicePixelRatio();
+    if (ratio == 1.0)
+        return rect;
+    return QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio).toAlignedRect()
+        & picture.rect();
+}
+
 int widestLine(const QFontMetrics& metrics, const QString& text)
 {
     int widest = 0;
@@ -188,12 +207,52 @@ bool isCovered(const QWidget& widget, const QRect& shown, QWidget& root)
     return !isClickLayer(*top);
 }
 
+// A wrapping label is cut when its lines need more height than it has, or
+// a word longer than its width cannot be broken (lines break at spaces and
+// after hyphens).
+std::optional<std::string> wrappedCut(const QLabel& label)
+{
+    const QRect room = label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(), -label.margin());
+    if (room.width() < 1)
+        return std::string("has no width");
+    const bool rich = label.textFormat() == Qt::RichText
+        || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+    if (!rich) {
+        const QFontMetrics metrics = label.fontMetrics();
+        int longest = 0;
+        QString longestWord;
+        for (const QString& word :
+            label.text().split(QRegularExpression(QStringLiteral("[\\s\\x{200B}]+|(?<=-)")), Qt::SkipEmptyParts)) {
+            const int width = metrics.horizontalAdvance(word);
+            if (width > longest) {
+                longest = width;
+                longestWord = word;
+            }
+        }
+        // Scripts written without spaces break between any two signs.
+        const QString words = label.text();
+        const bool breaksAnywhere = std::any_of(words.begin(), words.end(), [](QChar c) {
+            return c.script() == QChar::Script_Han || c.script() == QChar::Script_Hiragana
+                || c.script() == QChar::Script_Katakana || c.script() == QChar::Script_Hangul;
+        });
+        if (!breaksAnywhere && longest > room.width() + 1)
+            return "word “" + longestWord.toStdString() + "” needs " + std::to_string(longest) + " px, has "
+                + std::to_string(room.width());
+    }
+    const int needed = label.heightForWidth(label.width());
+    if (needed > 0 && needed > label.height() + 1)
+        return "lines need " + std::to_string(needed) + " px, have " + std::to_string(label.height());
+    return std::nullopt;
+}
+
 std::optional<std::string> cut(const QWidget& widget)
 {
     if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
         const QString text = label->text();
-        if (text.isEmpty() || label->wordWrap() || !label->pixmap().isNull())
+        if (text.isEmpty() || !label->pixmap().isNull())
             return std::nullopt;
+        if (label->wordWrap())
+            return wrappedCut(*label);
         int needed = 0;
         if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
             QTextDocument document;
@@ -213,6 +272,21 @@ std::optional<std::string> cut(const QWidget& widget)
         if (label->contentsRect().height() + 1 < tall)
             return "text is " + std::to_string(tall) + " px tall, has "
                 + std::to_string(label->contentsRect().height());
+        return std::nullopt;
+    }
+    if (const auto* combo = qobject_cast<const QComboBox*>(&widget)) {
+        // The chosen item's words beside the arrow, which the style keeps.
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        option.currentText = combo->currentText();
+        option.rect = combo->rect();
+        const QRect arrow
+            = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+        // The item's words are the style's to fit (it may draw them past
+        // the edit field it reports); the arrow must be whole.
+        if (arrow.width() < 4 || !combo->rect().contains(arrow))
+            return std::string("its arrow has no room");
         return std::nullopt;
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {
@@ -257,6 +331,17 @@ double colourDistance(const QColor& a, const QColor& b)
     return std::sqrt(std::pow(one.l - other.l, 2) + std::pow(one.a - other.a, 2) + std::pow(one.b - other.b, 2));
 }
 
+std::optional<std::string> tooLarge(const QWidget& window, const QRect& available)
+{
+    const QSize smallest = window.minimumSizeHint().expandedTo(window.minimumSize());
+    const QSize needed = window.size().expandedTo(smallest) + QSize(windowBorderRoom, windowTitleRoom);
+    if (needed.width() <= available.width() && needed.height() <= available.height())
+        return std::nullopt;
+    return "too large: " + std::string(window.metaObject()->className()) + " needs " + std::to_string(needed.width())
+        + "×" + std::to_string(needed.height()) + " with its title bar, the screen has "
+        + std::to_string(available.width()) + "×" + std::to_string(available.height());
+}
+
 std::vector<std::string> faults(QWidget& root)
 {
     root.ensurePolished();
@@ -289,10 +374,59 @@ std::vector<std::string> faults(QWidget& root, const QImage& picture)
         if (widget != &root && !root.isAncestorOf(widget))
             continue;
         for (const FittedText& text : texts)
-            if (text.cut && text.scale > text.smallest + 0.005)
+            if (text.cut)
                 found.push_back("cut: “" + shortText(QString::fromStdString(text.text)) + "” in "
-                    + widget->metaObject()->className() + " at " + std::to_string(int(std::lround(text.scale * 100)))
-                    + " % before shrinking to " + std::to_string(int(std::lround(text.smallest * 100))) + " %");
+                    + widget->metaObject()->className() + " does not fit its room");
+    }
+
+    // A row of settings says what it sets.
+    for (const SettingsRow* row : root.findChildren<SettingsRow*>()) {
+        if (!row->isVisibleTo(&root) || shownRect(*row, root).height() < 2)
+            continue;
+        const RowTitle* title = row->titleView();
+        if (!title->isVisibleTo(&root) || title->width() < 2 || title->height() < 2)
+            found.push_back("untitled: row “" + shortText(title->title()) + "” shows no title");
+    }
+    // Nothing scrolls sideways: a page narrower than its content wraps it.
+    for (const QAbstractScrollArea* area : root.findChildren<QAbstractScrollArea*>()) {
+        if (!area->isVisibleTo(&root) || qobject_cast<const QTextEdit*>(area)
+            || qobject_cast<const QPlainTextEdit*>(area))
+            continue;
+        if (area->horizontalScrollBar()->isVisibleTo(&root))
+            found.push_back("sideways: " + nameOf(*area) + " scrolls sideways");
+        else if (const auto* scroll = qobject_cast<const QScrollArea*>(area); scroll && scroll->widget()
+                 && scroll->widgetResizable() && scroll->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff
+                 && scroll->widget()->minimumSizeHint().width() > scroll->viewport()->width() + 1) {
+            // Named by the innermost part that asks for more than the room.
+            const int room = scroll->viewport()->width();
+            const QWidget* widest = scroll->widget();
+            int depth = 0;
+            for (const QWidget* part : scroll->widget()->findChildren<QWidget*>()) {
+                if (part->isHidden() || part->minimumSizeHint().width() <= room + 1)
+                    continue;
+                int partDepth = 0;
+                for (const QWidget* up = part; up && up != scroll->widget(); up = up->parentWidget())
+                    ++partDepth;
+                if (partDepth > depth) {
+                    depth = partDepth;
+                    widest = part;
+                }
+            }
+            found.push_back("sideways: " + nameOf(*area) + " holds content "
+                + std::to_string(scroll->widget()->minimumSizeHint().width()) + " px wide in " + std::to_string(room)
+                + " (" + nameOf(*widest) + " asks " + std::to_string(widest->minimumSizeHint().width()) + ", in "
+                + nameOf(*widest->parentWidget()) + ")");
+        }
+    }
+    // A control lies within its parent (what a scroll area's viewport hides
+    // is scrolled away, not lost).
+    for (const Shown& shown : controls) {
+        const QWidget* parent = shown.widget->parentWidget();
+        if (!parent || parent == &root || qobject_cast<const QAbstractScrollArea*>(parent->parentWidget()))
+            continue;
+        const QRect inside = parent->rect().adjusted(-1, -1, 1, 1);
+        if (!inside.contains(shown.widget->geometry()))
+            found.push_back("outside: " + nameOf(*shown.widget) + " lies past the edge of " + nameOf(*parent));
     }
 
     for (std::size_t i = 0; i < controls.size(); ++i) {
@@ -317,7 +451,7 @@ std::vector<std::string> faults(QWidget& root, const QImage& picture)
             dimmed = dimmed || up->graphicsEffect() || !up->isEnabled();
         if (dimmed)
             continue;
-        const std::optional<QColor> ground = behindWords(picture, shown.rect);
+        const std::optional<QColor> ground = behindWords(picture, inPicture(picture, shown.rect));
         if (!ground)
             continue;
         const QColor ink = over(label->palette().color(QPalette::Active, label->foregroundRole()), *ground);
@@ -350,10 +484,12 @@ std::vector<std::string> faults(QWidget& root, const QImage& picture)
             for (const Shown* off : buttons) {
                 if (static_cast<QAbstractButton*>(off->widget)->isChecked())
                     continue;
-                const std::optional<QColor> onGround = groundOf(picture, on->rect.adjusted(-2, -2, 2, 2));
-                const bool oneGround = onGround && onGround == groundOf(picture, off->rect.adjusted(-2, -2, 2, 2));
-                const std::optional<QColor> onFill = fillOf(picture, on->rect, oneGround);
-                const std::optional<QColor> offFill = fillOf(picture, off->rect, oneGround);
+                const QRect onRect = inPicture(picture, on->rect);
+                const QRect offRect = inPicture(picture, off->rect);
+                const std::optional<QColor> onGround = groundOf(picture, onRect.adjusted(-2, -2, 2, 2));
+                const bool oneGround = onGround && onGround == groundOf(picture, offRect.adjusted(-2, -2, 2, 2));
+                const std::optional<QColor> onFill = fillOf(picture, onRect, oneGround);
+                const std::optional<QColor> offFill = fillOf(picture, offRect, oneGround);
                 if (!onFill || !offFill)
                     continue;
                 const double ratio = contrast(*onFill, *offFill);

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <QColor>
+#include <QRect>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,16 +31,23 @@ double contrast(const QColor& a, const QColor& b);
 // CIE 1976 colour difference in L*a*b*.
 double colourDistance(const QColor& a, const QColor& b);
 
-// A line of text a widget draws itself, shrunk to fit its room down to
-// `smallest` of its size and cut only then.
+// A text a widget draws itself, at its role's one size, wrapped onto the
+// lines its room holds; `cut` when even they were not enough.
 struct FittedText {
     std::string text;
-    double scale = 1;
-    double smallest = 1;
     bool cut = false;
 };
 // What the widget drew in its last paint; the walker reads it.
 void noteFittedTexts(const QWidget& widget, std::vector<FittedText> texts);
+
+// What the window manager's title bar and borders add to a window.
+inline constexpr int windowTitleRoom = 48;
+inline constexpr int windowBorderRoom = 16;
+
+// Whether the window, at its size and at the smallest its layout allows,
+// leaves the screen's free area (the screen less its panels) with its title
+// bar; the fault's line when it does.
+std::optional<std::string> tooLarge(const QWidget& window, const QRect& available);
 
 // One line per fault, naming the widget by its text or object name; none
 // when the window is sound. The root is laid out and drawn once.

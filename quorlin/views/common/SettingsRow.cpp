@@ -1,9 +1,12 @@
 #include "quorlin/views/common/SettingsRow.hpp"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "quorlin/views/common/HelpMark.hpp"
 #include "quorlin/views/common/Theme.hpp"
@@ -41,129 +44,150 @@ private:
     std::string symbol_;
 };
 
-int advance(const QFont& font, const QString& text)
+// The room a title asks for beside its control: all of it on one line when
+// that is short, else enough for a few words a line.
+int titleNeeds(const QLabel& title)
 {
-    return QFontMetrics(font).horizontalAdvance(text);
+    const QFontMetrics metrics(title.font());
+    int longestWord = 0;
+    for (const QString& word : title.text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        longestWord = std::max(longestWord, metrics.horizontalAdvance(word));
+    constexpr int fewWords = 120;
+    return std::min(metrics.horizontalAdvance(title.text()), std::max(longestWord, fewWords));
 }
+
+constexpr int controlGap = 6;
 
 } // namespace
 
-RowTitle::RowTitle(const QString& title, bool shrinks, QWidget* parent)
-    : QWidget(parent)
-    , title_(title)
-    , shrinks_(shrinks)
+RowTitle::RowTitle(const QString& title, QWidget* parent)
+    : ToneLabel(title, 1.0, Theme::bodyFont(), parent)
 {
     setAccessibleName(title);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
-
-void RowTitle::setRoom(std::function<int()> room)
-{
-    room_ = std::move(room);
-    updateGeometry();
-}
-
-int RowTitle::offered() const
-{
-    return room_ ? room_() : width();
-}
-
-RowTitle::Look RowTitle::look() const
-{
-    if (!shrinks_ || offered() >= advance(Theme::bodyFont(), title_))
-        return Look::body;
-    if (offered() >= advance(Theme::calloutFont(), title_))
-        return Look::callout;
-    return Look::hidden;
+    setWordWrap(true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
 }
 
 QSize RowTitle::sizeHint() const
 {
-    const int height = QFontMetrics(Theme::bodyFont()).height();
-    if (!room_)
-        return { advance(Theme::bodyFont(), title_), height };
-    // In a row the title takes the width of what it shows; hidden, one pixel.
-    switch (look()) {
-    case Look::body:
-        return { advance(Theme::bodyFont(), title_), height };
-    case Look::callout:
-        return { advance(Theme::calloutFont(), title_), height };
-    case Look::hidden:
-        break;
-    }
-    return { 1, height };
-}
-
-QSize RowTitle::minimumSizeHint() const
-{
-    // A title that gives way keeps one pixel; one that may not is never replaced.
-    return shrinks_ ? QSize(1, sizeHint().height()) : sizeHint();
-}
-
-void RowTitle::paintEvent(QPaintEvent*)
-{
-    const Look shown = look();
-    if (shown == Look::hidden)
-        return;
-    QPainter painter(this);
-    painter.setFont(shown == Look::body ? Theme::bodyFont() : Theme::calloutFont());
-    painter.setPen(Theme::textColour(*this));
-    painter.drawText(rect(), Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine, title_);
+    const int width = fontMetrics().horizontalAdvance(text()) + 1;
+    return { width, heightForWidth(width) };
 }
 
 SettingsRow::SettingsRow(const Fields& fields, QWidget* control, QWidget* parent)
     : QWidget(parent)
     , control_(control)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(sidePadding, endPadding, sidePadding, endPadding);
-    row->setSpacing(spacing);
+    row_ = new QHBoxLayout(this);
+    row_->setContentsMargins(sidePadding, endPadding, sidePadding, endPadding);
+    row_->setSpacing(spacing);
 
-    row->addWidget(new SymbolView(fields.symbol, this), 0, Qt::AlignVCenter);
+    row_->addWidget(new SymbolView(fields.symbol, this), 0, Qt::AlignVCenter);
 
-    auto* column = new QVBoxLayout;
-    column->setSpacing(2);
+    column_ = new QVBoxLayout;
+    column_->setSpacing(2);
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(5);
-    title_ = new RowTitle(fields.title, fields.titleShrinks, this);
+    title_ = new RowTitle(fields.title, this);
     titleLine->addWidget(title_, 0, Qt::AlignVCenter);
     if (fields.help) {
         help_ = new HelpMark(*fields.help, this);
-        titleLine->addWidget(help_, 0, Qt::AlignVCenter);
+        titleLine->addWidget(help_, 0, Qt::AlignTop);
     }
     titleLine->addStretch(1);
-    if (fields.titleShrinks)
-        title_->setRoom([this] { return titleRoom(); });
-    column->addLayout(titleLine);
+    column_->addLayout(titleLine);
     if (fields.detail) {
         // Wraps onto as many lines as it needs; never cut.
         detail_ = new ToneLabel(*fields.detail, Theme::secondaryOpacity, Theme::calloutFont(), this);
         detail_->setWordWrap(true);
-        column->addWidget(detail_);
+        column_->addWidget(detail_);
     }
-    row->addLayout(column, 1);
+    row_->addLayout(column_, 1);
 
-    row->addSpacerItem(new QSpacerItem(spacing, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
-    if (control_)
-        row->addWidget(control_, 0, Qt::AlignVCenter);
+    row_->addSpacerItem(new QSpacerItem(spacing, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
+    if (control_) {
+        ownMinimumWidth_ = control_->minimumWidth();
+        row_->addWidget(control_, 0, Qt::AlignVCenter);
+    }
 }
 
-int SettingsRow::titleRoom() const
+int SettingsRow::columnWidth(int width) const
 {
-    // symbol | column | minimum spacer | control, with the spacing between them.
-    int room = width() - 2 * sidePadding - symbolWidth - spacing - 2 * spacing;
-    if (control_)
-        room -= control_->sizeHint().width() + spacing;
+    return width - 2 * sidePadding - symbolWidth - spacing;
+}
+
+bool SettingsRow::wantsControlBelow(int width) const
+{
+    if (!control_ || control_->isHidden())
+        return false;
+    int room = columnWidth(width) - 2 * spacing - control_->sizeHint().width();
     if (help_)
         room -= help_->sizeHint().width() + 5;
-    return room;
+    return room < titleNeeds(*title_);
+}
+
+void SettingsRow::placeControl(bool below)
+{
+    if (!control_)
+        return;
+    // Beside the title the control keeps its whole width (a drop-down its
+    // words and its arrow): the title is what wraps.
+    const int whole = below ? ownMinimumWidth_ : std::max(ownMinimumWidth_, control_->sizeHint().width());
+    if (control_->minimumWidth() != whole)
+        control_->setMinimumWidth(whole);
+    if (below == below_)
+        return;
+    below_ = below;
+    if (below) {
+        row_->removeWidget(control_);
+        column_->addSpacing(controlGap - column_->spacing());
+        column_->addWidget(control_, 0, Qt::AlignLeading);
+    } else {
+        column_->removeWidget(control_);
+        delete column_->takeAt(column_->count() - 1);
+        row_->addWidget(control_, 0, Qt::AlignVCenter);
+    }
+    updateGeometry();
+}
+
+QSize SettingsRow::minimumSizeHint() const
+{
+    // The narrowest row has its control under the title.
+    int inner = titleNeeds(*title_) + (help_ ? help_->sizeHint().width() + 5 : 0);
+    if (control_ && !control_->isHidden())
+        inner = std::max(inner, control_->minimumSizeHint().width());
+    // The height a row needs follows from the width it is given
+    // (heightForWidth); the narrowest row's height would be the least
+    // height of every row.
+    return { 2 * sidePadding + symbolWidth + spacing + inner, QWidget::minimumSizeHint().height() };
+}
+
+int SettingsRow::heightForWidth(int width) const
+{
+    const bool below = wantsControlBelow(width);
+    if (below == below_ && layout())
+        return QWidget::heightForWidth(width);
+    const int column = columnWidth(width);
+    int height = title_->heightForWidth(column - (help_ ? help_->sizeHint().width() + 5 : 0));
+    if (detail_)
+        height += column_->spacing() + detail_->heightForWidth(column);
+    if (below)
+        return 2 * endPadding + height + controlGap + control_->sizeHint().height();
+    return 2 * endPadding + std::max(height, control_ ? control_->sizeHint().height() : 0);
+}
+
+bool SettingsRow::event(QEvent* event)
+{
+    // A control whose words changed asks its row to lay out again.
+    if (event->type() == QEvent::LayoutRequest)
+        placeControl(wantsControlBelow(width()));
+    return QWidget::event(event);
 }
 
 void SettingsRow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (title_->shrinks())
-        title_->updateGeometry();
+    placeControl(wantsControlBelow(width()));
 }
 
 } // namespace quorlin

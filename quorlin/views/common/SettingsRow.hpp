@@ -4,8 +4,12 @@
 // the row dividers begin too.
 #pragma once
 
+#include <QHBoxLayout>
 #include <QString>
+#include <QVBoxLayout>
 #include <QWidget>
+
+#include "quorlin/views/common/ToneLabel.hpp"
 
 #include <functional>
 #include <optional>
@@ -15,38 +19,19 @@
 namespace quorlin {
 
 class HelpMark;
-class ToneLabel;
 
-// A row's title. One that may shrink shows in the body size while it fits,
-// then in the callout size, then not at all (rather than cut short); its
-// accessible name is the title whichever shows.
-class RowTitle : public QWidget {
+// A row's title: the body size, wrapping onto as many lines as the row's
+// room asks; never cut short and never left out.
+class RowTitle : public ToneLabel {
     Q_OBJECT
 
 public:
-    enum class Look { body, callout, hidden };
+    explicit RowTitle(const QString& title, QWidget* parent = nullptr);
 
-    RowTitle(const QString& title, bool shrinks, QWidget* parent = nullptr);
-
-    const QString& title() const { return title_; }
-    bool shrinks() const { return shrinks_; }
-    // What the title shows in the width it is offered: its row's room for
-    // it, or its own width when it stands alone.
-    Look look() const;
-    void setRoom(std::function<int()> room);
-
+    QString title() const { return text(); }
+    // One line where the row has room for it; a wrapping label would ask
+    // for fewer, wider-than-tall lines.
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    int offered() const;
-
-    QString title_;
-    bool shrinks_;
-    std::function<int()> room_;
 };
 
 class SettingsRow : public QWidget {
@@ -66,7 +51,6 @@ public:
         QString title;
         std::optional<QString> detail;
         std::optional<QString> help;
-        bool titleShrinks = false;
     };
 
     // The row takes the control as its child.
@@ -77,11 +61,16 @@ public:
     HelpMark* helpMark() const { return help_; }
     ToneLabel* detailView() const { return detail_; }
     QWidget* control() const { return control_; }
-    // The width the row offers its title: what is left beside the symbol,
-    // the help mark and the control.
-    int titleRoom() const;
+    // Whether the control stands under the title: it does when beside it
+    // the title would have less room than its longest word.
+    bool controlBelow() const { return below_; }
+    bool wantsControlBelow(int width) const;
+
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -89,6 +78,14 @@ private:
     HelpMark* help_ = nullptr;
     ToneLabel* detail_ = nullptr;
     QWidget* control_ = nullptr;
+    QHBoxLayout* row_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
+    bool below_ = false;
+    int ownMinimumWidth_ = 0;
+
+    void placeControl(bool below);
+    // The title's room beside the symbol, before the help mark.
+    int columnWidth(int width) const;
 };
 
 } // namespace quorlin

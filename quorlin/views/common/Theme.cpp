@@ -334,18 +334,14 @@ QPixmap symbolPixmap(std::string_view symbol, int pixels, const QColor& colour, 
 void applyWindowChrome(QWidget& window)
 {
     const bool wasVisible = window.isVisible();
-    const Qt::WindowFlags removed = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
-        | Qt::WindowFullscreenButtonHint | Qt::WindowContextHelpButtonHint | Qt::WindowShadeButtonHint;
+    // The windows follow a screen of any size: the user may resize and
+    // maximise them, never shrink them below their minimum.
+    const Qt::WindowFlags removed = Qt::WindowMinimizeButtonHint | Qt::WindowFullscreenButtonHint
+        | Qt::WindowContextHelpButtonHint | Qt::WindowShadeButtonHint;
     const Qt::WindowFlags flags = (window.windowFlags() & ~removed) | Qt::Window | Qt::CustomizeWindowHint
-        | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint;
     if (flags != window.windowFlags())
         window.setWindowFlags(flags);
-    // A window of fixed size cannot be maximised or made full screen by the
-    // window manager either; one with a layout keeps to its content's size.
-    if (QLayout* layout = window.layout())
-        layout->setSizeConstraint(QLayout::SetFixedSize);
-    else
-        window.setFixedSize(window.size());
     if (wasVisible && !window.isVisible())
         window.show();
 }

@@ -74,6 +74,8 @@ QPalette lookPalette(bool dark);
 // Text sizes in device-independent pixels.
 inline constexpr int bodyPixels = 13;
 inline constexpr int calloutPixels = 12;
+// The smallest text: a caption under a title, never smaller.
+inline constexpr int captionPixels = 11;
 QFont bodyFont();
 QFont calloutFont();
 
@@ -124,8 +126,9 @@ int drawnLineWidth(int side);
 
 } // namespace Theme
 
-// Title and close button only, at a fixed size: the windows move by their
-// drag areas, cannot be minimised, maximised or made full screen. Applying
+// Title, maximise and close buttons: the windows move by their drag areas
+// and resize at their edges, but cannot be minimised (the tray brings them
+// back) or made full screen. Applying
 // it again changes nothing. Changing a window's flags hides it, so a window
 // that was shown is shown again.
 void applyWindowChrome(QWidget& window);

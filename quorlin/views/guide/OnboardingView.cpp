@@ -1,5 +1,6 @@
 #include "quorlin/views/guide/OnboardingView.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QGraphicsOpacityEffect>
@@ -12,6 +13,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadialGradient>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -29,6 +31,7 @@
 #include "quorlin/views/common/Banners.hpp"
 #include "quorlin/views/common/Dither.hpp"
 #include "quorlin/views/common/GestureGlyph.hpp"
+#include "quorlin/views/common/LookAudit.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/common/WindowDragArea.hpp"
 #include "quorlin/views/guide/GuideMotion.hpp"
@@ -305,6 +308,7 @@ void GuideStage::paintEvent(QPaintEvent*)
         }
     };
 
+    std::vector<LookAudit::FittedText> fitted;
     const auto capsule = [&](const QPointF& centre, const QString& words) {
         QFont font = Theme::calloutFont();
         font.setWeight(QFont::Medium);
@@ -326,7 +330,19 @@ void GuideStage::paintEvent(QPaintEvent*)
         painter.save();
         painter.translate(at.x, at.y);
         painter.scale(projection.cosYaw * at.perspective, projection.cosPitch * at.perspective);
-        const QRectF box(-59, -23, 118, 46);
+        // As wide as its name and its second line need, between the card's
+        // own width and the most the stage has room for; cut only past that.
+        QFont font = Theme::calloutFont();
+        QFont caption = font;
+        caption.setPixelSize(Theme::captionPixels);
+        const QString name = QString::fromStdString(mapLabel(gesture));
+        const QString words = keys ? QString()
+            : macUses              ? QString::fromStdString(quorlin::tr(TextKey::mapMacUses, macUses->toStdString()))
+                                   : "+ " + text(TextKey::mapFree);
+        const double needed = std::max(
+            QFontMetricsF(font).horizontalAdvance(name) + 41, QFontMetricsF(caption).horizontalAdvance(words) + 16);
+        const double cardWidth = std::clamp(std::ceil(needed), 118.0, 236.0);
+        const QRectF box(-cardWidth / 2, -23, cardWidth, 46);
         if (keys) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(0, 0, 0, 30));
@@ -343,7 +359,6 @@ void GuideStage::paintEvent(QPaintEvent*)
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 9, 9);
         }
-        QFont font = Theme::calloutFont();
         painter.setFont(font);
         painter.setPen(Theme::textColour(*this));
         // The gesture's glyph in a frame 20 wide, then its name.
@@ -355,11 +370,9 @@ void GuideStage::paintEvent(QPaintEvent*)
             gesture, glyphHeight, Theme::textColour(*this), Theme::textColour(*this, Theme::secondaryOpacity));
         const QRectF nameArea = nameRow.adjusted(25, 0, 0, 0);
         painter.setPen(Theme::textColour(*this));
-        painter.drawText(nameArea, Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(font).elidedText(
-                QString::fromStdString(mapLabel(gesture)), Qt::ElideRight, static_cast<int>(nameArea.width())));
-        QFont caption = font;
-        caption.setPixelSize(10);
+        const QString shownName = QFontMetrics(font).elidedText(name, Qt::ElideRight, int(nameArea.width()));
+        painter.drawText(nameArea, Qt::AlignLeft | Qt::AlignVCenter, shownName);
+        fitted.push_back({ name.toStdString(), shownName != name });
         painter.setFont(caption);
         const QRectF lower = box.adjusted(8, 23, -8, -5);
         if (keys) {
@@ -379,11 +392,9 @@ void GuideStage::paintEvent(QPaintEvent*)
             painter.restore();
         } else {
             painter.setPen(Theme::textColour(*this, Theme::secondaryOpacity));
-            const QString words = macUses
-                ? QString::fromStdString(quorlin::tr(TextKey::mapMacUses, macUses->toStdString()))
-                : "+ " + text(TextKey::mapFree);
-            painter.drawText(lower, Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetrics(caption).elidedText(words, Qt::ElideRight, static_cast<int>(lower.width())));
+            const QString shownWords = QFontMetrics(caption).elidedText(words, Qt::ElideRight, int(lower.width()));
+            painter.drawText(lower, Qt::AlignLeft | Qt::AlignVCenter, shownWords);
+            fitted.push_back({ words.toStdString(), shownWords != words });
         }
         painter.restore();
     };
@@ -526,6 +537,7 @@ void GuideStage::paintEvent(QPaintEvent*)
         break;
     }
     }
+    LookAudit::noteFittedTexts(*this, std::move(fitted));
 }
 
 OnboardingView::OnboardingView(TouchSource& source, Scheduler& scheduler, std::function<void(bool)> onFinish,
@@ -538,11 +550,25 @@ OnboardingView::OnboardingView(TouchSource& source, Scheduler& scheduler, std::f
     , step_(step)
     , access_(source.access())
 {
-    setFixedSize(760, 560);
-    auto* backdrop = new WindowDragArea(Theme::windowBackground, this);
-    backdrop->setGeometry(rect());
+    setMinimumSize(smallestWidth, smallestHeight);
+    resize(openWidth, openHeight);
+    backdrop_ = new WindowDragArea(Theme::windowBackground, this);
+    backdrop_->setGeometry(rect());
 
-    auto* column = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* scrolled = new QWidget;
+    scrolled->setAutoFillBackground(false);
+    scroll->setWidget(scrolled);
+    outer->addWidget(scroll, 1);
+    auto* column = new QVBoxLayout(scrolled);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addSpacing(30);
@@ -553,7 +579,8 @@ OnboardingView::OnboardingView(TouchSource& source, Scheduler& scheduler, std::f
     column->addWidget(stageHolder_);
 
     auto* texts = new QWidget(this);
-    texts->setFixedWidth(580 + 48);
+    texts->setMinimumWidth(460);
+    texts->setMaximumWidth(580 + 48);
     auto* textColumn = new QVBoxLayout(texts);
     textColumn->setContentsMargins(24, 12, 24, 0);
     textColumn->setSpacing(10);
@@ -611,11 +638,10 @@ OnboardingView::OnboardingView(TouchSource& source, Scheduler& scheduler, std::f
     textColumn->addLayout(frontButtonRow);
     auto* textRow = new QHBoxLayout;
     textRow->addStretch(1);
-    textRow->addWidget(texts);
+    textRow->addWidget(texts, 1000);
     textRow->addStretch(1);
     column->addLayout(textRow);
     column->addStretch(1);
-    column->addSpacing(8);
 
     auto* buttons = new QWidget(this);
     auto* row = new QHBoxLayout(buttons);
@@ -637,7 +663,8 @@ OnboardingView::OnboardingView(TouchSource& source, Scheduler& scheduler, std::f
     row->addStretch(1);
     row->addWidget(back_);
     row->addWidget(primary_);
-    column->addWidget(buttons);
+    column->addSpacing(8);
+    outer->addWidget(buttons);
 
     // The step dots sit over the middle of the button row.
     dots_ = new StepDots(step_, this);
@@ -784,6 +811,7 @@ void OnboardingView::showStep()
 void OnboardingView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    backdrop_->setGeometry(rect());
     placeDots();
 }
 

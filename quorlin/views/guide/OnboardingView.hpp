@@ -97,6 +97,13 @@ public:
         std::optional<double> frozenTime = std::nullopt, OnboardingStep step = OnboardingStep::welcome,
         QWidget* parent = nullptr);
 
+    // The size the window opens at where the screen has room, and the
+    // smallest it may be made; a lower window scrolls all but the buttons.
+    static constexpr int openWidth = 760;
+    static constexpr int openHeight = 560;
+    static constexpr int smallestWidth = 680;
+    static constexpr int smallestHeight = 420;
+
     OnboardingStep step() const { return step_; }
     void move(int by);
     GuideStage* stage() const { return stage_; }
@@ -132,6 +139,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QWidget* backdrop_ = nullptr;
+
     void showStep();
     void grantedChanged();
     void placeDots();

@@ -244,14 +244,21 @@ void PadView::paintEvent(QPaintEvent*)
     }
 }
 
+void ProbeView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    backdrop_->setGeometry(rect());
+}
+
 ProbeView::ProbeView(ProbeModel& model, std::function<void()> revealLog, QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , revealLog_(std::move(revealLog))
 {
-    setFixedSize(900, 600);
-    auto* backdrop = new WindowDragArea(Theme::windowBackground, this);
-    backdrop->setGeometry(rect());
+    setMinimumSize(smallestWidth, smallestHeight);
+    resize(openWidth, openHeight);
+    backdrop_ = new WindowDragArea(Theme::windowBackground, this);
+    backdrop_->setGeometry(rect());
 
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(16, 8, 16, 16);
@@ -443,11 +450,12 @@ void ProbeView::refresh()
         layout->addWidget(new GestureGlyph(recent[i].gesture, 14));
         auto* name = new QLabel(QString::fromStdString(quorlin::label(recent[i].gesture)));
         name->setFont(Theme::bodyFont());
+        // A long gesture name wraps beside its time in the narrow column.
+        name->setWordWrap(true);
         auto* when = new QLabel(clockText(recent[i].date));
         when->setFont(monospacedDigits(Theme::bodyFont()));
         setColour(when, Theme::textColour(*this, Theme::secondaryOpacity));
-        layout->addWidget(name);
-        layout->addStretch(1);
+        layout->addWidget(name, 1);
         layout->addWidget(when);
         recentColumn_->addWidget(entry);
     }

@@ -52,6 +52,13 @@ public:
     // manager; the window itself never calls the platform layer.
     ProbeView(ProbeModel& model, std::function<void()> revealLog, QWidget* parent = nullptr);
 
+    // The size the window opens at where the screen has room, and the
+    // smallest it may be made.
+    static constexpr int openWidth = 900;
+    static constexpr int openHeight = 600;
+    static constexpr int smallestWidth = 720;
+    static constexpr int smallestHeight = 420;
+
     PadView* padView() const { return pad_; }
     QToolButton* detailsButton() const { return details_; }
     QWidget* detailRows() const { return detailRows_; }
@@ -60,10 +67,14 @@ public:
     // The text a diagnostic row shows, by its label; empty when it is hidden.
     QString detailValue(const QString& label) const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void refresh();
 
     ProbeModel& model_;
+    QWidget* backdrop_ = nullptr;
     std::function<void()> revealLog_;
     PadView* pad_ = nullptr;
     QWidget* chips_ = nullptr;

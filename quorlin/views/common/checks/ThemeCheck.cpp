@@ -125,11 +125,11 @@ void chrome(CheckResults& results)
     applyWindowChrome(window);
     record(results, "窓の飾りを二度当てても一度目と同じ",
         window.windowFlags() == first && window.minimumSize() == firstMinimum && window.maximumSize() == firstMaximum);
-    record(results, "窓は題と閉じるボタンだけで、大きさは変わらない",
+    record(results, "窓は題と最大化と閉じるボタンで、大きさは変えられる",
         first.testFlag(Qt::WindowCloseButtonHint) && first.testFlag(Qt::WindowTitleHint)
-            && !first.testFlag(Qt::WindowMinimizeButtonHint) && !first.testFlag(Qt::WindowMaximizeButtonHint)
+            && !first.testFlag(Qt::WindowMinimizeButtonHint) && first.testFlag(Qt::WindowMaximizeButtonHint)
             && !first.testFlag(Qt::WindowFullscreenButtonHint) && first.testFlag(Qt::WindowStaysOnTopHint)
-            && firstMinimum == QSize(320, 200) && firstMaximum == QSize(320, 200));
+            && firstMinimum == QSize(0, 0) && firstMaximum == QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
 
 // Lays the widget out now, as showing it would, its children's layouts too.
@@ -144,19 +144,19 @@ void settle(QWidget& widget)
         settle(*child);
 }
 
-SettingsRow* row(const QString& title, bool shrinks, std::optional<QString> detail = std::nullopt,
+SettingsRow* row(const QString& title, QWidget* control, std::optional<QString> detail = std::nullopt,
     std::optional<QString> help = std::nullopt)
 {
-    return new SettingsRow({ "lock", title, std::move(detail), std::move(help), shrinks }, new QCheckBox);
+    return new SettingsRow({ "lock", title, std::move(detail), std::move(help) }, control);
 }
 
 void pieces(CheckResults& results)
 {
     // A card of two rows and a divider between them.
     Card card;
-    SettingsRow* first = row(QStringLiteral("Pause while typing"), false);
+    SettingsRow* first = row(QStringLiteral("Pause while typing"), new QCheckBox);
     auto* divider = new RowDivider;
-    SettingsRow* second = row(QStringLiteral("Open at login"), false);
+    SettingsRow* second = row(QStringLiteral("Open at login"), new QCheckBox);
     card.add(first);
     card.add(divider);
     card.add(second);
@@ -169,60 +169,46 @@ void pieces(CheckResults& results)
         dividerStart == 48 && titleStart == 48 && dividerEnd == card.width() - 1,
         "divider " + decimal(dividerStart) + "…" + decimal(dividerEnd) + ", title " + decimal(titleStart));
     record(results, "詳しい説明も助けも無い行には助けの印が無い",
-        !first->helpMark() && !first->detailView() && first->titleView()->look() == RowTitle::Look::body);
+        !first->helpMark() && !first->detailView()
+            && first->titleView()->title() == QStringLiteral("Pause while typing"));
 
     // A long detail wraps: the row grows, nothing is cut.
-    std::unique_ptr<SettingsRow> detailed(row(QStringLiteral("Tap to click"), false,
+    std::unique_ptr<SettingsRow> detailed(row(QStringLiteral("Tap to click"), new QCheckBox,
         QStringLiteral("Counts a light tap as a click. Taps with more fingers still reach their own assignments, "
                        "and a tap in a corner is its own gesture when a corner tap is assigned."),
         QStringLiteral("Help")));
     detailed->resize(360, detailed->heightForWidth(360));
     settle(*detailed);
-    std::unique_ptr<SettingsRow> plain(row(QStringLiteral("Tap to click"), false));
+    std::unique_ptr<SettingsRow> plain(row(QStringLiteral("Tap to click"), new QCheckBox));
     const int detailNeeds = detailed->detailView()->heightForWidth(detailed->detailView()->width());
     record(results, "長い説明の行は高くなり、説明は切れない",
         detailed->sizeHint().height() > plain->sizeHint().height() && detailed->helpMark()
             && detailed->detailView()->height() >= detailNeeds,
         "detail " + decimal(detailed->detailView()->height()) + " of " + decimal(detailNeeds));
 
-    // A shrinking title: default, then callout, then hidden; named throughout.
-    const QString title = QStringLiteral("Swipe between workspaces with four fingers");
-    auto* shrinking = new RowTitle(title, true);
-    auto* fixed = new RowTitle(title, false);
-    const int body = QFontMetrics(Theme::bodyFont()).horizontalAdvance(title);
-    const int callout = QFontMetrics(Theme::calloutFont()).horizontalAdvance(title);
-    std::string looks;
-    bool named = true;
-    for (const int width : { body + 10, body - 1, callout, callout - 1, 1 }) {
-        shrinking->resize(width, 20);
-        fixed->resize(width, 20);
-        looks += decimal(static_cast<int>(shrinking->look()));
-        named = named && shrinking->accessibleName() == title && fixed->accessibleName() == title;
-    }
-    record(results, "縮む題は普通、小さい字、隠れるの順で、名前はいつも題", looks == "01122" && named && body > callout,
-        "looks " + looks);
-    record(results, "縮まない題は入れ替わらない",
-        fixed->look() == RowTitle::Look::body && fixed->minimumSizeHint().width() == body);
-    delete shrinking;
-    delete fixed;
-
-    // A shrinking title inside its row gives way as the row narrows, and
-    // the help mark after it moves up to it.
-    std::unique_ptr<SettingsRow> narrowing(row(title, true, std::nullopt, QStringLiteral("Help")));
-    std::string rowLooks;
-    bool rowNamed = true;
-    narrowing->resize(600, narrowing->sizeHint().height());
-    const int besides = narrowing->width() - narrowing->titleRoom();
-    for (const int width : { 600, besides + callout + 1, 120 }) {
-        narrowing->resize(width, narrowing->sizeHint().height());
+    // A narrowing row keeps its title: the title wraps, and a wide control
+    // moves under it rather than squeezing it away.
+    const QString title = QStringLiteral("Hold back touchpad clicks while the gesture lasts");
+    auto* wide = new QComboBox;
+    wide->addItem(QStringLiteral("Only in the chosen applications"));
+    std::unique_ptr<SettingsRow> narrowing(row(title, wide, std::nullopt, QStringLiteral("Help")));
+    // Shown off screen, so a resize reaches the row at once.
+    narrowing->setAttribute(Qt::WA_DontShowOnScreen);
+    narrowing->show();
+    std::string arrangement;
+    bool whole = true;
+    for (const int width : { 900, 300, narrowing->minimumSizeHint().width() }) {
+        narrowing->resize(width, narrowing->heightForWidth(width));
         settle(*narrowing);
-        rowLooks += decimal(static_cast<int>(narrowing->titleView()->look()));
-        rowNamed = rowNamed && narrowing->titleView()->accessibleName() == title;
+        narrowing->resize(width, narrowing->heightForWidth(width));
+        settle(*narrowing);
+        arrangement += narrowing->controlBelow() ? "below " : "beside ";
+        const RowTitle* shown = narrowing->titleView();
+        whole = whole && shown->width() > 0 && shown->height() >= shown->heightForWidth(shown->width())
+            && narrowing->rect().contains(wide->geometry()) && wide->width() >= wide->minimumSizeHint().width();
     }
-    const int markAt = narrowing->helpMark()->x();
-    record(results, "狭くなる行の縮む題は普通、小さい字、隠れるの順で、助けの印が寄る",
-        rowLooks == "012" && rowNamed && markAt <= SettingsRow::titleStart + 1 + 5,
-        "looks " + rowLooks + ", help mark at " + decimal(markAt));
+    record(results, "狭くなる行は題を折り返し、長い選択は題の下に移り、何も切れない",
+        arrangement == "beside below below " && whole, arrangement);
 
     // The help mark.
     QWidget holder;

@@ -18,12 +18,21 @@
 #include "quorlin/views/common/SettingsRow.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/cards/ActionTextArea.hpp"
+#include "quorlin/views/settings/cards/FlowLayout.hpp"
 #include "quorlin/views/settings/cards/KeyListFields.hpp"
 #include "quorlin/views/settings/cards/ShortcutRecorder.hpp"
 
 namespace quorlin {
 
 namespace {
+
+// A path wraps after any of its slashes: a long one never runs past its row.
+QString breakablePath(const std::string& path)
+{
+    QString shown = QString::fromStdString(path);
+    shown.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+    return shown;
+}
 
 using K = TextKey;
 using Kind = AssignmentAction::Kind;
@@ -129,7 +138,7 @@ void ActionRows::rebuild()
             menuButton->setAccessibleDescription(q(label(fields.kind())));
         });
         layout_->addWidget(new SettingsRow(
-            { "square.stack.3d.up", q(quorlin::tr(K::doesTitle)), std::nullopt, std::nullopt, true }, menuButton));
+            { "square.stack.3d.up", q(quorlin::tr(K::doesTitle)), std::nullopt, std::nullopt }, menuButton));
     }
 
     switch (kind) {
@@ -147,13 +156,12 @@ void ActionRows::rebuild()
             recorder->showShortcut();
         });
         layout_->addWidget(new SettingsRow(
-            { "command", q(quorlin::tr(K::assignKey)), std::nullopt, q(quorlin::tr(K::helpTipKeys)), true }, recorder));
+            { "command", q(quorlin::tr(K::assignKey)), std::nullopt, q(quorlin::tr(K::helpTipKeys)) }, recorder));
         break;
     }
     case Kind::keys: {
         layout_->addWidget(new SettingsRow(
-            { "keyboard", q(quorlin::tr(K::doesKeys)), std::nullopt, q(quorlin::tr(K::helpTipKeyList)), false },
-            nullptr));
+            { "keyboard", q(quorlin::tr(K::doesKeys)), std::nullopt, q(quorlin::tr(K::helpTipKeyList)) }, nullptr));
         const KeySequence drawn = fields.keySequence({});
         const Binding<KeySequence> sequence { [fields, drawn] { return fields.keySequence(drawn); },
             [fields](KeySequence next) { fields.setKeySequence(next); } };
@@ -224,10 +232,10 @@ void ActionRows::rebuild()
             line->addWidget(remove);
             layout_->addWidget(row);
         }
+        // The add buttons wrap onto a second line in a narrow column.
         auto* addRow = new QWidget;
-        auto* add = new QHBoxLayout(addRow);
+        auto* add = new FlowLayout(addRow, 8);
         add->setContentsMargins(SettingsRow::sidePadding, 4, SettingsRow::sidePadding, SettingsRow::endPadding);
-        add->setSpacing(8);
         if (list.offersKey()) {
             Binding<Shortcut> fresh { [] { return Shortcut("a"); },
                 [list](Shortcut next) { list.append(KeySequence::Step::press(next)); } };
@@ -238,7 +246,6 @@ void ActionRows::rebuild()
             connect(wait, &QPushButton::clicked, wait, [list] { list.addWait(); });
             add->addWidget(wait);
         }
-        add->addStretch(1);
         layout_->addWidget(addRow);
         // A new or removed step draws the list anew.
         updaters_.push_back([this, fields, count = drawn.steps.size()] {
@@ -257,8 +264,8 @@ void ActionRows::rebuild()
             counter->setText(
                 QStringLiteral("%1/%2").arg(Unicode::utf16Count(fields.textValue())).arg(ActionLimits::textLength));
         });
-        layout_->addWidget(new SettingsRow({ "character.cursor.ibeam", q(quorlin::tr(K::doesText)), std::nullopt,
-                                               q(quorlin::tr(K::helpTipText)), false },
+        layout_->addWidget(new SettingsRow(
+            { "character.cursor.ibeam", q(quorlin::tr(K::doesText)), std::nullopt, q(quorlin::tr(K::helpTipText)) },
             counter));
         textArea_ = new ActionTextArea(
             [fields] { return fields.textValue(); }, [fields](std::string text) { fields.setTextValue(text); });
@@ -276,8 +283,8 @@ void ActionRows::rebuild()
         });
         updaters_.push_back(
             [method, fields] { method->setCurrentIndex(fields.textMethod() == TextAction::Method::type ? 1 : 0); });
-        layout_->addWidget(new SettingsRow(
-            { "arrow.down.doc", q(quorlin::tr(K::doesMethod)), std::nullopt, std::nullopt, true }, method));
+        layout_->addWidget(
+            new SettingsRow({ "arrow.down.doc", q(quorlin::tr(K::doesMethod)), std::nullopt, std::nullopt }, method));
         break;
     }
     case Kind::openApp: {
@@ -310,13 +317,12 @@ void ActionRows::rebuild()
             menuButton->setAccessibleDescription(q(empty ? quorlin::tr(K::mapIncomplete) : name));
         });
         layout_->addWidget(new SettingsRow(
-            { "macwindow", q(quorlin::tr(K::doesApp)), std::nullopt, q(quorlin::tr(K::helpTipOpen)), true },
-            menuButton));
+            { "macwindow", q(quorlin::tr(K::doesApp)), std::nullopt, q(quorlin::tr(K::helpTipOpen)) }, menuButton));
         break;
     }
     case Kind::openURL: {
         layout_->addWidget(new SettingsRow(
-            { "link", q(quorlin::tr(K::doesLink)), std::nullopt, q(quorlin::tr(K::helpTipOpen)), false }, nullptr));
+            { "link", q(quorlin::tr(K::doesLink)), std::nullopt, q(quorlin::tr(K::helpTipOpen)) }, nullptr));
         const std::string drawn = fields.linkValue("");
         layout_->addWidget(inset(lineField(
             QStringLiteral("https://example.com"), q(quorlin::tr(K::doesLink)),
@@ -330,11 +336,11 @@ void ActionRows::rebuild()
         const ActionEditorServices services = services_;
         connect(choose, &QPushButton::clicked, this,
             [fields, services] { fields.useChosenFile(services.chooseFile ? services.chooseFile() : std::nullopt); });
-        auto* row
-            = new SettingsRow({ "doc", q(quorlin::tr(K::doesFile)),
-                                  file && !file->path.empty() ? std::optional<QString>(q(file->path)) : std::nullopt,
-                                  q(quorlin::tr(K::helpTipOpen)), false },
-                choose);
+        auto* row = new SettingsRow(
+            { "doc", q(quorlin::tr(K::doesFile)),
+                file && !file->path.empty() ? std::optional<QString>(breakablePath(file->path)) : std::nullopt,
+                q(quorlin::tr(K::helpTipOpen)) },
+            choose);
         layout_->addWidget(row);
         // The path shown is the one of the moment the rows were drawn: a new
         // choice draws the rows anew.
@@ -349,7 +355,7 @@ void ActionRows::rebuild()
     }
     case Kind::runShortcut: {
         layout_->addWidget(new SettingsRow({ "square.2.layers.3d", q(quorlin::tr(K::doesShortcut)), std::nullopt,
-                                               q(quorlin::tr(K::helpTipRunShortcut)), false },
+                                               q(quorlin::tr(K::helpTipRunShortcut)) },
             nullptr));
         const std::string drawn = fields.shortcutName("");
         layout_->addWidget(inset(lineField(

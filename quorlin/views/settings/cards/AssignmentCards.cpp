@@ -514,7 +514,7 @@ QWidget* AssignmentCards::card(const UUID& id)
             note->setCursorPosition(std::min(position, static_cast<int>(value.size())));
         }
     });
-    rows->addWidget(new SettingsRow({ "tag", words(K::inspectorName), std::nullopt, std::nullopt, true }, note));
+    rows->addWidget(new SettingsRow({ "tag", words(K::inspectorName), std::nullopt, std::nullopt }, note));
 
     rows->addWidget(new RowDivider);
     auto* mode = new QToolButton;
@@ -539,8 +539,7 @@ QWidget* AssignmentCards::card(const UUID& id)
         for (int index = 0; index < 3; ++index)
             menu->actions()[index]->setIcon(allModes[index] == current ? Theme::symbolIcon("checkmark") : QIcon());
     });
-    rows->addWidget(
-        new SettingsRow({ "square.grid.2x2", words(K::assignApps), std::nullopt, std::nullopt, true }, mode));
+    rows->addWidget(new SettingsRow({ "square.grid.2x2", words(K::assignApps), std::nullopt, std::nullopt }, mode));
     if (now.apps.mode != Mode::all && inputs_.appChips) {
         if (QWidget* chips = inputs_.appChips(item, inputs_.groups ? inputs_.groups() : std::vector<AppGroup> {})) {
             auto* inset = new QWidget;
@@ -563,7 +562,7 @@ QWidget* AssignmentCards::card(const UUID& id)
         clicks->setChecked(false);
         clicks->setEnabled(false);
         rows->addWidget(new SettingsRow({ "cursorarrow.slash", words(K::assignHoldClicks),
-                                            words(K::assignHoldClicksLinux), words(K::helpTipHoldClicks), true },
+                                            words(K::assignHoldClicksLinux), words(K::helpTipHoldClicks) },
             clicks));
     }
 
@@ -595,7 +594,7 @@ QWidget* AssignmentCards::card(const UUID& id)
         enabled->setChecked(item.get().enabled);
     });
     endRow->addWidget(enabled);
-    rows->addWidget(new SettingsRow({ "power", words(K::assignEnabled), std::nullopt, std::nullopt, true }, end));
+    rows->addWidget(new SettingsRow({ "power", words(K::assignEnabled), std::nullopt, std::nullopt }, end));
     return box;
 }
 

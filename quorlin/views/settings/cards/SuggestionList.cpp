@@ -185,9 +185,13 @@ SuggestionRow::SuggestionRow(
 
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
+    // The name wraps rather than pushing the shortcut out of a narrow
+    // column; the badges stand on a line of their own under it.
+    QLabel* name = textLabel(q(texts.label), Theme::bodyFont(), Theme::textColour(*this));
+    name->setWordWrap(true);
+    words->addWidget(name);
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
-    line->addWidget(textLabel(q(texts.label), Theme::bodyFont(), Theme::textColour(*this)));
     if (pick.classic) {
         QColor fill = Theme::accent.in(*this);
         fill.setAlphaF(0.2);
@@ -196,7 +200,10 @@ SuggestionRow::SuggestionRow(
     if (usedBy)
         line->addWidget(new Badge(q(quorlin::tr(K::suggestInUse)), secondary, Theme::textColour(*this, 0.07)));
     line->addStretch(1);
-    words->addLayout(line);
+    if (pick.classic || usedBy)
+        words->addLayout(line);
+    else
+        delete line;
     QFont caption = Theme::calloutFont();
     caption.setPixelSize(11);
     auto* reason = textLabel(q(texts.reason), caption, secondary);

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QToolTip>
 
 #include <algorithm>
@@ -30,23 +31,47 @@ QString q(const std::string& text)
     return QString::fromStdString(text);
 }
 
-// One line of a spot: at its natural size when it fits, else drawn smaller
-// down to `smallest` of that size, and only then cut. Gives what it did.
-LookAudit::FittedText drawFitted(QPainter& painter, const QRectF& box, const QString& text, double smallest)
+// One role's text in a spot, at that role's one size: broken onto as many
+// lines as it needs up to `most`, and cut only past them.
+struct Wrapped {
+    QStringList lines;
+    bool cut = false;
+};
+
+Wrapped wrapped(const QFont& font, const QString& text, double width, int most)
 {
-    const double natural = painter.fontMetrics().horizontalAdvance(text);
-    const double scale = natural > box.width() ? std::max(smallest, box.width() / natural) : 1.0;
-    painter.save();
-    painter.translate(box.left(), box.center().y());
-    painter.scale(scale, scale);
-    const QRectF line(0, -box.height() / scale / 2, box.width() / scale, box.height() / scale);
-    const QString shown = natural * scale <= box.width() + 0.5
-        ? text
-        : painter.fontMetrics().elidedText(text, Qt::ElideRight, int(std::floor(line.width())));
-    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, shown);
-    painter.restore();
-    return { text.toStdString(), scale, smallest, shown != text };
+    Wrapped result;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        result.lines.push_back(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    if (result.lines.size() > most) {
+        QString rest = result.lines.mid(most - 1).join(QLatin1Char(' '));
+        result.lines = result.lines.mid(0, most - 1);
+        result.lines.push_back(QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width));
+        result.cut = true;
+    }
+    return result;
 }
+
+void drawLines(QPainter& painter, const QRectF& box, const QStringList& lines, double lineHeight)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        painter.drawText(QRectF(box.left(), box.top() + double(i) * lineHeight, box.width(), lineHeight),
+            Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
+}
+
+// A spot's text has 5 points above and below it; a spot whose text needs
+// more lines than its height holds grows by them, about its middle.
+constexpr double textPadding = 5;
+constexpr int mostTitleLines = 2;
+constexpr int mostSecondLines = 3;
 
 } // namespace
 
@@ -55,7 +80,7 @@ PadMap::PadMap(Inputs inputs, QWidget* parent)
     , inputs_(std::move(inputs))
 {
     setMouseTracking(true);
-    setMinimumSize(400, 360);
+    setMinimumSize(300, 360);
     pointerAnimation_.setEasingCurve(QEasingCurve::OutCubic);
     connect(&pointerAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         if (value.isValid())
@@ -125,7 +150,6 @@ std::vector<PadMap::SpotLook> PadMap::looks() const
         if (!item) {
             look.second = overlaps.empty() ? QStringLiteral("+ ") + q(quorlin::tr(K::mapFree))
                                            : q(quorlin::tr(K::mapMacUses, label(overlaps.front())));
-            look.smallest = overlaps.empty() ? 0.85 : 0.75;
         } else if (item->needsKey) {
             look.second = q(quorlin::tr(K::mapNotSet));
             look.tone = SpotLook::Tone::warning;
@@ -147,10 +171,12 @@ std::vector<PadMap::SpotLook> PadMap::looks() const
 
 QRect PadMap::reach(const Drawn& spot)
 {
+    // Half of what three lines more than a spot holds add.
+    constexpr int growRoom = 22;
     // Lifted 2 when selected, its shadow 5 below, and room for the edges'
     // and the letters' smoothing.
     return QRectF(spot.shown.x, spot.shown.y, spot.shown.width, spot.shown.height)
-        .adjusted(-8, -10, 8, 13)
+        .adjusted(-8, -10 - growRoom, 8, 13 + growRoom)
         .toAlignedRect();
 }
 
@@ -209,6 +235,24 @@ void PadMap::paintEvent(QPaintEvent* event)
         QRectF rect(spot.shown.x, spot.shown.y, spot.shown.width, spot.shown.height);
         if (isSelected)
             rect.translate(0, -2);
+        // The text at one size per role, never scaled with the spot.
+        const QFont titleFont = Theme::calloutFont();
+        QFont captionFont = titleFont;
+        captionFont.setPixelSize(Theme::captionPixels);
+        constexpr double glyphHeight = 11;
+        constexpr double glyphLeft = -2;
+        constexpr double titleLeft = glyphLeft + GestureGlyph::widthPerHeight * glyphHeight + 4;
+        const double textWidth = rect.width() - 16;
+        const Wrapped title = wrapped(titleFont, look.title, textWidth - titleLeft, mostTitleLines);
+        const Wrapped second = wrapped(captionFont, look.second, textWidth, mostSecondLines);
+        const double titleLine = std::ceil(QFontMetricsF(titleFont).lineSpacing());
+        const double captionLine = std::ceil(QFontMetricsF(captionFont).lineSpacing());
+        const double textHeight
+            = double(title.lines.size()) * titleLine + 1 + double(second.lines.size()) * captionLine;
+        const double grow = std::max(0.0, textHeight + 2 * textPadding - rect.height());
+        rect.adjust(0, -grow / 2, 0, grow / 2);
+        fitted.push_back({ look.title.toStdString(), title.cut });
+        fitted.push_back({ look.second.toStdString(), second.cut });
         painter.save();
         if (look.dimmed)
             painter.setOpacity(0.6);
@@ -239,28 +283,19 @@ void PadMap::paintEvent(QPaintEvent* event)
         painter.drawRoundedRect(
             rect.adjusted(pen.widthF() / 2, pen.widthF() / 2, -pen.widthF() / 2, -pen.widthF() / 2), 9, 9);
 
-        // The text, scaled with the spot.
-        const double sx = spot.shown.width / spot.flat.width;
-        const double sy = spot.shown.height / spot.flat.height;
-        painter.translate(rect.topLeft());
-        painter.scale(sx, sy);
-        const QRectF area(8, 5, spot.flat.width - 16, spot.flat.height - 10);
-        QFont callout = Theme::calloutFont();
-        painter.setFont(callout);
+        const QRectF area = rect.adjusted(8, 0, -8, 0);
+        const double top = rect.center().y() - textHeight / 2;
+        painter.setFont(titleFont);
         painter.setPen(primary);
         // A row of five dots fills the glyph's whole width: the title keeps a
         // clear gap after it, so the dots never read as part of the word.
-        constexpr double glyphHeight = 11;
-        constexpr double glyphLeft = -2;
-        constexpr double titleLeft = glyphLeft + GestureGlyph::widthPerHeight * glyphHeight + 4;
         painter.save();
-        painter.translate(area.left() + glyphLeft, area.top() + 3.5);
+        painter.translate(area.left() + glyphLeft, top + (titleLine - glyphHeight) / 2);
         GestureGlyph::paint(painter, QPointF(0, 0), spot.gesture, glyphHeight, Theme::accentText.in(*this),
             Theme::textColour(*this, Theme::secondaryOpacity));
         painter.restore();
         painter.setPen(primary);
-        fitted.push_back(drawFitted(
-            painter, QRectF(area.left() + titleLeft, area.top(), area.width() - titleLeft, 18), look.title, 0.8));
+        drawLines(painter, QRectF(area.left() + titleLeft, top, area.width() - titleLeft, 0), title.lines, titleLine);
         // On the dark slab the usual secondary text falls below 4.5:1: the
         // spots' second lines are drawn stronger there.
         QColor secondColour = Theme::textColour(*this, dark ? 0.82 : Theme::secondaryOpacity);
@@ -268,12 +303,10 @@ void PadMap::paintEvent(QPaintEvent* event)
             secondColour = Theme::warning.in(*this);
         else if (look.tone == SpotLook::Tone::primary)
             secondColour = primary;
-        QFont caption = callout;
-        caption.setPixelSize(11);
-        painter.setFont(caption);
+        painter.setFont(captionFont);
         painter.setPen(secondColour);
-        fitted.push_back(
-            drawFitted(painter, QRectF(area.left(), area.top() + 19, area.width(), 16), look.second, look.smallest));
+        drawLines(painter, QRectF(area.left(), top + double(title.lines.size()) * titleLine + 1, area.width(), 0),
+            second.lines, captionLine);
         painter.restore();
     }
     std::vector<LookAudit::FittedText> fitted;

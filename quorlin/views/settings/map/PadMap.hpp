@@ -61,7 +61,6 @@ public:
         bool overlapped = false;
         QString title;
         QString second;
-        double smallest = 1;
         Tone tone = Tone::secondary;
 
         friend bool operator==(const SpotLook&, const SpotLook&) = default;

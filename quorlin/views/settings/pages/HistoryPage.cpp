@@ -94,12 +94,12 @@ void HistoryPage::refresh()
         head->setFont(Theme::calloutFont());
         head->setMinimumHeight(26);
         head->setStretchLastSection(false);
-        head->setSectionResizeMode(0, QHeaderView::Fixed);
-        head->setSectionResizeMode(1, QHeaderView::Stretch);
-        head->setSectionResizeMode(2, QHeaderView::Fixed);
+        // The time, the gesture and the application as wide as their longest
+        // entry (or title); the result takes the rest.
+        head->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        head->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+        head->setSectionResizeMode(2, QHeaderView::ResizeToContents);
         head->setSectionResizeMode(3, QHeaderView::Stretch);
-        head->resizeSection(0, timeWidth);
-        head->resizeSection(2, appWidth);
         QFont digits = Theme::bodyFont();
         digits.setStyleHint(QFont::TypeWriter);
         digits.setFamilies({ QStringLiteral("monospace") });
@@ -111,13 +111,14 @@ void HistoryPage::refresh()
             item->setText(3, q(fired.outcome.text()));
             item->setForeground(3, faint);
             item->setData(0, Qt::UserRole, q(fired.id.text()));
-            item->setSizeHint(0, QSize(timeWidth, rowHeight));
+            item->setSizeHint(0, QSize(table->fontMetrics().horizontalAdvance(item->text(0)) + cellPadding, rowHeight));
             auto* cell = new QWidget;
             auto* cellRow = new QHBoxLayout(cell);
             cellRow->setContentsMargins(2, 0, 2, 0);
             cellRow->setSpacing(6);
             cellRow->addWidget(new GestureGlyph(fired.gesture, 14));
             cellRow->addWidget(label(q(label(fired.gesture, shapes)), Theme::bodyFont()), 1);
+            item->setSizeHint(1, QSize(cell->sizeHint().width() + cellPadding, rowHeight));
             table->setItemWidget(item, 1, cell);
         }
         table_ = table;

@@ -34,9 +34,9 @@ class HistoryPage : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int timeWidth = 80;
-    static constexpr int appWidth = 140;
     static constexpr int rowHeight = 30;
+    // Room beside a cell's text: the item's own margins and the column gap.
+    static constexpr int cellPadding = 24;
 
     explicit HistoryPage(HistoryServices services, QWidget* parent = nullptr);
 

@@ -331,7 +331,7 @@ TriggerRow::TriggerRow(Binding<DrawingSettings> drawing, QWidget* parent)
         row->addWidget(warning);
     }
     layout->addWidget(new SettingsRow(
-        { "scribble.variable", text(K::shapesTrigger), q(help(current.trigger.mode)), std::nullopt, false }, control));
+        { "scribble.variable", text(K::shapesTrigger), q(help(current.trigger.mode)), std::nullopt }, control));
 }
 
 // --- The page ----------------------------------------------------------------

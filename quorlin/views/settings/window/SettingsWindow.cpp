@@ -85,6 +85,34 @@ void clearLayout(QLayout* layout)
 }
 
 // A rounded box that paints its fill and, when asked, a one-point border.
+// Keeps a click layer the size of the row it lies over.
+class SizeFollower : public QObject {
+public:
+    explicit SizeFollower(QWidget* follower)
+        : QObject(follower)
+        , follower_(follower)
+    {
+        follower->parentWidget()->installEventFilter(this);
+        follower->setGeometry(follower->parentWidget()->rect());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && watched == follower_->parentWidget())
+            follower_->setGeometry(follower_->parentWidget()->rect());
+        return false;
+    }
+
+private:
+    QWidget* follower_;
+};
+
+void followSize(QWidget* follower)
+{
+    new SizeFollower(follower);
+}
+
 class Capsule : public QWidget {
 public:
     Capsule(std::function<QColor()> fill, std::function<std::optional<QColor>()> border, double radius)
@@ -140,7 +168,8 @@ SettingsWindow::SettingsWindow(WindowStore store, WindowEngine engine, Scheduler
     , scheduler_(scheduler)
     , model_(std::move(store), scheduler)
 {
-    setFixedSize(contentWidth, contentHeight);
+    setMinimumSize(smallestWidth, smallestHeight);
+    resize(contentWidth, contentHeight);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -160,10 +189,20 @@ SettingsWindow::SettingsWindow(WindowStore store, WindowEngine engine, Scheduler
     banners_->layout()->setContentsMargins(0, 0, 0, 0);
     banners_->layout()->setSpacing(0);
     column->addWidget(banners_);
+    // A window lower than a page scrolls it; none scrolls sideways.
+    auto* pageScroll = new QScrollArea;
+    pageScroll->setObjectName(QStringLiteral("pageScroll"));
+    pageScroll->setWidgetResizable(true);
+    pageScroll->setFrameShape(QFrame::NoFrame);
+    pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pageScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    pageScroll->viewport()->setAutoFillBackground(false);
     pageHolder_ = new QWidget;
+    pageHolder_->setAutoFillBackground(false);
     new QVBoxLayout(pageHolder_);
     pageHolder_->layout()->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(pageHolder_, 1);
+    pageScroll->setWidget(pageHolder_);
+    column->addWidget(pageScroll, 1);
     row->addWidget(right, 1);
 
     loadNotice_ = std::make_unique<LoadNoticeWatch>(engine_.banners.noticeShown, engine_.banners.noticeGone);
@@ -279,6 +318,12 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
     names->addWidget(brandVersion);
     brandRow->addLayout(names, 1);
     column->addWidget(brand);
+    auto* smallIcon = new QLabel;
+    smallIcon->setPixmap(StatusIcon::programIcon().pixmap(QSize(32, 32), devicePixelRatioF()));
+    smallIcon->setFixedSize(32, 32);
+    smallIcon->hide();
+    column->addWidget(smallIcon, 0, Qt::AlignHCenter);
+    column->addSpacing(8);
 
     auto* items = new QWidget;
     auto* itemColumn = new QVBoxLayout(items);
@@ -334,7 +379,7 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
             // A click on the chosen row leaves it chosen.
             refreshSidebar_();
         });
-        button->setGeometry(0, 0, 190, 34);
+        followSize(button);
         button->raise();
         itemColumn->addWidget(item);
         rows->push_back({ section, entry.symbol, entry.title, symbol, title, count, button });
@@ -361,7 +406,7 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
     auto* open = new QPushButton(box);
     open->setFlat(true);
     open->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-    open->setGeometry(0, 0, 190, 120);
+    followSize(open);
     QObject::connect(open, &QPushButton::clicked, this, [this] { model_.setSection(Section::history); });
     statusColumn->addWidget(box);
 
@@ -369,6 +414,18 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
         QPalette palette = words->palette();
         palette.setColor(QPalette::WindowText, colour);
         words->setPalette(palette);
+    };
+    narrowSidebar_ = [rows, brand, smallIcon, statusTitle, statusDetail, sidebar](bool narrow) {
+        sidebar->setFixedWidth(narrow ? 60 : 210);
+        brand->setVisible(!narrow);
+        smallIcon->setVisible(narrow);
+        for (const Row& row : *rows) {
+            row.titleView->setVisible(!narrow);
+            row.countView->setVisible(!narrow && !row.countView->text().isEmpty());
+            row.button->setToolTip(narrow ? text(row.title) : QString());
+        }
+        statusTitle->setVisible(!narrow);
+        statusDetail->setVisible(!narrow);
     };
     refreshSidebar_
         = [this, rows, brandName, brandVersion, box, dotColour, dotView, statusTitle, statusDetail, setColour] {
@@ -387,7 +444,9 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
                       row.countView->setText(QString::number(count->second));
                       setColour(row.countView, Theme::textColour(*this, on ? 1.0 : Theme::secondaryOpacity));
                   }
-                  row.countView->setVisible(counted);
+                  if (!counted)
+                      row.countView->clear();
+                  row.countView->setVisible(counted && !narrow_);
                   row.button->setAccessibleName(text(row.title));
                   row.button->setChecked(on);
                   row.button->parentWidget()->update();
@@ -406,6 +465,16 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
               setColour(statusDetail, Theme::textColour(*this, Theme::secondaryOpacity));
               box->update();
           };
+}
+
+void SettingsWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const bool narrow = width() < narrowWidth;
+    if (narrow != narrow_) {
+        narrow_ = narrow;
+        narrowSidebar_(narrow);
+    }
 }
 
 void SettingsWindow::changeEvent(QEvent* event)
@@ -643,6 +712,7 @@ QWidget* SettingsWindow::assignmentsPage()
     mapRow->addWidget(scroll);
     column->addLayout(mapRow, 1);
     padMap_->setMinimumHeight(560);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto shownPreferences = std::make_shared<SystemGestures::Preferences>();
     auto shownReading = std::make_shared<std::optional<SystemReading>>();

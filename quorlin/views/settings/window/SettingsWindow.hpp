@@ -61,8 +61,14 @@ class SettingsWindow : public QWidget {
     Q_OBJECT
 
 public:
+    // The size the window opens at where the screen has room, and the
+    // smallest it may be made.
     static constexpr int contentWidth = 1220;
     static constexpr int contentHeight = 760;
+    static constexpr int smallestWidth = 780;
+    static constexpr int smallestHeight = 420;
+    // Below this width the sidebar shows its symbols only.
+    static constexpr int narrowWidth = 990;
 
     SettingsWindow(WindowStore store, WindowEngine engine, Scheduler& scheduler, QWidget* parent = nullptr);
     ~SettingsWindow() override;
@@ -81,8 +87,11 @@ public:
     void setShowsRecording(bool on);
     void setShowsAdvanced(bool on);
 
+    bool sidebarNarrow() const { return narrow_; }
+
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildSidebar(QWidget* sidebar);
@@ -102,6 +111,9 @@ private:
     PadMap* padMap_ = nullptr;
     TargetApps* targetStrip_ = nullptr;
     std::function<void()> refreshSidebar_;
+    // Shows the sidebar whole or as a column of symbols.
+    std::function<void(bool)> narrowSidebar_;
+    bool narrow_ = false;
     std::function<void()> refreshBanners_;
     std::function<void()> refreshPage_;
     // Builds the sidebar and the page anew in the colours of a new look.
