@@ -126,10 +126,7 @@ public:
     }
 
     // Moves the focus to the window with that app id; whether swaymsg said it did.
-    bool focus(const std::string& appID)
-    {
-        return command("[app_id=\"" + appID + "\"] focus");
-    }
+    bool focus(const std::string& appID) { return command("[app_id=\"" + appID + "\"] focus"); }
 
     // The frame Sway gives each window of the process ("normal" where Sway
     // draws it, "csd" where the client does), from its tree of windows.

@@ -29,9 +29,9 @@
 #include "quorlin/platform/LinuxFileSystem.hpp"
 #include "quorlin/platform/Updates.hpp"
 #include "quorlin/text/Localization.hpp"
-#include "quorlin/views/settings/cards/MacUsesCard.hpp"
 #include "quorlin/views/common/LookAudit.hpp"
 #include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/settings/cards/MacUsesCard.hpp"
 #include "quorlin/views/settings/pages/WhatsNew.hpp"
 #include "quorlin/views/shell/StatusIcon.hpp"
 
