@@ -543,8 +543,14 @@ TEST_F(ShellProgram, ClosingTheLastWindowLeavesTheProgramWithinReach)
             host.emplace(server_);
         const std::string err = tray ? "stderr-tray" : "stderr";
         const pid_t child = start(err);
+        // Started at once, the second could win the lock and run as the
+        // first: it waits until the first one shows itself, as a user would.
         if (tray) {
             ASSERT_TRUE(waitWhileRunning(child, [&] { return host->docked().has_value(); })) << errors(err);
+        } else {
+            ASSERT_TRUE(waitWhileRunning(child, [&] { return server_.shownWindow("Quorlin").has_value(); }))
+                << "without a tray the settings window does not open at start\n"
+                << errors(err);
         }
         // A second start opens the settings window, whatever opened first.
         const int opened = wait(start(err + "-open"));
