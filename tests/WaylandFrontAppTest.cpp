@@ -410,15 +410,17 @@ TEST_F(WaylandFrontAppTest, TheProgramsWindowsOnWaylandKeepSwaysFramesWithoutAnO
             { "XDG_CURRENT_DESKTOP", "sway" }, { "DISPLAY", "" },
             { "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder / "no-bus").string() } });
     // Without a touchpad or a tray the first start shows a window at once.
+    // Sway lists a new window before it has given it a frame ("none"), so
+    // the frames are read once every window has one.
     std::vector<std::string> frames;
-    const bool shown = waitFor([&] {
+    waitFor([&] {
         frames = sway_->framesOf(child);
-        return !frames.empty();
+        return !frames.empty() && std::ranges::find(frames, "none") == frames.end();
     });
     const std::string maps = quorlin::testing::readBytes("/proc/" + std::to_string(child) + "/maps");
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
-    ASSERT_TRUE(shown) << quorlin::testing::readBytes(folder / "stderr") << sway_->log();
+    ASSERT_FALSE(frames.empty()) << quorlin::testing::readBytes(folder / "stderr") << sway_->log();
     for (const std::string& frame : frames)
         EXPECT_EQ(frame, "normal") << "a window of the program has no frame drawn by Sway";
     for (const char* driver : { "libEGL_mesa", "_dri.so", "libLLVM" })
