@@ -1,6 +1,7 @@
 #include "quorlin/views/settings/cards/SuggestionList.hpp"
 
 #include <QEnterEvent>
+#include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -9,6 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
@@ -174,22 +177,22 @@ SuggestionRow::SuggestionRow(
     setAccessibleName(q(texts.accessibleName));
     setAccessibleDescription(q(texts.use));
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 9, 14, 9);
-    row->setSpacing(12);
+    row_ = new QHBoxLayout(this);
+    row_->setContentsMargins(14, 9, 14, 9);
+    row_->setSpacing(12);
     auto* icon = new QLabel;
     icon->setFixedWidth(22);
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(Theme::symbolPixmap(symbol(pick.action), 15, ink, devicePixelRatioF()));
-    row->addWidget(icon);
+    row_->addWidget(icon);
 
-    auto* words = new QVBoxLayout;
-    words->setSpacing(2);
+    words_ = new QVBoxLayout;
+    words_->setSpacing(2);
     // The name wraps rather than pushing the shortcut out of a narrow
     // column; the badges stand on a line of their own under it.
-    QLabel* name = textLabel(q(texts.label), Theme::bodyFont(), Theme::textColour(*this));
-    name->setWordWrap(true);
-    words->addWidget(name);
+    name_ = textLabel(q(texts.label), Theme::bodyFont(), Theme::textColour(*this));
+    name_->setWordWrap(true);
+    words_->addWidget(name_);
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
     if (pick.classic) {
@@ -200,20 +203,23 @@ SuggestionRow::SuggestionRow(
     if (usedBy)
         line->addWidget(new Badge(q(quorlin::tr(K::suggestInUse)), secondary, Theme::textColour(*this, 0.07)));
     line->addStretch(1);
-    if (pick.classic || usedBy)
-        words->addLayout(line);
-    else
+    if (pick.classic || usedBy) {
+        words_->addLayout(line);
+        badgeLine_ = line;
+    } else {
         delete line;
+    }
     QFont caption = Theme::calloutFont();
     caption.setPixelSize(11);
     auto* reason = textLabel(q(texts.reason), caption, secondary);
     reason->setWordWrap(true);
-    words->addWidget(reason);
-    row->addLayout(words, 1);
-    row->addSpacing(8);
-    row->addWidget(new Keycap(q(texts.shortcut)));
+    words_->addWidget(reason);
+    row_->addLayout(words_, 1);
+    row_->addSpacing(8);
+    keycap_ = new Keycap(q(texts.shortcut));
+    row_->addWidget(keycap_);
     plus_ = new QLabel;
-    row->addWidget(plus_);
+    row_->addWidget(plus_);
     setHovering(false);
 
     if (usedBy) {
@@ -232,6 +238,62 @@ void SuggestionRow::setHovering(bool on)
     const QColor colour = on ? Theme::accentText.in(*this) : Theme::textColour(*this, Theme::secondaryOpacity * 0.6);
     plus_->setPixmap(Theme::symbolPixmap("plus.circle.fill", 15, colour, devicePixelRatioF()));
     update();
+}
+
+int SuggestionRow::besideRoom() const
+{
+    const QMargins margins = row_->contentsMargins();
+    // The icon, the spacer before the keycap, the keycap and the plus, and
+    // the spacing after each of them but the last.
+    return margins.left() + margins.right() + 22 + 8 + keycap_->sizeHint().width() + plus_->sizeHint().width()
+        + 4 * row_->spacing();
+}
+
+bool SuggestionRow::wantsKeycapBelow(int width) const
+{
+    // The words want their badges on one line and a few words of the name
+    // on each of its lines.
+    const QFontMetrics metrics(name_->font());
+    int longestWord = 0;
+    for (const QString& word : name_->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        longestWord = std::max(longestWord, metrics.horizontalAdvance(word));
+    constexpr int fewWords = 100;
+    int needs = std::min(metrics.horizontalAdvance(name_->text()), std::max(longestWord, fewWords));
+    if (badgeLine_)
+        needs = std::max(needs, badgeLine_->sizeHint().width());
+    return width - besideRoom() < needs;
+}
+
+void SuggestionRow::placeKeycap(bool below)
+{
+    if (below == below_)
+        return;
+    below_ = below;
+    if (below) {
+        row_->removeWidget(keycap_);
+        words_->insertWidget(1, keycap_, 0, Qt::AlignLeading);
+    } else {
+        words_->removeWidget(keycap_);
+        row_->insertWidget(row_->count() - 1, keycap_);
+    }
+    updateGeometry();
+}
+
+QSize SuggestionRow::minimumSizeHint() const
+{
+    // The narrowest row has its keycap under the name.
+    QSize size = QWidget::minimumSizeHint();
+    if (!below_) {
+        const int keycap = keycap_->sizeHint().width();
+        size.rwidth() += std::max(0, keycap - words_->minimumSize().width()) - keycap - row_->spacing();
+    }
+    return size;
+}
+
+void SuggestionRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeKeycap(wantsKeycapBelow(width()));
 }
 
 void SuggestionRow::paintEvent(QPaintEvent*)

@@ -6,7 +6,9 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 
 #include <array>
 #include <functional>
@@ -56,8 +58,14 @@ public:
 
     const Suggestions::Pick& pick() const { return pick_; }
     bool hovering() const { return hovering_; }
+    // Whether the shortcut's keycap stands under the name: it does when
+    // beside it the words would have too little room.
+    bool keycapBelow() const { return below_; }
+
+    QSize minimumSizeHint() const override;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -66,11 +74,21 @@ protected:
 
 private:
     void setHovering(bool on);
+    // The row's room besides the words when the keycap stands beside them.
+    int besideRoom() const;
+    bool wantsKeycapBelow(int width) const;
+    void placeKeycap(bool below);
 
     Suggestions::Pick pick_;
     std::function<void()> choose_;
     bool hovering_ = false;
     QLabel* plus_ = nullptr;
+    QLabel* name_ = nullptr;
+    QHBoxLayout* badgeLine_ = nullptr;
+    QWidget* keycap_ = nullptr;
+    QHBoxLayout* row_ = nullptr;
+    QVBoxLayout* words_ = nullptr;
+    bool below_ = false;
 };
 
 // Draws nothing at all when there are no offers.

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -479,6 +480,31 @@ void suggestionCases(CheckList& list)
             && expect(inUse.accessibleName.find(sentence) != std::string::npos, "in use not spoken")
             && expectEqual("use", tr(K::suggestUseHelp, inUse.label, inUse.shortcut), inUse.use)
             && expect(suggestions.rows()[1]->graphicsEffect() != nullptr, "a row in use is not dimmed");
+    });
+    list.add("提案: 狭い列ではキーキャップが名前の下に移り、行はその幅より広くならない", [] {
+        const Gesture used = Gesture::swipe(4, SwipeDirection::left);
+        SuggestionRow row(Suggestions::Pick(Action::previousTab, Suggestions::Reason::downCloses, true), used, {});
+        // Shown off screen, so a resize reaches the row at once.
+        row.setAttribute(Qt::WA_DontShowOnScreen);
+        row.show();
+        const auto settleAt = [&row](int width) {
+            for (int pass = 0; pass < 2; ++pass) {
+                row.resize(width, row.heightForWidth(width));
+                QApplication::sendPostedEvents();
+            }
+        };
+        settleAt(900);
+        const bool wideBeside = !row.keycapBelow();
+        const int besideMinimum = row.layout()->minimumSize().width();
+        const int narrow = row.minimumSizeHint().width();
+        settleAt(narrow);
+        return expect(wideBeside, "the keycap is under the name in a wide row")
+            && expect(narrow < besideMinimum,
+                "the narrowest row (" + std::to_string(narrow) + ") is no narrower than one with the keycap beside ("
+                    + std::to_string(besideMinimum) + ")")
+            && expect(row.keycapBelow(), "the keycap stays beside the name in the narrowest row")
+            && expect(row.layout()->minimumSize().width() <= narrow,
+                "the narrowest row's layout asks " + std::to_string(row.layout()->minimumSize().width()));
     });
     list.add("提案: 選ぶと鍵の動作になり、空白だけのメモは動作の名前に、メモがあれば残る", [] {
         Assignment blank(UUID::random(), false, Gesture::swipe(3, SwipeDirection::down),
