@@ -81,8 +81,11 @@ GroupEditor::GroupEditor(
     auto* bottom = new QHBoxLayout;
     QFont caption = Theme::calloutFont();
     caption.setPixelSize(11);
-    bottom->addWidget(secondary(q(quorlin::tr(K::groupsUses, static_cast<std::int64_t>(uses_))), caption, *this));
-    bottom->addStretch(1);
+    // Wraps rather than being cut where a language's words outgrow the
+    // room the delete button leaves.
+    QLabel* usedBy = secondary(q(quorlin::tr(K::groupsUses, static_cast<std::int64_t>(uses_))), caption, *this);
+    usedBy->setWordWrap(true);
+    bottom->addWidget(usedBy, 1);
     auto* remove = new QPushButton(text(K::groupsDelete));
     remove->setObjectName(QStringLiteral("groupDelete"));
     QPalette palette = remove->palette();
