@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "quorlin/engine/checks/EngineRig.hpp"
+#include "tests/Support.hpp"
 
 namespace quorlin::testing {
 
@@ -36,10 +37,11 @@ inline std::optional<std::string> installedProgram(const std::string& name)
     return std::nullopt;
 }
 
-// Runs the event loop until `done` holds or `patienceMS` have gone; says
-// whether it holds.
-inline bool waitOnLoop(const std::function<bool()>& done, qint64 patienceMS)
+// Runs the event loop until `done` holds; says whether it holds. The bound
+// is only reached by a compositor, client or report that never comes.
+inline bool waitFor(const std::function<bool()>& done)
 {
+    constexpr qint64 patienceMS = qint64(generousWaitSeconds) * 1000;
     QElapsedTimer guard;
     guard.start();
     while (!done() && guard.elapsed() < patienceMS) {

@@ -47,22 +47,10 @@ namespace {
 namespace fs = std::filesystem;
 using quorlin::ShellReportWorkspace;
 using quorlin::Workspace;
+using quorlin::testing::installedProgram;
 using quorlin::testing::TestDesktop;
+using quorlin::testing::waitFor;
 namespace ShellReport = quorlin::ShellReport;
-
-// Bounds every wait for the shell, its clients or their reports; only a
-// shell that never answers reaches it.
-constexpr qint64 patienceMS = qint64(quorlin::testing::generousWaitSeconds) * 1000;
-
-std::optional<std::string> program(const std::string& name)
-{
-    return quorlin::testing::installedProgram(name);
-}
-
-bool waitFor(const std::function<bool()>& done)
-{
-    return quorlin::testing::waitOnLoop(done, patienceMS);
-}
 
 // A user's session of the test's own: a home, a runtime folder, a session
 // bus started in that environment (so that the settings service it starts
@@ -99,7 +87,7 @@ public:
         int address[2];
         if (::pipe(address) != 0)
             return;
-        bus_ = spawn({ *program("dbus-daemon"), "--session", "--nofork", "--nopidfile",
+        bus_ = spawn({ *installedProgram("dbus-daemon"), "--session", "--nofork", "--nopidfile",
                          "--print-address=" + std::to_string(address[1]) },
             "bus.log", address[1]);
         ::close(address[1]);
@@ -141,8 +129,8 @@ public:
     bool startShell()
     {
         const fs::path wrapper = fs::path(QUORLIN_FIXTURES).parent_path() / "gnome" / "with-system-bus";
-        shell_ = spawn({ wrapper, *program("gnome-shell"), "--headless", "--wayland", "--no-x11", "--virtual-monitor",
-                           "1280x800" },
+        shell_ = spawn({ wrapper, *installedProgram("gnome-shell"), "--headless", "--wayland", "--no-x11",
+                           "--virtual-monitor", "1280x800" },
             "shell.log");
         const QDBusConnection connection = bus();
         if (!waitFor([&] { return !running(shell_) || ShellReport::gnomeShellVersion(connection).has_value(); })
@@ -199,7 +187,7 @@ public:
     // A terminal window with that app id; it stays until closed.
     void open(const std::string& appID)
     {
-        windows_[appID] = spawn({ *program("foot"), "--app-id=" + appID, "cat" }, "foot-" + appID + ".log", -1,
+        windows_[appID] = spawn({ *installedProgram("foot"), "--app-id=" + appID, "cat" }, "foot-" + appID + ".log", -1,
             { { "WAYLAND_DISPLAY", display_ } });
     }
     void close(const std::string& appID)
@@ -271,9 +259,10 @@ const std::string second = TestDesktop::filesApp;
 // front.
 TEST(GnomeShell, TheInstalledExtensionReportsEachFocusChangeAndAnOnlyInAssignmentFollowsIt)
 {
-    if (!program("gnome-shell"))
+    if (!installedProgram("gnome-shell"))
         GTEST_SKIP() << "gnome-shell is not installed";
-    ASSERT_TRUE(program("foot") && program("dbus-daemon") && program("gsettings") && program("unshare"))
+    ASSERT_TRUE(installedProgram("foot") && installedProgram("dbus-daemon") && installedProgram("gsettings")
+        && installedProgram("unshare"))
         << "GNOME Shell's test needs foot, dbus-daemon, gsettings and unshare";
     quorlin::testing::ensureGuiApplication();
     TestDesktop::get();
@@ -296,9 +285,10 @@ TEST(GnomeShell, TheInstalledExtensionReportsEachFocusChangeAndAnOnlyInAssignmen
     EXPECT_NE(metadata.find('"' + major + '"'), std::string::npos)
         << "the installed form is not the one made for GNOME Shell " << *version << ": " << metadata;
     session.stopShell();
-    ASSERT_TRUE(session.run({ *program("gsettings"), "set", "org.gnome.shell", "enabled-extensions",
+    ASSERT_TRUE(session.run({ *installedProgram("gsettings"), "set", "org.gnome.shell", "enabled-extensions",
         std::string("['") + ShellReport::extensionUUID + "']" }));
-    ASSERT_TRUE(session.run({ *program("gsettings"), "set", "org.gnome.shell", "disable-user-extensions", "false" }));
+    ASSERT_TRUE(
+        session.run({ *installedProgram("gsettings"), "set", "org.gnome.shell", "disable-user-extensions", "false" }));
     ASSERT_TRUE(session.startShell()) << session.log();
 
     auto owned

@@ -42,22 +42,14 @@ namespace fs = std::filesystem;
 using quorlin::ShellReportWorkspace;
 using quorlin::Workspace;
 using quorlin::testing::TestDesktop;
+using quorlin::testing::waitFor;
 namespace ShellReport = quorlin::ShellReport;
-
-// Bounds every wait for KWin, its clients or the reports; only a KWin that
-// never answers reaches it.
-constexpr qint64 patienceMS = 180000;
 
 const fs::path runKWin = fs::path(QUORLIN_FIXTURES).parent_path() / "kwin" / "run-kwin";
 
 bool installed(const std::string& name)
 {
     return quorlin::testing::installedProgram(name).has_value();
-}
-
-bool waitFor(const std::function<bool()>& done)
-{
-    return quorlin::testing::waitOnLoop(done, patienceMS);
 }
 
 // Starts a program with the test's environment and `extra`, its output in `log`.

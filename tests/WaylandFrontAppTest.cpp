@@ -44,23 +44,12 @@ namespace {
 namespace fs = std::filesystem;
 using quorlin::WlrootsWorkspace;
 using quorlin::Workspace;
+using quorlin::testing::installedProgram;
 using quorlin::testing::TestDesktop;
+using quorlin::testing::waitFor;
 
-// Bounds every wait for Sway, its clients or their notices; only a
-// compositor that never answers reaches it.
-constexpr qint64 patienceMS = 120000;
 // The user Sway runs as when the tests run as root.
 constexpr uid_t nobody = 65534;
-
-std::optional<std::string> program(const std::string& name)
-{
-    return quorlin::testing::installedProgram(name);
-}
-
-bool waitFor(const std::function<bool()>& done)
-{
-    return quorlin::testing::waitOnLoop(done, patienceMS);
-}
 
 // A headless Sway of the test's own and the clients started in it.
 class Sway {
@@ -75,7 +64,7 @@ public:
         ::chmod((folder_ / "config").c_str(), 0644);
         if (::getuid() == 0 && ::chown(folder_.c_str(), nobody, nobody) != 0)
             return;
-        pids_.push_back(spawn({ *program("sway"), "-c", (folder_ / "config").string() },
+        pids_.push_back(spawn({ *installedProgram("sway"), "-c", (folder_ / "config").string() },
             { { "WLR_BACKENDS", "headless" }, { "WLR_LIBINPUT_NO_DEVICES", "1" }, { "WLR_RENDERER", "pixman" } },
             folder_ / "sway.log"));
         waitFor([this] {
@@ -121,7 +110,7 @@ public:
     // A terminal window with that app id; it stays until Sway ends.
     void open(const std::string& appID)
     {
-        pids_.push_back(spawn({ *program("foot"), "--app-id=" + appID, "cat" },
+        pids_.push_back(spawn({ *installedProgram("foot"), "--app-id=" + appID, "cat" },
             { { "WAYLAND_DISPLAY", display_ }, { "LC_ALL", "C.UTF-8" } }, folder_ / ("foot-" + appID + ".log")));
     }
 
@@ -135,7 +124,7 @@ public:
         const fs::path tree = folder_ / "tree.json";
         std::error_code ignored;
         fs::remove(tree, ignored);
-        const pid_t pid = spawn({ *program("swaymsg"), "-s", ipc_, "-t", "get_tree", "-r" }, {}, tree);
+        const pid_t pid = spawn({ *installedProgram("swaymsg"), "-s", ipc_, "-t", "get_tree", "-r" }, {}, tree);
         int status = 0;
         if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
             return {};
@@ -156,7 +145,7 @@ public:
     // Runs one Sway command, as a key binding would; whether swaymsg said it did.
     bool command(const std::string& words)
     {
-        const pid_t pid = spawn({ *program("swaymsg"), "-s", ipc_, words }, {}, folder_ / "swaymsg.log");
+        const pid_t pid = spawn({ *installedProgram("swaymsg"), "-s", ipc_, words }, {}, folder_ / "swaymsg.log");
         int status = 0;
         return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
@@ -168,8 +157,8 @@ private:
     {
         if (::getuid() == 0)
             arguments.insert(arguments.begin(),
-                { *program("setpriv"), "--reuid=" + std::to_string(nobody), "--regid=" + std::to_string(nobody),
-                    "--clear-groups" });
+                { *installedProgram("setpriv"), "--reuid=" + std::to_string(nobody),
+                    "--regid=" + std::to_string(nobody), "--clear-groups" });
         const pid_t pid = ::fork();
         if (pid == 0) {
             const int log = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
@@ -203,7 +192,7 @@ class WaylandFrontAppTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!program("sway"))
+        if (!installedProgram("sway"))
             return;
         quorlin::testing::ensureGuiApplication();
         TestDesktop::get();
@@ -217,9 +206,9 @@ protected:
 
     void SetUp() override
     {
-        if (!program("sway"))
+        if (!installedProgram("sway"))
             GTEST_SKIP() << "Sway is not installed";
-        ASSERT_TRUE(program("foot") && program("swaymsg")) << "Sway's tests need foot and swaymsg";
+        ASSERT_TRUE(installedProgram("foot") && installedProgram("swaymsg")) << "Sway's tests need foot and swaymsg";
         ASSERT_TRUE(sway_->running()) << sway_->log();
     }
 
