@@ -89,7 +89,7 @@ GroupEditor::GroupEditor(
     auto* remove = new QPushButton(text(K::groupsDelete));
     remove->setObjectName(QStringLiteral("groupDelete"));
     QPalette palette = remove->palette();
-    palette.setColor(QPalette::ButtonText, QColor(255, 59, 48));
+    palette.setColor(QPalette::ButtonText, Theme::warning.in(*this));
     remove->setPalette(palette);
     connect(remove, &QPushButton::clicked, this, [this] { askToDelete(); });
     bottom->addWidget(remove);
