@@ -165,8 +165,6 @@ void Engine::start()
             self->clicksMayHaveBeenMissed();
     };
     source_->start();
-    // The system has no prompt to show for the input rights: the status line
-    // names what is missing and the remedy.
     workspace_->onActivation = [self] {
         if (self)
             self->frontAppChanged();
@@ -176,6 +174,8 @@ void Engine::start()
         if (self)
             self->housekeeping();
     }));
+    // The system has no prompt to show for the input rights: the status line
+    // names what is missing and the remedy.
     refreshStatus();
 }
 

@@ -1,6 +1,6 @@
-// Settings applied to the recognizer, the scroll filter, a held key and a
-// running action; gesture and drawing capture for the settings window; drawn
-// strokes; the live reading for the meters.
+// Settings applied to the recognizer, a held key and a running action;
+// gesture and drawing capture for the settings window; drawn strokes; the live
+// reading for the meters.
 #include <algorithm>
 #include <utility>
 
@@ -20,6 +20,8 @@ void Engine::applySettings()
         config.extraKinds.reset();
         config.holdFingers = { 3, 4, 5 };
     }
+    // Only the scroll decision reads these, and the touchpads are read beside
+    // the desktop, which gets every scroll event: nothing asks it on Linux.
     scrollBlockFingers_.clear();
     for (std::int64_t fingers : settings.scrollBlockFingers())
         scrollBlockFingers_.insert(static_cast<int>(fingers));
