@@ -1,30 +1,50 @@
 #include "quorlin/text/KeyWordTexts.hpp"
 
-#include <cstddef>
-
 #include "quorlin/text/Localization.hpp"
 
 namespace quorlin::KeyWordTexts {
 
-namespace {
-
-constexpr std::size_t position(TextKey key)
-{
-    return static_cast<std::size_t>(key);
-}
-
-// The family must stay whole and in KeyWord's order for textKey() to count.
-static_assert(position(TextKey::keyWordDown) - position(TextKey::keyWordCtrl) + 1 == EnumNames<KeyWord>::table.size());
-static_assert(
-    position(TextKey::keyWordSuper) - position(TextKey::keyWordCtrl) == static_cast<std::size_t>(KeyWord::super));
-static_assert(
-    position(TextKey::keyWordPageDown) - position(TextKey::keyWordCtrl) == static_cast<std::size_t>(KeyWord::pageDown));
-
-} // namespace
-
 TextKey textKey(KeyWord word)
 {
-    return static_cast<TextKey>(position(TextKey::keyWordCtrl) + static_cast<std::size_t>(word));
+    switch (word) {
+    case KeyWord::ctrl:
+        return TextKey::keyWordCtrl;
+    case KeyWord::alt:
+        return TextKey::keyWordAlt;
+    case KeyWord::shift:
+        return TextKey::keyWordShift;
+    case KeyWord::super:
+        return TextKey::keyWordSuper;
+    case KeyWord::enter:
+        return TextKey::keyWordReturn;
+    case KeyWord::tab:
+        return TextKey::keyWordTab;
+    case KeyWord::space:
+        return TextKey::keyWordSpace;
+    case KeyWord::backspace:
+        return TextKey::keyWordBackspace;
+    case KeyWord::escape:
+        return TextKey::keyWordEsc;
+    case KeyWord::deleteForward:
+        return TextKey::keyWordDelete;
+    case KeyWord::home:
+        return TextKey::keyWordHome;
+    case KeyWord::end:
+        return TextKey::keyWordEnd;
+    case KeyWord::pageUp:
+        return TextKey::keyWordPageUp;
+    case KeyWord::pageDown:
+        return TextKey::keyWordPageDown;
+    case KeyWord::left:
+        return TextKey::keyWordLeft;
+    case KeyWord::right:
+        return TextKey::keyWordRight;
+    case KeyWord::up:
+        return TextKey::keyWordUp;
+    case KeyWord::down:
+        return TextKey::keyWordDown;
+    }
+    return TextKey::keyWordCtrl;
 }
 
 std::string text(KeyWord word)

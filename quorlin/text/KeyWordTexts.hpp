@@ -10,8 +10,7 @@
 
 namespace quorlin::KeyWordTexts {
 
-// The text key of a key word; the keys run in the order of KeyWord from
-// keyWordCtrl.
+// The text key of a key word.
 TextKey textKey(KeyWord word);
 
 // The word in the current interface language.

@@ -7,19 +7,6 @@ namespace quorlin {
 
 namespace {
 
-// The enumeration's values run 0 … count − 1 in table order; checked here so
-// that index() and the table can never disagree.
-constexpr bool tableFollowsDeclarationOrder()
-{
-    for (std::size_t i = 0; i < TextKeys::count; ++i) {
-        if (static_cast<std::size_t>(EnumNames<TextKey>::table[i].first) != i)
-            return false;
-    }
-    return true;
-}
-static_assert(tableFollowsDeclarationOrder());
-static_assert(TextKeys::count == 728);
-
 const std::unordered_map<std::string_view, TextKey>& keysByName()
 {
     static const std::unordered_map<std::string_view, TextKey> map = [] {

@@ -3,9 +3,10 @@
 // language. A key's name is also its entry in the text tables of every
 // language, and what shows when no table has a text for it.
 //
-// The declaration order matters: wording helpers pick a key by its place in a
-// family (the gesture kinds counted from kindSwipe, say), and the table builder
-// walks the keys in this order. Every family is contiguous.
+// The keys are listed once, in QUORLIN_TEXT_KEYS; the enumeration and its name
+// table are both made from that list, so a key and its name cannot drift apart.
+// The order is the order the table builder walks, and the order the texts
+// appear in the vocabulary; nothing picks a key by counting from another.
 #pragma once
 
 #include <array>
@@ -19,1470 +20,748 @@
 
 namespace quorlin {
 
+// clang-format off
+#define QUORLIN_TEXT_KEYS(KEY) \
+    KEY(menuRunning) \
+    KEY(menuPaused) \
+    KEY(menuNeedsPermission) \
+    KEY(menuCannotRead) \
+    KEY(menuSettingsBroken) \
+    KEY(menuSaveFailed) \
+    KEY(menuPause) \
+    KEY(menuResume) \
+    KEY(menuSettings) \
+    KEY(menuOpenAtLogin) \
+    KEY(menuOpenAtLoginNeedsApproval) \
+    KEY(menuTouchCheck) \
+    KEY(menuQuit) \
+    KEY(menuLoginFailed) \
+    KEY(menuLoginFailedHint) \
+    KEY(menuEdit) \
+    KEY(menuUndo) \
+    KEY(menuRedo) \
+    KEY(menuCut) \
+    KEY(menuCopy) \
+    KEY(menuPaste) \
+    KEY(menuSelectAll) \
+    KEY(menuWindow) \
+    KEY(menuClose) \
+    KEY(windowTouchCheck) \
+    KEY(bannerNeedsPermission) \
+    KEY(bannerOpenSettings) \
+    KEY(bannerCannotRead) \
+    KEY(bannerSaveFailed) \
+    KEY(bannerLoadFailed) \
+    KEY(bannerReveal) \
+    KEY(bannerPaused) \
+    KEY(bannerResume) \
+    KEY(assignEnabled) \
+    KEY(assignKind) \
+    KEY(assignDirection) \
+    KEY(assignCancel) \
+    KEY(assignKey) \
+    KEY(assignRecordByPressing) \
+    KEY(assignRecording) \
+    KEY(assignRecordHelp) \
+    KEY(assignModifierMenu) \
+    KEY(assignKeyButtonHelp) \
+    KEY(assignNeedsKey) \
+    KEY(assignApps) \
+    KEY(assignAddApp) \
+    KEY(assignChooseApp) \
+    KEY(assignChoosePrompt) \
+    KEY(assignRemoveApp) \
+    KEY(assignMemoPlaceholder) \
+    KEY(assignSameGestureHelp) \
+    KEY(assignOverlap) \
+    KEY(assignOverlapHelp) \
+    KEY(assignFourFingers) \
+    KEY(assignHoldClicks) \
+    KEY(scopeNoApps) \
+    KEY(scopeAndMore) \
+    KEY(scopeExcept) \
+    KEY(shapesTrigger) \
+    KEY(shapesOther) \
+    KEY(shapesDirectWarning) \
+    KEY(shapesDirectWarningHelp) \
+    KEY(shapesAdd) \
+    KEY(shapesRemove) \
+    KEY(shapesEmpty) \
+    KEY(shapesSelect) \
+    KEY(shapesName) \
+    KEY(shapesDefaultName) \
+    KEY(shapesSamples) \
+    KEY(shapesAddSample) \
+    KEY(shapesDrawNow) \
+    KEY(shapesAdded) \
+    KEY(shapesTooShort) \
+    KEY(shapesRemoveSample) \
+    KEY(shapesSampleCount) \
+    KEY(shapesReliableGood) \
+    KEY(shapesReliableNear) \
+    KEY(shapesReliableSpread) \
+    KEY(shapesReliableNeedsMore) \
+    KEY(shapesReliabilityTested) \
+    KEY(shapesReliabilityWeakest) \
+    KEY(shapesReliabilityNearest) \
+    KEY(shapesTry) \
+    KEY(shapesTryHelp) \
+    KEY(shapesMatched) \
+    KEY(shapesNotMatchedNear) \
+    KEY(shapesNotMatched) \
+    KEY(shapesNotUsableDirect) \
+    KEY(shapesNotUsableDirectHelp) \
+    KEY(shapesDeleteTitle) \
+    KEY(shapesDeleteMessage) \
+    KEY(shapesDelete) \
+    KEY(shapesCancel) \
+    KEY(shapesSignal) \
+    KEY(triggerHelpOff) \
+    KEY(triggerHelpAfterCircle) \
+    KEY(triggerHelpDirect) \
+    KEY(triggerHelpAfterGesture) \
+    KEY(triggerHelpCornerStart) \
+    KEY(triggerHelpRestingFinger) \
+    KEY(mapApps) \
+    KEY(mapAllApps) \
+    KEY(mapAddApp) \
+    KEY(mapMissingApp) \
+    KEY(mapRemoveMissingTitle) \
+    KEY(mapRemoveMissingMessage) \
+    KEY(mapRemoveMissing) \
+    KEY(mapTryToFind) \
+    KEY(mapTryToFindHelp) \
+    KEY(mapWaiting) \
+    KEY(mapCancel) \
+    KEY(mapDraw) \
+    KEY(mapFree) \
+    KEY(mapMacUses) \
+    KEY(mapNotSet) \
+    KEY(mapMore) \
+    KEY(mapOneFingerHint) \
+    KEY(mapAssignedCount) \
+    KEY(mapSwipeLeft) \
+    KEY(mapSwipeRight) \
+    KEY(mapSwipeUp) \
+    KEY(mapSwipeDown) \
+    KEY(mapTap) \
+    KEY(mapDoubleTap) \
+    KEY(mapPinchOpen) \
+    KEY(mapPinchClose) \
+    KEY(mapEdgeLeft) \
+    KEY(mapEdgeRight) \
+    KEY(mapEdgeTop) \
+    KEY(mapEdgeBottom) \
+    KEY(mapCornerTopLeft) \
+    KEY(mapCornerTopRight) \
+    KEY(mapCornerBottomLeft) \
+    KEY(mapCornerBottomRight) \
+    KEY(mapTipTapLeft) \
+    KEY(mapTipTapRight) \
+    KEY(mapHold) \
+    KEY(inspectorKeys) \
+    KEY(inspectorAssign) \
+    KEY(inspectorAssignFor) \
+    KEY(inspectorAddAnother) \
+    KEY(inspectorDelete) \
+    KEY(inspectorDeleteHelp) \
+    KEY(inspectorName) \
+    KEY(inspectorUsedIn) \
+    KEY(inspectorNotUsedIn) \
+    KEY(inspectorSensitivity) \
+    KEY(inspectorAppliesToAll) \
+    KEY(inspectorTapWaits) \
+    KEY(meterTryIt) \
+    KEY(meterZoneHint) \
+    KEY(meterFired) \
+    KEY(meterReached) \
+    KEY(meterReachedButNot) \
+    KEY(meterHintSwipe) \
+    KEY(meterHintPinchRotate) \
+    KEY(meterHintEdge) \
+    KEY(meterHintShape) \
+    KEY(meterHintTap) \
+    KEY(meterWrongFingers) \
+    KEY(meterResetHelp) \
+    KEY(meterTitleSwipe) \
+    KEY(meterTitleEdge) \
+    KEY(meterTitleCorner) \
+    KEY(meterTitleDoubleTap) \
+    KEY(meterTitlePinch) \
+    KEY(meterTitleRotate) \
+    KEY(meterTitleShape) \
+    KEY(meterEffectSwipe) \
+    KEY(meterEffectEdge) \
+    KEY(meterEffectCorner) \
+    KEY(meterEffectDoubleTap) \
+    KEY(meterEffectPinch) \
+    KEY(meterEffectRotate) \
+    KEY(meterEffectShape) \
+    KEY(meterMissMove) \
+    KEY(meterMissEdge) \
+    KEY(meterMissCorner) \
+    KEY(meterMissDoubleTap) \
+    KEY(meterMissShape) \
+    KEY(statusLast) \
+    KEY(statusNoneYet) \
+    KEY(statusHistoryHelp) \
+    KEY(statusRecent) \
+    KEY(statusTime) \
+    KEY(statusGesture) \
+    KEY(statusApp) \
+    KEY(statusResult) \
+    KEY(statusFile) \
+    KEY(statusFileHelp) \
+    KEY(statusReveal) \
+    KEY(statusReload) \
+    KEY(generalLanguage) \
+    KEY(generalLanguageFollowMac) \
+    KEY(generalLanguageDetail) \
+    KEY(generalAppearance) \
+    KEY(generalAppearanceDetail) \
+    KEY(appearanceSystem) \
+    KEY(appearanceLight) \
+    KEY(appearanceDark) \
+    KEY(navAssignments) \
+    KEY(navShapes) \
+    KEY(navHistory) \
+    KEY(navGeneral) \
+    KEY(assignFingers) \
+    KEY(generalInterface) \
+    KEY(generalBehavior) \
+    KEY(generalActive) \
+    KEY(generalActiveDetail) \
+    KEY(generalAccessibility) \
+    KEY(generalAccessibilityOn) \
+    KEY(generalTouchCheckDetail) \
+    KEY(generalOpen) \
+    KEY(unitMM) \
+    KEY(unitMMPrecise) \
+    KEY(unitSeconds) \
+    KEY(unitSecondsBrief) \
+    KEY(unitDegrees) \
+    KEY(percent) \
+    KEY(quoted) \
+    KEY(listComma) \
+    KEY(listDot) \
+    KEY(twoSentences) \
+    KEY(keyLeftSide) \
+    KEY(keyRightSide) \
+    KEY(keyWordCtrl) \
+    KEY(keyWordAlt) \
+    KEY(keyWordShift) \
+    KEY(keyWordSuper) \
+    KEY(keyWordReturn) \
+    KEY(keyWordTab) \
+    KEY(keyWordSpace) \
+    KEY(keyWordBackspace) \
+    KEY(keyWordEsc) \
+    KEY(keyWordDelete) \
+    KEY(keyWordHome) \
+    KEY(keyWordEnd) \
+    KEY(keyWordPageUp) \
+    KEY(keyWordPageDown) \
+    KEY(keyWordLeft) \
+    KEY(keyWordRight) \
+    KEY(keyWordUp) \
+    KEY(keyWordDown) \
+    KEY(probePlaceFingers) \
+    KEY(probeFingersSeen) \
+    KEY(probeStatus) \
+    KEY(probeAccessibility) \
+    KEY(probeReceiving) \
+    KEY(probeTapFiltering) \
+    KEY(probeTapListen) \
+    KEY(probeTapNone) \
+    KEY(probeRecent) \
+    KEY(probeNone) \
+    KEY(probeDetails) \
+    KEY(probeDoubleTaps) \
+    KEY(probeSingleTaps) \
+    KEY(probeResetCounts) \
+    KEY(probeLastContact) \
+    KEY(probeGap) \
+    KEY(probeLastWake) \
+    KEY(probeTouchAfterWake) \
+    KEY(probeArrived) \
+    KEY(probeNotYet) \
+    KEY(probeScrollLeak) \
+    KEY(probeTwoFinger) \
+    KEY(probePinchChange) \
+    KEY(probeRotateChange) \
+    KEY(probeMacPinch) \
+    KEY(probeMacRotate) \
+    KEY(probeEvents) \
+    KEY(probeBuiltAt) \
+    KEY(probeReenabled) \
+    KEY(probeSave) \
+    KEY(probeSaveHelp) \
+    KEY(probeReveal) \
+    KEY(probeRevealHelp) \
+    KEY(probeSaved) \
+    KEY(probeSaveEmpty) \
+    KEY(probeLogFailed) \
+    KEY(resultSent) \
+    KEY(resultPaused) \
+    KEY(resultOwnWindow) \
+    KEY(resultNoPermission) \
+    KEY(resultUnknownKey) \
+    KEY(resultNoAssignment) \
+    KEY(resultUnknownShapeNear) \
+    KEY(resultNoShapes) \
+    KEY(resultMacScreen) \
+    KEY(resultHolding) \
+    KEY(resultHeld) \
+    KEY(resultHeldWhy) \
+    KEY(holdEndTimeLimit) \
+    KEY(holdEndSilence) \
+    KEY(holdEndPaused) \
+    KEY(holdEndAssignment) \
+    KEY(holdEndApp) \
+    KEY(holdEndPermission) \
+    KEY(holdEndUnknown) \
+    KEY(storeTooLarge) \
+    KEY(storeKept) \
+    KEY(storeTwoKeys) \
+    KEY(storeNewer) \
+    KEY(storeNotJSON) \
+    KEY(storeMissing) \
+    KEY(storeWrongType) \
+    KEY(storeBrokenNoteKeep) \
+    KEY(storeBrokenNoteDefault) \
+    KEY(storeBrokenNoteBackup) \
+    KEY(storeKeptAside) \
+    KEY(storeKeptBefore) \
+    KEY(dirLeft) \
+    KEY(dirRight) \
+    KEY(dirUp) \
+    KEY(dirDown) \
+    KEY(pinchOpen) \
+    KEY(pinchClose) \
+    KEY(rotateLeft) \
+    KEY(rotateRight) \
+    KEY(edgeLeft) \
+    KEY(edgeRight) \
+    KEY(edgeTop) \
+    KEY(edgeBottom) \
+    KEY(cornerTopLeft) \
+    KEY(cornerTopRight) \
+    KEY(cornerBottomLeft) \
+    KEY(cornerBottomRight) \
+    KEY(gestureTap) \
+    KEY(gestureDoubleTap) \
+    KEY(gestureSwipeLeft) \
+    KEY(gestureSwipeRight) \
+    KEY(gestureSwipeUp) \
+    KEY(gestureSwipeDown) \
+    KEY(gesturePinchOpen) \
+    KEY(gesturePinchClose) \
+    KEY(gestureRotateLeft) \
+    KEY(gestureRotateRight) \
+    KEY(gestureEdgeLeft) \
+    KEY(gestureEdgeRight) \
+    KEY(gestureEdgeTop) \
+    KEY(gestureEdgeBottom) \
+    KEY(gestureCornerTopLeft) \
+    KEY(gestureCornerTopRight) \
+    KEY(gestureCornerBottomLeft) \
+    KEY(gestureCornerBottomRight) \
+    KEY(gestureTipTapLeft) \
+    KEY(gestureTipTapRight) \
+    KEY(gestureShape) \
+    KEY(gestureHold) \
+    KEY(kindSwipe) \
+    KEY(kindTap) \
+    KEY(kindDoubleTap) \
+    KEY(kindPinch) \
+    KEY(kindRotate) \
+    KEY(kindEdgeSwipe) \
+    KEY(kindCornerTap) \
+    KEY(kindTipTap) \
+    KEY(kindShape) \
+    KEY(kindHold) \
+    KEY(scopeModeAll) \
+    KEY(scopeModeOnly) \
+    KEY(scopeModeExcept) \
+    KEY(triggerOff) \
+    KEY(triggerAfterCircle) \
+    KEY(triggerDirect) \
+    KEY(triggerAfterGesture) \
+    KEY(triggerCornerStart) \
+    KEY(triggerRestingFinger) \
+    KEY(overlapScroll) \
+    KEY(overlapPageSwipe) \
+    KEY(overlapThreeFingerDrag) \
+    KEY(overlapFullScreenApps) \
+    KEY(overlapSpaces) \
+    KEY(overlapMissionControl) \
+    KEY(overlapAppExpose) \
+    KEY(overlapSecondaryClick) \
+    KEY(overlapSmartZoom) \
+    KEY(overlapLookUp) \
+    KEY(overlapZoom) \
+    KEY(overlapLaunchpad) \
+    KEY(overlapApps) \
+    KEY(overlapShowDesktop) \
+    KEY(overlapRotate) \
+    KEY(overlapPointer) \
+    KEY(overlapNotificationCenter) \
+    KEY(overlapTapToClick) \
+    KEY(choiceScroll) \
+    KEY(choicePointer) \
+    KEY(choicePageSwipeTwo) \
+    KEY(choicePageSwipeThree) \
+    KEY(choiceThreeFingerDrag) \
+    KEY(choiceSwipeSideThree) \
+    KEY(choiceSwipeSideFour) \
+    KEY(choiceSwipeUpThree) \
+    KEY(choiceSwipeUpFour) \
+    KEY(choiceSwipeDownThree) \
+    KEY(choiceSwipeDownFour) \
+    KEY(choiceSecondaryClick) \
+    KEY(choiceSmartZoom) \
+    KEY(choiceLookUp) \
+    KEY(choiceZoom) \
+    KEY(choicePinchThumb) \
+    KEY(choiceSpreadThumb) \
+    KEY(choiceRotate) \
+    KEY(choiceNotificationCenter) \
+    KEY(choiceTapToClick) \
+    KEY(placePointClick) \
+    KEY(placeScrollZoom) \
+    KEY(placeMoreGestures) \
+    KEY(placePointerControl) \
+    KEY(placeAlwaysOn) \
+    KEY(overlapSwitchWorkspace) \
+    KEY(overlapSwitchDesktop) \
+    KEY(overlapActivitiesOverview) \
+    KEY(overlapDesktopOverview) \
+    KEY(overlapWindowView) \
+    KEY(overlapMiddleClick) \
+    KEY(choiceScrollMethod) \
+    KEY(choiceDesktopEffect) \
+    KEY(placeGnomeTouchpad) \
+    KEY(placeKdeTouchpad) \
+    KEY(placeKdeEffects) \
+    KEY(placeCinnamonTouchpad) \
+    KEY(placeXfceTouchpad) \
+    KEY(placeMateTouchpad) \
+    KEY(placeLxqtTouchpad) \
+    KEY(placeBudgieTouchpad) \
+    KEY(placeDesktopTouchpad) \
+    KEY(overlapSection) \
+    KEY(overlapOpenHelp) \
+    KEY(suggestTitle) \
+    KEY(suggestHint) \
+    KEY(suggestUseHelp) \
+    KEY(suggestClassic) \
+    KEY(suggestInUse) \
+    KEY(suggestInUseOn) \
+    KEY(suggestDetail) \
+    KEY(reachSystem) \
+    KEY(reachEverywhere) \
+    KEY(reachTabs) \
+    KEY(reachPages) \
+    KEY(reachBrowsers) \
+    KEY(reachDocuments) \
+    KEY(actionCloseTab) \
+    KEY(actionReopenTab) \
+    KEY(actionNewTab) \
+    KEY(actionNextTab) \
+    KEY(actionPreviousTab) \
+    KEY(actionBack) \
+    KEY(actionForward) \
+    KEY(actionReload) \
+    KEY(actionAddressBar) \
+    KEY(actionTop) \
+    KEY(actionBottom) \
+    KEY(actionCopy) \
+    KEY(actionPaste) \
+    KEY(actionUndo) \
+    KEY(actionRedo) \
+    KEY(actionMinimize) \
+    KEY(actionHide) \
+    KEY(actionFullScreen) \
+    KEY(actionMissionControl) \
+    KEY(actionAppWindows) \
+    KEY(actionSpaceLeft) \
+    KEY(actionSpaceRight) \
+    KEY(actionSpotlight) \
+    KEY(actionScreenshot) \
+    KEY(actionConfirm) \
+    KEY(actionLockScreen) \
+    KEY(reasonSameDirection) \
+    KEY(reasonDownCloses) \
+    KEY(reasonDownStows) \
+    KEY(reasonOppositeOfClose) \
+    KEY(reasonUndoClose) \
+    KEY(reasonOverview) \
+    KEY(reasonAsOnIPadUndo) \
+    KEY(reasonAsOnIPadCopy) \
+    KEY(reasonPinchCloses) \
+    KEY(reasonSpreadEnlarges) \
+    KEY(reasonTurnAgain) \
+    KEY(reasonTurnBack) \
+    KEY(reasonTapOpens) \
+    KEY(reasonWithoutKeyboard) \
+    KEY(reasonDeliberate) \
+    KEY(reasonBesideFinger) \
+    KEY(reasonCorner) \
+    KEY(reasonPullToRefresh) \
+    KEY(reasonPullToSearch) \
+    KEY(reasonPopular) \
+    KEY(defaultNoteBack) \
+    KEY(defaultNoteForward) \
+    KEY(defaultNoteClose) \
+    KEY(defaultNoteReload) \
+    KEY(snapshotTriangle) \
+    KEY(snapshotCircle) \
+    KEY(snapshotNoteReopenTab) \
+    KEY(snapshotNoteAddressBar) \
+    KEY(snapshotNoteTalk) \
+    KEY(snapshotGroupBrowsers) \
+    KEY(snapshotNoteNewTab) \
+    KEY(onbWindowTitle) \
+    KEY(onbNext) \
+    KEY(onbBack) \
+    KEY(onbSkip) \
+    KEY(onbOpenSettings) \
+    KEY(onbWelcomeTitle) \
+    KEY(onbWelcomeBody) \
+    KEY(onbPermissionTitle) \
+    KEY(onbPermissionBody) \
+    KEY(onbGesturesTitle) \
+    KEY(onbGesturesBody) \
+    KEY(onbDrawLabel) \
+    KEY(onbAssignTitle) \
+    KEY(onbAssignBody) \
+    KEY(onbMacTitle) \
+    KEY(onbMacBody) \
+    KEY(onbMenuTitle) \
+    KEY(onbMenuBody) \
+    KEY(onbMenuAttention) \
+    KEY(onbNoTrayTitle) \
+    KEY(onbNoTrayBody) \
+    KEY(onbDoneTitle) \
+    KEY(onbDoneBody) \
+    KEY(onbDoneItem) \
+    KEY(onbDoneNothing) \
+    KEY(onbDoneTroubleNothing) \
+    KEY(assignHoldClicksLinux) \
+    KEY(generalHapticLinux) \
+    KEY(waitNoTouchpad) \
+    KEY(navHelp) \
+    KEY(helpShowOnboarding) \
+    KEY(helpStartTitle) \
+    KEY(helpGesturesTitle) \
+    KEY(helpGesturesBody) \
+    KEY(helpMenuTitle) \
+    KEY(helpTroubleTitle) \
+    KEY(helpKindCorner) \
+    KEY(helpKindDoubleTap) \
+    KEY(helpKindEdge) \
+    KEY(helpKindHold) \
+    KEY(helpKindPinch) \
+    KEY(helpKindRotate) \
+    KEY(helpKindShape) \
+    KEY(helpKindSwipe) \
+    KEY(helpKindTap) \
+    KEY(helpKindTip) \
+    KEY(helpMenuHidden) \
+    KEY(helpPrivacyNeverBody) \
+    KEY(helpPrivacyNeverTitle) \
+    KEY(helpPrivacyTitle) \
+    KEY(helpPrivacyUpdatesBody) \
+    KEY(helpPrivacyUpdatesTitle) \
+    KEY(helpStepAllowBody) \
+    KEY(helpStepAllowTitle) \
+    KEY(helpStepAssignBody) \
+    KEY(helpStepAssignTitle) \
+    KEY(helpStepUseBody) \
+    KEY(helpStepUseTitle) \
+    KEY(helpTipAccessibility) \
+    KEY(helpTipAssign) \
+    KEY(helpTipHistory) \
+    KEY(helpTipHold) \
+    KEY(helpTipHoldClicks) \
+    KEY(helpTipKeys) \
+    KEY(helpTipAIGuide) \
+    KEY(helpTipOverlap) \
+    KEY(helpTipShapes) \
+    KEY(helpTipTarget) \
+    KEY(helpTroubleBlankBody) \
+    KEY(helpTroubleBlankTitle) \
+    KEY(helpTroubleEdgeBody) \
+    KEY(helpTroubleEdgeTitle) \
+    KEY(helpTroubleMacScreenBody) \
+    KEY(helpTroubleMacScreenTitle) \
+    KEY(helpTroubleNothingBody) \
+    KEY(helpTroubleNothingTitle) \
+    KEY(helpTroubleOtherAppBody) \
+    KEY(helpTroubleOtherAppTitle) \
+    KEY(helpTroubleScrollBody) \
+    KEY(helpTroubleScrollTitle) \
+    KEY(helpTroubleThreeBody) \
+    KEY(helpTroubleThreeTitle) \
+    KEY(whatsNewTitle) \
+    KEY(whatsNewV1Title) \
+    KEY(whatsNewV1Body) \
+    KEY(whatsNewV101Title) \
+    KEY(whatsNewV101Body) \
+    KEY(whatsNewV102Title) \
+    KEY(whatsNewV102Body) \
+    KEY(menuCheckForUpdates) \
+    KEY(menuUpdateAvailable) \
+    KEY(updatesOffTitle) \
+    KEY(updatesOffBody) \
+    KEY(generalAutoCheck) \
+    KEY(generalAutoCheckDetail) \
+    KEY(generalUpdatesOff) \
+    KEY(generalUpdateApp) \
+    KEY(generalApplication) \
+    KEY(generalAdvanced) \
+    KEY(generalTrackpadCheck) \
+    KEY(generalStorage) \
+    KEY(generalAIGuide) \
+    KEY(generalAIGuideDetail) \
+    KEY(generalAIGuideCopied) \
+    KEY(doesTitle) \
+    KEY(doesKey) \
+    KEY(doesText) \
+    KEY(doesKeys) \
+    KEY(doesApp) \
+    KEY(doesLink) \
+    KEY(doesFile) \
+    KEY(doesShortcut) \
+    KEY(doesMethod) \
+    KEY(methodPaste) \
+    KEY(methodType) \
+    KEY(doesAddKey) \
+    KEY(doesAddWait) \
+    KEY(doesWait) \
+    KEY(unitSecondsLabel) \
+    KEY(doesRemoveStep) \
+    KEY(doesChoose) \
+    KEY(doesShortcutName) \
+    KEY(doesNeedsValue) \
+    KEY(mapIncomplete) \
+    KEY(whyLinkKind) \
+    KEY(whyFileKind) \
+    KEY(whyFileMissing) \
+    KEY(whyAppMissing) \
+    KEY(whyFailed) \
+    KEY(resultSentText) \
+    KEY(resultOpened) \
+    KEY(resultRan) \
+    KEY(resultNotOpened) \
+    KEY(resultClipboardFull) \
+    KEY(resultBusy) \
+    KEY(resultNeedsOK) \
+    KEY(resultStopped) \
+    KEY(approveTitle) \
+    KEY(approveBody) \
+    KEY(approveLength) \
+    KEY(approveUse) \
+    KEY(approveDontUse) \
+    KEY(helpTipKinds) \
+    KEY(helpTipText) \
+    KEY(helpTipKeyList) \
+    KEY(helpTipOpen) \
+    KEY(helpTipRunShortcut) \
+    KEY(helpPrivacyClipboardTitle) \
+    KEY(helpPrivacyClipboardBody) \
+    KEY(helpPrivacyOpenTitle) \
+    KEY(helpPrivacyOpenBody) \
+    KEY(menuTrying) \
+    KEY(menuTryMode) \
+    KEY(bannerTrying) \
+    KEY(bannerEndTry) \
+    KEY(bannerFrontNoX11) \
+    KEY(bannerFrontNoList) \
+    KEY(bannerFrontKWin) \
+    KEY(bannerFrontGnome) \
+    KEY(bannerFrontGnomeTip) \
+    KEY(bannerInstallExtension) \
+    KEY(extensionInstalled) \
+    KEY(extensionInstallFailed) \
+    KEY(generalTryModeDetail) \
+    KEY(generalFeedback) \
+    KEY(generalOnScreen) \
+    KEY(generalOnScreenDetail) \
+    KEY(generalHaptic) \
+    KEY(generalHapticDetail) \
+    KEY(generalSound) \
+    KEY(generalSoundDetail) \
+    KEY(noticeTry) \
+    KEY(noticeNotSent) \
+    KEY(noticeNotTyped) \
+    KEY(noticeNotOpened) \
+    KEY(noticeNotRun) \
+    KEY(holdEndTryMode) \
+    KEY(helpTipTryMode) \
+    KEY(helpTipOnScreen) \
+    KEY(helpTipHaptic) \
+    KEY(helpTipSound) \
+    KEY(groupsTitle) \
+    KEY(groupsEditor) \
+    KEY(groupsNew) \
+    KEY(groupsNewName) \
+    KEY(groupsNumberedName) \
+    KEY(groupsEdit) \
+    KEY(groupsName) \
+    KEY(groupsNamePlaceholder) \
+    KEY(groupsUnnamed) \
+    KEY(groupsUses) \
+    KEY(groupsDelete) \
+    KEY(groupsDeleteTitle) \
+    KEY(groupsDeleteTitleUnnamed) \
+    KEY(groupsDeleteMessage) \
+    KEY(groupsDeleteUnused) \
+    KEY(groupsEmpty) \
+    KEY(groupsMissing) \
+    KEY(groupsMissingOnly) \
+    KEY(groupsMissingExcept) \
+    KEY(groupsRemove) \
+    KEY(groupsAddAppOrGroup) \
+    KEY(groupsSpoken) \
+    KEY(approveGroup) \
+    KEY(approveMissingGroupOnly) \
+    KEY(approveMissingGroupExcept) \
+    KEY(storeMissingGroups) \
+    KEY(helpTipGroups) \
+    KEY(contactMenu) \
+    KEY(contactRequest) \
+    KEY(contactBug) \
+    KEY(contactOther) \
+    KEY(contactDetail) \
+    KEY(helpTipContact) \
+    KEY(helpTroubleContactTitle) \
+    KEY(helpTroubleContactBody) \
+    KEY(menuNoTouchpad) \
+    KEY(menuCannotSendKeys) \
+    KEY(bannerNoTouchpad) \
+    KEY(bannerCannotSendKeys) \
+    KEY(bannerNoTray) \
+    KEY(bannerNoTrayGnome) \
+    KEY(bannerNoUinputModule) \
+    KEY(bannerCannotSendKeysRuleInstalled) \
+    KEY(bannerNeedsPermissionRuleInstalled) \
+    KEY(onbDoneTroubleTitle) \
+    KEY(onbDoneTroubleBody) \
+    KEY(fingersShort) \
+    KEY(fingersCount)
+// clang-format on
+
 enum class TextKey : std::uint16_t {
-    menuRunning,
-    menuPaused,
-    menuNeedsPermission,
-    menuCannotRead,
-    menuSettingsBroken,
-    menuSaveFailed,
-    menuPause,
-    menuResume,
-    menuSettings,
-    menuOpenAtLogin,
-    menuOpenAtLoginNeedsApproval,
-    menuTouchCheck,
-    menuQuit,
-    menuLoginFailed,
-    menuLoginFailedHint,
-    menuEdit,
-    menuUndo,
-    menuRedo,
-    menuCut,
-    menuCopy,
-    menuPaste,
-    menuSelectAll,
-    menuWindow,
-    menuClose,
-    windowTouchCheck,
-    bannerNeedsPermission,
-    bannerOpenSettings,
-    bannerCannotRead,
-    bannerSaveFailed,
-    bannerLoadFailed,
-    bannerReveal,
-    bannerPaused,
-    bannerResume,
-    assignEnabled,
-    assignKind,
-    assignDirection,
-    assignCancel,
-    assignKey,
-    assignRecordByPressing,
-    assignRecording,
-    assignRecordHelp,
-    assignModifierMenu,
-    assignKeyButtonHelp,
-    assignNeedsKey,
-    assignApps,
-    assignAddApp,
-    assignChooseApp,
-    assignChoosePrompt,
-    assignRemoveApp,
-    assignMemoPlaceholder,
-    assignSameGestureHelp,
-    assignOverlap,
-    assignOverlapHelp,
-    assignFourFingers,
-    assignHoldClicks,
-    scopeNoApps,
-    scopeAndMore,
-    scopeExcept,
-    shapesTrigger,
-    shapesOther,
-    shapesDirectWarning,
-    shapesDirectWarningHelp,
-    shapesAdd,
-    shapesRemove,
-    shapesEmpty,
-    shapesSelect,
-    shapesName,
-    shapesDefaultName,
-    shapesSamples,
-    shapesAddSample,
-    shapesDrawNow,
-    shapesAdded,
-    shapesTooShort,
-    shapesRemoveSample,
-    shapesSampleCount,
-    shapesReliableGood,
-    shapesReliableNear,
-    shapesReliableSpread,
-    shapesReliableNeedsMore,
-    shapesReliabilityTested,
-    shapesReliabilityWeakest,
-    shapesReliabilityNearest,
-    shapesTry,
-    shapesTryHelp,
-    shapesMatched,
-    shapesNotMatchedNear,
-    shapesNotMatched,
-    shapesNotUsableDirect,
-    shapesNotUsableDirectHelp,
-    shapesDeleteTitle,
-    shapesDeleteMessage,
-    shapesDelete,
-    shapesCancel,
-    shapesSignal,
-    triggerHelpOff,
-    triggerHelpAfterCircle,
-    triggerHelpDirect,
-    triggerHelpAfterGesture,
-    triggerHelpCornerStart,
-    triggerHelpRestingFinger,
-    mapApps,
-    mapAllApps,
-    mapAddApp,
-    mapMissingApp,
-    mapRemoveMissingTitle,
-    mapRemoveMissingMessage,
-    mapRemoveMissing,
-    mapTryToFind,
-    mapTryToFindHelp,
-    mapWaiting,
-    mapCancel,
-    mapDraw,
-    mapFree,
-    mapMacUses,
-    mapNotSet,
-    mapMore,
-    mapOneFingerHint,
-    mapAssignedCount,
-    mapSwipeLeft,
-    mapSwipeRight,
-    mapSwipeUp,
-    mapSwipeDown,
-    mapTap,
-    mapDoubleTap,
-    mapPinchOpen,
-    mapPinchClose,
-    mapEdgeLeft,
-    mapEdgeRight,
-    mapEdgeTop,
-    mapEdgeBottom,
-    mapCornerTopLeft,
-    mapCornerTopRight,
-    mapCornerBottomLeft,
-    mapCornerBottomRight,
-    mapTipTapLeft,
-    mapTipTapRight,
-    mapHold,
-    inspectorKeys,
-    inspectorAssign,
-    inspectorAssignFor,
-    inspectorAddAnother,
-    inspectorDelete,
-    inspectorDeleteHelp,
-    inspectorName,
-    inspectorUsedIn,
-    inspectorNotUsedIn,
-    inspectorSensitivity,
-    inspectorAppliesToAll,
-    inspectorTapWaits,
-    meterTryIt,
-    meterZoneHint,
-    meterFired,
-    meterReached,
-    meterReachedButNot,
-    meterHintSwipe,
-    meterHintPinchRotate,
-    meterHintEdge,
-    meterHintShape,
-    meterHintTap,
-    meterWrongFingers,
-    meterResetHelp,
-    meterTitleSwipe,
-    meterTitleEdge,
-    meterTitleCorner,
-    meterTitleDoubleTap,
-    meterTitlePinch,
-    meterTitleRotate,
-    meterTitleShape,
-    meterEffectSwipe,
-    meterEffectEdge,
-    meterEffectCorner,
-    meterEffectDoubleTap,
-    meterEffectPinch,
-    meterEffectRotate,
-    meterEffectShape,
-    meterMissMove,
-    meterMissEdge,
-    meterMissCorner,
-    meterMissDoubleTap,
-    meterMissShape,
-    statusLast,
-    statusNoneYet,
-    statusHistoryHelp,
-    statusRecent,
-    statusTime,
-    statusGesture,
-    statusApp,
-    statusResult,
-    statusFile,
-    statusFileHelp,
-    statusReveal,
-    statusReload,
-    generalLanguage,
-    generalLanguageFollowMac,
-    generalLanguageDetail,
-    generalAppearance,
-    generalAppearanceDetail,
-    appearanceSystem,
-    appearanceLight,
-    appearanceDark,
-    navAssignments,
-    navShapes,
-    navHistory,
-    navGeneral,
-    assignFingers,
-    generalInterface,
-    generalBehavior,
-    generalActive,
-    generalActiveDetail,
-    generalAccessibility,
-    generalAccessibilityOn,
-    generalTouchCheckDetail,
-    generalOpen,
-    unitMM,
-    unitMMPrecise,
-    unitSeconds,
-    unitSecondsBrief,
-    unitDegrees,
-    percent,
-    quoted,
-    listComma,
-    listDot,
-    twoSentences,
-    keyLeftSide,
-    keyRightSide,
-    keyWordCtrl,
-    keyWordAlt,
-    keyWordShift,
-    keyWordSuper,
-    keyWordReturn,
-    keyWordTab,
-    keyWordSpace,
-    keyWordBackspace,
-    keyWordEsc,
-    keyWordDelete,
-    keyWordHome,
-    keyWordEnd,
-    keyWordPageUp,
-    keyWordPageDown,
-    keyWordLeft,
-    keyWordRight,
-    keyWordUp,
-    keyWordDown,
-    probePlaceFingers,
-    probeFingersSeen,
-    probeStatus,
-    probeAccessibility,
-    probeReceiving,
-    probeTapFiltering,
-    probeTapListen,
-    probeTapNone,
-    probeRecent,
-    probeNone,
-    probeDetails,
-    probeDoubleTaps,
-    probeSingleTaps,
-    probeResetCounts,
-    probeLastContact,
-    probeGap,
-    probeLastWake,
-    probeTouchAfterWake,
-    probeArrived,
-    probeNotYet,
-    probeScrollLeak,
-    probeTwoFinger,
-    probePinchChange,
-    probeRotateChange,
-    probeMacPinch,
-    probeMacRotate,
-    probeEvents,
-    probeBuiltAt,
-    probeReenabled,
-    probeSave,
-    probeSaveHelp,
-    probeReveal,
-    probeRevealHelp,
-    probeSaved,
-    probeSaveEmpty,
-    probeLogFailed,
-    resultSent,
-    resultPaused,
-    resultOwnWindow,
-    resultNoPermission,
-    resultUnknownKey,
-    resultNoAssignment,
-    resultUnknownShapeNear,
-    resultNoShapes,
-    resultMacScreen,
-    resultHolding,
-    resultHeld,
-    resultHeldWhy,
-    holdEndTimeLimit,
-    holdEndSilence,
-    holdEndPaused,
-    holdEndAssignment,
-    holdEndApp,
-    holdEndPermission,
-    holdEndUnknown,
-    storeTooLarge,
-    storeKept,
-    storeTwoKeys,
-    storeNewer,
-    storeNotJSON,
-    storeMissing,
-    storeWrongType,
-    storeBrokenNoteKeep,
-    storeBrokenNoteDefault,
-    storeBrokenNoteBackup,
-    storeKeptAside,
-    storeKeptBefore,
-    dirLeft,
-    dirRight,
-    dirUp,
-    dirDown,
-    pinchOpen,
-    pinchClose,
-    rotateLeft,
-    rotateRight,
-    edgeLeft,
-    edgeRight,
-    edgeTop,
-    edgeBottom,
-    cornerTopLeft,
-    cornerTopRight,
-    cornerBottomLeft,
-    cornerBottomRight,
-    gestureTap,
-    gestureDoubleTap,
-    gestureSwipeLeft,
-    gestureSwipeRight,
-    gestureSwipeUp,
-    gestureSwipeDown,
-    gesturePinchOpen,
-    gesturePinchClose,
-    gestureRotateLeft,
-    gestureRotateRight,
-    gestureEdgeLeft,
-    gestureEdgeRight,
-    gestureEdgeTop,
-    gestureEdgeBottom,
-    gestureCornerTopLeft,
-    gestureCornerTopRight,
-    gestureCornerBottomLeft,
-    gestureCornerBottomRight,
-    gestureTipTapLeft,
-    gestureTipTapRight,
-    gestureShape,
-    gestureHold,
-    kindSwipe,
-    kindTap,
-    kindDoubleTap,
-    kindPinch,
-    kindRotate,
-    kindEdgeSwipe,
-    kindCornerTap,
-    kindTipTap,
-    kindShape,
-    kindHold,
-    scopeModeAll,
-    scopeModeOnly,
-    scopeModeExcept,
-    triggerOff,
-    triggerAfterCircle,
-    triggerDirect,
-    triggerAfterGesture,
-    triggerCornerStart,
-    triggerRestingFinger,
-    overlapScroll,
-    overlapPageSwipe,
-    overlapThreeFingerDrag,
-    overlapFullScreenApps,
-    overlapSpaces,
-    overlapMissionControl,
-    overlapAppExpose,
-    overlapSecondaryClick,
-    overlapSmartZoom,
-    overlapLookUp,
-    overlapZoom,
-    overlapLaunchpad,
-    overlapApps,
-    overlapShowDesktop,
-    overlapRotate,
-    overlapPointer,
-    overlapNotificationCenter,
-    overlapTapToClick,
-    choiceScroll,
-    choicePointer,
-    choicePageSwipeTwo,
-    choicePageSwipeThree,
-    choiceThreeFingerDrag,
-    choiceSwipeSideThree,
-    choiceSwipeSideFour,
-    choiceSwipeUpThree,
-    choiceSwipeUpFour,
-    choiceSwipeDownThree,
-    choiceSwipeDownFour,
-    choiceSecondaryClick,
-    choiceSmartZoom,
-    choiceLookUp,
-    choiceZoom,
-    choicePinchThumb,
-    choiceSpreadThumb,
-    choiceRotate,
-    choiceNotificationCenter,
-    choiceTapToClick,
-    placePointClick,
-    placeScrollZoom,
-    placeMoreGestures,
-    placePointerControl,
-    placeAlwaysOn,
-    overlapSwitchWorkspace,
-    overlapSwitchDesktop,
-    overlapActivitiesOverview,
-    overlapDesktopOverview,
-    overlapWindowView,
-    overlapMiddleClick,
-    choiceScrollMethod,
-    choiceDesktopEffect,
-    placeGnomeTouchpad,
-    placeKdeTouchpad,
-    placeKdeEffects,
-    placeCinnamonTouchpad,
-    placeXfceTouchpad,
-    placeMateTouchpad,
-    placeLxqtTouchpad,
-    placeBudgieTouchpad,
-    placeDesktopTouchpad,
-    overlapSection,
-    overlapOpenHelp,
-    suggestTitle,
-    suggestHint,
-    suggestUseHelp,
-    suggestClassic,
-    suggestInUse,
-    suggestInUseOn,
-    suggestDetail,
-    reachSystem,
-    reachEverywhere,
-    reachTabs,
-    reachPages,
-    reachBrowsers,
-    reachDocuments,
-    actionCloseTab,
-    actionReopenTab,
-    actionNewTab,
-    actionNextTab,
-    actionPreviousTab,
-    actionBack,
-    actionForward,
-    actionReload,
-    actionAddressBar,
-    actionTop,
-    actionBottom,
-    actionCopy,
-    actionPaste,
-    actionUndo,
-    actionRedo,
-    actionMinimize,
-    actionHide,
-    actionFullScreen,
-    actionMissionControl,
-    actionAppWindows,
-    actionSpaceLeft,
-    actionSpaceRight,
-    actionSpotlight,
-    actionScreenshot,
-    actionConfirm,
-    actionLockScreen,
-    reasonSameDirection,
-    reasonDownCloses,
-    reasonDownStows,
-    reasonOppositeOfClose,
-    reasonUndoClose,
-    reasonOverview,
-    reasonAsOnIPadUndo,
-    reasonAsOnIPadCopy,
-    reasonPinchCloses,
-    reasonSpreadEnlarges,
-    reasonTurnAgain,
-    reasonTurnBack,
-    reasonTapOpens,
-    reasonWithoutKeyboard,
-    reasonDeliberate,
-    reasonBesideFinger,
-    reasonCorner,
-    reasonPullToRefresh,
-    reasonPullToSearch,
-    reasonPopular,
-    defaultNoteBack,
-    defaultNoteForward,
-    defaultNoteClose,
-    defaultNoteReload,
-    snapshotTriangle,
-    snapshotCircle,
-    snapshotNoteReopenTab,
-    snapshotNoteAddressBar,
-    snapshotNoteTalk,
-    snapshotGroupBrowsers,
-    snapshotNoteNewTab,
-    onbWindowTitle,
-    onbNext,
-    onbBack,
-    onbSkip,
-    onbOpenSettings,
-    onbWelcomeTitle,
-    onbWelcomeBody,
-    onbPermissionTitle,
-    onbPermissionBody,
-    onbGesturesTitle,
-    onbGesturesBody,
-    onbDrawLabel,
-    onbAssignTitle,
-    onbAssignBody,
-    onbMacTitle,
-    onbMacBody,
-    onbMenuTitle,
-    onbMenuBody,
-    onbMenuAttention,
-    onbNoTrayTitle,
-    onbNoTrayBody,
-    onbDoneTitle,
-    onbDoneBody,
-    onbDoneItem,
-    onbDoneNothing,
-    onbDoneTroubleNothing,
-    assignHoldClicksLinux,
-    generalHapticLinux,
-    waitNoTouchpad,
-    navHelp,
-    helpShowOnboarding,
-    helpStartTitle,
-    helpGesturesTitle,
-    helpGesturesBody,
-    helpMenuTitle,
-    helpTroubleTitle,
-    helpKindCorner,
-    helpKindDoubleTap,
-    helpKindEdge,
-    helpKindHold,
-    helpKindPinch,
-    helpKindRotate,
-    helpKindShape,
-    helpKindSwipe,
-    helpKindTap,
-    helpKindTip,
-    helpMenuHidden,
-    helpPrivacyNeverBody,
-    helpPrivacyNeverTitle,
-    helpPrivacyTitle,
-    helpPrivacyUpdatesBody,
-    helpPrivacyUpdatesTitle,
-    helpStepAllowBody,
-    helpStepAllowTitle,
-    helpStepAssignBody,
-    helpStepAssignTitle,
-    helpStepUseBody,
-    helpStepUseTitle,
-    helpTipAccessibility,
-    helpTipAssign,
-    helpTipHistory,
-    helpTipHold,
-    helpTipHoldClicks,
-    helpTipKeys,
-    helpTipAIGuide,
-    helpTipOverlap,
-    helpTipShapes,
-    helpTipTarget,
-    helpTroubleBlankBody,
-    helpTroubleBlankTitle,
-    helpTroubleEdgeBody,
-    helpTroubleEdgeTitle,
-    helpTroubleMacScreenBody,
-    helpTroubleMacScreenTitle,
-    helpTroubleNothingBody,
-    helpTroubleNothingTitle,
-    helpTroubleOtherAppBody,
-    helpTroubleOtherAppTitle,
-    helpTroubleScrollBody,
-    helpTroubleScrollTitle,
-    helpTroubleThreeBody,
-    helpTroubleThreeTitle,
-    whatsNewTitle,
-    whatsNewV1Title,
-    whatsNewV1Body,
-    whatsNewV101Title,
-    whatsNewV101Body,
-    whatsNewV102Title,
-    whatsNewV102Body,
-    menuCheckForUpdates,
-    menuUpdateAvailable,
-    updatesOffTitle,
-    updatesOffBody,
-    generalAutoCheck,
-    generalAutoCheckDetail,
-    generalUpdatesOff,
-    generalUpdateApp,
-    generalApplication,
-    generalAdvanced,
-    generalTrackpadCheck,
-    generalStorage,
-    generalAIGuide,
-    generalAIGuideDetail,
-    generalAIGuideCopied,
-    doesTitle,
-    doesKey,
-    doesText,
-    doesKeys,
-    doesApp,
-    doesLink,
-    doesFile,
-    doesShortcut,
-    doesMethod,
-    methodPaste,
-    methodType,
-    doesAddKey,
-    doesAddWait,
-    doesWait,
-    unitSecondsLabel,
-    doesRemoveStep,
-    doesChoose,
-    doesShortcutName,
-    doesNeedsValue,
-    mapIncomplete,
-    whyLinkKind,
-    whyFileKind,
-    whyFileMissing,
-    whyAppMissing,
-    whyFailed,
-    resultSentText,
-    resultOpened,
-    resultRan,
-    resultNotOpened,
-    resultClipboardFull,
-    resultBusy,
-    resultNeedsOK,
-    resultStopped,
-    approveTitle,
-    approveBody,
-    approveLength,
-    approveUse,
-    approveDontUse,
-    helpTipKinds,
-    helpTipText,
-    helpTipKeyList,
-    helpTipOpen,
-    helpTipRunShortcut,
-    helpPrivacyClipboardTitle,
-    helpPrivacyClipboardBody,
-    helpPrivacyOpenTitle,
-    helpPrivacyOpenBody,
-    menuTrying,
-    menuTryMode,
-    bannerTrying,
-    bannerEndTry,
-    bannerFrontNoX11,
-    bannerFrontNoList,
-    bannerFrontKWin,
-    bannerFrontGnome,
-    bannerFrontGnomeTip,
-    bannerInstallExtension,
-    extensionInstalled,
-    extensionInstallFailed,
-    generalTryModeDetail,
-    generalFeedback,
-    generalOnScreen,
-    generalOnScreenDetail,
-    generalHaptic,
-    generalHapticDetail,
-    generalSound,
-    generalSoundDetail,
-    noticeTry,
-    noticeNotSent,
-    noticeNotTyped,
-    noticeNotOpened,
-    noticeNotRun,
-    holdEndTryMode,
-    helpTipTryMode,
-    helpTipOnScreen,
-    helpTipHaptic,
-    helpTipSound,
-    groupsTitle,
-    groupsEditor,
-    groupsNew,
-    groupsNewName,
-    groupsNumberedName,
-    groupsEdit,
-    groupsName,
-    groupsNamePlaceholder,
-    groupsUnnamed,
-    groupsUses,
-    groupsDelete,
-    groupsDeleteTitle,
-    groupsDeleteTitleUnnamed,
-    groupsDeleteMessage,
-    groupsDeleteUnused,
-    groupsEmpty,
-    groupsMissing,
-    groupsMissingOnly,
-    groupsMissingExcept,
-    groupsRemove,
-    groupsAddAppOrGroup,
-    groupsSpoken,
-    approveGroup,
-    approveMissingGroupOnly,
-    approveMissingGroupExcept,
-    storeMissingGroups,
-    helpTipGroups,
-    contactMenu,
-    contactRequest,
-    contactBug,
-    contactOther,
-    contactDetail,
-    helpTipContact,
-    helpTroubleContactTitle,
-    helpTroubleContactBody,
-    menuNoTouchpad,
-    menuCannotSendKeys,
-    bannerNoTouchpad,
-    bannerCannotSendKeys,
-    bannerNoTray,
-    bannerNoTrayGnome,
-    bannerNoUinputModule,
-    bannerCannotSendKeysRuleInstalled,
-    bannerNeedsPermissionRuleInstalled,
-    onbDoneTroubleTitle,
-    onbDoneTroubleBody,
-    fingersShort,
-    fingersCount,
+#define QUORLIN_TEXT_KEY_CASE(name) name,
+    QUORLIN_TEXT_KEYS(QUORLIN_TEXT_KEY_CASE)
+#undef QUORLIN_TEXT_KEY_CASE
 };
 
 template <> struct EnumNames<TextKey> {
-    static constexpr std::array<std::pair<TextKey, std::string_view>, 728> table { {
-        std::pair { TextKey::menuRunning, std::string_view { "menuRunning" } },
-        std::pair { TextKey::menuPaused, std::string_view { "menuPaused" } },
-        std::pair { TextKey::menuNeedsPermission, std::string_view { "menuNeedsPermission" } },
-        std::pair { TextKey::menuCannotRead, std::string_view { "menuCannotRead" } },
-        std::pair { TextKey::menuSettingsBroken, std::string_view { "menuSettingsBroken" } },
-        std::pair { TextKey::menuSaveFailed, std::string_view { "menuSaveFailed" } },
-        std::pair { TextKey::menuPause, std::string_view { "menuPause" } },
-        std::pair { TextKey::menuResume, std::string_view { "menuResume" } },
-        std::pair { TextKey::menuSettings, std::string_view { "menuSettings" } },
-        std::pair { TextKey::menuOpenAtLogin, std::string_view { "menuOpenAtLogin" } },
-        std::pair { TextKey::menuOpenAtLoginNeedsApproval, std::string_view { "menuOpenAtLoginNeedsApproval" } },
-        std::pair { TextKey::menuTouchCheck, std::string_view { "menuTouchCheck" } },
-        std::pair { TextKey::menuQuit, std::string_view { "menuQuit" } },
-        std::pair { TextKey::menuLoginFailed, std::string_view { "menuLoginFailed" } },
-        std::pair { TextKey::menuLoginFailedHint, std::string_view { "menuLoginFailedHint" } },
-        std::pair { TextKey::menuEdit, std::string_view { "menuEdit" } },
-        std::pair { TextKey::menuUndo, std::string_view { "menuUndo" } },
-        std::pair { TextKey::menuRedo, std::string_view { "menuRedo" } },
-        std::pair { TextKey::menuCut, std::string_view { "menuCut" } },
-        std::pair { TextKey::menuCopy, std::string_view { "menuCopy" } },
-        std::pair { TextKey::menuPaste, std::string_view { "menuPaste" } },
-        std::pair { TextKey::menuSelectAll, std::string_view { "menuSelectAll" } },
-        std::pair { TextKey::menuWindow, std::string_view { "menuWindow" } },
-        std::pair { TextKey::menuClose, std::string_view { "menuClose" } },
-        std::pair { TextKey::windowTouchCheck, std::string_view { "windowTouchCheck" } },
-        std::pair { TextKey::bannerNeedsPermission, std::string_view { "bannerNeedsPermission" } },
-        std::pair { TextKey::bannerOpenSettings, std::string_view { "bannerOpenSettings" } },
-        std::pair { TextKey::bannerCannotRead, std::string_view { "bannerCannotRead" } },
-        std::pair { TextKey::bannerSaveFailed, std::string_view { "bannerSaveFailed" } },
-        std::pair { TextKey::bannerLoadFailed, std::string_view { "bannerLoadFailed" } },
-        std::pair { TextKey::bannerReveal, std::string_view { "bannerReveal" } },
-        std::pair { TextKey::bannerPaused, std::string_view { "bannerPaused" } },
-        std::pair { TextKey::bannerResume, std::string_view { "bannerResume" } },
-        std::pair { TextKey::assignEnabled, std::string_view { "assignEnabled" } },
-        std::pair { TextKey::assignKind, std::string_view { "assignKind" } },
-        std::pair { TextKey::assignDirection, std::string_view { "assignDirection" } },
-        std::pair { TextKey::assignCancel, std::string_view { "assignCancel" } },
-        std::pair { TextKey::assignKey, std::string_view { "assignKey" } },
-        std::pair { TextKey::assignRecordByPressing, std::string_view { "assignRecordByPressing" } },
-        std::pair { TextKey::assignRecording, std::string_view { "assignRecording" } },
-        std::pair { TextKey::assignRecordHelp, std::string_view { "assignRecordHelp" } },
-        std::pair { TextKey::assignModifierMenu, std::string_view { "assignModifierMenu" } },
-        std::pair { TextKey::assignKeyButtonHelp, std::string_view { "assignKeyButtonHelp" } },
-        std::pair { TextKey::assignNeedsKey, std::string_view { "assignNeedsKey" } },
-        std::pair { TextKey::assignApps, std::string_view { "assignApps" } },
-        std::pair { TextKey::assignAddApp, std::string_view { "assignAddApp" } },
-        std::pair { TextKey::assignChooseApp, std::string_view { "assignChooseApp" } },
-        std::pair { TextKey::assignChoosePrompt, std::string_view { "assignChoosePrompt" } },
-        std::pair { TextKey::assignRemoveApp, std::string_view { "assignRemoveApp" } },
-        std::pair { TextKey::assignMemoPlaceholder, std::string_view { "assignMemoPlaceholder" } },
-        std::pair { TextKey::assignSameGestureHelp, std::string_view { "assignSameGestureHelp" } },
-        std::pair { TextKey::assignOverlap, std::string_view { "assignOverlap" } },
-        std::pair { TextKey::assignOverlapHelp, std::string_view { "assignOverlapHelp" } },
-        std::pair { TextKey::assignFourFingers, std::string_view { "assignFourFingers" } },
-        std::pair { TextKey::assignHoldClicks, std::string_view { "assignHoldClicks" } },
-        std::pair { TextKey::scopeNoApps, std::string_view { "scopeNoApps" } },
-        std::pair { TextKey::scopeAndMore, std::string_view { "scopeAndMore" } },
-        std::pair { TextKey::scopeExcept, std::string_view { "scopeExcept" } },
-        std::pair { TextKey::shapesTrigger, std::string_view { "shapesTrigger" } },
-        std::pair { TextKey::shapesOther, std::string_view { "shapesOther" } },
-        std::pair { TextKey::shapesDirectWarning, std::string_view { "shapesDirectWarning" } },
-        std::pair { TextKey::shapesDirectWarningHelp, std::string_view { "shapesDirectWarningHelp" } },
-        std::pair { TextKey::shapesAdd, std::string_view { "shapesAdd" } },
-        std::pair { TextKey::shapesRemove, std::string_view { "shapesRemove" } },
-        std::pair { TextKey::shapesEmpty, std::string_view { "shapesEmpty" } },
-        std::pair { TextKey::shapesSelect, std::string_view { "shapesSelect" } },
-        std::pair { TextKey::shapesName, std::string_view { "shapesName" } },
-        std::pair { TextKey::shapesDefaultName, std::string_view { "shapesDefaultName" } },
-        std::pair { TextKey::shapesSamples, std::string_view { "shapesSamples" } },
-        std::pair { TextKey::shapesAddSample, std::string_view { "shapesAddSample" } },
-        std::pair { TextKey::shapesDrawNow, std::string_view { "shapesDrawNow" } },
-        std::pair { TextKey::shapesAdded, std::string_view { "shapesAdded" } },
-        std::pair { TextKey::shapesTooShort, std::string_view { "shapesTooShort" } },
-        std::pair { TextKey::shapesRemoveSample, std::string_view { "shapesRemoveSample" } },
-        std::pair { TextKey::shapesSampleCount, std::string_view { "shapesSampleCount" } },
-        std::pair { TextKey::shapesReliableGood, std::string_view { "shapesReliableGood" } },
-        std::pair { TextKey::shapesReliableNear, std::string_view { "shapesReliableNear" } },
-        std::pair { TextKey::shapesReliableSpread, std::string_view { "shapesReliableSpread" } },
-        std::pair { TextKey::shapesReliableNeedsMore, std::string_view { "shapesReliableNeedsMore" } },
-        std::pair { TextKey::shapesReliabilityTested, std::string_view { "shapesReliabilityTested" } },
-        std::pair { TextKey::shapesReliabilityWeakest, std::string_view { "shapesReliabilityWeakest" } },
-        std::pair { TextKey::shapesReliabilityNearest, std::string_view { "shapesReliabilityNearest" } },
-        std::pair { TextKey::shapesTry, std::string_view { "shapesTry" } },
-        std::pair { TextKey::shapesTryHelp, std::string_view { "shapesTryHelp" } },
-        std::pair { TextKey::shapesMatched, std::string_view { "shapesMatched" } },
-        std::pair { TextKey::shapesNotMatchedNear, std::string_view { "shapesNotMatchedNear" } },
-        std::pair { TextKey::shapesNotMatched, std::string_view { "shapesNotMatched" } },
-        std::pair { TextKey::shapesNotUsableDirect, std::string_view { "shapesNotUsableDirect" } },
-        std::pair { TextKey::shapesNotUsableDirectHelp, std::string_view { "shapesNotUsableDirectHelp" } },
-        std::pair { TextKey::shapesDeleteTitle, std::string_view { "shapesDeleteTitle" } },
-        std::pair { TextKey::shapesDeleteMessage, std::string_view { "shapesDeleteMessage" } },
-        std::pair { TextKey::shapesDelete, std::string_view { "shapesDelete" } },
-        std::pair { TextKey::shapesCancel, std::string_view { "shapesCancel" } },
-        std::pair { TextKey::shapesSignal, std::string_view { "shapesSignal" } },
-        std::pair { TextKey::triggerHelpOff, std::string_view { "triggerHelpOff" } },
-        std::pair { TextKey::triggerHelpAfterCircle, std::string_view { "triggerHelpAfterCircle" } },
-        std::pair { TextKey::triggerHelpDirect, std::string_view { "triggerHelpDirect" } },
-        std::pair { TextKey::triggerHelpAfterGesture, std::string_view { "triggerHelpAfterGesture" } },
-        std::pair { TextKey::triggerHelpCornerStart, std::string_view { "triggerHelpCornerStart" } },
-        std::pair { TextKey::triggerHelpRestingFinger, std::string_view { "triggerHelpRestingFinger" } },
-        std::pair { TextKey::mapApps, std::string_view { "mapApps" } },
-        std::pair { TextKey::mapAllApps, std::string_view { "mapAllApps" } },
-        std::pair { TextKey::mapAddApp, std::string_view { "mapAddApp" } },
-        std::pair { TextKey::mapMissingApp, std::string_view { "mapMissingApp" } },
-        std::pair { TextKey::mapRemoveMissingTitle, std::string_view { "mapRemoveMissingTitle" } },
-        std::pair { TextKey::mapRemoveMissingMessage, std::string_view { "mapRemoveMissingMessage" } },
-        std::pair { TextKey::mapRemoveMissing, std::string_view { "mapRemoveMissing" } },
-        std::pair { TextKey::mapTryToFind, std::string_view { "mapTryToFind" } },
-        std::pair { TextKey::mapTryToFindHelp, std::string_view { "mapTryToFindHelp" } },
-        std::pair { TextKey::mapWaiting, std::string_view { "mapWaiting" } },
-        std::pair { TextKey::mapCancel, std::string_view { "mapCancel" } },
-        std::pair { TextKey::mapDraw, std::string_view { "mapDraw" } },
-        std::pair { TextKey::mapFree, std::string_view { "mapFree" } },
-        std::pair { TextKey::mapMacUses, std::string_view { "mapMacUses" } },
-        std::pair { TextKey::mapNotSet, std::string_view { "mapNotSet" } },
-        std::pair { TextKey::mapMore, std::string_view { "mapMore" } },
-        std::pair { TextKey::mapOneFingerHint, std::string_view { "mapOneFingerHint" } },
-        std::pair { TextKey::mapAssignedCount, std::string_view { "mapAssignedCount" } },
-        std::pair { TextKey::mapSwipeLeft, std::string_view { "mapSwipeLeft" } },
-        std::pair { TextKey::mapSwipeRight, std::string_view { "mapSwipeRight" } },
-        std::pair { TextKey::mapSwipeUp, std::string_view { "mapSwipeUp" } },
-        std::pair { TextKey::mapSwipeDown, std::string_view { "mapSwipeDown" } },
-        std::pair { TextKey::mapTap, std::string_view { "mapTap" } },
-        std::pair { TextKey::mapDoubleTap, std::string_view { "mapDoubleTap" } },
-        std::pair { TextKey::mapPinchOpen, std::string_view { "mapPinchOpen" } },
-        std::pair { TextKey::mapPinchClose, std::string_view { "mapPinchClose" } },
-        std::pair { TextKey::mapEdgeLeft, std::string_view { "mapEdgeLeft" } },
-        std::pair { TextKey::mapEdgeRight, std::string_view { "mapEdgeRight" } },
-        std::pair { TextKey::mapEdgeTop, std::string_view { "mapEdgeTop" } },
-        std::pair { TextKey::mapEdgeBottom, std::string_view { "mapEdgeBottom" } },
-        std::pair { TextKey::mapCornerTopLeft, std::string_view { "mapCornerTopLeft" } },
-        std::pair { TextKey::mapCornerTopRight, std::string_view { "mapCornerTopRight" } },
-        std::pair { TextKey::mapCornerBottomLeft, std::string_view { "mapCornerBottomLeft" } },
-        std::pair { TextKey::mapCornerBottomRight, std::string_view { "mapCornerBottomRight" } },
-        std::pair { TextKey::mapTipTapLeft, std::string_view { "mapTipTapLeft" } },
-        std::pair { TextKey::mapTipTapRight, std::string_view { "mapTipTapRight" } },
-        std::pair { TextKey::mapHold, std::string_view { "mapHold" } },
-        std::pair { TextKey::inspectorKeys, std::string_view { "inspectorKeys" } },
-        std::pair { TextKey::inspectorAssign, std::string_view { "inspectorAssign" } },
-        std::pair { TextKey::inspectorAssignFor, std::string_view { "inspectorAssignFor" } },
-        std::pair { TextKey::inspectorAddAnother, std::string_view { "inspectorAddAnother" } },
-        std::pair { TextKey::inspectorDelete, std::string_view { "inspectorDelete" } },
-        std::pair { TextKey::inspectorDeleteHelp, std::string_view { "inspectorDeleteHelp" } },
-        std::pair { TextKey::inspectorName, std::string_view { "inspectorName" } },
-        std::pair { TextKey::inspectorUsedIn, std::string_view { "inspectorUsedIn" } },
-        std::pair { TextKey::inspectorNotUsedIn, std::string_view { "inspectorNotUsedIn" } },
-        std::pair { TextKey::inspectorSensitivity, std::string_view { "inspectorSensitivity" } },
-        std::pair { TextKey::inspectorAppliesToAll, std::string_view { "inspectorAppliesToAll" } },
-        std::pair { TextKey::inspectorTapWaits, std::string_view { "inspectorTapWaits" } },
-        std::pair { TextKey::meterTryIt, std::string_view { "meterTryIt" } },
-        std::pair { TextKey::meterZoneHint, std::string_view { "meterZoneHint" } },
-        std::pair { TextKey::meterFired, std::string_view { "meterFired" } },
-        std::pair { TextKey::meterReached, std::string_view { "meterReached" } },
-        std::pair { TextKey::meterReachedButNot, std::string_view { "meterReachedButNot" } },
-        std::pair { TextKey::meterHintSwipe, std::string_view { "meterHintSwipe" } },
-        std::pair { TextKey::meterHintPinchRotate, std::string_view { "meterHintPinchRotate" } },
-        std::pair { TextKey::meterHintEdge, std::string_view { "meterHintEdge" } },
-        std::pair { TextKey::meterHintShape, std::string_view { "meterHintShape" } },
-        std::pair { TextKey::meterHintTap, std::string_view { "meterHintTap" } },
-        std::pair { TextKey::meterWrongFingers, std::string_view { "meterWrongFingers" } },
-        std::pair { TextKey::meterResetHelp, std::string_view { "meterResetHelp" } },
-        std::pair { TextKey::meterTitleSwipe, std::string_view { "meterTitleSwipe" } },
-        std::pair { TextKey::meterTitleEdge, std::string_view { "meterTitleEdge" } },
-        std::pair { TextKey::meterTitleCorner, std::string_view { "meterTitleCorner" } },
-        std::pair { TextKey::meterTitleDoubleTap, std::string_view { "meterTitleDoubleTap" } },
-        std::pair { TextKey::meterTitlePinch, std::string_view { "meterTitlePinch" } },
-        std::pair { TextKey::meterTitleRotate, std::string_view { "meterTitleRotate" } },
-        std::pair { TextKey::meterTitleShape, std::string_view { "meterTitleShape" } },
-        std::pair { TextKey::meterEffectSwipe, std::string_view { "meterEffectSwipe" } },
-        std::pair { TextKey::meterEffectEdge, std::string_view { "meterEffectEdge" } },
-        std::pair { TextKey::meterEffectCorner, std::string_view { "meterEffectCorner" } },
-        std::pair { TextKey::meterEffectDoubleTap, std::string_view { "meterEffectDoubleTap" } },
-        std::pair { TextKey::meterEffectPinch, std::string_view { "meterEffectPinch" } },
-        std::pair { TextKey::meterEffectRotate, std::string_view { "meterEffectRotate" } },
-        std::pair { TextKey::meterEffectShape, std::string_view { "meterEffectShape" } },
-        std::pair { TextKey::meterMissMove, std::string_view { "meterMissMove" } },
-        std::pair { TextKey::meterMissEdge, std::string_view { "meterMissEdge" } },
-        std::pair { TextKey::meterMissCorner, std::string_view { "meterMissCorner" } },
-        std::pair { TextKey::meterMissDoubleTap, std::string_view { "meterMissDoubleTap" } },
-        std::pair { TextKey::meterMissShape, std::string_view { "meterMissShape" } },
-        std::pair { TextKey::statusLast, std::string_view { "statusLast" } },
-        std::pair { TextKey::statusNoneYet, std::string_view { "statusNoneYet" } },
-        std::pair { TextKey::statusHistoryHelp, std::string_view { "statusHistoryHelp" } },
-        std::pair { TextKey::statusRecent, std::string_view { "statusRecent" } },
-        std::pair { TextKey::statusTime, std::string_view { "statusTime" } },
-        std::pair { TextKey::statusGesture, std::string_view { "statusGesture" } },
-        std::pair { TextKey::statusApp, std::string_view { "statusApp" } },
-        std::pair { TextKey::statusResult, std::string_view { "statusResult" } },
-        std::pair { TextKey::statusFile, std::string_view { "statusFile" } },
-        std::pair { TextKey::statusFileHelp, std::string_view { "statusFileHelp" } },
-        std::pair { TextKey::statusReveal, std::string_view { "statusReveal" } },
-        std::pair { TextKey::statusReload, std::string_view { "statusReload" } },
-        std::pair { TextKey::generalLanguage, std::string_view { "generalLanguage" } },
-        std::pair { TextKey::generalLanguageFollowMac, std::string_view { "generalLanguageFollowMac" } },
-        std::pair { TextKey::generalLanguageDetail, std::string_view { "generalLanguageDetail" } },
-        std::pair { TextKey::generalAppearance, std::string_view { "generalAppearance" } },
-        std::pair { TextKey::generalAppearanceDetail, std::string_view { "generalAppearanceDetail" } },
-        std::pair { TextKey::appearanceSystem, std::string_view { "appearanceSystem" } },
-        std::pair { TextKey::appearanceLight, std::string_view { "appearanceLight" } },
-        std::pair { TextKey::appearanceDark, std::string_view { "appearanceDark" } },
-        std::pair { TextKey::navAssignments, std::string_view { "navAssignments" } },
-        std::pair { TextKey::navShapes, std::string_view { "navShapes" } },
-        std::pair { TextKey::navHistory, std::string_view { "navHistory" } },
-        std::pair { TextKey::navGeneral, std::string_view { "navGeneral" } },
-        std::pair { TextKey::assignFingers, std::string_view { "assignFingers" } },
-        std::pair { TextKey::generalInterface, std::string_view { "generalInterface" } },
-        std::pair { TextKey::generalBehavior, std::string_view { "generalBehavior" } },
-        std::pair { TextKey::generalActive, std::string_view { "generalActive" } },
-        std::pair { TextKey::generalActiveDetail, std::string_view { "generalActiveDetail" } },
-        std::pair { TextKey::generalAccessibility, std::string_view { "generalAccessibility" } },
-        std::pair { TextKey::generalAccessibilityOn, std::string_view { "generalAccessibilityOn" } },
-        std::pair { TextKey::generalTouchCheckDetail, std::string_view { "generalTouchCheckDetail" } },
-        std::pair { TextKey::generalOpen, std::string_view { "generalOpen" } },
-        std::pair { TextKey::unitMM, std::string_view { "unitMM" } },
-        std::pair { TextKey::unitMMPrecise, std::string_view { "unitMMPrecise" } },
-        std::pair { TextKey::unitSeconds, std::string_view { "unitSeconds" } },
-        std::pair { TextKey::unitSecondsBrief, std::string_view { "unitSecondsBrief" } },
-        std::pair { TextKey::unitDegrees, std::string_view { "unitDegrees" } },
-        std::pair { TextKey::percent, std::string_view { "percent" } },
-        std::pair { TextKey::quoted, std::string_view { "quoted" } },
-        std::pair { TextKey::listComma, std::string_view { "listComma" } },
-        std::pair { TextKey::listDot, std::string_view { "listDot" } },
-        std::pair { TextKey::twoSentences, std::string_view { "twoSentences" } },
-        std::pair { TextKey::keyLeftSide, std::string_view { "keyLeftSide" } },
-        std::pair { TextKey::keyRightSide, std::string_view { "keyRightSide" } },
-        std::pair { TextKey::keyWordCtrl, std::string_view { "keyWordCtrl" } },
-        std::pair { TextKey::keyWordAlt, std::string_view { "keyWordAlt" } },
-        std::pair { TextKey::keyWordShift, std::string_view { "keyWordShift" } },
-        std::pair { TextKey::keyWordSuper, std::string_view { "keyWordSuper" } },
-        std::pair { TextKey::keyWordReturn, std::string_view { "keyWordReturn" } },
-        std::pair { TextKey::keyWordTab, std::string_view { "keyWordTab" } },
-        std::pair { TextKey::keyWordSpace, std::string_view { "keyWordSpace" } },
-        std::pair { TextKey::keyWordBackspace, std::string_view { "keyWordBackspace" } },
-        std::pair { TextKey::keyWordEsc, std::string_view { "keyWordEsc" } },
-        std::pair { TextKey::keyWordDelete, std::string_view { "keyWordDelete" } },
-        std::pair { TextKey::keyWordHome, std::string_view { "keyWordHome" } },
-        std::pair { TextKey::keyWordEnd, std::string_view { "keyWordEnd" } },
-        std::pair { TextKey::keyWordPageUp, std::string_view { "keyWordPageUp" } },
-        std::pair { TextKey::keyWordPageDown, std::string_view { "keyWordPageDown" } },
-        std::pair { TextKey::keyWordLeft, std::string_view { "keyWordLeft" } },
-        std::pair { TextKey::keyWordRight, std::string_view { "keyWordRight" } },
-        std::pair { TextKey::keyWordUp, std::string_view { "keyWordUp" } },
-        std::pair { TextKey::keyWordDown, std::string_view { "keyWordDown" } },
-        std::pair { TextKey::probePlaceFingers, std::string_view { "probePlaceFingers" } },
-        std::pair { TextKey::probeFingersSeen, std::string_view { "probeFingersSeen" } },
-        std::pair { TextKey::probeStatus, std::string_view { "probeStatus" } },
-        std::pair { TextKey::probeAccessibility, std::string_view { "probeAccessibility" } },
-        std::pair { TextKey::probeReceiving, std::string_view { "probeReceiving" } },
-        std::pair { TextKey::probeTapFiltering, std::string_view { "probeTapFiltering" } },
-        std::pair { TextKey::probeTapListen, std::string_view { "probeTapListen" } },
-        std::pair { TextKey::probeTapNone, std::string_view { "probeTapNone" } },
-        std::pair { TextKey::probeRecent, std::string_view { "probeRecent" } },
-        std::pair { TextKey::probeNone, std::string_view { "probeNone" } },
-        std::pair { TextKey::probeDetails, std::string_view { "probeDetails" } },
-        std::pair { TextKey::probeDoubleTaps, std::string_view { "probeDoubleTaps" } },
-        std::pair { TextKey::probeSingleTaps, std::string_view { "probeSingleTaps" } },
-        std::pair { TextKey::probeResetCounts, std::string_view { "probeResetCounts" } },
-        std::pair { TextKey::probeLastContact, std::string_view { "probeLastContact" } },
-        std::pair { TextKey::probeGap, std::string_view { "probeGap" } },
-        std::pair { TextKey::probeLastWake, std::string_view { "probeLastWake" } },
-        std::pair { TextKey::probeTouchAfterWake, std::string_view { "probeTouchAfterWake" } },
-        std::pair { TextKey::probeArrived, std::string_view { "probeArrived" } },
-        std::pair { TextKey::probeNotYet, std::string_view { "probeNotYet" } },
-        std::pair { TextKey::probeScrollLeak, std::string_view { "probeScrollLeak" } },
-        std::pair { TextKey::probeTwoFinger, std::string_view { "probeTwoFinger" } },
-        std::pair { TextKey::probePinchChange, std::string_view { "probePinchChange" } },
-        std::pair { TextKey::probeRotateChange, std::string_view { "probeRotateChange" } },
-        std::pair { TextKey::probeMacPinch, std::string_view { "probeMacPinch" } },
-        std::pair { TextKey::probeMacRotate, std::string_view { "probeMacRotate" } },
-        std::pair { TextKey::probeEvents, std::string_view { "probeEvents" } },
-        std::pair { TextKey::probeBuiltAt, std::string_view { "probeBuiltAt" } },
-        std::pair { TextKey::probeReenabled, std::string_view { "probeReenabled" } },
-        std::pair { TextKey::probeSave, std::string_view { "probeSave" } },
-        std::pair { TextKey::probeSaveHelp, std::string_view { "probeSaveHelp" } },
-        std::pair { TextKey::probeReveal, std::string_view { "probeReveal" } },
-        std::pair { TextKey::probeRevealHelp, std::string_view { "probeRevealHelp" } },
-        std::pair { TextKey::probeSaved, std::string_view { "probeSaved" } },
-        std::pair { TextKey::probeSaveEmpty, std::string_view { "probeSaveEmpty" } },
-        std::pair { TextKey::probeLogFailed, std::string_view { "probeLogFailed" } },
-        std::pair { TextKey::resultSent, std::string_view { "resultSent" } },
-        std::pair { TextKey::resultPaused, std::string_view { "resultPaused" } },
-        std::pair { TextKey::resultOwnWindow, std::string_view { "resultOwnWindow" } },
-        std::pair { TextKey::resultNoPermission, std::string_view { "resultNoPermission" } },
-        std::pair { TextKey::resultUnknownKey, std::string_view { "resultUnknownKey" } },
-        std::pair { TextKey::resultNoAssignment, std::string_view { "resultNoAssignment" } },
-        std::pair { TextKey::resultUnknownShapeNear, std::string_view { "resultUnknownShapeNear" } },
-        std::pair { TextKey::resultNoShapes, std::string_view { "resultNoShapes" } },
-        std::pair { TextKey::resultMacScreen, std::string_view { "resultMacScreen" } },
-        std::pair { TextKey::resultHolding, std::string_view { "resultHolding" } },
-        std::pair { TextKey::resultHeld, std::string_view { "resultHeld" } },
-        std::pair { TextKey::resultHeldWhy, std::string_view { "resultHeldWhy" } },
-        std::pair { TextKey::holdEndTimeLimit, std::string_view { "holdEndTimeLimit" } },
-        std::pair { TextKey::holdEndSilence, std::string_view { "holdEndSilence" } },
-        std::pair { TextKey::holdEndPaused, std::string_view { "holdEndPaused" } },
-        std::pair { TextKey::holdEndAssignment, std::string_view { "holdEndAssignment" } },
-        std::pair { TextKey::holdEndApp, std::string_view { "holdEndApp" } },
-        std::pair { TextKey::holdEndPermission, std::string_view { "holdEndPermission" } },
-        std::pair { TextKey::holdEndUnknown, std::string_view { "holdEndUnknown" } },
-        std::pair { TextKey::storeTooLarge, std::string_view { "storeTooLarge" } },
-        std::pair { TextKey::storeKept, std::string_view { "storeKept" } },
-        std::pair { TextKey::storeTwoKeys, std::string_view { "storeTwoKeys" } },
-        std::pair { TextKey::storeNewer, std::string_view { "storeNewer" } },
-        std::pair { TextKey::storeNotJSON, std::string_view { "storeNotJSON" } },
-        std::pair { TextKey::storeMissing, std::string_view { "storeMissing" } },
-        std::pair { TextKey::storeWrongType, std::string_view { "storeWrongType" } },
-        std::pair { TextKey::storeBrokenNoteKeep, std::string_view { "storeBrokenNoteKeep" } },
-        std::pair { TextKey::storeBrokenNoteDefault, std::string_view { "storeBrokenNoteDefault" } },
-        std::pair { TextKey::storeBrokenNoteBackup, std::string_view { "storeBrokenNoteBackup" } },
-        std::pair { TextKey::storeKeptAside, std::string_view { "storeKeptAside" } },
-        std::pair { TextKey::storeKeptBefore, std::string_view { "storeKeptBefore" } },
-        std::pair { TextKey::dirLeft, std::string_view { "dirLeft" } },
-        std::pair { TextKey::dirRight, std::string_view { "dirRight" } },
-        std::pair { TextKey::dirUp, std::string_view { "dirUp" } },
-        std::pair { TextKey::dirDown, std::string_view { "dirDown" } },
-        std::pair { TextKey::pinchOpen, std::string_view { "pinchOpen" } },
-        std::pair { TextKey::pinchClose, std::string_view { "pinchClose" } },
-        std::pair { TextKey::rotateLeft, std::string_view { "rotateLeft" } },
-        std::pair { TextKey::rotateRight, std::string_view { "rotateRight" } },
-        std::pair { TextKey::edgeLeft, std::string_view { "edgeLeft" } },
-        std::pair { TextKey::edgeRight, std::string_view { "edgeRight" } },
-        std::pair { TextKey::edgeTop, std::string_view { "edgeTop" } },
-        std::pair { TextKey::edgeBottom, std::string_view { "edgeBottom" } },
-        std::pair { TextKey::cornerTopLeft, std::string_view { "cornerTopLeft" } },
-        std::pair { TextKey::cornerTopRight, std::string_view { "cornerTopRight" } },
-        std::pair { TextKey::cornerBottomLeft, std::string_view { "cornerBottomLeft" } },
-        std::pair { TextKey::cornerBottomRight, std::string_view { "cornerBottomRight" } },
-        std::pair { TextKey::gestureTap, std::string_view { "gestureTap" } },
-        std::pair { TextKey::gestureDoubleTap, std::string_view { "gestureDoubleTap" } },
-        std::pair { TextKey::gestureSwipeLeft, std::string_view { "gestureSwipeLeft" } },
-        std::pair { TextKey::gestureSwipeRight, std::string_view { "gestureSwipeRight" } },
-        std::pair { TextKey::gestureSwipeUp, std::string_view { "gestureSwipeUp" } },
-        std::pair { TextKey::gestureSwipeDown, std::string_view { "gestureSwipeDown" } },
-        std::pair { TextKey::gesturePinchOpen, std::string_view { "gesturePinchOpen" } },
-        std::pair { TextKey::gesturePinchClose, std::string_view { "gesturePinchClose" } },
-        std::pair { TextKey::gestureRotateLeft, std::string_view { "gestureRotateLeft" } },
-        std::pair { TextKey::gestureRotateRight, std::string_view { "gestureRotateRight" } },
-        std::pair { TextKey::gestureEdgeLeft, std::string_view { "gestureEdgeLeft" } },
-        std::pair { TextKey::gestureEdgeRight, std::string_view { "gestureEdgeRight" } },
-        std::pair { TextKey::gestureEdgeTop, std::string_view { "gestureEdgeTop" } },
-        std::pair { TextKey::gestureEdgeBottom, std::string_view { "gestureEdgeBottom" } },
-        std::pair { TextKey::gestureCornerTopLeft, std::string_view { "gestureCornerTopLeft" } },
-        std::pair { TextKey::gestureCornerTopRight, std::string_view { "gestureCornerTopRight" } },
-        std::pair { TextKey::gestureCornerBottomLeft, std::string_view { "gestureCornerBottomLeft" } },
-        std::pair { TextKey::gestureCornerBottomRight, std::string_view { "gestureCornerBottomRight" } },
-        std::pair { TextKey::gestureTipTapLeft, std::string_view { "gestureTipTapLeft" } },
-        std::pair { TextKey::gestureTipTapRight, std::string_view { "gestureTipTapRight" } },
-        std::pair { TextKey::gestureShape, std::string_view { "gestureShape" } },
-        std::pair { TextKey::gestureHold, std::string_view { "gestureHold" } },
-        std::pair { TextKey::kindSwipe, std::string_view { "kindSwipe" } },
-        std::pair { TextKey::kindTap, std::string_view { "kindTap" } },
-        std::pair { TextKey::kindDoubleTap, std::string_view { "kindDoubleTap" } },
-        std::pair { TextKey::kindPinch, std::string_view { "kindPinch" } },
-        std::pair { TextKey::kindRotate, std::string_view { "kindRotate" } },
-        std::pair { TextKey::kindEdgeSwipe, std::string_view { "kindEdgeSwipe" } },
-        std::pair { TextKey::kindCornerTap, std::string_view { "kindCornerTap" } },
-        std::pair { TextKey::kindTipTap, std::string_view { "kindTipTap" } },
-        std::pair { TextKey::kindShape, std::string_view { "kindShape" } },
-        std::pair { TextKey::kindHold, std::string_view { "kindHold" } },
-        std::pair { TextKey::scopeModeAll, std::string_view { "scopeModeAll" } },
-        std::pair { TextKey::scopeModeOnly, std::string_view { "scopeModeOnly" } },
-        std::pair { TextKey::scopeModeExcept, std::string_view { "scopeModeExcept" } },
-        std::pair { TextKey::triggerOff, std::string_view { "triggerOff" } },
-        std::pair { TextKey::triggerAfterCircle, std::string_view { "triggerAfterCircle" } },
-        std::pair { TextKey::triggerDirect, std::string_view { "triggerDirect" } },
-        std::pair { TextKey::triggerAfterGesture, std::string_view { "triggerAfterGesture" } },
-        std::pair { TextKey::triggerCornerStart, std::string_view { "triggerCornerStart" } },
-        std::pair { TextKey::triggerRestingFinger, std::string_view { "triggerRestingFinger" } },
-        std::pair { TextKey::overlapScroll, std::string_view { "overlapScroll" } },
-        std::pair { TextKey::overlapPageSwipe, std::string_view { "overlapPageSwipe" } },
-        std::pair { TextKey::overlapThreeFingerDrag, std::string_view { "overlapThreeFingerDrag" } },
-        std::pair { TextKey::overlapFullScreenApps, std::string_view { "overlapFullScreenApps" } },
-        std::pair { TextKey::overlapSpaces, std::string_view { "overlapSpaces" } },
-        std::pair { TextKey::overlapMissionControl, std::string_view { "overlapMissionControl" } },
-        std::pair { TextKey::overlapAppExpose, std::string_view { "overlapAppExpose" } },
-        std::pair { TextKey::overlapSecondaryClick, std::string_view { "overlapSecondaryClick" } },
-        std::pair { TextKey::overlapSmartZoom, std::string_view { "overlapSmartZoom" } },
-        std::pair { TextKey::overlapLookUp, std::string_view { "overlapLookUp" } },
-        std::pair { TextKey::overlapZoom, std::string_view { "overlapZoom" } },
-        std::pair { TextKey::overlapLaunchpad, std::string_view { "overlapLaunchpad" } },
-        std::pair { TextKey::overlapApps, std::string_view { "overlapApps" } },
-        std::pair { TextKey::overlapShowDesktop, std::string_view { "overlapShowDesktop" } },
-        std::pair { TextKey::overlapRotate, std::string_view { "overlapRotate" } },
-        std::pair { TextKey::overlapPointer, std::string_view { "overlapPointer" } },
-        std::pair { TextKey::overlapNotificationCenter, std::string_view { "overlapNotificationCenter" } },
-        std::pair { TextKey::overlapTapToClick, std::string_view { "overlapTapToClick" } },
-        std::pair { TextKey::choiceScroll, std::string_view { "choiceScroll" } },
-        std::pair { TextKey::choicePointer, std::string_view { "choicePointer" } },
-        std::pair { TextKey::choicePageSwipeTwo, std::string_view { "choicePageSwipeTwo" } },
-        std::pair { TextKey::choicePageSwipeThree, std::string_view { "choicePageSwipeThree" } },
-        std::pair { TextKey::choiceThreeFingerDrag, std::string_view { "choiceThreeFingerDrag" } },
-        std::pair { TextKey::choiceSwipeSideThree, std::string_view { "choiceSwipeSideThree" } },
-        std::pair { TextKey::choiceSwipeSideFour, std::string_view { "choiceSwipeSideFour" } },
-        std::pair { TextKey::choiceSwipeUpThree, std::string_view { "choiceSwipeUpThree" } },
-        std::pair { TextKey::choiceSwipeUpFour, std::string_view { "choiceSwipeUpFour" } },
-        std::pair { TextKey::choiceSwipeDownThree, std::string_view { "choiceSwipeDownThree" } },
-        std::pair { TextKey::choiceSwipeDownFour, std::string_view { "choiceSwipeDownFour" } },
-        std::pair { TextKey::choiceSecondaryClick, std::string_view { "choiceSecondaryClick" } },
-        std::pair { TextKey::choiceSmartZoom, std::string_view { "choiceSmartZoom" } },
-        std::pair { TextKey::choiceLookUp, std::string_view { "choiceLookUp" } },
-        std::pair { TextKey::choiceZoom, std::string_view { "choiceZoom" } },
-        std::pair { TextKey::choicePinchThumb, std::string_view { "choicePinchThumb" } },
-        std::pair { TextKey::choiceSpreadThumb, std::string_view { "choiceSpreadThumb" } },
-        std::pair { TextKey::choiceRotate, std::string_view { "choiceRotate" } },
-        std::pair { TextKey::choiceNotificationCenter, std::string_view { "choiceNotificationCenter" } },
-        std::pair { TextKey::choiceTapToClick, std::string_view { "choiceTapToClick" } },
-        std::pair { TextKey::placePointClick, std::string_view { "placePointClick" } },
-        std::pair { TextKey::placeScrollZoom, std::string_view { "placeScrollZoom" } },
-        std::pair { TextKey::placeMoreGestures, std::string_view { "placeMoreGestures" } },
-        std::pair { TextKey::placePointerControl, std::string_view { "placePointerControl" } },
-        std::pair { TextKey::placeAlwaysOn, std::string_view { "placeAlwaysOn" } },
-        std::pair { TextKey::overlapSwitchWorkspace, std::string_view { "overlapSwitchWorkspace" } },
-        std::pair { TextKey::overlapSwitchDesktop, std::string_view { "overlapSwitchDesktop" } },
-        std::pair { TextKey::overlapActivitiesOverview, std::string_view { "overlapActivitiesOverview" } },
-        std::pair { TextKey::overlapDesktopOverview, std::string_view { "overlapDesktopOverview" } },
-        std::pair { TextKey::overlapWindowView, std::string_view { "overlapWindowView" } },
-        std::pair { TextKey::overlapMiddleClick, std::string_view { "overlapMiddleClick" } },
-        std::pair { TextKey::choiceScrollMethod, std::string_view { "choiceScrollMethod" } },
-        std::pair { TextKey::choiceDesktopEffect, std::string_view { "choiceDesktopEffect" } },
-        std::pair { TextKey::placeGnomeTouchpad, std::string_view { "placeGnomeTouchpad" } },
-        std::pair { TextKey::placeKdeTouchpad, std::string_view { "placeKdeTouchpad" } },
-        std::pair { TextKey::placeKdeEffects, std::string_view { "placeKdeEffects" } },
-        std::pair { TextKey::placeCinnamonTouchpad, std::string_view { "placeCinnamonTouchpad" } },
-        std::pair { TextKey::placeXfceTouchpad, std::string_view { "placeXfceTouchpad" } },
-        std::pair { TextKey::placeMateTouchpad, std::string_view { "placeMateTouchpad" } },
-        std::pair { TextKey::placeLxqtTouchpad, std::string_view { "placeLxqtTouchpad" } },
-        std::pair { TextKey::placeBudgieTouchpad, std::string_view { "placeBudgieTouchpad" } },
-        std::pair { TextKey::placeDesktopTouchpad, std::string_view { "placeDesktopTouchpad" } },
-        std::pair { TextKey::overlapSection, std::string_view { "overlapSection" } },
-        std::pair { TextKey::overlapOpenHelp, std::string_view { "overlapOpenHelp" } },
-        std::pair { TextKey::suggestTitle, std::string_view { "suggestTitle" } },
-        std::pair { TextKey::suggestHint, std::string_view { "suggestHint" } },
-        std::pair { TextKey::suggestUseHelp, std::string_view { "suggestUseHelp" } },
-        std::pair { TextKey::suggestClassic, std::string_view { "suggestClassic" } },
-        std::pair { TextKey::suggestInUse, std::string_view { "suggestInUse" } },
-        std::pair { TextKey::suggestInUseOn, std::string_view { "suggestInUseOn" } },
-        std::pair { TextKey::suggestDetail, std::string_view { "suggestDetail" } },
-        std::pair { TextKey::reachSystem, std::string_view { "reachSystem" } },
-        std::pair { TextKey::reachEverywhere, std::string_view { "reachEverywhere" } },
-        std::pair { TextKey::reachTabs, std::string_view { "reachTabs" } },
-        std::pair { TextKey::reachPages, std::string_view { "reachPages" } },
-        std::pair { TextKey::reachBrowsers, std::string_view { "reachBrowsers" } },
-        std::pair { TextKey::reachDocuments, std::string_view { "reachDocuments" } },
-        std::pair { TextKey::actionCloseTab, std::string_view { "actionCloseTab" } },
-        std::pair { TextKey::actionReopenTab, std::string_view { "actionReopenTab" } },
-        std::pair { TextKey::actionNewTab, std::string_view { "actionNewTab" } },
-        std::pair { TextKey::actionNextTab, std::string_view { "actionNextTab" } },
-        std::pair { TextKey::actionPreviousTab, std::string_view { "actionPreviousTab" } },
-        std::pair { TextKey::actionBack, std::string_view { "actionBack" } },
-        std::pair { TextKey::actionForward, std::string_view { "actionForward" } },
-        std::pair { TextKey::actionReload, std::string_view { "actionReload" } },
-        std::pair { TextKey::actionAddressBar, std::string_view { "actionAddressBar" } },
-        std::pair { TextKey::actionTop, std::string_view { "actionTop" } },
-        std::pair { TextKey::actionBottom, std::string_view { "actionBottom" } },
-        std::pair { TextKey::actionCopy, std::string_view { "actionCopy" } },
-        std::pair { TextKey::actionPaste, std::string_view { "actionPaste" } },
-        std::pair { TextKey::actionUndo, std::string_view { "actionUndo" } },
-        std::pair { TextKey::actionRedo, std::string_view { "actionRedo" } },
-        std::pair { TextKey::actionMinimize, std::string_view { "actionMinimize" } },
-        std::pair { TextKey::actionHide, std::string_view { "actionHide" } },
-        std::pair { TextKey::actionFullScreen, std::string_view { "actionFullScreen" } },
-        std::pair { TextKey::actionMissionControl, std::string_view { "actionMissionControl" } },
-        std::pair { TextKey::actionAppWindows, std::string_view { "actionAppWindows" } },
-        std::pair { TextKey::actionSpaceLeft, std::string_view { "actionSpaceLeft" } },
-        std::pair { TextKey::actionSpaceRight, std::string_view { "actionSpaceRight" } },
-        std::pair { TextKey::actionSpotlight, std::string_view { "actionSpotlight" } },
-        std::pair { TextKey::actionScreenshot, std::string_view { "actionScreenshot" } },
-        std::pair { TextKey::actionConfirm, std::string_view { "actionConfirm" } },
-        std::pair { TextKey::actionLockScreen, std::string_view { "actionLockScreen" } },
-        std::pair { TextKey::reasonSameDirection, std::string_view { "reasonSameDirection" } },
-        std::pair { TextKey::reasonDownCloses, std::string_view { "reasonDownCloses" } },
-        std::pair { TextKey::reasonDownStows, std::string_view { "reasonDownStows" } },
-        std::pair { TextKey::reasonOppositeOfClose, std::string_view { "reasonOppositeOfClose" } },
-        std::pair { TextKey::reasonUndoClose, std::string_view { "reasonUndoClose" } },
-        std::pair { TextKey::reasonOverview, std::string_view { "reasonOverview" } },
-        std::pair { TextKey::reasonAsOnIPadUndo, std::string_view { "reasonAsOnIPadUndo" } },
-        std::pair { TextKey::reasonAsOnIPadCopy, std::string_view { "reasonAsOnIPadCopy" } },
-        std::pair { TextKey::reasonPinchCloses, std::string_view { "reasonPinchCloses" } },
-        std::pair { TextKey::reasonSpreadEnlarges, std::string_view { "reasonSpreadEnlarges" } },
-        std::pair { TextKey::reasonTurnAgain, std::string_view { "reasonTurnAgain" } },
-        std::pair { TextKey::reasonTurnBack, std::string_view { "reasonTurnBack" } },
-        std::pair { TextKey::reasonTapOpens, std::string_view { "reasonTapOpens" } },
-        std::pair { TextKey::reasonWithoutKeyboard, std::string_view { "reasonWithoutKeyboard" } },
-        std::pair { TextKey::reasonDeliberate, std::string_view { "reasonDeliberate" } },
-        std::pair { TextKey::reasonBesideFinger, std::string_view { "reasonBesideFinger" } },
-        std::pair { TextKey::reasonCorner, std::string_view { "reasonCorner" } },
-        std::pair { TextKey::reasonPullToRefresh, std::string_view { "reasonPullToRefresh" } },
-        std::pair { TextKey::reasonPullToSearch, std::string_view { "reasonPullToSearch" } },
-        std::pair { TextKey::reasonPopular, std::string_view { "reasonPopular" } },
-        std::pair { TextKey::defaultNoteBack, std::string_view { "defaultNoteBack" } },
-        std::pair { TextKey::defaultNoteForward, std::string_view { "defaultNoteForward" } },
-        std::pair { TextKey::defaultNoteClose, std::string_view { "defaultNoteClose" } },
-        std::pair { TextKey::defaultNoteReload, std::string_view { "defaultNoteReload" } },
-        std::pair { TextKey::snapshotTriangle, std::string_view { "snapshotTriangle" } },
-        std::pair { TextKey::snapshotCircle, std::string_view { "snapshotCircle" } },
-        std::pair { TextKey::snapshotNoteReopenTab, std::string_view { "snapshotNoteReopenTab" } },
-        std::pair { TextKey::snapshotNoteAddressBar, std::string_view { "snapshotNoteAddressBar" } },
-        std::pair { TextKey::snapshotNoteTalk, std::string_view { "snapshotNoteTalk" } },
-        std::pair { TextKey::snapshotGroupBrowsers, std::string_view { "snapshotGroupBrowsers" } },
-        std::pair { TextKey::snapshotNoteNewTab, std::string_view { "snapshotNoteNewTab" } },
-        std::pair { TextKey::onbWindowTitle, std::string_view { "onbWindowTitle" } },
-        std::pair { TextKey::onbNext, std::string_view { "onbNext" } },
-        std::pair { TextKey::onbBack, std::string_view { "onbBack" } },
-        std::pair { TextKey::onbSkip, std::string_view { "onbSkip" } },
-        std::pair { TextKey::onbOpenSettings, std::string_view { "onbOpenSettings" } },
-        std::pair { TextKey::onbWelcomeTitle, std::string_view { "onbWelcomeTitle" } },
-        std::pair { TextKey::onbWelcomeBody, std::string_view { "onbWelcomeBody" } },
-        std::pair { TextKey::onbPermissionTitle, std::string_view { "onbPermissionTitle" } },
-        std::pair { TextKey::onbPermissionBody, std::string_view { "onbPermissionBody" } },
-        std::pair { TextKey::onbGesturesTitle, std::string_view { "onbGesturesTitle" } },
-        std::pair { TextKey::onbGesturesBody, std::string_view { "onbGesturesBody" } },
-        std::pair { TextKey::onbDrawLabel, std::string_view { "onbDrawLabel" } },
-        std::pair { TextKey::onbAssignTitle, std::string_view { "onbAssignTitle" } },
-        std::pair { TextKey::onbAssignBody, std::string_view { "onbAssignBody" } },
-        std::pair { TextKey::onbMacTitle, std::string_view { "onbMacTitle" } },
-        std::pair { TextKey::onbMacBody, std::string_view { "onbMacBody" } },
-        std::pair { TextKey::onbMenuTitle, std::string_view { "onbMenuTitle" } },
-        std::pair { TextKey::onbMenuBody, std::string_view { "onbMenuBody" } },
-        std::pair { TextKey::onbMenuAttention, std::string_view { "onbMenuAttention" } },
-        std::pair { TextKey::onbNoTrayTitle, std::string_view { "onbNoTrayTitle" } },
-        std::pair { TextKey::onbNoTrayBody, std::string_view { "onbNoTrayBody" } },
-        std::pair { TextKey::onbDoneTitle, std::string_view { "onbDoneTitle" } },
-        std::pair { TextKey::onbDoneBody, std::string_view { "onbDoneBody" } },
-        std::pair { TextKey::onbDoneItem, std::string_view { "onbDoneItem" } },
-        std::pair { TextKey::onbDoneNothing, std::string_view { "onbDoneNothing" } },
-        std::pair { TextKey::onbDoneTroubleNothing, std::string_view { "onbDoneTroubleNothing" } },
-        std::pair { TextKey::assignHoldClicksLinux, std::string_view { "assignHoldClicksLinux" } },
-        std::pair { TextKey::generalHapticLinux, std::string_view { "generalHapticLinux" } },
-        std::pair { TextKey::waitNoTouchpad, std::string_view { "waitNoTouchpad" } },
-        std::pair { TextKey::navHelp, std::string_view { "navHelp" } },
-        std::pair { TextKey::helpShowOnboarding, std::string_view { "helpShowOnboarding" } },
-        std::pair { TextKey::helpStartTitle, std::string_view { "helpStartTitle" } },
-        std::pair { TextKey::helpGesturesTitle, std::string_view { "helpGesturesTitle" } },
-        std::pair { TextKey::helpGesturesBody, std::string_view { "helpGesturesBody" } },
-        std::pair { TextKey::helpMenuTitle, std::string_view { "helpMenuTitle" } },
-        std::pair { TextKey::helpTroubleTitle, std::string_view { "helpTroubleTitle" } },
-        std::pair { TextKey::helpKindCorner, std::string_view { "helpKindCorner" } },
-        std::pair { TextKey::helpKindDoubleTap, std::string_view { "helpKindDoubleTap" } },
-        std::pair { TextKey::helpKindEdge, std::string_view { "helpKindEdge" } },
-        std::pair { TextKey::helpKindHold, std::string_view { "helpKindHold" } },
-        std::pair { TextKey::helpKindPinch, std::string_view { "helpKindPinch" } },
-        std::pair { TextKey::helpKindRotate, std::string_view { "helpKindRotate" } },
-        std::pair { TextKey::helpKindShape, std::string_view { "helpKindShape" } },
-        std::pair { TextKey::helpKindSwipe, std::string_view { "helpKindSwipe" } },
-        std::pair { TextKey::helpKindTap, std::string_view { "helpKindTap" } },
-        std::pair { TextKey::helpKindTip, std::string_view { "helpKindTip" } },
-        std::pair { TextKey::helpMenuHidden, std::string_view { "helpMenuHidden" } },
-        std::pair { TextKey::helpPrivacyNeverBody, std::string_view { "helpPrivacyNeverBody" } },
-        std::pair { TextKey::helpPrivacyNeverTitle, std::string_view { "helpPrivacyNeverTitle" } },
-        std::pair { TextKey::helpPrivacyTitle, std::string_view { "helpPrivacyTitle" } },
-        std::pair { TextKey::helpPrivacyUpdatesBody, std::string_view { "helpPrivacyUpdatesBody" } },
-        std::pair { TextKey::helpPrivacyUpdatesTitle, std::string_view { "helpPrivacyUpdatesTitle" } },
-        std::pair { TextKey::helpStepAllowBody, std::string_view { "helpStepAllowBody" } },
-        std::pair { TextKey::helpStepAllowTitle, std::string_view { "helpStepAllowTitle" } },
-        std::pair { TextKey::helpStepAssignBody, std::string_view { "helpStepAssignBody" } },
-        std::pair { TextKey::helpStepAssignTitle, std::string_view { "helpStepAssignTitle" } },
-        std::pair { TextKey::helpStepUseBody, std::string_view { "helpStepUseBody" } },
-        std::pair { TextKey::helpStepUseTitle, std::string_view { "helpStepUseTitle" } },
-        std::pair { TextKey::helpTipAccessibility, std::string_view { "helpTipAccessibility" } },
-        std::pair { TextKey::helpTipAssign, std::string_view { "helpTipAssign" } },
-        std::pair { TextKey::helpTipHistory, std::string_view { "helpTipHistory" } },
-        std::pair { TextKey::helpTipHold, std::string_view { "helpTipHold" } },
-        std::pair { TextKey::helpTipHoldClicks, std::string_view { "helpTipHoldClicks" } },
-        std::pair { TextKey::helpTipKeys, std::string_view { "helpTipKeys" } },
-        std::pair { TextKey::helpTipAIGuide, std::string_view { "helpTipAIGuide" } },
-        std::pair { TextKey::helpTipOverlap, std::string_view { "helpTipOverlap" } },
-        std::pair { TextKey::helpTipShapes, std::string_view { "helpTipShapes" } },
-        std::pair { TextKey::helpTipTarget, std::string_view { "helpTipTarget" } },
-        std::pair { TextKey::helpTroubleBlankBody, std::string_view { "helpTroubleBlankBody" } },
-        std::pair { TextKey::helpTroubleBlankTitle, std::string_view { "helpTroubleBlankTitle" } },
-        std::pair { TextKey::helpTroubleEdgeBody, std::string_view { "helpTroubleEdgeBody" } },
-        std::pair { TextKey::helpTroubleEdgeTitle, std::string_view { "helpTroubleEdgeTitle" } },
-        std::pair { TextKey::helpTroubleMacScreenBody, std::string_view { "helpTroubleMacScreenBody" } },
-        std::pair { TextKey::helpTroubleMacScreenTitle, std::string_view { "helpTroubleMacScreenTitle" } },
-        std::pair { TextKey::helpTroubleNothingBody, std::string_view { "helpTroubleNothingBody" } },
-        std::pair { TextKey::helpTroubleNothingTitle, std::string_view { "helpTroubleNothingTitle" } },
-        std::pair { TextKey::helpTroubleOtherAppBody, std::string_view { "helpTroubleOtherAppBody" } },
-        std::pair { TextKey::helpTroubleOtherAppTitle, std::string_view { "helpTroubleOtherAppTitle" } },
-        std::pair { TextKey::helpTroubleScrollBody, std::string_view { "helpTroubleScrollBody" } },
-        std::pair { TextKey::helpTroubleScrollTitle, std::string_view { "helpTroubleScrollTitle" } },
-        std::pair { TextKey::helpTroubleThreeBody, std::string_view { "helpTroubleThreeBody" } },
-        std::pair { TextKey::helpTroubleThreeTitle, std::string_view { "helpTroubleThreeTitle" } },
-        std::pair { TextKey::whatsNewTitle, std::string_view { "whatsNewTitle" } },
-        std::pair { TextKey::whatsNewV1Title, std::string_view { "whatsNewV1Title" } },
-        std::pair { TextKey::whatsNewV1Body, std::string_view { "whatsNewV1Body" } },
-        std::pair { TextKey::whatsNewV101Title, std::string_view { "whatsNewV101Title" } },
-        std::pair { TextKey::whatsNewV101Body, std::string_view { "whatsNewV101Body" } },
-        std::pair { TextKey::whatsNewV102Title, std::string_view { "whatsNewV102Title" } },
-        std::pair { TextKey::whatsNewV102Body, std::string_view { "whatsNewV102Body" } },
-        std::pair { TextKey::menuCheckForUpdates, std::string_view { "menuCheckForUpdates" } },
-        std::pair { TextKey::menuUpdateAvailable, std::string_view { "menuUpdateAvailable" } },
-        std::pair { TextKey::updatesOffTitle, std::string_view { "updatesOffTitle" } },
-        std::pair { TextKey::updatesOffBody, std::string_view { "updatesOffBody" } },
-        std::pair { TextKey::generalAutoCheck, std::string_view { "generalAutoCheck" } },
-        std::pair { TextKey::generalAutoCheckDetail, std::string_view { "generalAutoCheckDetail" } },
-        std::pair { TextKey::generalUpdatesOff, std::string_view { "generalUpdatesOff" } },
-        std::pair { TextKey::generalUpdateApp, std::string_view { "generalUpdateApp" } },
-        std::pair { TextKey::generalApplication, std::string_view { "generalApplication" } },
-        std::pair { TextKey::generalAdvanced, std::string_view { "generalAdvanced" } },
-        std::pair { TextKey::generalTrackpadCheck, std::string_view { "generalTrackpadCheck" } },
-        std::pair { TextKey::generalStorage, std::string_view { "generalStorage" } },
-        std::pair { TextKey::generalAIGuide, std::string_view { "generalAIGuide" } },
-        std::pair { TextKey::generalAIGuideDetail, std::string_view { "generalAIGuideDetail" } },
-        std::pair { TextKey::generalAIGuideCopied, std::string_view { "generalAIGuideCopied" } },
-        std::pair { TextKey::doesTitle, std::string_view { "doesTitle" } },
-        std::pair { TextKey::doesKey, std::string_view { "doesKey" } },
-        std::pair { TextKey::doesText, std::string_view { "doesText" } },
-        std::pair { TextKey::doesKeys, std::string_view { "doesKeys" } },
-        std::pair { TextKey::doesApp, std::string_view { "doesApp" } },
-        std::pair { TextKey::doesLink, std::string_view { "doesLink" } },
-        std::pair { TextKey::doesFile, std::string_view { "doesFile" } },
-        std::pair { TextKey::doesShortcut, std::string_view { "doesShortcut" } },
-        std::pair { TextKey::doesMethod, std::string_view { "doesMethod" } },
-        std::pair { TextKey::methodPaste, std::string_view { "methodPaste" } },
-        std::pair { TextKey::methodType, std::string_view { "methodType" } },
-        std::pair { TextKey::doesAddKey, std::string_view { "doesAddKey" } },
-        std::pair { TextKey::doesAddWait, std::string_view { "doesAddWait" } },
-        std::pair { TextKey::doesWait, std::string_view { "doesWait" } },
-        std::pair { TextKey::unitSecondsLabel, std::string_view { "unitSecondsLabel" } },
-        std::pair { TextKey::doesRemoveStep, std::string_view { "doesRemoveStep" } },
-        std::pair { TextKey::doesChoose, std::string_view { "doesChoose" } },
-        std::pair { TextKey::doesShortcutName, std::string_view { "doesShortcutName" } },
-        std::pair { TextKey::doesNeedsValue, std::string_view { "doesNeedsValue" } },
-        std::pair { TextKey::mapIncomplete, std::string_view { "mapIncomplete" } },
-        std::pair { TextKey::whyLinkKind, std::string_view { "whyLinkKind" } },
-        std::pair { TextKey::whyFileKind, std::string_view { "whyFileKind" } },
-        std::pair { TextKey::whyFileMissing, std::string_view { "whyFileMissing" } },
-        std::pair { TextKey::whyAppMissing, std::string_view { "whyAppMissing" } },
-        std::pair { TextKey::whyFailed, std::string_view { "whyFailed" } },
-        std::pair { TextKey::resultSentText, std::string_view { "resultSentText" } },
-        std::pair { TextKey::resultOpened, std::string_view { "resultOpened" } },
-        std::pair { TextKey::resultRan, std::string_view { "resultRan" } },
-        std::pair { TextKey::resultNotOpened, std::string_view { "resultNotOpened" } },
-        std::pair { TextKey::resultClipboardFull, std::string_view { "resultClipboardFull" } },
-        std::pair { TextKey::resultBusy, std::string_view { "resultBusy" } },
-        std::pair { TextKey::resultNeedsOK, std::string_view { "resultNeedsOK" } },
-        std::pair { TextKey::resultStopped, std::string_view { "resultStopped" } },
-        std::pair { TextKey::approveTitle, std::string_view { "approveTitle" } },
-        std::pair { TextKey::approveBody, std::string_view { "approveBody" } },
-        std::pair { TextKey::approveLength, std::string_view { "approveLength" } },
-        std::pair { TextKey::approveUse, std::string_view { "approveUse" } },
-        std::pair { TextKey::approveDontUse, std::string_view { "approveDontUse" } },
-        std::pair { TextKey::helpTipKinds, std::string_view { "helpTipKinds" } },
-        std::pair { TextKey::helpTipText, std::string_view { "helpTipText" } },
-        std::pair { TextKey::helpTipKeyList, std::string_view { "helpTipKeyList" } },
-        std::pair { TextKey::helpTipOpen, std::string_view { "helpTipOpen" } },
-        std::pair { TextKey::helpTipRunShortcut, std::string_view { "helpTipRunShortcut" } },
-        std::pair { TextKey::helpPrivacyClipboardTitle, std::string_view { "helpPrivacyClipboardTitle" } },
-        std::pair { TextKey::helpPrivacyClipboardBody, std::string_view { "helpPrivacyClipboardBody" } },
-        std::pair { TextKey::helpPrivacyOpenTitle, std::string_view { "helpPrivacyOpenTitle" } },
-        std::pair { TextKey::helpPrivacyOpenBody, std::string_view { "helpPrivacyOpenBody" } },
-        std::pair { TextKey::menuTrying, std::string_view { "menuTrying" } },
-        std::pair { TextKey::menuTryMode, std::string_view { "menuTryMode" } },
-        std::pair { TextKey::bannerTrying, std::string_view { "bannerTrying" } },
-        std::pair { TextKey::bannerEndTry, std::string_view { "bannerEndTry" } },
-        std::pair { TextKey::bannerFrontNoX11, std::string_view { "bannerFrontNoX11" } },
-        std::pair { TextKey::bannerFrontNoList, std::string_view { "bannerFrontNoList" } },
-        std::pair { TextKey::bannerFrontKWin, std::string_view { "bannerFrontKWin" } },
-        std::pair { TextKey::bannerFrontGnome, std::string_view { "bannerFrontGnome" } },
-        std::pair { TextKey::bannerFrontGnomeTip, std::string_view { "bannerFrontGnomeTip" } },
-        std::pair { TextKey::bannerInstallExtension, std::string_view { "bannerInstallExtension" } },
-        std::pair { TextKey::extensionInstalled, std::string_view { "extensionInstalled" } },
-        std::pair { TextKey::extensionInstallFailed, std::string_view { "extensionInstallFailed" } },
-        std::pair { TextKey::generalTryModeDetail, std::string_view { "generalTryModeDetail" } },
-        std::pair { TextKey::generalFeedback, std::string_view { "generalFeedback" } },
-        std::pair { TextKey::generalOnScreen, std::string_view { "generalOnScreen" } },
-        std::pair { TextKey::generalOnScreenDetail, std::string_view { "generalOnScreenDetail" } },
-        std::pair { TextKey::generalHaptic, std::string_view { "generalHaptic" } },
-        std::pair { TextKey::generalHapticDetail, std::string_view { "generalHapticDetail" } },
-        std::pair { TextKey::generalSound, std::string_view { "generalSound" } },
-        std::pair { TextKey::generalSoundDetail, std::string_view { "generalSoundDetail" } },
-        std::pair { TextKey::noticeTry, std::string_view { "noticeTry" } },
-        std::pair { TextKey::noticeNotSent, std::string_view { "noticeNotSent" } },
-        std::pair { TextKey::noticeNotTyped, std::string_view { "noticeNotTyped" } },
-        std::pair { TextKey::noticeNotOpened, std::string_view { "noticeNotOpened" } },
-        std::pair { TextKey::noticeNotRun, std::string_view { "noticeNotRun" } },
-        std::pair { TextKey::holdEndTryMode, std::string_view { "holdEndTryMode" } },
-        std::pair { TextKey::helpTipTryMode, std::string_view { "helpTipTryMode" } },
-        std::pair { TextKey::helpTipOnScreen, std::string_view { "helpTipOnScreen" } },
-        std::pair { TextKey::helpTipHaptic, std::string_view { "helpTipHaptic" } },
-        std::pair { TextKey::helpTipSound, std::string_view { "helpTipSound" } },
-        std::pair { TextKey::groupsTitle, std::string_view { "groupsTitle" } },
-        std::pair { TextKey::groupsEditor, std::string_view { "groupsEditor" } },
-        std::pair { TextKey::groupsNew, std::string_view { "groupsNew" } },
-        std::pair { TextKey::groupsNewName, std::string_view { "groupsNewName" } },
-        std::pair { TextKey::groupsNumberedName, std::string_view { "groupsNumberedName" } },
-        std::pair { TextKey::groupsEdit, std::string_view { "groupsEdit" } },
-        std::pair { TextKey::groupsName, std::string_view { "groupsName" } },
-        std::pair { TextKey::groupsNamePlaceholder, std::string_view { "groupsNamePlaceholder" } },
-        std::pair { TextKey::groupsUnnamed, std::string_view { "groupsUnnamed" } },
-        std::pair { TextKey::groupsUses, std::string_view { "groupsUses" } },
-        std::pair { TextKey::groupsDelete, std::string_view { "groupsDelete" } },
-        std::pair { TextKey::groupsDeleteTitle, std::string_view { "groupsDeleteTitle" } },
-        std::pair { TextKey::groupsDeleteTitleUnnamed, std::string_view { "groupsDeleteTitleUnnamed" } },
-        std::pair { TextKey::groupsDeleteMessage, std::string_view { "groupsDeleteMessage" } },
-        std::pair { TextKey::groupsDeleteUnused, std::string_view { "groupsDeleteUnused" } },
-        std::pair { TextKey::groupsEmpty, std::string_view { "groupsEmpty" } },
-        std::pair { TextKey::groupsMissing, std::string_view { "groupsMissing" } },
-        std::pair { TextKey::groupsMissingOnly, std::string_view { "groupsMissingOnly" } },
-        std::pair { TextKey::groupsMissingExcept, std::string_view { "groupsMissingExcept" } },
-        std::pair { TextKey::groupsRemove, std::string_view { "groupsRemove" } },
-        std::pair { TextKey::groupsAddAppOrGroup, std::string_view { "groupsAddAppOrGroup" } },
-        std::pair { TextKey::groupsSpoken, std::string_view { "groupsSpoken" } },
-        std::pair { TextKey::approveGroup, std::string_view { "approveGroup" } },
-        std::pair { TextKey::approveMissingGroupOnly, std::string_view { "approveMissingGroupOnly" } },
-        std::pair { TextKey::approveMissingGroupExcept, std::string_view { "approveMissingGroupExcept" } },
-        std::pair { TextKey::storeMissingGroups, std::string_view { "storeMissingGroups" } },
-        std::pair { TextKey::helpTipGroups, std::string_view { "helpTipGroups" } },
-        std::pair { TextKey::contactMenu, std::string_view { "contactMenu" } },
-        std::pair { TextKey::contactRequest, std::string_view { "contactRequest" } },
-        std::pair { TextKey::contactBug, std::string_view { "contactBug" } },
-        std::pair { TextKey::contactOther, std::string_view { "contactOther" } },
-        std::pair { TextKey::contactDetail, std::string_view { "contactDetail" } },
-        std::pair { TextKey::helpTipContact, std::string_view { "helpTipContact" } },
-        std::pair { TextKey::helpTroubleContactTitle, std::string_view { "helpTroubleContactTitle" } },
-        std::pair { TextKey::helpTroubleContactBody, std::string_view { "helpTroubleContactBody" } },
-        std::pair { TextKey::menuNoTouchpad, std::string_view { "menuNoTouchpad" } },
-        std::pair { TextKey::menuCannotSendKeys, std::string_view { "menuCannotSendKeys" } },
-        std::pair { TextKey::bannerNoTouchpad, std::string_view { "bannerNoTouchpad" } },
-        std::pair { TextKey::bannerCannotSendKeys, std::string_view { "bannerCannotSendKeys" } },
-        std::pair { TextKey::bannerNoTray, std::string_view { "bannerNoTray" } },
-        std::pair { TextKey::bannerNoTrayGnome, std::string_view { "bannerNoTrayGnome" } },
-        std::pair { TextKey::bannerNoUinputModule, std::string_view { "bannerNoUinputModule" } },
-        std::pair {
-            TextKey::bannerCannotSendKeysRuleInstalled, std::string_view { "bannerCannotSendKeysRuleInstalled" } },
-        std::pair {
-            TextKey::bannerNeedsPermissionRuleInstalled, std::string_view { "bannerNeedsPermissionRuleInstalled" } },
-        std::pair { TextKey::onbDoneTroubleTitle, std::string_view { "onbDoneTroubleTitle" } },
-        std::pair { TextKey::onbDoneTroubleBody, std::string_view { "onbDoneTroubleBody" } },
-        std::pair { TextKey::fingersShort, std::string_view { "fingersShort" } },
-        std::pair { TextKey::fingersCount, std::string_view { "fingersCount" } },
-    } };
+#define QUORLIN_TEXT_KEY_NAME(name) std::pair { TextKey::name, std::string_view { #name } },
+    static constexpr std::array table { QUORLIN_TEXT_KEYS(QUORLIN_TEXT_KEY_NAME) };
+#undef QUORLIN_TEXT_KEY_NAME
 };
 
 namespace TextKeys {

@@ -893,8 +893,6 @@ void languageCases(CheckResults& results)
             if (TextKeys::fromName("menuQuit") != TextKey::menuQuit || TextKeys::fromName("MenuQuit")
                 || TextKeys::fromName("menuQuit ") || TextKeys::fromName(""))
                 problems.push_back("fromName");
-            if (TextKeys::index(TextKey::kindHold) - TextKeys::index(TextKey::kindSwipe) != 9)
-                problems.push_back("kinds");
             return problems;
         });
 
