@@ -259,6 +259,212 @@ SettingsFile::SettingsFile(JSONValue tree, SettingsFile&& earlier, const std::ve
     readTree(std::move(tree), &earlier, &known);
 }
 
+namespace {
+
+// Of each of `count` elements, the assignment the earlier file read from it,
+// for the elements the tree keeps unchanged (`known`: the earlier place of
+// each); each is taken once.
+std::vector<Assignment*> assignmentsReadBefore(std::size_t count, const std::vector<std::size_t>& earlierIndices,
+    std::vector<Assignment>& earlierAssignments, const std::vector<std::optional<std::size_t>>& known)
+{
+    std::vector<Assignment*> readBefore(count, nullptr);
+    if (known.size() != count)
+        return readBefore;
+    // By place in the earlier list: the index of the assignment read there.
+    std::vector<std::optional<std::size_t>> byPlace;
+    for (std::size_t k = 0; k < earlierIndices.size(); ++k) {
+        const std::size_t place = earlierIndices[k];
+        if (place >= byPlace.size())
+            byPlace.resize(place + 1);
+        byPlace[place] = k;
+    }
+    std::vector<bool> taken(earlierAssignments.size(), false);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::optional<std::size_t> place = known[i];
+        const std::optional<std::size_t> k
+            = place && *place < byPlace.size() ? byPlace[*place] : std::optional<std::size_t>();
+        if (k && *k < taken.size() && !taken[*k]) {
+            taken[*k] = true;
+            readBefore[i] = &earlierAssignments[*k];
+        }
+    }
+    return readBefore;
+}
+
+// What the "assignments" list gave.
+struct AssignmentsRead {
+    // Where each assignment read stands in the list.
+    std::vector<std::size_t> indices;
+    std::vector<Assignment> assignments;
+    // Elements left as they are, and elements whose "shortcut" names another
+    // key than their action.
+    std::int64_t kept = 0;
+    std::int64_t twoKeys = 0;
+};
+
+// Reads the "assignments" list in place. An element without a usable id of
+// its own is read with a derived one written in; the id it had goes back
+// when it cannot be read.
+class AssignmentsReader {
+public:
+    AssignmentsReader(JSONValue::Array& elements, std::vector<Assignment*> readBefore, DetailLines& details)
+        : elements_(elements)
+        , readBefore_(std::move(readBefore))
+        , details_(details)
+    {
+    }
+
+    AssignmentsRead read();
+
+private:
+    // A derived id written into an element, and what it was made from.
+    struct Derived {
+        std::optional<JSONValue> writtenID;
+        std::string content;
+        UUID id;
+        std::uint64_t occurrence = 0;
+    };
+
+    void takeHeldIDs();
+    void readElement(std::size_t i);
+    Derived writeDerivedID(JSONValue& element, JSONValue::Object& members);
+    void noteTwoKeys(std::size_t i, const JSONValue& element, const Assignment& assignment);
+
+    JSONValue::Array& elements_;
+    const std::vector<Assignment*> readBefore_;
+    DetailLines& details_;
+    std::unordered_set<UUID> taken_;
+    std::vector<bool> usable_;
+    // Content without its id → the next occurrence number of that content.
+    std::unordered_map<std::string, std::uint64_t> occurrences_;
+    AssignmentsRead read_;
+};
+
+AssignmentsRead AssignmentsReader::read()
+{
+    takeHeldIDs();
+    read_.indices.reserve(elements_.size());
+    read_.assignments.reserve(elements_.size());
+    for (std::size_t i = 0; i < elements_.size(); ++i)
+        readElement(i);
+    return std::move(read_);
+}
+
+// The ids the file holds itself, each to the first element that holds it,
+// are taken before any id is derived, so a derived id never equals one
+// written further down.
+void AssignmentsReader::takeHeldIDs()
+{
+    taken_.reserve(elements_.size());
+    usable_.assign(elements_.size(), false);
+    for (std::size_t i = 0; i < elements_.size(); ++i) {
+        // An element read before holds the id text it was read with (a
+        // derived one written in), so that text reads as its id.
+        std::optional<UUID> read;
+        if (readBefore_[i] != nullptr) {
+            read = readBefore_[i]->id;
+        } else {
+            const JSONValue* id = elements_[i].member("id");
+            const std::string* text = id != nullptr ? id->text() : nullptr;
+            read = text != nullptr ? UUID::fromString(*text) : std::nullopt;
+        }
+        usable_[i] = read && taken_.insert(*read).second;
+    }
+}
+
+void AssignmentsReader::readElement(std::size_t i)
+{
+    JSONValue& element = elements_[i];
+    JSONValue::Object* members = element.mutableMembers();
+    if (members == nullptr) {
+        details_.add(notUsed(i, "it is not an object"));
+        ++read_.kept;
+        return;
+    }
+
+    std::optional<Derived> derived;
+    if (!usable_[i])
+        derived = writeDerivedID(element, *members);
+
+    std::optional<Assignment> assignment;
+    try {
+        // Unchanged and with its id still its own, it reads as before.
+        if (readBefore_[i] != nullptr && usable_[i])
+            assignment = std::move(*readBefore_[i]);
+        else
+            assignment = SettingsFile::decodeAssignment(element);
+    } catch (const JSONDecodeError& error) {
+        // Left exactly as written: no id is written in, counted or taken.
+        if (derived) {
+            if (derived->writtenID)
+                members->insert_or_assign("id", *std::move(derived->writtenID));
+            else
+                members->erase("id");
+        }
+        details_.add(notUsed(i, SettingsFile::reason(error)));
+        ++read_.kept;
+        return;
+    }
+    if (derived) {
+        occurrences_.insert_or_assign(std::move(derived->content), derived->occurrence + 1);
+        taken_.insert(derived->id);
+    }
+
+    noteTwoKeys(i, element, *assignment);
+    read_.indices.push_back(i);
+    read_.assignments.push_back(*std::move(assignment));
+}
+
+AssignmentsReader::Derived AssignmentsReader::writeDerivedID(JSONValue& element, JSONValue::Object& members)
+{
+    Derived derived;
+    if (const auto id = members.find("id"); id != members.end()) {
+        derived.writtenID = std::move(id->second);
+        members.erase(id);
+    }
+    derived.content = element.serialized();
+    const auto [first, second] = SettingsFile::contentHashes(derived.content);
+    if (const auto found = occurrences_.find(derived.content); found != occurrences_.end())
+        derived.occurrence = found->second;
+    derived.id = SettingsFile::stableID(first, second, derived.occurrence);
+    while (taken_.contains(derived.id))
+        derived.id = SettingsFile::stableID(first, second, ++derived.occurrence);
+    members.insert_or_assign("id", JSONValue::string(derived.id.text()));
+    return derived;
+}
+
+void AssignmentsReader::noteTwoKeys(std::size_t i, const JSONValue& element, const Assignment& assignment)
+{
+    const JSONValue* action = element.member("action");
+    const JSONValue* shortcut = element.member("shortcut");
+    if (action == nullptr || shortcut == nullptr)
+        return;
+    if (const auto used = assignment.shortcut(); used && namesAnotherKey(*shortcut, *used)) {
+        ++read_.twoKeys;
+        details_.add("assignments[" + decimal(static_cast<long long>(i))
+            + "]: \"action\" and \"shortcut\" name different keys; \"action\" is the one that is used");
+    }
+}
+
+// The assignments whose scope names a group the file does not hold, one
+// line each.
+void addMissingGroupDetails(const Settings& settings, const std::vector<std::size_t>& readIndices, DetailLines& details)
+{
+    for (std::size_t k = 0; k < readIndices.size(); ++k) {
+        const AppScope& scope = settings.assignments[k].apps;
+        if (scope.mode == AppScope::Mode::all)
+            continue;
+        for (const std::string& id : scope.missingGroups(settings.appGroups)) {
+            details.add("assignments[" + decimal(static_cast<long long>(readIndices[k]))
+                + "].apps: there is no group with the id \"" + id + "\" under \"appGroups\", so "
+                + (scope.mode == AppScope::Mode::only ? "it does not work in the apps of that group"
+                                                      : "it works in no app (what to leave out is not known)"));
+        }
+    }
+}
+
+} // namespace
+
 void SettingsFile::readTree(JSONValue tree, SettingsFile* earlier, const std::vector<std::optional<std::size_t>>* known)
 {
     // The tree is read where it stands, and changed only where a derived id
@@ -269,166 +475,40 @@ void SettingsFile::readTree(JSONValue tree, SettingsFile* earlier, const std::ve
         throw ReadError::notAnObject();
 
     DetailLines details;
-    std::vector<std::size_t> readIndices;
-    std::vector<Assignment> assignments;
-    std::int64_t kept = 0;
-    std::int64_t twoKeys = 0;
-
+    AssignmentsRead read;
     const auto assignmentsMember = top->find("assignments");
     JSONValue* assignmentsValue = assignmentsMember != top->end() ? &assignmentsMember->second : nullptr;
     JSONValue::Array* elements = assignmentsValue != nullptr ? assignmentsValue->mutableItems() : nullptr;
     if (elements != nullptr) {
         if (elements->size() > maxAssignments)
             throw ReadError::tooManyAssignments(static_cast<std::int64_t>(elements->size()));
-
-        // The assignment the earlier file read from each element it holds,
-        // for the elements the tree keeps unchanged; each is taken once.
-        std::vector<Assignment*> readBefore(elements->size(), nullptr);
-        if (earlier != nullptr && known != nullptr && known->size() == elements->size()) {
-            // By place in the earlier list: the index of the assignment read there.
-            std::vector<std::optional<std::size_t>> byPlace;
-            for (std::size_t k = 0; k < earlier->readIndices_.size(); ++k) {
-                const std::size_t place = earlier->readIndices_[k];
-                if (place >= byPlace.size())
-                    byPlace.resize(place + 1);
-                byPlace[place] = k;
-            }
-            std::vector<bool> taken(earlier->settings_.assignments.size(), false);
-            for (std::size_t i = 0; i < elements->size(); ++i) {
-                const std::optional<std::size_t> place = (*known)[i];
-                const std::optional<std::size_t> k
-                    = place && *place < byPlace.size() ? byPlace[*place] : std::optional<std::size_t>();
-                if (k && *k < taken.size() && !taken[*k]) {
-                    taken[*k] = true;
-                    readBefore[i] = &earlier->settings_.assignments[*k];
-                }
-            }
-        }
-
-        // First pass: the ids the file holds itself, each to the first
-        // element that holds it, are taken before any id is derived, so a
-        // derived id never equals one written further down.
-        std::unordered_set<UUID> taken;
-        taken.reserve(elements->size());
-        std::vector<bool> usable(elements->size(), false);
-        for (std::size_t i = 0; i < elements->size(); ++i) {
-            // An element read before holds the id text it was read with (a
-            // derived one written in), so that text reads as its id.
-            std::optional<UUID> read;
-            if (readBefore[i] != nullptr) {
-                read = readBefore[i]->id;
-            } else {
-                const JSONValue* id = (*elements)[i].member("id");
-                const std::string* text = id != nullptr ? id->text() : nullptr;
-                read = text != nullptr ? UUID::fromString(*text) : std::nullopt;
-            }
-            usable[i] = read && taken.insert(*read).second;
-        }
-
-        readIndices.reserve(elements->size());
-        assignments.reserve(elements->size());
-        // Content without its id → the next occurrence number of that content.
-        std::unordered_map<std::string, std::uint64_t> occurrences;
-        for (std::size_t i = 0; i < elements->size(); ++i) {
-            JSONValue& element = (*elements)[i];
-            JSONValue::Object* members = element.mutableMembers();
-            if (members == nullptr) {
-                details.add(notUsed(i, "it is not an object"));
-                ++kept;
-                continue;
-            }
-
-            // An element without a usable id is read with a derived one
-            // written in; the id it had goes back when it cannot be read.
-            std::optional<JSONValue> writtenID;
-            std::string content;
-            UUID derivedID;
-            std::uint64_t occurrence = 0;
-            if (!usable[i]) {
-                if (const auto id = members->find("id"); id != members->end()) {
-                    writtenID = std::move(id->second);
-                    members->erase(id);
-                }
-                content = element.serialized();
-                const auto [first, second] = contentHashes(content);
-                if (const auto found = occurrences.find(content); found != occurrences.end())
-                    occurrence = found->second;
-                derivedID = stableID(first, second, occurrence);
-                while (taken.contains(derivedID))
-                    derivedID = stableID(first, second, ++occurrence);
-                members->insert_or_assign("id", JSONValue::string(derivedID.text()));
-            }
-
-            std::optional<Assignment> assignment;
-            try {
-                // Unchanged and with its id still its own, it reads as before.
-                if (readBefore[i] != nullptr && usable[i])
-                    assignment = std::move(*readBefore[i]);
-                else
-                    assignment = decodeAssignment(element);
-            } catch (const JSONDecodeError& error) {
-                // Left exactly as written: no id is written in, counted or taken.
-                if (!usable[i]) {
-                    if (writtenID)
-                        members->insert_or_assign("id", *std::move(writtenID));
-                    else
-                        members->erase("id");
-                }
-                details.add(notUsed(i, reason(error)));
-                ++kept;
-                continue;
-            }
-            if (!usable[i]) {
-                occurrences.insert_or_assign(std::move(content), occurrence + 1);
-                taken.insert(derivedID);
-            }
-
-            const JSONValue* action = element.member("action");
-            const JSONValue* shortcut = element.member("shortcut");
-            if (action != nullptr && shortcut != nullptr) {
-                if (const auto used = assignment->shortcut(); used && namesAnotherKey(*shortcut, *used)) {
-                    ++twoKeys;
-                    details.add("assignments[" + decimal(static_cast<long long>(i))
-                        + "]: \"action\" and \"shortcut\" name different keys; \"action\" is the one that is used");
-                }
-            }
-
-            readIndices.push_back(i);
-            assignments.push_back(*std::move(assignment));
-        }
+        std::vector<Assignment*> readBefore = earlier != nullptr && known != nullptr
+            ? assignmentsReadBefore(elements->size(), earlier->readIndices_, earlier->settings_.assignments, *known)
+            : std::vector<Assignment*>(elements->size(), nullptr);
+        read = AssignmentsReader(*elements, std::move(readBefore), details).read();
     }
 
     // The other members, by the settings rules; the assignments were read
     // above, so an empty list stands in for them meanwhile.
     Settings settings;
     if (elements != nullptr) {
-        JSONValue read = std::exchange(*assignmentsValue, JSONValue::array({}));
+        JSONValue held = std::exchange(*assignmentsValue, JSONValue::array({}));
         settings = Settings::fromJSON(root(tree));
-        *assignmentsValue = std::move(read);
-        settings.assignments = std::move(assignments);
+        *assignmentsValue = std::move(held);
+        settings.assignments = std::move(read.assignments);
     } else {
         settings = Settings::fromJSON(root(tree));
     }
 
     std::vector<Note> notes;
-    if (kept > 0)
-        notes.push_back(Note::kept(kept));
-    if (twoKeys > 0)
-        notes.push_back(Note::twoKeys(twoKeys));
+    if (read.kept > 0)
+        notes.push_back(Note::kept(read.kept));
+    if (read.twoKeys > 0)
+        notes.push_back(Note::twoKeys(read.twoKeys));
     const std::size_t namingMissing = TargetAppList::namingMissingGroups(settings.assignments, settings.appGroups);
     if (namingMissing > 0) {
         notes.push_back(Note::missingGroups(static_cast<std::int64_t>(namingMissing)));
-        for (std::size_t k = 0; k < readIndices.size(); ++k) {
-            const AppScope& scope = settings.assignments[k].apps;
-            if (scope.mode == AppScope::Mode::all)
-                continue;
-            for (const std::string& id : scope.missingGroups(settings.appGroups)) {
-                details.add("assignments[" + decimal(static_cast<long long>(readIndices[k]))
-                    + "].apps: there is no group with the id \"" + id + "\" under \"appGroups\", so "
-                    + (scope.mode == AppScope::Mode::only ? "it does not work in the apps of that group"
-                                                          : "it works in no app (what to leave out is not known)"));
-            }
-        }
+        addMissingGroupDetails(settings, read.indices, details);
     }
     if (const auto newer = newerVersion(*top)) {
         notes.push_back(Note::newer(*newer));
@@ -441,7 +521,7 @@ void SettingsFile::readTree(JSONValue tree, SettingsFile* earlier, const std::ve
     settings_ = std::move(settings);
     notes_ = std::move(notes);
     details_ = details.take();
-    readIndices_ = std::move(readIndices);
+    readIndices_ = std::move(read.indices);
 }
 
 } // namespace quorlin

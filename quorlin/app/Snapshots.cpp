@@ -411,6 +411,262 @@ void switchLanguage(const std::string& code)
     InterfaceLanguage::shared().choose(code);
 }
 
+namespace {
+
+using Section = WindowModel::Section;
+
+// The catalogue being drawn: the preview engine the windows show, where the
+// pictures go and which of them were written.
+class Catalogue {
+public:
+    Catalogue(Engine& engine, Scheduler& scheduler, std::string folder)
+        : engine_(engine)
+        , scheduler_(scheduler)
+        , folder_(std::move(folder))
+    {
+    }
+
+    void drawAssignmentPages();
+    void drawHoldPages();
+    void drawSampleActions();
+    void drawOtherPages();
+    void drawTouchCheck();
+    void drawMenu(const LiveShellEngine& shell);
+    void drawAccessTroubles(const LiveShellEngine& shell);
+    void drawTryMode(const LiveShellEngine& shell);
+    void drawNoticesAndGuide();
+    void drawLanguageSwitch();
+    // Prints what was written; 0 when every picture was.
+    int report() const;
+
+private:
+    void picture(const std::string& name, QWidget& view, QSize size, const std::function<void()>& prepare = nullptr);
+    void settingsPicture(
+        const std::string& name, const SettingsState& state, const std::function<void()>& prepare = nullptr);
+    void threeFingerDrag(int on) { engine_.mergeSystemPreferences({ { "TrackpadThreeFingerDrag", on } }); }
+
+    Engine& engine_;
+    Scheduler& scheduler_;
+    const std::string folder_;
+    const QSize settingsSize_ { SettingsWindow::contentWidth, SettingsWindow::contentHeight };
+    std::vector<std::string> written_;
+    std::size_t pictures_ = 0;
+};
+
+SettingsState assignments(int fingers, std::string code)
+{
+    SettingsState state;
+    state.fingers = fingers;
+    state.gesture = std::move(code);
+    return state;
+}
+
+SettingsState page(Section section)
+{
+    SettingsState state;
+    state.section = section;
+    return state;
+}
+
+const MapAngle fromLeft { 20, -16 };
+const MapAngle fromRight { 20, 16 };
+
+void Catalogue::picture(const std::string& name, QWidget& view, QSize size, const std::function<void()>& prepare)
+{
+    ++pictures_;
+    writeSnapshot(name, view, size, folder_, written_, prepare);
+}
+
+// A prepare step is followed by drawing the window again, so the page
+// shows what the step changed (such as the interface language).
+void Catalogue::settingsPicture(
+    const std::string& name, const SettingsState& state, const std::function<void()>& prepare)
+{
+    std::unique_ptr<SettingsWindow> window = settingsWindow(engine_, scheduler_, state);
+    SettingsWindow* drawn = window.get();
+    const std::function<void()> prepareAndRedraw = prepare ? std::function<void()>([prepare, drawn] {
+        prepare();
+        drawn->refresh();
+    })
+                                                           : nullptr;
+    picture(name, *window, settingsSize_, prepareAndRedraw);
+    window.reset();
+    dropReplacedPages();
+}
+
+void Catalogue::drawAssignmentPages()
+{
+    settingsPicture("1-assign-3-fingers.png", assignments(3, "swipe3-left"));
+    {
+        SettingsState state = assignments(3, "swipe3-left");
+        state.mapAngle = fromLeft;
+        settingsPicture("1l-assign-from-left.png", state);
+        state.mapAngle = fromRight;
+        settingsPicture("1r-assign-from-right.png", state);
+    }
+    settingsPicture("2-assign-free-spot.png", assignments(3, "pinch3-open"));
+    {
+        SettingsState state = assignments(3, "doubleTap3");
+        state.scope = TargetScope::app(sampleBrowsers()[0]);
+        settingsPicture("3-assign-in-safari.png", state);
+        state = assignments(3, "swipe3-up");
+        state.scope = TargetScope::group(std::string(sampleGroupID));
+        settingsPicture("3b-assign-in-group.png", state);
+    }
+    settingsPicture("3c-assign-group-everywhere.png", assignments(3, "swipe3-up"));
+    settingsPicture("3d-assign-missing-group.png", assignments(4, "doubleTap4"));
+    {
+        const std::vector<AppGroup>& groups = engine_.store().settings().appGroups;
+        GroupEditor editor(
+            Binding<AppGroup>::constant(groups.front()), 1, [] {}, AppLookup::system(desktopApps()));
+        picture("3e-group-editor.png", editor, QSize(GroupEditor::width, 260));
+        dropReplacedPages();
+    }
+    settingsPicture("4-assign-1-finger.png", assignments(1, "edge1-left"));
+    settingsPicture("4b-assign-2-fingers.png", assignments(2, "tipTap-right"));
+    {
+        SettingsState state = assignments(2, "tipTap-right");
+        state.mapAngle = fromRight;
+        settingsPicture("4br-assign-2-fingers-from-right.png", state);
+    }
+    settingsPicture("4d-mac-uses-double-tap.png", assignments(2, "doubleTap2"));
+    settingsPicture("4d2-mac-uses-right-edge.png", assignments(2, "edge2-right"));
+    settingsPicture("4d3-mac-uses-scroll-only.png", assignments(2, "swipe2-up"));
+    threeFingerDrag(1);
+    settingsPicture("4d4-mac-uses-three-finger-drag-tap.png", assignments(3, "tap3"));
+    settingsPicture("4d5-mac-uses-three-finger-drag-swipe.png", assignments(3, "swipe3-left"));
+    threeFingerDrag(0);
+}
+
+void Catalogue::drawHoldPages()
+{
+    settingsPicture("4h-hold-5-fingers.png", assignments(5, "hold5"));
+    settingsPicture("4h2-hold-free-4-fingers.png", assignments(4, "hold4"));
+    {
+        std::unique_ptr<QWidget> scene
+            = keyMenuScene(settingsWindow(engine_, scheduler_, assignments(5, "hold5")), settingsSize_);
+        picture("4h4-hold-key-menu-open.png", *scene, settingsSize_);
+        scene.reset();
+        dropReplacedPages();
+        MenuMock menu(keyMenuLines(ModifierKey::leftOption));
+        picture("4h5-key-menu.png", menu, QSize(300, 340));
+    }
+    {
+        SettingsState state = assignments(5, "hold5");
+        state.showsRecording = true;
+        settingsPicture("4h6-hold-recording.png", state);
+    }
+    threeFingerDrag(1);
+    settingsPicture("4h3-hold-3-fingers-mac-drags.png", assignments(3, "hold3"));
+    threeFingerDrag(0);
+    settingsPicture("4g-suggestions-4-finger-tap.png", assignments(4, "tap4"));
+    settingsPicture("4g2-suggestions-3-finger-pinch.png", assignments(3, "pinch3-close"));
+}
+
+void Catalogue::drawSampleActions()
+{
+    // The sample actions, one of each kind but a plain key.
+    const std::vector<Assignment>& all = engine_.store().settings().assignments;
+    const std::size_t first = all.size() - sampleAssignmentCount + 8;
+    for (std::size_t i = 0; i < 6; ++i) {
+        const Assignment& sample = all[first + i];
+        settingsPicture("4k" + std::to_string(i + 1) + "-does-" + std::string(toString(sample.action.kind())) + ".png",
+            assignments(sample.gesture.fingers(), sample.gesture.code()));
+    }
+}
+
+void Catalogue::drawOtherPages()
+{
+    settingsPicture("4c-shapes.png", page(Section::shapes));
+    settingsPicture("4e-history.png", page(Section::history));
+    settingsPicture("4f-help.png", page(Section::help));
+    settingsPicture("5-general.png", page(Section::general));
+    {
+        SettingsState state = page(Section::general);
+        state.showsAdvanced = true;
+        settingsPicture("5a-general-advanced.png", state);
+    }
+}
+
+void Catalogue::drawTouchCheck()
+{
+    ProbeView probe(engine_.probe(), [] {});
+    picture("6-touch-check.png", probe, QSize(900, 600));
+}
+
+void Catalogue::drawMenu(const LiveShellEngine& shell)
+{
+    MenuMock menu(statusMenuLines(shell));
+    picture("7-menu.png", menu, QSize(300, 340));
+}
+
+void Catalogue::drawAccessTroubles(const LiveShellEngine& shell)
+{
+    // Every place that names what keeps the program from its work, with
+    // the longest words there are: keys without the uinput module, and a
+    // touchpad not readable yet although the rule is installed.
+    engine_.source().usePreviewState({ KeysAccess::noModule, TouchpadAccess::locked, true });
+    settingsPicture("5b-general-access-troubles.png", page(Section::general));
+    ProbeView probe(engine_.probe(), [] {});
+    picture("6b-touch-check-access-troubles.png", probe, QSize(900, 600));
+    MenuMock menu(statusMenuLines(shell));
+    picture("7b-menu-access-troubles.png", menu, QSize(300, 340));
+    for (const OnboardingStep step : { OnboardingStep::permission, OnboardingStep::done }) {
+        OnboardingView guide(
+            engine_.source(), scheduler_, [](bool) {}, 2.0, step);
+        picture(step == OnboardingStep::done ? "11-guide-7b-done-access-troubles.png"
+                                             : "11-guide-2b-permission-access-troubles.png",
+            guide, QSize(760, 560));
+    }
+    engine_.source().usePreviewState();
+}
+
+void Catalogue::drawTryMode(const LiveShellEngine& shell)
+{
+    engine_.setTrying(true);
+    settingsPicture("1c-assign-try-mode.png", assignments(3, "swipe3-left"));
+    settingsPicture("5t-general-try-mode.png", page(Section::general));
+    {
+        MenuMock menu(statusMenuLines(shell));
+        picture("7d-menu-try-mode.png", menu, QSize(300, 340));
+    }
+    engine_.setTrying(false);
+}
+
+void Catalogue::drawNoticesAndGuide()
+{
+    {
+        NoticeMock notices(sampleNotices(engine_.store().settings().drawing.shapes));
+        picture("14-notices.png", notices, QSize(720, 760));
+        MenuMock menu(languageMenuLines(std::nullopt));
+        picture("8-language-menu.png", menu, QSize(300, 260));
+    }
+    for (const GuidePicture& step : guidePictures()) {
+        OnboardingView guide(
+            engine_.source(), scheduler_, [](bool) {}, step.frozenTime, step.step);
+        picture(step.name, guide, QSize(760, 560));
+    }
+    {
+        StatusIconMock icons;
+        picture("10-menu-bar-icon.png", icons, QSize(520, 150));
+    }
+}
+
+void Catalogue::drawLanguageSwitch()
+{
+    const std::string code = InterfaceLanguage::shared().currentLanguage() == "en" ? "ja" : "en";
+    settingsPicture("9-general-switched-to-" + code + ".png", page(Section::general), [code] { switchLanguage(code); });
+}
+
+int Catalogue::report() const
+{
+    printLine("snapshots: " + folder_);
+    printIndented(written_);
+    return written_.size() == pictures_ ? 0 : 1;
+}
+
+} // namespace
+
 int run(const std::vector<std::string>& arguments, char* program)
 {
     const Request asked = request(arguments);
@@ -436,190 +692,22 @@ int run(const std::vector<std::string>& arguments, char* program)
     fillPreviewState(*engine, samples);
     showHistory(*engine, sampleHoldHistory());
     const std::string folder = AppFiles::snapshotsFolder() + "/" + asked.label;
-    std::vector<std::string> written;
-    std::size_t pictures = 0;
-    const QSize settingsSize(SettingsWindow::contentWidth, SettingsWindow::contentHeight);
-
-    auto picture
-        = [&](const std::string& name, QWidget& view, QSize size, const std::function<void()>& prepare = nullptr) {
-              ++pictures;
-              writeSnapshot(name, view, size, folder, written, prepare);
-          };
-    // A prepare step is followed by drawing the window again, so the page
-    // shows what the step changed (such as the interface language).
-    auto settingsPicture
-        = [&](const std::string& name, const SettingsState& state, const std::function<void()>& prepare = nullptr) {
-              std::unique_ptr<SettingsWindow> window = settingsWindow(*engine, scheduler, state);
-              SettingsWindow* drawn = window.get();
-              const std::function<void()> prepareAndRedraw = prepare ? std::function<void()>([prepare, drawn] {
-                  prepare();
-                  drawn->refresh();
-              })
-                                                                     : nullptr;
-              picture(name, *window, settingsSize, prepareAndRedraw);
-              window.reset();
-              dropReplacedPages();
-          };
-    auto assignments = [](int fingers, std::string code) {
-        SettingsState state;
-        state.fingers = fingers;
-        state.gesture = std::move(code);
-        return state;
-    };
-    auto page = [](WindowModel::Section section) {
-        SettingsState state;
-        state.section = section;
-        return state;
-    };
-    auto threeFingerDrag = [&engine](int on) { engine->mergeSystemPreferences({ { "TrackpadThreeFingerDrag", on } }); };
-    const MapAngle fromLeft { 20, -16 };
-    const MapAngle fromRight { 20, 16 };
-    using Section = WindowModel::Section;
-
-    settingsPicture("1-assign-3-fingers.png", assignments(3, "swipe3-left"));
-    {
-        SettingsState state = assignments(3, "swipe3-left");
-        state.mapAngle = fromLeft;
-        settingsPicture("1l-assign-from-left.png", state);
-        state.mapAngle = fromRight;
-        settingsPicture("1r-assign-from-right.png", state);
-    }
-    settingsPicture("2-assign-free-spot.png", assignments(3, "pinch3-open"));
-    {
-        SettingsState state = assignments(3, "doubleTap3");
-        state.scope = TargetScope::app(sampleBrowsers()[0]);
-        settingsPicture("3-assign-in-safari.png", state);
-        state = assignments(3, "swipe3-up");
-        state.scope = TargetScope::group(std::string(sampleGroupID));
-        settingsPicture("3b-assign-in-group.png", state);
-    }
-    settingsPicture("3c-assign-group-everywhere.png", assignments(3, "swipe3-up"));
-    settingsPicture("3d-assign-missing-group.png", assignments(4, "doubleTap4"));
-    {
-        const std::vector<AppGroup>& groups = engine->store().settings().appGroups;
-        GroupEditor editor(
-            Binding<AppGroup>::constant(groups.front()), 1, [] {}, AppLookup::system(desktopApps()));
-        picture("3e-group-editor.png", editor, QSize(GroupEditor::width, 260));
-        dropReplacedPages();
-    }
-    settingsPicture("4-assign-1-finger.png", assignments(1, "edge1-left"));
-    settingsPicture("4b-assign-2-fingers.png", assignments(2, "tipTap-right"));
-    {
-        SettingsState state = assignments(2, "tipTap-right");
-        state.mapAngle = fromRight;
-        settingsPicture("4br-assign-2-fingers-from-right.png", state);
-    }
-    settingsPicture("4d-mac-uses-double-tap.png", assignments(2, "doubleTap2"));
-    settingsPicture("4d2-mac-uses-right-edge.png", assignments(2, "edge2-right"));
-    settingsPicture("4d3-mac-uses-scroll-only.png", assignments(2, "swipe2-up"));
-    threeFingerDrag(1);
-    settingsPicture("4d4-mac-uses-three-finger-drag-tap.png", assignments(3, "tap3"));
-    settingsPicture("4d5-mac-uses-three-finger-drag-swipe.png", assignments(3, "swipe3-left"));
-    threeFingerDrag(0);
-    settingsPicture("4h-hold-5-fingers.png", assignments(5, "hold5"));
-    settingsPicture("4h2-hold-free-4-fingers.png", assignments(4, "hold4"));
-    {
-        std::unique_ptr<QWidget> scene
-            = keyMenuScene(settingsWindow(*engine, scheduler, assignments(5, "hold5")), settingsSize);
-        picture("4h4-hold-key-menu-open.png", *scene, settingsSize);
-        scene.reset();
-        dropReplacedPages();
-        MenuMock menu(keyMenuLines(ModifierKey::leftOption));
-        picture("4h5-key-menu.png", menu, QSize(300, 340));
-    }
-    {
-        SettingsState state = assignments(5, "hold5");
-        state.showsRecording = true;
-        settingsPicture("4h6-hold-recording.png", state);
-    }
-    threeFingerDrag(1);
-    settingsPicture("4h3-hold-3-fingers-mac-drags.png", assignments(3, "hold3"));
-    threeFingerDrag(0);
-    settingsPicture("4g-suggestions-4-finger-tap.png", assignments(4, "tap4"));
-    settingsPicture("4g2-suggestions-3-finger-pinch.png", assignments(3, "pinch3-close"));
-    {
-        // The sample actions, one of each kind but a plain key.
-        const std::vector<Assignment>& all = engine->store().settings().assignments;
-        const std::size_t first = all.size() - sampleAssignmentCount + 8;
-        for (std::size_t i = 0; i < 6; ++i) {
-            const Assignment& sample = all[first + i];
-            settingsPicture(
-                "4k" + std::to_string(i + 1) + "-does-" + std::string(toString(sample.action.kind())) + ".png",
-                assignments(sample.gesture.fingers(), sample.gesture.code()));
-        }
-    }
-    settingsPicture("4c-shapes.png", page(Section::shapes));
-    settingsPicture("4e-history.png", page(Section::history));
-    settingsPicture("4f-help.png", page(Section::help));
-    settingsPicture("5-general.png", page(Section::general));
-    {
-        SettingsState state = page(Section::general);
-        state.showsAdvanced = true;
-        settingsPicture("5a-general-advanced.png", state);
-    }
-    {
-        ProbeView probe(engine->probe(), [] {});
-        picture("6-touch-check.png", probe, QSize(900, 600));
-    }
+    Catalogue catalogue(*engine, scheduler, folder);
+    catalogue.drawAssignmentPages();
+    catalogue.drawHoldPages();
+    catalogue.drawSampleActions();
+    catalogue.drawOtherPages();
+    catalogue.drawTouchCheck();
     const LiveShellEngine shell(*engine, scheduler);
-    {
-        MenuMock menu(statusMenuLines(shell));
-        picture("7-menu.png", menu, QSize(300, 340));
-    }
-    {
-        // Every place that names what keeps the program from its work, with
-        // the longest words there are: keys without the uinput module, and a
-        // touchpad not readable yet although the rule is installed.
-        engine->source().usePreviewState({ KeysAccess::noModule, TouchpadAccess::locked, true });
-        settingsPicture("5b-general-access-troubles.png", page(Section::general));
-        ProbeView probe(engine->probe(), [] {});
-        picture("6b-touch-check-access-troubles.png", probe, QSize(900, 600));
-        MenuMock menu(statusMenuLines(shell));
-        picture("7b-menu-access-troubles.png", menu, QSize(300, 340));
-        for (const OnboardingStep step : { OnboardingStep::permission, OnboardingStep::done }) {
-            OnboardingView guide(
-                engine->source(), scheduler, [](bool) {}, 2.0, step);
-            picture(step == OnboardingStep::done ? "11-guide-7b-done-access-troubles.png"
-                                                 : "11-guide-2b-permission-access-troubles.png",
-                guide, QSize(760, 560));
-        }
-        engine->source().usePreviewState();
-    }
-    engine->setTrying(true);
-    settingsPicture("1c-assign-try-mode.png", assignments(3, "swipe3-left"));
-    settingsPicture("5t-general-try-mode.png", page(Section::general));
-    {
-        MenuMock menu(statusMenuLines(shell));
-        picture("7d-menu-try-mode.png", menu, QSize(300, 340));
-    }
-    engine->setTrying(false);
-    {
-        NoticeMock notices(sampleNotices(engine->store().settings().drawing.shapes));
-        picture("14-notices.png", notices, QSize(720, 760));
-        MenuMock menu(languageMenuLines(std::nullopt));
-        picture("8-language-menu.png", menu, QSize(300, 260));
-    }
-    for (const GuidePicture& step : guidePictures()) {
-        OnboardingView guide(
-            engine->source(), scheduler, [](bool) {}, step.frozenTime, step.step);
-        picture(step.name, guide, QSize(760, 560));
-    }
-    {
-        StatusIconMock icons;
-        picture("10-menu-bar-icon.png", icons, QSize(520, 150));
-    }
-    {
-        const std::string code = InterfaceLanguage::shared().currentLanguage() == "en" ? "ja" : "en";
-        settingsPicture(
-            "9-general-switched-to-" + code + ".png", page(Section::general), [code] { switchLanguage(code); });
-    }
+    catalogue.drawMenu(shell);
+    catalogue.drawAccessTroubles(shell);
+    catalogue.drawTryMode(shell);
+    catalogue.drawNoticesAndGuide();
+    catalogue.drawLanguageSwitch();
     InterfaceLanguage::shared().choose(std::nullopt);
     dropReplacedPages();
     useFixedAppNames(nullptr);
-
-    printLine("snapshots: " + folder);
-    printIndented(written);
-    return written.size() == pictures ? 0 : 1;
+    return catalogue.report();
 }
 
 } // namespace quorlin::Snapshots

@@ -141,6 +141,322 @@ void drawProgramIcon(QPainter& painter, const QRectF& box, double opacity)
     painter.restore();
 }
 
+// What every step draws with: the painter, the pad as the stage shows it,
+// the colours of the look, and the texts that had to be cut.
+struct Stage {
+    Stage(QPainter& painter, const QWidget& widget, SlabPicture& slab)
+        : painter(painter)
+        , widget(widget)
+        , slabPicture(slab)
+        , w(widget.width())
+        , h(widget.height())
+        , pad { w / 2 - 200, 22, 400, 214 }
+        , projection(pad, angle)
+        , accent(Theme::accent.in(widget))
+        , deep(Theme::accentText.in(widget))
+        , surface(Theme::cardFill.in(widget))
+        , hairline(Theme::cardBorder.in(widget))
+    {
+    }
+
+    void drawSlab() { slabPicture.paint(painter, { pad, angle, 26, 9, Theme::isDark(widget) }, widget.size()); }
+    void fingers(const FingerFrame& f);
+    void capsule(const QPointF& centre, const QString& words);
+    // A small assignment card laid on the pad at a unit point.
+    void card(double x, double y, const Gesture& gesture, std::optional<QString> keys, std::optional<QString> macUses,
+        double selected, double pop);
+
+    // The picture of each step at `t` seconds into it.
+    void paintWelcome(double t);
+    void paintPermission(double t, bool granted);
+    void paintGestures(double t);
+    void paintAssign(double t);
+    void paintMacUses(double t);
+    void paintMenuBar(double t);
+    void paintDone(double t);
+
+    QPainter& painter;
+    const QWidget& widget;
+    SlabPicture& slabPicture;
+    const double w;
+    const double h;
+    const MapRect pad;
+    const MapAngle angle { 20, 0 };
+    const MapProjection projection;
+    const QColor accent;
+    const QColor deep;
+    const QColor surface;
+    const QColor hairline;
+    std::vector<LookAudit::FittedText> fitted;
+};
+
+void Stage::fingers(const FingerFrame& f)
+{
+    QPen trailPen(withOpacity(deep, f.trailOpacity), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    for (const auto& trail : f.trails) {
+        QPolygonF line;
+        for (const Point& p : trail)
+            line << place(stagePoint(p.x, p.y, pad, projection));
+        painter.setPen(trailPen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolyline(line);
+    }
+    for (const Ripple& ripple : f.ripples) {
+        const double d = (0.12 + 0.3 * ripple.progress) * pad.width;
+        const QPointF c = place(stagePoint(ripple.center.x, ripple.center.y, pad, projection));
+        painter.setPen(QPen(withOpacity(deep, (1 - ripple.progress) * 0.8), 2));
+        painter.drawEllipse(c, d * projection.cosYaw / 2 - 1, d * projection.cosPitch / 2 - 1);
+    }
+    for (const Point& p : f.points) {
+        const StagePlace at = stagePoint(p.x, p.y, pad, projection);
+        const double across = 30 * f.scale * at.perspective;
+        const double down = across * projection.cosPitch;
+        painter.save();
+        painter.setOpacity(f.opacity);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 56));
+        painter.drawEllipse(QPointF(at.x, at.y + 3), across / 2, down / 2);
+        painter.setBrush(accent);
+        painter.setPen(QPen(withOpacity(deep, 0.55), 1));
+        painter.drawEllipse(QPointF(at.x, at.y), across / 2 - 0.5, down / 2 - 0.5);
+        painter.restore();
+    }
+}
+
+void Stage::capsule(const QPointF& centre, const QString& words)
+{
+    QFont font = Theme::calloutFont();
+    font.setWeight(QFont::Medium);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    const QSizeF size(metrics.horizontalAdvance(words) + 24, metrics.height() + 10);
+    const QRectF box(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
+    painter.setPen(QPen(hairline, 1));
+    painter.setBrush(surface);
+    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    painter.setPen(Theme::textColour(widget));
+    painter.drawText(box, Qt::AlignCenter, words);
+}
+
+void Stage::card(double x, double y, const Gesture& gesture, std::optional<QString> keys,
+    std::optional<QString> macUses, double selected, double pop)
+{
+    const StagePlace at = stagePoint(x, y, pad, projection);
+    painter.save();
+    painter.translate(at.x, at.y);
+    painter.scale(projection.cosYaw * at.perspective, projection.cosPitch * at.perspective);
+    // As wide as its name and its second line need, between the card's
+    // own width and the most the stage has room for; cut only past that.
+    QFont font = Theme::calloutFont();
+    QFont caption = font;
+    caption.setPixelSize(Theme::captionPixels);
+    const QString name = QString::fromStdString(mapLabel(gesture));
+    const QString words = keys ? QString()
+        : macUses              ? QString::fromStdString(quorlin::tr(TextKey::mapMacUses, macUses->toStdString()))
+                               : "+ " + text(TextKey::mapFree);
+    const double needed = std::max(
+        QFontMetricsF(font).horizontalAdvance(name) + 41, QFontMetricsF(caption).horizontalAdvance(words) + 16);
+    const double cardWidth = std::clamp(std::ceil(needed), 118.0, 236.0);
+    const QRectF box(-cardWidth / 2, -23, cardWidth, 46);
+    if (keys) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 30));
+        painter.drawRoundedRect(box.translated(0, 1), 9, 9);
+    }
+    painter.setBrush(keys ? surface : Theme::textColour(widget, macUses ? 0.06 : 0.03));
+    QPen outline(Theme::textColour(widget, 0.24), 1);
+    if (!keys)
+        outline.setDashPattern({ 4, 3 });
+    painter.setPen(outline);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+    if (selected > 0) {
+        painter.setPen(QPen(withOpacity(deep, selected), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 9, 9);
+    }
+    painter.setFont(font);
+    painter.setPen(Theme::textColour(widget));
+    // The gesture's glyph in a frame 20 wide, then its name.
+    const QRectF nameRow = box.adjusted(8, 5, -8, -24);
+    const double glyphHeight = 11;
+    GestureGlyph::paint(painter,
+        QPointF(nameRow.left() + (20 - glyphHeight * GestureGlyph::widthPerHeight) / 2,
+            nameRow.center().y() - glyphHeight / 2),
+        gesture, glyphHeight, Theme::textColour(widget), Theme::textColour(widget, Theme::secondaryOpacity));
+    const QRectF nameArea = nameRow.adjusted(25, 0, 0, 0);
+    painter.setPen(Theme::textColour(widget));
+    const QString shownName = QFontMetrics(font).elidedText(name, Qt::ElideRight, int(nameArea.width()));
+    painter.drawText(nameArea, Qt::AlignLeft | Qt::AlignVCenter, shownName);
+    fitted.push_back({ name.toStdString(), shownName != name });
+    painter.setFont(caption);
+    const QRectF lower = box.adjusted(8, 23, -8, -5);
+    if (keys) {
+        caption.setWeight(QFont::DemiBold);
+        painter.setFont(caption);
+        const QFontMetricsF metrics(caption);
+        const QRectF badge(lower.left(), lower.top(), metrics.horizontalAdvance(*keys) + 10, lower.height());
+        painter.save();
+        painter.translate(badge.left(), badge.center().y());
+        painter.scale(pop, pop);
+        painter.translate(-badge.left(), -badge.center().y());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::textColour(widget, 0.08));
+        painter.drawRoundedRect(badge, 4, 4);
+        painter.setPen(Theme::textColour(widget));
+        painter.drawText(badge, Qt::AlignCenter, *keys);
+        painter.restore();
+    } else {
+        painter.setPen(Theme::textColour(widget, Theme::secondaryOpacity));
+        const QString shownWords = QFontMetrics(caption).elidedText(words, Qt::ElideRight, int(lower.width()));
+        painter.drawText(lower, Qt::AlignLeft | Qt::AlignVCenter, shownWords);
+        fitted.push_back({ words.toStdString(), shownWords != words });
+    }
+    painter.restore();
+}
+
+void Stage::paintWelcome(double t)
+{
+    const double middleY = pad.y + pad.height / 2;
+    drawSlab();
+    const double p = fraction(t, 2.6);
+    fingers(frame(Demo::swipe, p));
+    const Look look = welcomeKey(p);
+    painter.save();
+    painter.translate(pad.x + pad.width + 80, middleY - 6);
+    painter.scale(look.scale, look.scale);
+    painter.setOpacity(look.opacity);
+    QFont keyFont;
+    keyFont.setPixelSize(26);
+    keyFont.setWeight(QFont::DemiBold);
+    const QString keyText = shortcutText("left", { Modifier::option });
+    const QFontMetricsF metrics(keyFont);
+    const QRectF key(-(metrics.horizontalAdvance(keyText) + 28) / 2, -40, metrics.horizontalAdvance(keyText) + 28,
+        metrics.height() + 16);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 46));
+    painter.drawRoundedRect(key.translated(0, 4), 10, 10);
+    painter.setBrush(surface);
+    painter.setPen(QPen(hairline, 1));
+    painter.drawRoundedRect(key, 10, 10);
+    painter.setFont(keyFont);
+    painter.setPen(Theme::textColour(widget));
+    painter.drawText(key, Qt::AlignCenter, keyText);
+    painter.setFont(Theme::calloutFont());
+    painter.setPen(Theme::textColour(widget, Theme::secondaryOpacity));
+    painter.drawText(QRectF(-90, key.bottom() + 6, 180, 20), Qt::AlignCenter, text(TextKey::defaultNoteBack));
+    painter.restore();
+}
+
+void Stage::paintPermission(double t, bool granted)
+{
+    const double pulse = permissionPulse(granted, t);
+    const QPointF c(w / 2, h / 2);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 30));
+    painter.drawEllipse(c + QPointF(0, 8), 78, 78);
+    painter.setBrush(surface);
+    painter.setPen(QPen(hairline, 1));
+    painter.drawEllipse(c, 77.5, 77.5);
+    painter.save();
+    painter.translate(c);
+    painter.scale(pulse, pulse);
+    QPainterPath shield;
+    shield.moveTo(0, -36);
+    shield.cubicTo(14, -28, 24, -27, 30, -27);
+    shield.cubicTo(30, 6, 22, 26, 0, 38);
+    shield.cubicTo(-22, 26, -30, 6, -30, -27);
+    shield.cubicTo(-24, -27, -14, -28, 0, -36);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(granted ? green : Theme::warning.in(widget));
+    painter.drawPath(shield);
+    painter.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    if (granted) {
+        painter.drawPolyline(QPolygonF({ QPointF(-12, 0), QPointF(-3, 10), QPointF(13, -10) }));
+    } else {
+        painter.drawRoundedRect(QRectF(-11, -4, 22, 18), 3, 3);
+        painter.drawArc(QRectF(-8, -17, 16, 20), 0, 180 * 16);
+    }
+    painter.restore();
+}
+
+void Stage::paintGestures(double t)
+{
+    drawSlab();
+    const auto [demo, phase] = showing(t);
+    fingers(frame(demo, phase));
+    const Gesture shown = demo == Demo::swipe ? Gesture::swipe(3, SwipeDirection::left)
+        : demo == Demo::tap                   ? Gesture::tap(2)
+        : demo == Demo::doubleTap             ? Gesture::doubleTap(3)
+                                              : Gesture::hold(5);
+    capsule(QPointF(w / 2, h - 12),
+        demo == Demo::draw ? text(TextKey::onbDrawLabel) : QString::fromStdString(label(shown)));
+}
+
+void Stage::paintAssign(double t)
+{
+    drawSlab();
+    const Assign a = assignPicture(fraction(t, 3.4));
+    card(0.19, 0.5, Gesture::swipe(3, SwipeDirection::left), shortcutText("left", { Modifier::option }), std::nullopt,
+        0, 1);
+    card(0.5, 0.5, Gesture::doubleTap(3),
+        a.keysOn ? std::optional<QString>(shortcutText("r", { Modifier::control, Modifier::shift })) : std::nullopt,
+        std::nullopt, a.highlight, a.keysOn ? a.badge : 1);
+    card(0.81, 0.5, Gesture::swipe(3, SwipeDirection::right), shortcutText("right", { Modifier::option }), std::nullopt,
+        0, 1);
+}
+
+void Stage::paintMacUses(double t)
+{
+    drawSlab();
+    const SystemUseExample example = systemUseExample();
+    card(0.3, 0.5, example.used, std::nullopt, QString::fromStdString(example.name), macUsesHighlight(t), 1);
+    card(0.7, 0.5, example.free, shortcutText("w", { Modifier::control }), std::nullopt, 0, 1);
+}
+
+void Stage::paintMenuBar(double t)
+{
+    const int lit = menuBarIndex(t);
+    const TextKey words[4] { TextKey::menuRunning, TextKey::menuPaused, TextKey::menuTryMode,
+        TextKey::onbMenuAttention };
+    const double tile = 82;
+    const double spacing = 28;
+    const double left = w / 2 - (4 * tile + 3 * spacing) / 2;
+    // The tray's symbol, in the text colour as a panel would colour it.
+    const QIcon symbol = StatusIcon::symbolicIcon(Theme::textColour(widget));
+    for (int i = 0; i < 4; ++i) {
+        const QRectF box(left + i * (tile + spacing), h / 2 - tile / 2 - 14, tile, tile);
+        painter.save();
+        painter.translate(box.center());
+        const double grow = i == lit ? 1.04 : 1;
+        painter.scale(grow, grow);
+        painter.translate(-box.center());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 26));
+        painter.drawRoundedRect(box.translated(0, 4), 14, 14);
+        painter.setBrush(surface);
+        painter.setPen(i == lit ? QPen(deep, 2) : QPen(hairline, 1));
+        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 14, 14);
+        StatusIcon::draw(painter, symbol, box.adjusted(14, 14, -14, -14), i == 1, i == 2, i == 3);
+        painter.restore();
+        painter.setFont(Theme::calloutFont());
+        painter.setPen(Theme::textColour(widget, i == lit ? 1 : Theme::secondaryOpacity));
+        painter.drawText(QRectF(box.left() - spacing / 2, box.bottom() + 10, box.width() + spacing, 34),
+            Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text(words[i]));
+    }
+}
+
+void Stage::paintDone(double t)
+{
+    const Done d = donePicture(t);
+    const QPointF c(w / 2, h / 2);
+    painter.setPen(QPen(withOpacity(accent, d.ringOpacity), 3));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(c, d.ringSide / 2 - 1.5, d.ringSide / 2 - 1.5);
+    const double side = 150 * d.icon.scale;
+    drawProgramIcon(painter, QRectF(c.x() - side / 2, c.y() - side / 2, side, side), d.icon.opacity);
+}
+
 // How many assignments the last step names before it counts the rest.
 constexpr std::size_t namedAssignments = 4;
 
@@ -253,17 +569,38 @@ void GuideStage::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double t = time();
-    const double w = width();
-    const double h = height();
-    const MapRect pad { w / 2 - 200, 22, 400, 214 };
-    const MapAngle angle { 20, 0 };
-    const MapProjection projection(pad, angle);
-    const QColor accent = Theme::accent.in(*this);
-    const QColor deep = Theme::accentText.in(*this);
-    const QColor surface = Theme::cardFill.in(*this);
-    const QColor hairline = Theme::cardBorder.in(*this);
+    Stage stage(painter, *this, slab_);
+    paintGlow(painter, stage.accent);
+    switch (step_) {
+    case OnboardingStep::welcome:
+        stage.paintWelcome(t);
+        break;
+    case OnboardingStep::permission:
+        stage.paintPermission(t, granted_);
+        break;
+    case OnboardingStep::gestures:
+        stage.paintGestures(t);
+        break;
+    case OnboardingStep::assign:
+        stage.paintAssign(t);
+        break;
+    case OnboardingStep::macUses:
+        stage.paintMacUses(t);
+        break;
+    case OnboardingStep::menuBar:
+        stage.paintMenuBar(t);
+        break;
+    case OnboardingStep::done:
+        stage.paintDone(t);
+        break;
+    }
+    LookAudit::noteFittedTexts(*this, std::move(stage.fitted));
+}
 
-    // The glow behind everything.
+// The glow behind everything, drawn again only when the size, look or screen
+// changed.
+void GuideStage::paintGlow(QPainter& painter, const QColor& accent)
+{
     const qreal ratio = devicePixelRatioF();
     if (glow_.isNull() || glowSize_ != QSizeF(size()) || glowAccent_ != accent || glowRatio_ != ratio) {
         glow_ = glow(QSizeF(size()), accent, ratio);
@@ -273,271 +610,6 @@ void GuideStage::paintEvent(QPaintEvent*)
     }
     if (!glow_.isNull())
         painter.drawImage(QPointF(0, 0), glow_);
-
-    const auto slab = [&] { slab_.paint(painter, { pad, angle, 26, 9, Theme::isDark(*this) }, size()); };
-
-    const auto fingersOf = [&](const FingerFrame& f) {
-        QPen trailPen(withOpacity(deep, f.trailOpacity), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        for (const auto& trail : f.trails) {
-            QPolygonF line;
-            for (const Point& p : trail)
-                line << place(stagePoint(p.x, p.y, pad, projection));
-            painter.setPen(trailPen);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPolyline(line);
-        }
-        for (const Ripple& ripple : f.ripples) {
-            const double d = (0.12 + 0.3 * ripple.progress) * pad.width;
-            const QPointF c = place(stagePoint(ripple.center.x, ripple.center.y, pad, projection));
-            painter.setPen(QPen(withOpacity(deep, (1 - ripple.progress) * 0.8), 2));
-            painter.drawEllipse(c, d * projection.cosYaw / 2 - 1, d * projection.cosPitch / 2 - 1);
-        }
-        for (const Point& p : f.points) {
-            const StagePlace at = stagePoint(p.x, p.y, pad, projection);
-            const double across = 30 * f.scale * at.perspective;
-            const double down = across * projection.cosPitch;
-            painter.save();
-            painter.setOpacity(f.opacity);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0, 0, 0, 56));
-            painter.drawEllipse(QPointF(at.x, at.y + 3), across / 2, down / 2);
-            painter.setBrush(accent);
-            painter.setPen(QPen(withOpacity(deep, 0.55), 1));
-            painter.drawEllipse(QPointF(at.x, at.y), across / 2 - 0.5, down / 2 - 0.5);
-            painter.restore();
-        }
-    };
-
-    std::vector<LookAudit::FittedText> fitted;
-    const auto capsule = [&](const QPointF& centre, const QString& words) {
-        QFont font = Theme::calloutFont();
-        font.setWeight(QFont::Medium);
-        painter.setFont(font);
-        const QFontMetricsF metrics(font);
-        const QSizeF size(metrics.horizontalAdvance(words) + 24, metrics.height() + 10);
-        const QRectF box(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
-        painter.setPen(QPen(hairline, 1));
-        painter.setBrush(surface);
-        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-        painter.setPen(Theme::textColour(*this));
-        painter.drawText(box, Qt::AlignCenter, words);
-    };
-
-    // A small assignment card laid on the pad at a unit point.
-    const auto card = [&](double x, double y, const Gesture& gesture, std::optional<QString> keys,
-                          std::optional<QString> macUses, double selected, double pop) {
-        const StagePlace at = stagePoint(x, y, pad, projection);
-        painter.save();
-        painter.translate(at.x, at.y);
-        painter.scale(projection.cosYaw * at.perspective, projection.cosPitch * at.perspective);
-        // As wide as its name and its second line need, between the card's
-        // own width and the most the stage has room for; cut only past that.
-        QFont font = Theme::calloutFont();
-        QFont caption = font;
-        caption.setPixelSize(Theme::captionPixels);
-        const QString name = QString::fromStdString(mapLabel(gesture));
-        const QString words = keys ? QString()
-            : macUses              ? QString::fromStdString(quorlin::tr(TextKey::mapMacUses, macUses->toStdString()))
-                                   : "+ " + text(TextKey::mapFree);
-        const double needed = std::max(
-            QFontMetricsF(font).horizontalAdvance(name) + 41, QFontMetricsF(caption).horizontalAdvance(words) + 16);
-        const double cardWidth = std::clamp(std::ceil(needed), 118.0, 236.0);
-        const QRectF box(-cardWidth / 2, -23, cardWidth, 46);
-        if (keys) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0, 0, 0, 30));
-            painter.drawRoundedRect(box.translated(0, 1), 9, 9);
-        }
-        painter.setBrush(keys ? surface : Theme::textColour(*this, macUses ? 0.06 : 0.03));
-        QPen outline(Theme::textColour(*this, 0.24), 1);
-        if (!keys)
-            outline.setDashPattern({ 4, 3 });
-        painter.setPen(outline);
-        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
-        if (selected > 0) {
-            painter.setPen(QPen(withOpacity(deep, selected), 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 9, 9);
-        }
-        painter.setFont(font);
-        painter.setPen(Theme::textColour(*this));
-        // The gesture's glyph in a frame 20 wide, then its name.
-        const QRectF nameRow = box.adjusted(8, 5, -8, -24);
-        const double glyphHeight = 11;
-        GestureGlyph::paint(painter,
-            QPointF(nameRow.left() + (20 - glyphHeight * GestureGlyph::widthPerHeight) / 2,
-                nameRow.center().y() - glyphHeight / 2),
-            gesture, glyphHeight, Theme::textColour(*this), Theme::textColour(*this, Theme::secondaryOpacity));
-        const QRectF nameArea = nameRow.adjusted(25, 0, 0, 0);
-        painter.setPen(Theme::textColour(*this));
-        const QString shownName = QFontMetrics(font).elidedText(name, Qt::ElideRight, int(nameArea.width()));
-        painter.drawText(nameArea, Qt::AlignLeft | Qt::AlignVCenter, shownName);
-        fitted.push_back({ name.toStdString(), shownName != name });
-        painter.setFont(caption);
-        const QRectF lower = box.adjusted(8, 23, -8, -5);
-        if (keys) {
-            caption.setWeight(QFont::DemiBold);
-            painter.setFont(caption);
-            const QFontMetricsF metrics(caption);
-            const QRectF badge(lower.left(), lower.top(), metrics.horizontalAdvance(*keys) + 10, lower.height());
-            painter.save();
-            painter.translate(badge.left(), badge.center().y());
-            painter.scale(pop, pop);
-            painter.translate(-badge.left(), -badge.center().y());
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(Theme::textColour(*this, 0.08));
-            painter.drawRoundedRect(badge, 4, 4);
-            painter.setPen(Theme::textColour(*this));
-            painter.drawText(badge, Qt::AlignCenter, *keys);
-            painter.restore();
-        } else {
-            painter.setPen(Theme::textColour(*this, Theme::secondaryOpacity));
-            const QString shownWords = QFontMetrics(caption).elidedText(words, Qt::ElideRight, int(lower.width()));
-            painter.drawText(lower, Qt::AlignLeft | Qt::AlignVCenter, shownWords);
-            fitted.push_back({ words.toStdString(), shownWords != words });
-        }
-        painter.restore();
-    };
-
-    const double middleY = pad.y + pad.height / 2;
-    switch (step_) {
-    case OnboardingStep::welcome: {
-        slab();
-        const double p = fraction(t, 2.6);
-        fingersOf(frame(Demo::swipe, p));
-        const Look look = welcomeKey(p);
-        painter.save();
-        painter.translate(pad.x + pad.width + 80, middleY - 6);
-        painter.scale(look.scale, look.scale);
-        painter.setOpacity(look.opacity);
-        QFont keyFont;
-        keyFont.setPixelSize(26);
-        keyFont.setWeight(QFont::DemiBold);
-        const QString keyText = shortcutText("left", { Modifier::option });
-        const QFontMetricsF metrics(keyFont);
-        const QRectF key(-(metrics.horizontalAdvance(keyText) + 28) / 2, -40, metrics.horizontalAdvance(keyText) + 28,
-            metrics.height() + 16);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 46));
-        painter.drawRoundedRect(key.translated(0, 4), 10, 10);
-        painter.setBrush(surface);
-        painter.setPen(QPen(hairline, 1));
-        painter.drawRoundedRect(key, 10, 10);
-        painter.setFont(keyFont);
-        painter.setPen(Theme::textColour(*this));
-        painter.drawText(key, Qt::AlignCenter, keyText);
-        painter.setFont(Theme::calloutFont());
-        painter.setPen(Theme::textColour(*this, Theme::secondaryOpacity));
-        painter.drawText(QRectF(-90, key.bottom() + 6, 180, 20), Qt::AlignCenter, text(TextKey::defaultNoteBack));
-        painter.restore();
-        break;
-    }
-    case OnboardingStep::permission: {
-        const double pulse = permissionPulse(granted_, t);
-        const QPointF c(w / 2, h / 2);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 30));
-        painter.drawEllipse(c + QPointF(0, 8), 78, 78);
-        painter.setBrush(surface);
-        painter.setPen(QPen(hairline, 1));
-        painter.drawEllipse(c, 77.5, 77.5);
-        painter.save();
-        painter.translate(c);
-        painter.scale(pulse, pulse);
-        QPainterPath shield;
-        shield.moveTo(0, -36);
-        shield.cubicTo(14, -28, 24, -27, 30, -27);
-        shield.cubicTo(30, 6, 22, 26, 0, 38);
-        shield.cubicTo(-22, 26, -30, 6, -30, -27);
-        shield.cubicTo(-24, -27, -14, -28, 0, -36);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(granted_ ? green : Theme::warning.in(*this));
-        painter.drawPath(shield);
-        painter.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(Qt::NoBrush);
-        if (granted_) {
-            painter.drawPolyline(QPolygonF({ QPointF(-12, 0), QPointF(-3, 10), QPointF(13, -10) }));
-        } else {
-            painter.drawRoundedRect(QRectF(-11, -4, 22, 18), 3, 3);
-            painter.drawArc(QRectF(-8, -17, 16, 20), 0, 180 * 16);
-        }
-        painter.restore();
-        break;
-    }
-    case OnboardingStep::gestures: {
-        slab();
-        const auto [demo, phase] = showing(t);
-        fingersOf(frame(demo, phase));
-        const Gesture shown = demo == Demo::swipe ? Gesture::swipe(3, SwipeDirection::left)
-            : demo == Demo::tap                   ? Gesture::tap(2)
-            : demo == Demo::doubleTap             ? Gesture::doubleTap(3)
-                                                  : Gesture::hold(5);
-        capsule(QPointF(w / 2, h - 12),
-            demo == Demo::draw ? text(TextKey::onbDrawLabel) : QString::fromStdString(label(shown)));
-        break;
-    }
-    case OnboardingStep::assign: {
-        slab();
-        const Assign a = assignPicture(fraction(t, 3.4));
-        card(0.19, 0.5, Gesture::swipe(3, SwipeDirection::left), shortcutText("left", { Modifier::option }),
-            std::nullopt, 0, 1);
-        card(0.5, 0.5, Gesture::doubleTap(3),
-            a.keysOn ? std::optional<QString>(shortcutText("r", { Modifier::control, Modifier::shift })) : std::nullopt,
-            std::nullopt, a.highlight, a.keysOn ? a.badge : 1);
-        card(0.81, 0.5, Gesture::swipe(3, SwipeDirection::right), shortcutText("right", { Modifier::option }),
-            std::nullopt, 0, 1);
-        break;
-    }
-    case OnboardingStep::macUses: {
-        slab();
-        const SystemUseExample example = systemUseExample();
-        card(0.3, 0.5, example.used, std::nullopt, QString::fromStdString(example.name), macUsesHighlight(t), 1);
-        card(0.7, 0.5, example.free, shortcutText("w", { Modifier::control }), std::nullopt, 0, 1);
-        break;
-    }
-    case OnboardingStep::menuBar: {
-        const int lit = menuBarIndex(t);
-        const TextKey words[4] { TextKey::menuRunning, TextKey::menuPaused, TextKey::menuTryMode,
-            TextKey::onbMenuAttention };
-        const double tile = 82;
-        const double spacing = 28;
-        const double left = w / 2 - (4 * tile + 3 * spacing) / 2;
-        // The tray's symbol, in the text colour as a panel would colour it.
-        const QIcon symbol = StatusIcon::symbolicIcon(Theme::textColour(*this));
-        for (int i = 0; i < 4; ++i) {
-            const QRectF box(left + i * (tile + spacing), h / 2 - tile / 2 - 14, tile, tile);
-            painter.save();
-            painter.translate(box.center());
-            const double grow = i == lit ? 1.04 : 1;
-            painter.scale(grow, grow);
-            painter.translate(-box.center());
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0, 0, 0, 26));
-            painter.drawRoundedRect(box.translated(0, 4), 14, 14);
-            painter.setBrush(surface);
-            painter.setPen(i == lit ? QPen(deep, 2) : QPen(hairline, 1));
-            painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 14, 14);
-            StatusIcon::draw(painter, symbol, box.adjusted(14, 14, -14, -14), i == 1, i == 2, i == 3);
-            painter.restore();
-            painter.setFont(Theme::calloutFont());
-            painter.setPen(Theme::textColour(*this, i == lit ? 1 : Theme::secondaryOpacity));
-            painter.drawText(QRectF(box.left() - spacing / 2, box.bottom() + 10, box.width() + spacing, 34),
-                Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text(words[i]));
-        }
-        break;
-    }
-    case OnboardingStep::done: {
-        const Done d = donePicture(t);
-        const QPointF c(w / 2, h / 2);
-        painter.setPen(QPen(withOpacity(accent, d.ringOpacity), 3));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(c, d.ringSide / 2 - 1.5, d.ringSide / 2 - 1.5);
-        const double side = 150 * d.icon.scale;
-        drawProgramIcon(painter, QRectF(c.x() - side / 2, c.y() - side / 2, side, side), d.icon.opacity);
-        break;
-    }
-    }
-    LookAudit::noteFittedTexts(*this, std::move(fitted));
 }
 
 OnboardingView::OnboardingView(TouchSource& source, Scheduler& scheduler, std::function<void(bool)> onFinish,

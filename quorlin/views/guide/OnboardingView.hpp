@@ -17,6 +17,7 @@
 #include "quorlin/views/common/TrackpadSlab.hpp"
 
 class QLabel;
+class QPainter;
 class QPushButton;
 class QTimer;
 
@@ -58,6 +59,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void paintGlow(QPainter& painter, const QColor& accent);
+
     OnboardingStep step_;
     std::optional<double> frozenTime_;
     bool granted_ = false;

@@ -12,12 +12,15 @@
 
 #include "quorlin/views/settings/cards/ActionFields.hpp"
 
-class QVBoxLayout;
+class QHBoxLayout;
 class QLabel;
+class QPalette;
+class QVBoxLayout;
 
 namespace quorlin {
 
 class ActionTextArea;
+class KeyListFields;
 
 // The outside services the editor needs: names and lists of applications,
 // the choosers, and the refusal an open would meet. Each may be empty.
@@ -42,7 +45,25 @@ public:
     ActionTextArea* textArea() const { return textArea_; }
 
 private:
+    using Kind = AssignmentAction::Kind;
+
+    // Each step adds its rows to the layout and the updaters that keep them
+    // showing the assignment.
     void rebuild();
+    void clearRows();
+    void addKindMenu(Kind kind);
+    void addKeyRow(bool needsKey);
+    void addKeyListRows();
+    QWidget* keyListStep(const KeyListFields& list, const KeySequence::Step& step, std::size_t index);
+    void addWaitStep(
+        QHBoxLayout* line, const KeyListFields& list, int waitMS, std::size_t index, const QPalette& secondary);
+    void addKeyListButtons(const KeyListFields& list);
+    void addTextRows();
+    void addAppRow();
+    void addLinkRows();
+    void addFileRow(const Assignment& assignment);
+    void addShortcutNameRows();
+    void addWarning();
 
     ActionFields fields_;
     ActionEditorServices services_;
