@@ -68,5 +68,19 @@ for folder in quorlin/*/; do
     [[ " ${layers[*]} " == *" $name "* ]] || complain "quorlin/$name is in no layer"
 done
 
-[ $status -eq 0 ] && echo "every include runs to the same layer or one below it"
+# Each layer is named once: its folder is the library quorlin_<folder>
+# (views/<folder> is quorlin_views_<folder>), so the build and the tree agree.
+# (The views' libraries are made by a loop over the list QUORLIN_VIEWS.)
+libraries=" $(grep -oE '^add_library\(quorlin_[a-z_]+ ' CMakeLists.txt | sed 's/^add_library(//' | tr '\n' ' ')"
+libraries+="$(awk '/^set\(QUORLIN_VIEWS /{on=1} on{print} on&&/\)/{exit}' CMakeLists.txt | tr -d '()\n') "
+for layer in "${layers[@]}"; do
+    [ "$layer" = views ] && continue
+    [[ "$libraries" == *" quorlin_$layer "* ]] || complain "quorlin/$layer is not built as the library quorlin_$layer"
+done
+for view in "${views[@]}"; do
+    [[ "$libraries" == *" quorlin_views_$view "* ]] \
+        || complain "quorlin/views/$view is not built as the library quorlin_views_$view"
+done
+
+[ $status -eq 0 ] && echo "every include runs to the same layer or one below it, and every layer is its folder's library"
 exit $status
