@@ -12,7 +12,7 @@
 
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/EngineNotice.hpp"
+#include "quorlin/engine/NoticeGiver.hpp"
 #include "quorlin/settings/RecorderLogic.hpp"
 #include "quorlin/text/LanguageChoices.hpp"
 #include "quorlin/text/Localization.hpp"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "quorlin/engine/EngineOutcome.hpp"
+#include "quorlin/engine/GestureOutcome.hpp"
 
 namespace quorlin {
 

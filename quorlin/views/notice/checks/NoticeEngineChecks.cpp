@@ -6,7 +6,7 @@
 #include "QuorlinCore/Foundation/JSONValue.hpp"
 #include "QuorlinCore/Foundation/Unicode.hpp"
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
-#include "quorlin/engine/EngineNotice.hpp"
+#include "quorlin/engine/NoticeGiver.hpp"
 #include "quorlin/platform/AppNames.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"

@@ -2,7 +2,7 @@
 // piece, the name of what was opened, a shape's name) can hold line breaks
 // or invisible characters; they are shown on one line with those made
 // visible, so a history line or notice never shows a hidden or broken text.
-#include "quorlin/engine/EngineOutcome.hpp"
+#include "quorlin/engine/GestureOutcome.hpp"
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "QuorlinCore/Foundation/Decimal.hpp"

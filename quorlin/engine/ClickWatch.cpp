@@ -1,4 +1,4 @@
-#include "quorlin/engine/EngineClicks.hpp"
+#include "quorlin/engine/ClickWatch.hpp"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "quorlin/engine/EngineNotice.hpp"
+#include "quorlin/engine/NoticeGiver.hpp"
 
 #include <utility>
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "quorlin/engine/EngineOutcome.hpp"
+#include "quorlin/engine/GestureOutcome.hpp"
 #include "quorlin/engine/Notice.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 

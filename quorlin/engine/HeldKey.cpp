@@ -1,4 +1,4 @@
-#include "quorlin/engine/EngineHold.hpp"
+#include "quorlin/engine/HeldKey.hpp"
 
 #include <utility>
 

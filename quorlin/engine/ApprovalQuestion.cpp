@@ -1,4 +1,4 @@
-#include "quorlin/engine/EngineQuestion.hpp"
+#include "quorlin/engine/ApprovalQuestion.hpp"
 
 #include <utility>
 
