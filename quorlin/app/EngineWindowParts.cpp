@@ -52,7 +52,7 @@ EngineWindowParts engineWindowParts(Engine& engine)
             return tr(TextKey::statusNoneYet);
         // The newest entry; a drawn shape is named by the shape's name in
         // the settings in use, so a renamed shape shows its new name.
-        const Engine::Fired& newest = e->recent().front();
+        const FiredGesture& newest = e->recent().front();
         return tr(TextKey::statusLast, label(newest.gesture, e->store().settings().drawing.shapes),
             newest.outcome.text(), newest.appName);
     };
@@ -142,7 +142,7 @@ SettingsWindow* engineSettingsWindow(Engine& engine, Scheduler& scheduler, Shell
         *seen = engine.latest()->id;
     Engine* const e = &engine;
     QObject::connect(&engine, &Engine::historyChanged, window, [window, seen, e] {
-        const std::optional<Engine::Fired>& latest = e->latest();
+        const std::optional<FiredGesture>& latest = e->latest();
         if (latest && latest->id != *seen) {
             *seen = latest->id;
             window->model().recognised(latest->gesture);

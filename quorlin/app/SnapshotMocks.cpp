@@ -329,7 +329,7 @@ std::vector<Notice> sampleNotices(const std::vector<Shape>& shapes)
     };
     std::vector<Notice> notices;
     for (const Sample& sample : samples) {
-        const Engine::Fired fired { UUID::random(), std::chrono::system_clock::now(), sample.gesture,
+        const FiredGesture fired { UUID::random(), std::chrono::system_clock::now(), sample.gesture,
             std::string(sample.app), sample.outcome };
         notices.push_back(makeNotice(fired, sample.note, label(sample.gesture, shapes), sample.trying));
     }

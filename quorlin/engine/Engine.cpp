@@ -395,7 +395,7 @@ void Engine::runStopped(const ActionRunner::Stop& stop)
 
 void Engine::showNoticeAgain(const UUID& entry, std::optional<HoldEnd> reason)
 {
-    if (const Fired* fired = history_.find(entry))
+    if (const FiredGesture* fired = history_.find(entry))
         notices_.showAgain(*fired, reason, paused_);
 }
 

@@ -73,7 +73,6 @@ class Engine final : public QObject {
 
 public:
     using Outcome = GestureOutcome;
-    using Fired = FiredGesture;
 
     // The last gesture fired within the current contact.
     struct FiredInContact {
@@ -188,8 +187,8 @@ public:
     // Observed state.
     bool paused() const { return paused_; }
     bool trying() const { return trying_; }
-    const std::vector<Fired>& recent() const { return history_.recent(); }
-    const std::optional<Fired>& latest() const { return history_.latest(); }
+    const std::vector<FiredGesture>& recent() const { return history_.recent(); }
+    const std::optional<FiredGesture>& latest() const { return history_.latest(); }
     const std::optional<FiredInContact>& lastFired() const { return lastFired_; }
     const MotionReading& reading() const { return reading_; }
     bool isCapturing() const { return isCapturing_; }

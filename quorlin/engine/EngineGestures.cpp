@@ -219,7 +219,7 @@ void Engine::handleGestures(const std::vector<RecognizedGesture>& gestures)
         if (isHoldGesture(gesture) && !held_.isHolding())
             recognizer_.dropHold();
 
-        const Fired fired { UUID::random(), std::chrono::system_clock::now(), gesture, front.name.value_or("?"),
+        const FiredGesture fired { UUID::random(), std::chrono::system_clock::now(), gesture, front.name.value_or("?"),
             outcome };
         history_.record(fired, GestureHistory::keeps(gesture, assignment.has_value()));
 

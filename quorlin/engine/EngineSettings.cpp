@@ -137,7 +137,7 @@ void Engine::handleDrawing(const Stroke& points, GestureRecognizer::StrokeOrigin
                 const std::optional<Shape> shape = drawing.shape(best->shapeID);
                 closest = shape ? shape->name : best->shapeID;
             }
-            const Fired fired { UUID::random(), std::chrono::system_clock::now(),
+            const FiredGesture fired { UUID::random(), std::chrono::system_clock::now(),
                 Gesture::shape(best ? best->shapeID : "none"), frontApp().name.value_or("?"),
                 Outcome::unknownShape(closest, best ? best->score : 0) };
             history_.record(fired, true);

@@ -370,7 +370,7 @@ public:
         // The timers may have done their work while other checks ran, so the
         // times are those of the posting itself.
         const std::vector<double>& at = rig_.log->postedAt;
-        const std::optional<Engine::Fired>& latest = rig_.engine->latest();
+        const std::optional<FiredGesture>& latest = rig_.engine->latest();
         const Outcome::Held* held = latest ? latest->outcome.as<Outcome::Held>() : nullptr;
         Expect expect(name);
         expect.that(placed_.empty(), "the frame itself posted " + show(placed_));

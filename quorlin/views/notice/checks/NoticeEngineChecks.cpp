@@ -339,7 +339,7 @@ CheckResults wordingChecks()
     CheckList checks;
     const std::string gestureWords = text(TextKey::gestureTap, 3);
     const auto fired = [](Engine::Outcome outcome, std::string appName = "Editor") {
-        return Engine::Fired { UUID::random(), std::chrono::system_clock::now(), Gesture::tap(3), std::move(appName),
+        return FiredGesture { UUID::random(), std::chrono::system_clock::now(), Gesture::tap(3), std::move(appName),
             std::move(outcome) };
     };
     const auto tryTitle = [](TextKey key, std::string words) { return text(TextKey::noticeTry, text(key, words)); };

@@ -67,7 +67,7 @@ void HistoryPage::refresh()
     auto* card = new Card;
     card->column()->setContentsMargins(6, 6, 6, 6);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    const std::vector<Engine::Fired> recent = services_.recent ? services_.recent() : std::vector<Engine::Fired> {};
+    const std::vector<FiredGesture> recent = services_.recent ? services_.recent() : std::vector<FiredGesture> {};
     if (recent.empty()) {
         QLabel* none = secondary(text(K::statusNoneYet), *this, Theme::bodyFont());
         none->setAlignment(Qt::AlignCenter);
@@ -104,7 +104,7 @@ void HistoryPage::refresh()
         digits.setStyleHint(QFont::TypeWriter);
         digits.setFamilies({ QStringLiteral("monospace") });
         const QColor faint = Theme::textColour(*this, Theme::secondaryOpacity);
-        for (const Engine::Fired& fired : recent) {
+        for (const FiredGesture& fired : recent) {
             auto* item = new QTreeWidgetItem(table);
             item->setText(0, q(HistoryWords::timeText(fired.date)));
             item->setText(2, q(fired.appName));

@@ -18,7 +18,7 @@ class QTreeWidget;
 namespace quorlin {
 
 struct HistoryServices {
-    std::function<std::vector<Engine::Fired>()> recent;
+    std::function<std::vector<FiredGesture>()> recent;
     // The drawn shapes of the settings in use, to name shape gestures.
     std::function<std::vector<Shape>()> shapes;
 };
