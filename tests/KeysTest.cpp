@@ -55,9 +55,9 @@ std::vector<UinputEvent> keys(const std::vector<std::pair<int, int>>& presses)
     return events;
 }
 
-PostedKey posted(std::uint32_t type, int code, bool down, std::uint64_t flags)
+PostedKey posted(int key, bool down, quorlin::ModifierKeys modifiers = {})
 {
-    return PostedKey { type, code, down, flags, std::nullopt };
+    return PostedKey { key, down, modifiers, std::nullopt };
 }
 
 XkbNames names(const std::string& layout, const std::string& variant = {}, const std::string& model = "pc105")
@@ -78,7 +78,68 @@ LinuxKeyboardLayouts::Sources fixed(const XkbNames& inUse)
     return sources;
 }
 
-// --- Posted events to the virtual keyboard's events -----------------------------
+// --- Shortcuts to Linux keys, and posted events to the virtual keyboard's events -
+
+// The sender resolves a shortcut to Linux keys once, through the layout in use
+// and the one table of key places; the poster is given those keys only.
+TEST(KeySenderKeys, ShortcutsBecomeLinuxKeysWithTheirModifierKeys)
+{
+    using quorlin::Modifier;
+    using quorlin::Shortcut;
+    struct Case {
+        const char* label;
+        Shortcut shortcut;
+        std::vector<PostedKey> expected;
+    };
+    const std::vector<Case> cases {
+        { "left option alone is the left Alt, nothing held", Shortcut("leftoption"),
+            { posted(KEY_LEFTALT, true), posted(KEY_LEFTALT, false) } },
+        { "right option is the other Alt", Shortcut("rightoption"),
+            { posted(KEY_RIGHTALT, true), posted(KEY_RIGHTALT, false) } },
+        { "right command is the right logo key", Shortcut("rightcommand"),
+            { posted(KEY_RIGHTMETA, true), posted(KEY_RIGHTMETA, false) } },
+        { "Ctrl+F5 holds the left Ctrl", Shortcut("f5", { Modifier::control }),
+            { posted(KEY_F5, true, { KEY_LEFTCTRL }), posted(KEY_F5, false, { KEY_LEFTCTRL }) } },
+        { "control-shift-tab in the modifiers' order", Shortcut("tab", { Modifier::shift, Modifier::control }),
+            { posted(KEY_TAB, true, { KEY_LEFTCTRL, KEY_LEFTSHIFT }),
+                posted(KEY_TAB, false, { KEY_LEFTCTRL, KEY_LEFTSHIFT }) } },
+        { "command is the logo key", Shortcut("k", { Modifier::command }),
+            { posted(KEY_K, true, { KEY_LEFTMETA }), posted(KEY_K, false, { KEY_LEFTMETA }) } },
+    };
+    const LinuxKeyboardLayouts layouts(fixed(names("us")));
+    for (const Case& c : cases) {
+        std::vector<PostedKey> recorded;
+        KeySender sender(layouts);
+        sender.record = [&](const PostedKey& event) { recorded.push_back(event); };
+        EXPECT_EQ(sender.send(c.shortcut).kind, KeySender::Result::Kind::sent) << c.label;
+        EXPECT_EQ(recorded, c.expected) << c.label;
+    }
+}
+
+TEST(KeySenderKeys, KeysAreFoundInTheirPlaceOnTheLayoutInUse)
+{
+    struct Case {
+        const char* label;
+        const char* layout;
+        quorlin::Shortcut shortcut;
+        int expected;
+    };
+    const std::vector<Case> cases {
+        { "z is where the US y is on German", "de", quorlin::Shortcut("z"), KEY_Y },
+        { "a is the Q key on French", "fr", quorlin::Shortcut("a"), KEY_Q },
+        { "ö has a key of its own on German", "de", quorlin::Shortcut("ö"), KEY_SEMICOLON },
+        { "a key recorded on the ISO key keeps its place", "us", quorlin::Shortcut("§", {}, 10), KEY_102ND },
+    };
+    for (const Case& c : cases) {
+        const LinuxKeyboardLayouts layouts(fixed(names(c.layout)));
+        std::vector<PostedKey> recorded;
+        KeySender sender(layouts);
+        sender.record = [&](const PostedKey& event) { recorded.push_back(event); };
+        sender.send(c.shortcut);
+        ASSERT_EQ(recorded.size(), 2u) << c.label;
+        EXPECT_EQ(recorded.front(), posted(c.expected, true)) << c.label;
+    }
+}
 
 TEST(EventTranslation, ModifiersHoldsAndPasteBecomeKeyPressesInOrder)
 {
@@ -88,30 +149,17 @@ TEST(EventTranslation, ModifiersHoldsAndPasteBecomeKeyPressesInOrder)
         std::vector<UinputEvent> expected;
     };
     const std::vector<Case> cases {
-        { "left option alone, pressed", posted(PostedKey::flagsChanged, 58, true, 0x80120),
-            keys({ { KEY_LEFTALT, 1 } }) },
-        { "left option alone, released", posted(PostedKey::flagsChanged, 58, false, 0x100),
-            keys({ { KEY_LEFTALT, 0 } }) },
-        { "right option is the other Alt", posted(PostedKey::flagsChanged, 61, true, 0x80140),
-            keys({ { KEY_RIGHTALT, 1 } }) },
-        { "right command is the right logo key", posted(PostedKey::flagsChanged, 54, true, 0x100110),
-            keys({ { KEY_RIGHTMETA, 1 } }) },
-        { "left control alone, released", posted(PostedKey::flagsChanged, 59, false, 0x100),
-            keys({ { KEY_LEFTCTRL, 0 } }) },
-        { "held Ctrl+F5 goes down with Ctrl first", posted(PostedKey::keyDown, 96, true, 0x40000),
+        { "a modifier key alone, pressed", posted(KEY_LEFTALT, true), keys({ { KEY_LEFTALT, 1 } }) },
+        { "a modifier key alone, released", posted(KEY_RIGHTMETA, false), keys({ { KEY_RIGHTMETA, 0 } }) },
+        { "held Ctrl+F5 goes down with Ctrl first", posted(KEY_F5, true, { KEY_LEFTCTRL }),
             keys({ { KEY_LEFTCTRL, 1 }, { KEY_F5, 1 } }) },
-        { "held Ctrl+F5 comes up with Ctrl last", posted(PostedKey::keyUp, 96, false, 0x40000),
+        { "held Ctrl+F5 comes up with Ctrl last", posted(KEY_F5, false, { KEY_LEFTCTRL }),
             keys({ { KEY_F5, 0 }, { KEY_LEFTCTRL, 0 } }) },
-        { "paste key down: Ctrl, then V", posted(PostedKey::keyDown, 9, true, 0x40000),
-            keys({ { KEY_LEFTCTRL, 1 }, { KEY_V, 1 } }) },
-        { "paste key up: V, then Ctrl", posted(PostedKey::keyUp, 9, false, 0x40000),
-            keys({ { KEY_V, 0 }, { KEY_LEFTCTRL, 0 } }) },
-        { "control-shift-tab in the modifiers' order", posted(PostedKey::keyDown, 48, true, 0x60000),
+        { "control-shift-tab goes down in the given order", posted(KEY_TAB, true, { KEY_LEFTCTRL, KEY_LEFTSHIFT }),
             keys({ { KEY_LEFTCTRL, 1 }, { KEY_LEFTSHIFT, 1 }, { KEY_TAB, 1 } }) },
-        { "command is the logo key", posted(PostedKey::keyDown, 40, true, 0x100000),
-            keys({ { KEY_LEFTMETA, 1 }, { KEY_K, 1 } }) },
-        { "JIS yen key", posted(PostedKey::keyDown, 93, true, 0), keys({ { KEY_YEN, 1 } }) },
-        { "ISO key left of Z", posted(PostedKey::keyDown, 10, true, 0), keys({ { KEY_102ND, 1 } }) },
+        { "and comes up in reverse", posted(KEY_TAB, false, { KEY_LEFTCTRL, KEY_LEFTSHIFT }),
+            keys({ { KEY_TAB, 0 }, { KEY_LEFTSHIFT, 0 }, { KEY_LEFTCTRL, 0 } }) },
+        { "JIS yen key", posted(KEY_YEN, true), keys({ { KEY_YEN, 1 } }) },
     };
     for (const Case& c : cases) {
         const auto events = EventPoster::translate(c.event);
@@ -122,10 +170,12 @@ TEST(EventTranslation, ModifiersHoldsAndPasteBecomeKeyPressesInOrder)
 
 TEST(EventTranslation, WhatNoKeyCanPostIsRefused)
 {
-    EXPECT_FALSE(EventPoster::translate(posted(PostedKey::keyDown, 52, true, 0)).has_value()) << "no key has 52";
-    EXPECT_FALSE(EventPoster::translate(posted(PostedKey::flagsChanged, 0, true, 0x40000)).has_value())
-        << "A is no modifier key";
-    PostedKey typed = posted(PostedKey::keyDown, 0, true, 0);
+    EXPECT_FALSE(EventPoster::translate(posted(0, true)).has_value()) << "no key has 0";
+    EXPECT_FALSE(EventPoster::translate(posted(EventPoster::lastKey + 1, true)).has_value())
+        << "beyond the virtual keyboard";
+    EXPECT_FALSE(EventPoster::translate(posted(KEY_A, true, { EventPoster::lastKey + 1 })).has_value())
+        << "a modifier key beyond the virtual keyboard";
+    PostedKey typed = posted(KEY_A, true);
     typed.text = "a";
     EXPECT_FALSE(EventPoster::translate(typed).has_value()) << "text needs a layout's plan";
 }
@@ -230,8 +280,8 @@ TEST_F(KeyboardDefaults, TheFileNamesTheLayoutInUseWithoutAnXServer)
     const LinuxKeyboardLayouts layouts(sources);
     const auto current = layouts.currentLayout();
     EXPECT_EQ(current.id, "com.apple.keylayout.German");
-    ASSERT_TRUE(current.map.contains("ö"));
-    EXPECT_EQ(current.map.at("ö"), 41);
+    ASSERT_TRUE(current.keys.contains(KEY_SEMICOLON));
+    EXPECT_EQ(current.keys.at(KEY_SEMICOLON), "ö");
     EXPECT_EQ(layouts.planTyping("@"), (TypingPlan { { { KEY_RIGHTALT }, KEY_Q } }));
 
     sources.defaultsPath = at("missing");
@@ -321,8 +371,8 @@ TEST(KeyboardLayouts, ALatinLayoutServesShortcutsWhileAnotherIsInUse)
     const LinuxKeyboardLayouts layouts(fixed(both));
     const auto current = layouts.currentLayout();
     EXPECT_FALSE(current.id.has_value());
-    ASSERT_TRUE(current.map.contains("a"));
-    EXPECT_EQ(current.map.at("a"), 0);
+    ASSERT_TRUE(current.keys.contains(KEY_A));
+    EXPECT_EQ(current.keys.at(KEY_A), "a");
 }
 
 TEST(KeyboardLayouts, RecordedKeysAreNamedFromTheLayoutInUse)
@@ -373,8 +423,7 @@ TEST(KeySenderLive, PasteIsCtrlVLiveAndCommandVInTheRecord)
     KeySender live(layouts, &poster);
     EXPECT_EQ(live.paste().kind, KeySender::Result::Kind::sent);
     EXPECT_EQ(poster.posted,
-        (std::vector<PostedKey> {
-            posted(PostedKey::keyDown, 9, true, 0x40000), posted(PostedKey::keyUp, 9, false, 0x40000) }));
+        (std::vector<PostedKey> { posted(KEY_V, true, { KEY_LEFTCTRL }), posted(KEY_V, false, { KEY_LEFTCTRL }) }));
 
     std::vector<PostedKey> recorded;
     KeySender recording(layouts);
@@ -385,13 +434,13 @@ TEST(KeySenderLive, PasteIsCtrlVLiveAndCommandVInTheRecord)
     reference.record = [&](const PostedKey& event) { commandV.push_back(event); };
     reference.send(quorlin::ActionPlan::pasteShortcut());
     EXPECT_EQ(recorded, commandV);
-    EXPECT_EQ(recorded.front().flags, 0x100000u);
+    EXPECT_EQ(recorded.front().modifiers, quorlin::ModifierKeys { KEY_LEFTMETA });
 
     // A user's own command-V is Super+V.
     poster.posted.clear();
     live.send(quorlin::Shortcut("v", { quorlin::Modifier::command }));
     ASSERT_EQ(poster.posted.size(), 2u);
-    EXPECT_EQ(poster.posted.front().flags, 0x100000u);
+    EXPECT_EQ(poster.posted.front().modifiers, quorlin::ModifierKeys { KEY_LEFTMETA });
 }
 
 TEST(KeySenderLive, PiecesOfATextAreRefusedTogetherBeforeAnyIsTyped)
@@ -477,7 +526,7 @@ TEST(LivePosting, AForbiddingProcessCannotMakeALivePoster)
             direct.sessionActive = [] { return true; };
             direct.prepare();
             const bool refused = !quorlin::makeLiveEventPoster(layouts) && !direct.mayPost() && !direct.deviceNode()
-                && !direct.post(posted(PostedKey::keyDown, 0, true, 0));
+                && !direct.post(posted(KEY_A, true));
             std::_Exit(refused ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
@@ -572,12 +621,12 @@ TEST(KeyboardLayouts, TheLayoutInUseComesFromTheXServer)
     // Xvfb's keyboard is the US layout.
     EXPECT_EQ(inUse->names.layout, "us");
     EXPECT_EQ(current.id, "com.apple.keylayout.US");
-    EXPECT_EQ(current.map.at("q"), 12);
+    EXPECT_EQ(current.keys.at(KEY_Q), "q");
     EXPECT_EQ(plan, (TypingPlan { { { KEY_LEFTSHIFT }, KEY_A } }));
     if (switched != 0)
         GTEST_SKIP() << "setxkbmap is not available";
     EXPECT_EQ(german.id, "com.apple.keylayout.German");
-    EXPECT_EQ(german.map.at("ö"), 41);
+    EXPECT_EQ(german.keys.at(KEY_SEMICOLON), "ö");
     EXPECT_EQ(at, (TypingPlan { { { KEY_RIGHTALT }, KEY_Q } }));
 }
 
@@ -596,7 +645,7 @@ TEST_F(Posting, NeedsTheUinputDeviceOpenForWritingAndTheActiveSession)
     // No device is no module, whatever the rights.
     EXPECT_NE(poster.problem().find("sudo modprobe uinput"), std::string::npos) << poster.problem();
     EXPECT_EQ(poster.problem().find("input group"), std::string::npos) << poster.problem();
-    EXPECT_FALSE(poster.post(posted(PostedKey::keyDown, 0, true, 0)));
+    EXPECT_FALSE(poster.post(posted(KEY_A, true)));
 
     // A device that is there but refuses: the remedy is the rule, or a new
     // login once the rule is installed (here: whatever this machine has).
@@ -691,8 +740,8 @@ TEST(VirtualKeyboard, CtrlVReadsBackFromTheDevice)
     ASSERT_EQ(libevdev_new_from_fd(reader.get(), &device), 0);
     EXPECT_STREQ(libevdev_get_name(device), quorlin::LinuxEventPoster::deviceName);
 
-    ASSERT_TRUE(poster.post(posted(PostedKey::keyDown, 9, true, 0x40000)));
-    ASSERT_TRUE(poster.post(posted(PostedKey::keyUp, 9, false, 0x40000)));
+    ASSERT_TRUE(poster.post(posted(KEY_V, true, { KEY_LEFTCTRL })));
+    ASSERT_TRUE(poster.post(posted(KEY_V, false, { KEY_LEFTCTRL })));
 
     std::vector<std::pair<int, int>> seen;
     input_event event {};

@@ -325,8 +325,8 @@ TEST(SnapshotSamples, PreviewEngineTakesTheSampleStateAndItsChanges)
     EXPECT_EQ(engine->systemPreferences().size(), 12U);
     EXPECT_FALSE(engine->systemPreferences().contains("TrackpadThreeFingerDrag"));
     EXPECT_EQ(engine->recent().size(), 3U);
-    EXPECT_TRUE(engine->source().permissions().accessibility);
-    EXPECT_FALSE(engine->source().permissions().inputMonitoring);
+    EXPECT_TRUE(engine->source().permissions().uinputWritable);
+    EXPECT_FALSE(engine->source().permissions().touchpadsReadable);
     EXPECT_EQ(engine->source().padSizeMM(), (quorlin::TouchSource::PadSize { 156, 110 }));
     EXPECT_FALSE(engine->probe().recent().empty());
     EXPECT_GE(changes, 1);

@@ -105,14 +105,14 @@ TEST_F(TouchSourceTest, StartLogsPermissionsAndStartsListening)
     EXPECT_EQ(countNotes("permissions: uinputAccess=true touchpadAccess=true keyPosting=true | can create "
                          "defaultTap=false listenOnly=true | touchpads found=1 readable=1 | ready"),
         1);
-    EXPECT_TRUE(source.permissions().accessibility);
+    EXPECT_TRUE(source.permissions().uinputWritable);
 }
 
 TEST_F(TouchSourceTest, APadThatCannotBeReadIsMissingInputMonitoring)
 {
     input.plug({ "/dev/input/event5", "Pad", 100, 70, false, /*readable*/ false });
     source.start();
-    EXPECT_FALSE(source.permissions().inputMonitoring);
+    EXPECT_FALSE(source.permissions().touchpadsReadable);
     EXPECT_FALSE(source.listenOnlyAllowed());
     EXPECT_EQ(source.tapKind(), std::nullopt);
     EXPECT_EQ(source.access().touchpad, TouchpadAccess::locked);
@@ -123,7 +123,7 @@ TEST_F(TouchSourceTest, APadThatCannotBeReadIsMissingInputMonitoring)
 TEST_F(TouchSourceTest, NoPadMeansNoTapAndNothingToRead)
 {
     source.start();
-    EXPECT_FALSE(source.permissions().inputMonitoring);
+    EXPECT_FALSE(source.permissions().touchpadsReadable);
     EXPECT_EQ(source.access().touchpad, TouchpadAccess::none);
     EXPECT_EQ(countNotes("permissions: uinputAccess=true touchpadAccess=false keyPosting=true | can create "
                          "defaultTap=false listenOnly=false | touchpads found=0 readable=0 | noTouchpad"),
@@ -134,7 +134,7 @@ TEST_F(TouchSourceTest, NoPadMeansNoTapAndNothingToRead)
     source.checkTap();
     EXPECT_EQ(source.tapKind(), TouchTap::Kind::listenOnly);
     EXPECT_EQ(countNotes("tap started: listenOnly"), 1);
-    EXPECT_TRUE(source.permissions().inputMonitoring);
+    EXPECT_TRUE(source.permissions().touchpadsReadable);
     EXPECT_TRUE(source.access().ready());
 }
 
@@ -295,7 +295,7 @@ TEST_F(TouchSourceTest, ClicksCannotBeWatchedAndPreviewAsksNothing)
     QObject::connect(&source, &TouchSource::changed, [&] { ++changes; });
     const int openings = input.openings;
     source.usePreviewState();
-    EXPECT_EQ(source.permissions(), (PermissionState { true, false, true }));
+    EXPECT_EQ(source.permissions(), (PermissionState { .touchpadsReadable = false, .uinputWritable = true }));
     EXPECT_EQ(source.tapKind(), TouchTap::Kind::filtering);
     EXPECT_EQ(source.padSizeMM(), (TouchSource::PadSize { 156, 110 }));
     EXPECT_EQ(input.openings, openings);

@@ -80,8 +80,7 @@ Engine::Engine(Parts parts, Scheduler& scheduler, QObject* parent)
     canHold = [self] {
         if (!self)
             return false;
-        const PermissionState& permissions = self->source_->permissions();
-        return permissions.accessibility && permissions.postEvents && self->source_->tapKind().has_value();
+        return self->source_->permissions().uinputWritable && self->source_->tapKind().has_value();
     };
     watchClicks = [self](bool on) { return self ? self->source_->watchClicks(on) : false; };
     system_->onChange = [self] {
@@ -268,7 +267,7 @@ std::string Engine::statusText() const
 
 bool Engine::needsAttention() const
 {
-    return !source_->permissions().accessibility || !source_->tapKind() || store_->fileIsBroken()
+    return !source_->permissions().uinputWritable || !source_->tapKind() || store_->fileIsBroken()
         || store_->saveError().has_value();
 }
 

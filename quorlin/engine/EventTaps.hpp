@@ -1,8 +1,8 @@
 // How input reaches the touch source on Linux, in the shape the engine
 // expects of event taps: the gesture tap is the listen-only reading of the
 // touchpads; the click tap is a stand-in, since mouse buttons cannot be held
-// back without grabbing the device from the desktop. Also the three input
-// permissions.
+// back without grabbing the device from the desktop. Also what this user may
+// do with the input devices.
 #pragma once
 
 #include <array>
@@ -19,13 +19,12 @@
 
 namespace quorlin {
 
-// accessibility: keys can be posted and held (here the same test as
-// posting); inputMonitoring: every touchpad found opens for reading (true
-// with none); postEvents: /dev/uinput opens for writing.
+// touchpadsReadable: every touchpad found opens for reading (false with
+// none); uinputWritable: /dev/uinput opens for writing, so keys can be posted
+// and held.
 struct PermissionState {
-    bool accessibility = false;
-    bool inputMonitoring = false;
-    bool postEvents = false;
+    bool touchpadsReadable = false;
+    bool uinputWritable = false;
 
     friend bool operator==(const PermissionState&, const PermissionState&) = default;
 };

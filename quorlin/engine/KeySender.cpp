@@ -1,10 +1,12 @@
 #include "quorlin/engine/KeySender.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "QuorlinCore/Actions/ActionPlan.hpp"
 #include "QuorlinCore/Actions/KeyCodes.hpp"
 #include "QuorlinCore/Foundation/Unicode.hpp"
+#include "quorlin/settings/LinuxKeyCodes.hpp"
 
 namespace quorlin {
 
@@ -26,30 +28,40 @@ bool KeySender::permitted()
     return false;
 }
 
+const KeySender::Layout& KeySender::tableInUse() const
+{
+    // The layouts build their table once per layout, and this one is made
+    // from it once, so a key is found without reading the keyboard again.
+    const KeyboardLayouts::Layout& current = layouts_.currentLayout();
+    if (table_.serial != current.serial || current.serial == 0)
+        table_ = Table { current.serial, Layout { current.id, LinuxKeyCodes::layoutMap(current.keys) } };
+    return table_.layout;
+}
+
 std::optional<KeySender::Stroke> KeySender::resolve(const Shortcut& shortcut) const
 {
     if (const std::optional<ModifierKey> alone = shortcut.modifierKey())
-        return Stroke { keyCode(*alone), downFlags(*alone), modifierKeyUpFlags, true };
-    // The layout's table is built once per layout, so a key is found in it
-    // without reading the keyboard again.
-    const Layout& current = currentLayout(layouts_);
+        return Stroke { LinuxKeyCodes::key(*alone), {} };
+    const Layout& current = tableInUse();
     const std::optional<int> code = KeyCodes::code(shortcut, current.map, current.id);
     if (!code)
         return std::nullopt;
-    std::uint64_t flags = 0;
-    for (const Modifier modifier : shortcut.modifiers)
-        flags |= mask(modifier);
-    return Stroke { *code, flags, flags, false };
+    const std::optional<int> key = LinuxKeyCodes::fromMac(*code);
+    if (!key)
+        return std::nullopt;
+    Stroke stroke { *key, {} };
+    // Pressed in the modifiers' own order, whatever order the shortcut
+    // lists them in.
+    for (const Modifier modifier : allCases<Modifier>()) {
+        if (std::find(shortcut.modifiers.begin(), shortcut.modifiers.end(), modifier) != shortcut.modifiers.end())
+            stroke.modifiers.add(LinuxKeyCodes::key(modifier));
+    }
+    return stroke;
 }
 
 KeySender::Posted KeySender::event(const Stroke& stroke, bool down)
 {
-    Posted made;
-    made.type = stroke.modifierAlone ? Posted::flagsChanged : (down ? Posted::keyDown : Posted::keyUp);
-    made.code = stroke.code;
-    made.down = down;
-    made.flags = down ? stroke.down : stroke.up;
-    return made;
+    return Posted { stroke.key, down, stroke.modifiers, std::nullopt };
 }
 
 bool KeySender::canMake(const Posted& event)
@@ -104,11 +116,9 @@ KeySender::Result KeySender::type(std::string_view text)
     if (units == 0 || units > mostTypedUnits)
         return Result::unknownKey(std::string(text));
     Posted down;
-    down.type = Posted::keyDown;
     down.down = true;
     down.text = std::string(text);
     Posted up = down;
-    up.type = Posted::keyUp;
     up.down = false;
     if (!canMake(down) || !canMake(up))
         return Result::unknownKey(std::string(text));
@@ -141,12 +151,12 @@ KeySender::Result KeySender::hold(const Shortcut& shortcut)
     const std::optional<Stroke> stroke = resolve(shortcut);
     if (!stroke)
         return Result::unknownKey(shortcut.key);
-    const Posted down = event(*stroke, true), spareUp = event(*stroke, false);
-    if (!canMake(down) || !canMake(spareUp))
+    const Posted down = event(*stroke, true), up = event(*stroke, false);
+    if (!canMake(down) || !canMake(up))
         return Result::unknownKey(shortcut.key);
     if (!emitEvent(down))
         return Result::noPermission();
-    held_ = Held { *stroke, spareUp };
+    held_ = *stroke;
     return Result::sent(shortcut.display());
 }
 
@@ -154,26 +164,24 @@ bool KeySender::release()
 {
     if (!held_)
         return false;
-    const Held held = std::move(*held_);
+    const Stroke held = *held_;
     held_.reset();
-    Posted up = event(held.stroke, false);
-    if (!canMake(up))
-        up = held.spareUp;
     // No permission gate: a key pressed must be let go even when posting was
     // withdrawn while it was held.
-    emitEvent(up);
+    emitEvent(event(held, false));
     return true;
 }
 
-const KeySender::Layout& KeySender::currentLayout(const KeyboardLayouts& layouts)
+KeySender::Layout KeySender::currentLayout(const KeyboardLayouts& layouts)
 {
-    return layouts.currentLayout();
+    const KeyboardLayouts::Layout& current = layouts.currentLayout();
+    return Layout { current.id, LinuxKeyCodes::layoutMap(current.keys) };
 }
 
 KeySender::Layout KeySender::layoutMap(
     const KeyboardLayouts& layouts, const InputSource& source, std::uint32_t keyboardType)
 {
-    return Layout { source.id, layouts.map(source, keyboardType) };
+    return Layout { source.id, LinuxKeyCodes::layoutMap(layouts.map(source, keyboardType)) };
 }
 
 std::optional<KeySender::Layout> KeySender::layout(
@@ -197,7 +205,8 @@ std::optional<std::string> KeySender::keyName(
     }
     const auto recordable
         = [](const std::string& text) { return Shortcut::isValidKey(text) || Shortcut::isRecordableCharacter(text); };
-    for (const auto& [character, characterCode] : currentLayout(layouts).map) {
+    const Layout current = currentLayout(layouts);
+    for (const auto& [character, characterCode] : current.map) {
         if (characterCode == code && recordable(character))
             return character;
     }

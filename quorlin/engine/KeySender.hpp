@@ -1,7 +1,9 @@
 // The only place where the program produces keyboard input: a shortcut as a
 // key-down and key-up pair, a short text typed as one press that carries it,
-// and a key pressed down and kept held until it is released. Modifier keys
-// alone travel as modifier-change events with their own side's flag.
+// and a key pressed down and kept held until it is released. Here the
+// settings' key codes become Linux keys, once for each key: a modifier key
+// alone is its own side's key, anything else the key in its place on the
+// layout in use with the left-hand keys of its modifiers.
 //
 // For the self-checks a sender can record the events it would post instead
 // of posting them; the live sender hands them to the event poster.
@@ -14,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "QuorlinCore/Actions/KeyCodes.hpp"
 #include "QuorlinCore/Actions/Shortcut.hpp"
 #include "quorlin/engine/KeySending.hpp"
 #include "quorlin/platform/EventPoster.hpp"
@@ -23,10 +26,17 @@ namespace quorlin {
 
 class KeySender final : public KeySending {
 public:
-    // One keyboard event as made: its type (10 key down, 11 key up, 12 flags
-    // changed), virtual key code, down flag, flags and typed text.
+    // One keyboard event as made: its Linux key, down flag, modifier keys
+    // and typed text.
     using Posted = PostedKey;
-    using Layout = KeyboardLayouts::Layout;
+    // A layout as the settings' key tables read it: its id (none when
+    // unknown) and its character-to-key-code map.
+    struct Layout {
+        std::optional<std::string> id;
+        KeyCodes::LayoutMap map;
+
+        friend bool operator==(const Layout&, const Layout&) = default;
+    };
 
     using Result = KeySending::Result;
 
@@ -67,7 +77,7 @@ public:
 
     // The current ASCII-capable layout (its id only when it is the layout in
     // use) and its character-to-key-code map.
-    static const Layout& currentLayout(const KeyboardLayouts& layouts);
+    static Layout currentLayout(const KeyboardLayouts& layouts);
     // The map of one installed layout on a keyboard type.
     static Layout layoutMap(const KeyboardLayouts& layouts, const InputSource& source, std::uint32_t keyboardType);
     // An installed layout found by its id; none when there is none or its map
@@ -81,17 +91,18 @@ public:
 
 private:
     struct Stroke {
-        int code = 0;
-        std::uint64_t down = 0;
-        std::uint64_t up = 0;
-        bool modifierAlone = false;
+        int key = 0;
+        ModifierKeys modifiers;
     };
-    struct Held {
-        Stroke stroke;
-        Posted spareUp;
+    // The layout's table in the settings' codes, made again when the
+    // layouts build a new table of their own.
+    struct Table {
+        std::uint64_t serial = 0;
+        Layout layout;
     };
 
     bool permitted();
+    const Layout& tableInUse() const;
     std::optional<Stroke> resolve(const Shortcut& shortcut) const;
     static Posted event(const Stroke& stroke, bool down);
     bool canMake(const Posted& event);
@@ -102,7 +113,8 @@ private:
     const KeyboardLayouts& layouts_;
     EventPoster* poster_;
     bool askedForPermission_ = false;
-    std::optional<Held> held_;
+    std::optional<Stroke> held_;
+    mutable Table table_;
 };
 
 } // namespace quorlin

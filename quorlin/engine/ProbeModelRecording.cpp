@@ -80,9 +80,9 @@ std::string ProbeModel::headerLine() const
     std::string line = "--- touch check opened: Quorlin ";
     line += QuorlinInfo::version;
     line += " / Linux " + systemVersion;
-    line += " / uinputAccess=" + trueFalse(permissions.accessibility);
-    line += " touchpadAccess=" + trueFalse(permissions.inputMonitoring);
-    line += " keyPosting=" + trueFalse(permissions.postEvents);
+    line += " / uinputAccess=" + trueFalse(permissions.uinputWritable);
+    line += " touchpadAccess=" + trueFalse(permissions.touchpadsReadable);
+    line += " keyPosting=" + trueFalse(permissions.uinputWritable);
     line += " / tap=" + tap;
     return line;
 }

@@ -156,7 +156,7 @@ PermissionState TouchSource::readPermissions()
     set(ruleInstalled_, posting_.ruleInstalled());
     // With no touchpad there is nothing this user may read: the log says so
     // rather than that reading is allowed.
-    return { posting, probe.found > 0 && probe.readable == probe.found, posting };
+    return { .touchpadsReadable = probe.found > 0 && probe.readable == probe.found, .uinputWritable = posting };
 }
 
 void TouchSource::refreshPermissions(bool log)
@@ -193,10 +193,10 @@ void TouchSource::refreshPermissions(bool log)
     }
 
     if (permissionsChanged || log) {
-        note(std::string("permissions: uinputAccess=") + word(permissions_.accessibility)
-            + " touchpadAccess=" + word(permissions_.inputMonitoring) + " keyPosting=" + word(permissions_.postEvents)
-            + " | can create defaultTap=" + word(filteringAllowed_) + " listenOnly=" + word(listenOnlyAllowed_)
-            + " | touchpads found=" + std::to_string(touchpads_.found)
+        note(std::string("permissions: uinputAccess=") + word(permissions_.uinputWritable)
+            + " touchpadAccess=" + word(permissions_.touchpadsReadable)
+            + " keyPosting=" + word(permissions_.uinputWritable) + " | can create defaultTap=" + word(filteringAllowed_)
+            + " listenOnly=" + word(listenOnlyAllowed_) + " | touchpads found=" + std::to_string(touchpads_.found)
             + " readable=" + std::to_string(touchpads_.readable) + " | " + accessCode(access()));
     }
 }
@@ -247,7 +247,7 @@ bool TouchSource::watchClicks(bool on)
 
 void TouchSource::usePreviewState()
 {
-    set(permissions_, PermissionState { true, false, true });
+    set(permissions_, PermissionState { .touchpadsReadable = false, .uinputWritable = true });
     set(touchpads_, TouchInput::Probe { 1, 1 });
     set(tapKind_, std::optional<TouchTap::Kind>(TouchTap::Kind::filtering));
     set(padSizeMM_, PadSize { 156, 110 });
@@ -262,7 +262,8 @@ void TouchSource::usePreviewState(const AccessState& troubles)
     const TouchInput::Probe pads = troubles.touchpad == TouchpadAccess::none ? TouchInput::Probe { 0, 0 }
         : troubles.touchpad == TouchpadAccess::locked                        ? TouchInput::Probe { 1, 0 }
                                                                              : TouchInput::Probe { 1, 1 };
-    set(permissions_, PermissionState { keys, pads.found > 0 && pads.readable == pads.found, keys });
+    set(permissions_,
+        PermissionState { .touchpadsReadable = pads.found > 0 && pads.readable == pads.found, .uinputWritable = keys });
     set(touchpads_, pads);
     if (troubles.touchpad != TouchpadAccess::ready)
         set(tapKind_, std::optional<TouchTap::Kind>());

@@ -82,7 +82,7 @@ public:
     // remedies depend on.
     AccessState access() const
     {
-        return { keysAccess(permissions_.accessibility, uinputMissing_),
+        return { keysAccess(permissions_.uinputWritable, uinputMissing_),
             touchpadAccess(touchpads_, tapKind_.has_value()), ruleInstalled_ };
     }
 

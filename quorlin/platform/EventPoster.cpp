@@ -1,9 +1,8 @@
 #include "quorlin/platform/EventPoster.hpp"
 
-#include <linux/input-event-codes.h>
+#include <algorithm>
 
-#include "QuorlinCore/Actions/Shortcut.hpp"
-#include "quorlin/platform/LinuxKeyCodes.hpp"
+#include <linux/input-event-codes.h>
 
 namespace quorlin {
 
@@ -15,38 +14,27 @@ void press(std::vector<UinputEvent>& events, int key, bool down)
     events.push_back({ EV_SYN, SYN_REPORT, 0 });
 }
 
+bool onKeyboard(int key)
+{
+    return key >= 1 && key <= EventPoster::lastKey;
+}
+
 } // namespace
 
 std::optional<std::vector<UinputEvent>> EventPoster::translate(const PostedKey& event)
 {
-    if (event.text)
-        return std::nullopt;
-    const std::optional<int> key = LinuxKeyCodes::fromMac(event.code);
-    if (!key)
+    if (event.text || !onKeyboard(event.key)
+        || !std::all_of(event.modifiers.begin(), event.modifiers.end(), onKeyboard))
         return std::nullopt;
     std::vector<UinputEvent> events;
-    if (event.type == PostedKey::flagsChanged) {
-        // Only the eight modifier keys change the flags by themselves.
-        if (!modifierKeyWithCode(event.code))
-            return std::nullopt;
-        press(events, *key, event.down);
-        return events;
-    }
-    if (event.type != PostedKey::keyDown && event.type != PostedKey::keyUp)
-        return std::nullopt;
-    std::vector<int> modifiers;
-    for (const Modifier modifier : allCases<Modifier>()) {
-        if (event.flags & mask(modifier))
-            modifiers.push_back(LinuxKeyCodes::key(modifier));
-    }
-    if (event.type == PostedKey::keyDown) {
-        for (const int modifier : modifiers)
+    if (event.down) {
+        for (const int modifier : event.modifiers)
             press(events, modifier, true);
-        press(events, *key, true);
+        press(events, event.key, true);
     } else {
-        press(events, *key, false);
-        for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier)
-            press(events, *modifier, false);
+        press(events, event.key, false);
+        for (auto modifier = event.modifiers.end(); modifier != event.modifiers.begin();)
+            press(events, *--modifier, false);
     }
     return events;
 }

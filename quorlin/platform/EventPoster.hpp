@@ -1,10 +1,14 @@
 // Posting keyboard events to whatever application is in front, as if typed.
-// The key sender describes each event the way the settings think of keys
-// (virtual key codes and modifier flags, `PostedKey`); a poster turns it into
-// presses and releases of a keyboard the system believes is real.
+// The key sender has resolved each shortcut to Linux keys (KEY_* of
+// linux/input-event-codes.h) by the time it gets here (`PostedKey`); a poster
+// turns them into presses and releases of a keyboard the system believes is
+// real.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,21 +17,54 @@
 
 namespace quorlin {
 
+// The modifier keys held around a key, in pressing order. A shortcut holds
+// one key for each of its modifiers, four at most, so they are kept in place:
+// making a key's events takes nothing from the heap.
+class ModifierKeys {
+public:
+    static constexpr std::size_t capacity = 4;
+
+    ModifierKeys() = default;
+    ModifierKeys(std::initializer_list<int> keys)
+    {
+        for (const int key : keys)
+            add(key);
+    }
+
+    // Adds a key not held yet; false when there is no room left for it.
+    bool add(int key)
+    {
+        for (std::size_t index = 0; index < count_; ++index) {
+            if (keys_[index] == key)
+                return true;
+        }
+        if (count_ == capacity)
+            return false;
+        keys_[count_++] = key;
+        return true;
+    }
+
+    const int* begin() const { return keys_.data(); }
+    const int* end() const { return keys_.data() + count_; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+
+    friend bool operator==(const ModifierKeys&, const ModifierKeys&) = default;
+
+private:
+    std::array<int, capacity> keys_ {};
+    std::size_t count_ = 0;
+};
+
 // One keyboard event as the key sender makes it.
 struct PostedKey {
-    // 10 key down, 11 key up, 12 a modifier key's flags changed.
-    static constexpr std::uint32_t keyDown = 10;
-    static constexpr std::uint32_t keyUp = 11;
-    static constexpr std::uint32_t flagsChanged = 12;
-
-    std::uint32_t type = keyDown;
-    // The virtual key code.
-    int code = 0;
-    // Made as a key-down (true) or a key-up (false).
+    // The key pressed or released; 0 for typed text.
+    int key = 0;
+    // A press (true) or a release (false).
     bool down = true;
-    // The modifier flags (control 0x40000, option 0x80000, shift 0x20000,
-    // command 0x100000, side bits for a modifier key alone).
-    std::uint64_t flags = 0;
+    // Pressed before the key goes down and released after it comes up; none
+    // for a modifier key pressed alone.
+    ModifierKeys modifiers;
     // The text a typing event carries; none for a key.
     std::optional<std::string> text;
 
@@ -45,6 +82,10 @@ struct UinputEvent {
 
 class EventPoster {
 public:
+    // The highest key a poster's keyboard has: every key with an X keycode
+    // (up to 255 = 247 + 8), so any key a layout names can be pressed.
+    static constexpr int lastKey = 247;
+
     virtual ~EventPoster() = default;
 
     // Whether keys may be posted now: the virtual keyboard exists or can be
@@ -54,17 +95,16 @@ public:
     // takes a moment to adopt a new keyboard and loses keys sent meanwhile.
     // Does nothing when it exists or cannot be made.
     virtual void prepare() = 0;
-    // Whether the event can be posted at all: its key exists here; for typed
+    // Whether the event can be posted at all: its keys exist here; for typed
     // text, every character has a key on the layout in use.
     virtual bool canMake(const PostedKey& event) = 0;
     // Posts the event; false when nothing of it was posted.
     virtual bool post(const PostedKey& event) = 0;
 
-    // The input events of a key event (not typed text): a modifier key alone
-    // is pressed or released by itself; a key down presses the modifier keys
-    // of its flags before the key, and a key up releases them after it, so a
-    // key held between the two keeps its modifiers down. Each press and
-    // release is a frame of its own. None for a key code no key has.
+    // The input events of a key event (not typed text): a key down presses
+    // its modifier keys before the key, and a key up releases them after it,
+    // so a key held between the two keeps its modifiers down. Each press and
+    // release is a frame of its own. None when a key is outside the keyboard.
     static std::optional<std::vector<UinputEvent>> translate(const PostedKey& event);
     // The input events that type the plan: each character's modifier keys,
     // its key down and up, then the modifier keys up in reverse.

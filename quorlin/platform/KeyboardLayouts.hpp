@@ -1,16 +1,16 @@
 // The keyboard layouts the system can use: which key types which character,
-// on the layout in use and on any installed layout found by its id. The key
-// sender finds shortcut keys and typed text through it; the layout checks read
-// installed layouts through it.
+// on the layout in use and on any installed layout found by its id. Keys are
+// Linux key codes (KEY_* of linux/input-event-codes.h). The key sender finds
+// shortcut keys and typed text through it; the layout checks read installed
+// layouts through it.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "QuorlinCore/Actions/KeyCodes.hpp"
 
 namespace quorlin {
 
@@ -39,6 +39,11 @@ struct KeyStroke {
 };
 using TypingPlan = std::vector<KeyStroke>;
 
+// Each key that types one character without modifiers to that character,
+// lower-cased: a dead key counts as its spacing character (´ for a dead
+// acute), and only characters of one UTF-16 unit count.
+using KeyCharacters = std::map<int, std::string>;
+
 // Physical keyboard types, as the settings' layout rows number them.
 namespace KeyboardType {
 inline constexpr std::uint32_t ansi = 40;
@@ -50,12 +55,16 @@ bool isJIS(std::uint32_t type);
 
 class KeyboardLayouts {
 public:
-    // A layout's id (none when unknown) and its character-to-key-code map.
+    // A layout's id (none when unknown) and the characters of its keys.
     struct Layout {
         std::optional<std::string> id;
-        KeyCodes::LayoutMap map;
+        KeyCharacters keys;
+        // Which build of the table this is, never 0: a new number each time
+        // the layout is read again, so that tables made from this one know
+        // when to be made again.
+        std::uint64_t serial = 0;
 
-        friend bool operator==(const Layout&, const Layout&) = default;
+        friend bool operator==(const Layout& a, const Layout& b) { return a.id == b.id && a.keys == b.keys; }
     };
 
     virtual ~KeyboardLayouts() = default;
@@ -65,12 +74,11 @@ public:
     virtual bool hasLayoutData() const = 0;
     // The first installed layout with this id, or none.
     virtual std::optional<InputSource> source(std::string_view id) const = 0;
-    // Each character one key types without modifiers on that layout and board
-    // type, lower-cased, to the lowest key code typing it; empty when the
-    // layout cannot be read.
-    virtual KeyCodes::LayoutMap map(const InputSource& source, std::uint32_t keyboardType) const = 0;
+    // The characters of the keys of that layout on that board type; empty
+    // when the layout cannot be read.
+    virtual KeyCharacters map(const InputSource& source, std::uint32_t keyboardType) const = 0;
     // The layout in use when it types Latin letters, else the first one of
-    // the user's layouts that does (its map, but no id). The table is built
+    // the user's layouts that does (its keys, but no id). The table is built
     // once per layout, not per key: the reference holds until the next call.
     virtual const Layout& currentLayout() const = 0;
     // The keys that type the text on the layout in use, planned whole before

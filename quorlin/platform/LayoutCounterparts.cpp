@@ -1,5 +1,7 @@
 #include "quorlin/platform/LayoutCounterparts.hpp"
 
+#include "QuorlinCore/Actions/KeyCodes.hpp"
+
 namespace quorlin {
 
 bool KeyboardType::isJIS(std::uint32_t type)

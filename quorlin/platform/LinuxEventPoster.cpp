@@ -16,10 +16,6 @@ namespace quorlin {
 
 namespace {
 
-// Every key that has an X keycode (up to 255 = 247 + 8), so any key a layout
-// or the key table names can be pressed.
-constexpr unsigned lastKey = 247;
-
 std::atomic<bool> livePostingForbidden { false };
 
 } // namespace
@@ -128,8 +124,8 @@ bool LinuxEventPoster::makeDevice()
     libevdev_set_name(description, deviceName);
     libevdev_set_id_bustype(description, BUS_VIRTUAL);
     libevdev_enable_event_type(description, EV_KEY);
-    for (unsigned key = 1; key <= lastKey; ++key)
-        libevdev_enable_event_code(description, EV_KEY, key, nullptr);
+    for (int key = 1; key <= lastKey; ++key)
+        libevdev_enable_event_code(description, EV_KEY, static_cast<unsigned>(key), nullptr);
     const int made = libevdev_uinput_create_from_device(description, device->file.get(), &device->uinput);
     libevdev_free(description);
     if (made != 0) {

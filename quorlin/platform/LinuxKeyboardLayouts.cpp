@@ -1,5 +1,6 @@
 #include "quorlin/platform/LinuxKeyboardLayouts.hpp"
 
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -69,6 +70,10 @@ std::optional<LinuxKeyboardLayouts::FileStamp> fileStamp(const std::string& path
         static_cast<std::int64_t>(status.st_size), static_cast<std::int64_t>(status.st_mtim.tv_sec),
         static_cast<std::int64_t>(status.st_mtim.tv_nsec) };
 }
+
+// Shared by every instance, so that no two tables of the process have the
+// same number.
+std::atomic<std::uint64_t> lastSerial { 0 };
 
 std::string cacheKey(const XkbNames& names)
 {
@@ -322,7 +327,7 @@ std::optional<InputSource> LinuxKeyboardLayouts::source(std::string_view id) con
     return LayoutCounterparts::source(id);
 }
 
-KeyCodes::LayoutMap LinuxKeyboardLayouts::map(const InputSource& source, std::uint32_t keyboardType) const
+KeyCharacters LinuxKeyboardLayouts::map(const InputSource& source, std::uint32_t keyboardType) const
 {
     const std::string layout = LayoutCounterparts::layout(source, keyboardType);
     XkbNames names;
@@ -397,8 +402,10 @@ std::optional<LinuxKeyboardLayouts::InUse> LinuxKeyboardLayouts::inUse() const
 
 KeyboardLayouts::Layout LinuxKeyboardLayouts::latinLayout(const std::optional<InUse>& use)
 {
+    Layout layout;
+    layout.serial = ++lastSerial;
     if (!use)
-        return {};
+        return layout;
     std::optional<std::size_t> latin;
     if (use->keymap.typesLatinLetters(use->group)) {
         latin = use->group;
@@ -409,9 +416,8 @@ KeyboardLayouts::Layout LinuxKeyboardLayouts::latinLayout(const std::optional<In
         }
     }
     if (!latin)
-        return {};
-    Layout layout;
-    layout.map = use->keymap.characterMap(*latin);
+        return layout;
+    layout.keys = use->keymap.characterMap(*latin);
     // Named only when it is the layout in use; otherwise its keys serve
     // shortcuts, but the menus are the other layout's.
     if (*latin == use->group)

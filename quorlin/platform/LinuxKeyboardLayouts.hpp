@@ -43,7 +43,7 @@ public:
 
     bool hasLayoutData() const override;
     std::optional<InputSource> source(std::string_view id) const override;
-    KeyCodes::LayoutMap map(const InputSource& source, std::uint32_t keyboardType) const override;
+    KeyCharacters map(const InputSource& source, std::uint32_t keyboardType) const override;
     // Built once for each layout in use and kept until the layout may have
     // changed: the X server tells of a new keymap, group or lock, the
     // keyboard settings file is replaced.

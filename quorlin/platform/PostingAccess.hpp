@@ -1,7 +1,6 @@
-// Whether this program may post key events. On Linux keys go through a
-// uinput virtual keyboard, so the answer is whether /dev/uinput opens for
-// writing; holds and key sending need the same, so it also stands for the
-// accessibility permission.
+// Whether this program may post key events. Keys go through a uinput virtual
+// keyboard, so the answer is whether /dev/uinput opens for writing; holds and
+// key sending need nothing else.
 // When it does not open, the remedy depends on why: without the uinput
 // module no right helps, and without the right the remedy is the shipped
 // udev rule (uaccess), else the `input` group; once the rule is installed,

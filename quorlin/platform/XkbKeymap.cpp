@@ -14,7 +14,6 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include "QuorlinCore/Foundation/Unicode.hpp"
-#include "quorlin/platform/LinuxKeyCodes.hpp"
 
 namespace quorlin {
 
@@ -280,18 +279,15 @@ std::size_t XkbKeymap::groupCount() const
     return xkb_keymap_num_layouts(keymap_.get());
 }
 
-KeyCodes::LayoutMap XkbKeymap::characterMap(std::size_t group) const
+KeyCharacters XkbKeymap::characterMap(std::size_t group) const
 {
-    KeyCodes::LayoutMap map;
+    KeyCharacters map;
     const State state = freshState(keymap_.get(), group);
     if (!state)
         return map;
-    for (int macCode = 0; macCode <= 127; ++macCode) {
-        const std::optional<int> key = LinuxKeyCodes::fromMac(macCode);
-        if (!key)
-            continue;
+    for (int key = 1; key <= highestKey; ++key) {
         const xkb_keysym_t* symbols = nullptr;
-        if (xkb_state_key_get_syms(state.get(), static_cast<xkb_keycode_t>(*key) + evdevOffset, &symbols) != 1)
+        if (xkb_state_key_get_syms(state.get(), static_cast<xkb_keycode_t>(key) + evdevOffset, &symbols) != 1)
             continue;
         const char32_t character = typedBy(symbols[0]);
         // One UTF-16 unit: nothing outside the basic plane, no surrogate.
@@ -299,7 +295,7 @@ KeyCodes::LayoutMap XkbKeymap::characterMap(std::size_t group) const
             continue;
         std::string text;
         Unicode::appendUTF8(text, static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(character))));
-        map.emplace(std::move(text), macCode);
+        map.emplace(key, std::move(text));
     }
     return map;
 }

@@ -1,6 +1,6 @@
 // One compiled keyboard description (xkbcommon), read the two ways the key
-// sender needs: which character each Mac key code types without modifiers,
-// and which keys and modifier keys type a given text.
+// sender needs: which character each key types without modifiers, and which
+// keys and modifier keys type a given text.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "QuorlinCore/Actions/KeyCodes.hpp"
 #include "quorlin/platform/KeyboardLayouts.hpp"
 
 struct xkb_context;
@@ -47,11 +46,8 @@ public:
     xkb_keymap* get() const { return keymap_.get(); }
     std::size_t groupCount() const;
 
-    // Mac key codes 0–127 through the key table, at the group's first level:
-    // a dead key counts as its spacing character (´ for a dead acute), a key
-    // counts when it types one UTF-16 unit, lower-cased, and the lowest code
-    // wins a character.
-    KeyCodes::LayoutMap characterMap(std::size_t group) const;
+    // The characters of the group's keys at their first level.
+    KeyCharacters characterMap(std::size_t group) const;
     // Whether the group types every letter a–z without modifiers.
     bool typesLatinLetters(std::size_t group) const;
     // The keys that type the text in the group: "\n" is Return, "\t" Tab,

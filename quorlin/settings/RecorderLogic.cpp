@@ -1,7 +1,7 @@
 #include "quorlin/settings/RecorderLogic.hpp"
 
 #include "QuorlinCore/Foundation/EnumNames.hpp"
-#include "quorlin/platform/LinuxKeyCodes.hpp"
+#include "quorlin/settings/LinuxKeyCodes.hpp"
 
 namespace quorlin {
 

@@ -253,10 +253,10 @@ CheckResults runnerChecks()
             std::vector<int> textless;
             for (const Posted& event : rig.log->posted) {
                 if (!event.text)
-                    textless.push_back(event.code);
+                    textless.push_back(event.key);
             }
-            const std::vector<int> returnKey = { EngineRig::expected(Shortcut("return")).front().code,
-                EngineRig::expected(Shortcut("return")).back().code };
+            const std::vector<int> returnKey = { EngineRig::expected(Shortcut("return")).front().key,
+                EngineRig::expected(Shortcut("return")).back().key };
             expect.that(textless == returnKey, "events without text " + EngineRig::describe(rig.log->posted));
             expect.that(rig.log->posted.size() == 10, "posted " + std::to_string(rig.log->posted.size()) + " events");
             expect.that(rig.remaining() == 0, "steps remain");
@@ -309,8 +309,8 @@ CheckResults runnerChecks()
             expect.that(rig.outcomes() == wanted, describe(rig.outcomes()));
             const Events w = EngineRig::expected(command("w"));
             const Events& posted = rig.log->posted;
-            expect.that(posted.size() >= 2 && w.size() == 2 && posted[posted.size() - 2].flags == w[0].flags
-                    && posted.back().flags == w[1].flags,
+            expect.that(posted.size() >= 2 && w.size() == 2 && posted[posted.size() - 2].modifiers == w[0].modifiers
+                    && posted.back().modifiers == w[1].modifiers,
                 "last events " + EngineRig::describe(posted));
             return expect.done();
         });

@@ -48,7 +48,7 @@ public:
     {
         int count = 0;
         for (const Posted& event : log->posted)
-            count += event.type == Posted::keyDown && event.down ? 1 : 0;
+            count += event.down && !EngineRig::modifierAlone(event) ? 1 : 0;
         return count;
     }
 

@@ -11,6 +11,7 @@
 
 #include "quorlin/engine/Clipboard.hpp"
 #include "quorlin/platform/LinuxKeyboardLayouts.hpp"
+#include "quorlin/settings/LinuxKeyCodes.hpp"
 
 namespace quorlin::EngineRig {
 
@@ -337,11 +338,22 @@ std::string describe(const std::vector<KeySender::Posted>& events)
     for (const KeySender::Posted& event : events) {
         if (text.size() > 1)
             text += ", ";
-        text += std::to_string(event.type) + ":" + std::to_string(event.code) + (event.down ? "↓" : "↑");
+        for (const int modifier : event.modifiers)
+            text += std::to_string(modifier) + "+";
+        text += std::to_string(event.key) + (event.down ? "↓" : "↑");
         if (event.text)
             text += "'" + *event.text + "'";
     }
     return text + "]";
+}
+
+bool modifierAlone(const KeySender::Posted& event)
+{
+    if (event.text || !event.modifiers.empty())
+        return false;
+    const auto modifierKeys = allCases<ModifierKey>();
+    return std::any_of(modifierKeys.begin(), modifierKeys.end(),
+        [&](ModifierKey modifierKey) { return LinuxKeyCodes::key(modifierKey) == event.key; });
 }
 
 } // namespace quorlin::EngineRig

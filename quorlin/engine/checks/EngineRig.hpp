@@ -80,6 +80,8 @@ private:
     std::string misses_;
 };
 std::string describe(const std::vector<KeySender::Posted>& events);
+// Whether the event is a modifier key pressed or released by itself.
+bool modifierAlone(const KeySender::Posted& event);
 
 // What a rig's engine would have done, shared by the engine's parts and the
 // case: nothing is posted, pasted, opened, asked, shown or sounded.

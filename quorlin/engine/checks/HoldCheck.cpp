@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include <linux/input-event-codes.h>
+
 #include "QuorlinCore/Foundation/EnumNames.hpp"
 #include "QuorlinCore/Foundation/Unicode.hpp"
 #include "quorlin/engine/Engine.hpp"
@@ -32,23 +34,19 @@ using EngineRig::Expect;
 using EngineRig::runLoopFor;
 
 // The events the recording key sender gives for the keys the cases use.
-Posted flags(int code, bool down, std::uint64_t value)
+Posted key(int key, bool down, ModifierKeys modifiers = {})
 {
-    return Posted { Posted::flagsChanged, code, down, value, std::nullopt };
+    return Posted { key, down, modifiers, std::nullopt };
 }
-Posted key(std::uint32_t type, int code, bool down, std::uint64_t value)
-{
-    return Posted { type, code, down, value, std::nullopt };
-}
-const Posted D = flags(58, true, 0x80120);
-const Posted U = flags(58, false, 0x100);
-const Posted rightOptionDown = flags(61, true, 0x80140);
-const Posted rightOptionUp = flags(61, false, 0x100);
-const Posted rightCommandDown = flags(54, true, 0x100110);
-const Posted controlF5Down = key(Posted::keyDown, 96, true, 0x40000);
-const Posted controlF5Up = key(Posted::keyUp, 96, false, 0x40000);
-const Posted f6Down = key(Posted::keyDown, 97, true, 0);
-const Posted f6Up = key(Posted::keyUp, 97, false, 0);
+const Posted D = key(KEY_LEFTALT, true);
+const Posted U = key(KEY_LEFTALT, false);
+const Posted rightOptionDown = key(KEY_RIGHTALT, true);
+const Posted rightOptionUp = key(KEY_RIGHTALT, false);
+const Posted rightCommandDown = key(KEY_RIGHTMETA, true);
+const Posted controlF5Down = key(KEY_F5, true, { KEY_LEFTCTRL });
+const Posted controlF5Up = key(KEY_F5, false, { KEY_LEFTCTRL });
+const Posted f6Down = key(KEY_F6, true);
+const Posted f6Up = key(KEY_F6, false);
 
 using Events = std::vector<Posted>;
 

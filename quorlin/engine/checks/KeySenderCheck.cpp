@@ -12,8 +12,8 @@
 #include "QuorlinCore/Actions/Shortcut.hpp"
 #include "quorlin/engine/KeySender.hpp"
 #include "quorlin/platform/EventPoster.hpp"
-#include "quorlin/platform/LinuxKeyCodes.hpp"
 #include "quorlin/platform/LinuxKeyboardLayouts.hpp"
+#include "quorlin/settings/LinuxKeyCodes.hpp"
 
 namespace quorlin::KeySenderCheck {
 
@@ -22,9 +22,28 @@ namespace {
 using Posted = KeySender::Posted;
 using Result = KeySender::Result;
 
-Posted key(std::uint32_t type, int code, bool down, std::uint64_t flags, std::optional<std::string> text = {})
+// A key the way the settings name it, by its virtual key code and the
+// modifiers of its flags, as the sender posts it: the Linux key in the code's
+// place, with the left-hand keys of the modifiers.
+Posted key(int code, bool down, std::uint64_t flags = 0)
 {
-    return Posted { type, code, down, flags, std::move(text) };
+    Posted made { LinuxKeyCodes::fromMac(code).value_or(0), down, {}, std::nullopt };
+    for (const Modifier modifier : allCases<Modifier>()) {
+        if (flags & mask(modifier))
+            made.modifiers.add(LinuxKeyCodes::key(modifier));
+    }
+    return made;
+}
+
+// A modifier key pressed or released by itself: its own key, nothing held.
+Posted alone(ModifierKey modifierKey, bool down)
+{
+    return Posted { LinuxKeyCodes::key(modifierKey), down, {}, std::nullopt };
+}
+
+Posted typed(const std::string& text, bool down)
+{
+    return Posted { 0, down, {}, text };
 }
 
 std::string hex(std::uint64_t value)
@@ -40,8 +59,10 @@ std::string describe(const std::vector<Posted>& events)
     for (const Posted& event : events) {
         if (text.size() > 1)
             text += ", ";
-        text += "(" + std::to_string(event.type) + ", " + std::to_string(event.code) + ", "
-            + (event.down ? "down" : "up") + ", " + hex(event.flags);
+        text += "(" + std::to_string(event.key) + ", " + (event.down ? "down" : "up") + ", [";
+        for (const int modifier : event.modifiers)
+            text += (text.back() == '[' ? "" : " ") + std::to_string(modifier);
+        text += "]";
         if (event.text)
             text += ", \"" + *event.text + "\"";
         text += ")";
@@ -70,16 +91,23 @@ bool modifierTranslation(std::string& why)
     std::set<int> keys;
     for (const ModifierKey modifierKey : allCases<ModifierKey>()) {
         const std::uint64_t bits = mask(modifier(modifierKey)) | sideFlag(modifierKey);
-        const Posted down = key(Posted::flagsChanged, keyCode(modifierKey), true, downFlags(modifierKey));
-        const Posted up = key(Posted::flagsChanged, keyCode(modifierKey), false, modifierKeyUpFlags);
+        const std::uint64_t downFlags = quorlin::downFlags(modifierKey);
         const std::string name(toString(modifierKey));
-        if ((down.flags & bits) != bits || (up.flags & bits) != 0) {
-            why = name + ": flags " + hex(down.flags) + " / " + hex(up.flags);
+        if ((downFlags & bits) != bits || (modifierKeyUpFlags & bits) != 0) {
+            why = name + ": flags " + hex(downFlags) + " / " + hex(modifierKeyUpFlags);
             return false;
         }
-        const std::optional<int> linuxKey = LinuxKeyCodes::fromMac(down.code);
-        const auto pressed = EventPoster::translate(down), released = EventPoster::translate(up);
-        if (!linuxKey || !pressed || !released) {
+        // The sender posts the key in the place of the modifier key's code.
+        const std::optional<int> linuxKey = LinuxKeyCodes::fromMac(keyCode(modifierKey));
+        Rig rig;
+        rig.sender.send(Shortcut(name));
+        if (rig.recorded != std::vector<Posted> { alone(modifierKey, true), alone(modifierKey, false) }) {
+            why = name + ": recorded " + describe(rig.recorded);
+            return false;
+        }
+        const auto pressed = EventPoster::translate(rig.recorded[0]),
+                   released = EventPoster::translate(rig.recorded[1]);
+        if (!linuxKey || *linuxKey != rig.recorded[0].key || !pressed || !released) {
             why = name + ": no Linux key";
             return false;
         }
@@ -115,6 +143,16 @@ CheckResults run()
               report(name, "recorded " + describe(got) + ", expected " + describe(expected));
               return false;
           };
+    // The settings' code and flags of a modifier key alone, which the shortcut
+    // recorder reads back.
+    const auto expectFlags = [&](const std::string& name, ModifierKey modifierKey, int code, std::uint64_t flags) {
+        if (keyCode(modifierKey) == code && downFlags(modifierKey) == flags && modifierKeyUpFlags == 0x100)
+            return true;
+        report(name,
+            "code " + std::to_string(keyCode(modifierKey)) + ", flags " + hex(downFlags(modifierKey)) + " / "
+                + hex(modifierKeyUpFlags));
+        return false;
+    };
 
     {
         const std::string name = "修飾キーだけ: macOS がその仮想キーに作るイベントは「修飾キーの変化」の種類で、"
@@ -134,7 +172,8 @@ CheckResults run()
             Rig rig;
             rig.sender.send(Shortcut("leftoption"));
             return expectRecorded(name, rig.recorded,
-                { key(Posted::flagsChanged, 58, true, 0x80120), key(Posted::flagsChanged, 58, false, 0x100) });
+                       { alone(ModifierKey::leftOption, true), alone(ModifierKey::leftOption, false) })
+                && expectFlags(name, ModifierKey::leftOption, 58, 0x80120);
         });
     }
     {
@@ -143,11 +182,13 @@ CheckResults run()
             Rig rig;
             rig.sender.send(Shortcut("rightcommand"));
             const auto& got = rig.recorded;
-            const bool passed = got.size() == 2 && got[0].code == 54 && got[1].code == 54 && got[0].flags == 0x100110
-                && got[0].type == Posted::flagsChanged && got[1].type == Posted::flagsChanged;
+            const bool passed = got
+                    == std::vector<Posted> { alone(ModifierKey::rightCommand, true),
+                           alone(ModifierKey::rightCommand, false) }
+                && got[0].key != LinuxKeyCodes::key(ModifierKey::leftCommand);
             if (!passed)
                 report(name, "recorded " + describe(got));
-            return passed;
+            return passed && expectFlags(name, ModifierKey::rightCommand, 54, 0x100110);
         });
     }
     {
@@ -161,8 +202,8 @@ CheckResults run()
             const bool holding = rig.sender.isHolding();
             const bool first = rig.sender.release();
             const bool second = rig.sender.release();
-            const Posted down = key(Posted::flagsChanged, 58, true, 0x80120);
-            const Posted up = key(Posted::flagsChanged, 58, false, 0x100);
+            const Posted down = alone(ModifierKey::leftOption, true);
+            const Posted up = alone(ModifierKey::leftOption, false);
             const bool passed = held == Result::sent(leftOption.display()) && afterHold == std::vector<Posted> { down }
                 && holding && first && !second && !rig.sender.isHolding()
                 && rig.recorded == std::vector<Posted> { down, up };
@@ -183,8 +224,8 @@ CheckResults run()
             rig.sender.hold(Shortcut("rightshift"));
             rig.sender.release();
             return expectRecorded(name, rig.recorded,
-                { key(Posted::keyDown, 96, true, 0x40000), key(Posted::keyUp, 96, false, 0x40000),
-                    key(Posted::flagsChanged, 60, true, 0x20104), key(Posted::flagsChanged, 60, false, 0x100) });
+                { key(96, true, 0x40000), key(96, false, 0x40000), alone(ModifierKey::rightShift, true),
+                    alone(ModifierKey::rightShift, false) });
         });
     }
     {
@@ -213,8 +254,7 @@ CheckResults run()
                 return false;
             }
             return expectRecorded(name, rig.recorded,
-                { key(Posted::keyDown, 0, true, 0, kana), key(Posted::keyUp, 0, false, 0, kana),
-                    key(Posted::keyDown, 0, true, 0, thumbs), key(Posted::keyUp, 0, false, 0, thumbs) });
+                { typed(kana, true), typed(kana, false), typed(thumbs, true), typed(thumbs, false) });
         });
     }
     {
@@ -249,8 +289,7 @@ CheckResults run()
         checks.add(name, [&] {
             Rig rig;
             rig.sender.send(Shortcut("tab", { Modifier::shift, Modifier::control }));
-            return expectRecorded(name, rig.recorded,
-                { key(Posted::keyDown, 48, true, 0x60000), key(Posted::keyUp, 48, false, 0x60000) });
+            return expectRecorded(name, rig.recorded, { key(48, true, 0x60000), key(48, false, 0x60000) });
         });
     }
     return checks.take();

@@ -110,7 +110,7 @@ public:
     {
         std::vector<bool> downs;
         for (const Posted& event : log->posted) {
-            if (event.type == 12)
+            if (EngineRig::modifierAlone(event))
                 downs.push_back(event.down);
         }
         return downs;
@@ -132,7 +132,7 @@ public:
     {
         int count = 0;
         for (const Posted& event : log->posted)
-            count += event.type == 10 && event.down ? 1 : 0;
+            count += event.down && !EngineRig::modifierAlone(event) ? 1 : 0;
         return count;
     }
 };

@@ -198,8 +198,8 @@ bool headerAndClosing()
     const auto word = [](bool value) { return std::string(value ? "true" : "false"); };
     const std::string header = "--- touch check opened: Quorlin 1.0.2 / Linux Debian GNU/Linux 12 (bookworm) / "
                                "uinputAccess="
-        + word(p.accessibility) + " touchpadAccess=" + word(p.inputMonitoring) + " keyPosting=" + word(p.postEvents)
-        + " / tap=none";
+        + word(p.uinputWritable) + " touchpadAccess=" + word(p.touchpadsReadable)
+        + " keyPosting=" + word(p.uinputWritable) + " / tap=none";
     return expectEqual("lines", std::vector<std::string> { header, "--- touch check closed" }, lines)
         && expect(lines.front().ends_with(" / tap=none"), "header ends with tap=none");
 }

@@ -2,12 +2,14 @@
 // codes) and the Linux input key codes (KEY_* of linux/input-event-codes.h).
 // Keys are matched by their place on the keyboard, as both systems number the
 // USB keyboard usages: the key sender reads it forwards, the shortcut recorder
-// backwards.
+// backwards. Below this, the platform knows Linux keys only.
 #pragma once
 
 #include <optional>
 
+#include "QuorlinCore/Actions/KeyCodes.hpp"
 #include "QuorlinCore/Actions/Shortcut.hpp"
+#include "quorlin/platform/KeyboardLayouts.hpp"
 
 namespace quorlin::LinuxKeyCodes {
 
@@ -25,5 +27,10 @@ int key(ModifierKey modifierKey);
 
 // The left-hand key that stands for a modifier of a shortcut.
 int key(Modifier modifier);
+
+// A layout's keys as the settings' key tables read them: each character to
+// the lowest virtual key code whose key types it. Keys the settings file
+// cannot name are left out.
+KeyCodes::LayoutMap layoutMap(const KeyCharacters& keys);
 
 } // namespace quorlin::LinuxKeyCodes

@@ -1,4 +1,4 @@
-#include "quorlin/platform/LinuxKeyCodes.hpp"
+#include "quorlin/settings/LinuxKeyCodes.hpp"
 
 #include <map>
 #include <utility>
@@ -197,6 +197,20 @@ int key(Modifier modifier)
         return KEY_LEFTMETA;
     }
     return KEY_LEFTCTRL;
+}
+
+KeyCodes::LayoutMap layoutMap(const KeyCharacters& keys)
+{
+    KeyCodes::LayoutMap map;
+    for (const auto& [onLinux, character] : keys) {
+        const std::optional<int> code = toMac(onLinux);
+        if (!code)
+            continue;
+        const auto [entry, added] = map.emplace(character, *code);
+        if (!added && *code < entry->second)
+            entry->second = *code;
+    }
+    return map;
 }
 
 } // namespace quorlin::LinuxKeyCodes
