@@ -257,10 +257,10 @@ QSize NoticeView::sizeFor(QSize offer) const
         static_cast<int>(std::min<double>(size.height(), offer.height())) };
 }
 
-bool NoticeView::showsWhole(int width) const
+NoticeView::Whole NoticeView::wholeTexts(int width) const
 {
     const Layout at = layout(width);
-    return !at.titleText.cut && !at.nameText.cut && !at.detailCut;
+    return { !at.titleText.cut, !at.nameText.cut, !at.detailCut };
 }
 
 QSize NoticeView::sizeHint() const

@@ -30,9 +30,13 @@ public:
     // either is cut, the note last.
     QSize sizeFor(QSize proposal) const;
     QSize sizeHint() const override;
-    // Whether, offered this width, the title, the note and the detail each
-    // show whole, none of them ending in "…".
-    bool showsWhole(int width) const;
+    // Which texts show whole, not ending in "…", when offered this width.
+    struct Whole {
+        bool title = true;
+        bool note = true;
+        bool detail = true;
+    };
+    Whole wholeTexts(int width) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

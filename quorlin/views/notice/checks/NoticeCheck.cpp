@@ -142,7 +142,8 @@ CheckResults panelChecks()
         for (const std::string_view language : InterfaceLanguage::offered) {
             InterfaceLanguage::shared().choose(std::string(language));
             const std::string title = tr(TextKey::noticeTry, tr(TextKey::noticeNotSent, label(reopen)));
-            // Every sample note alone, and all of them as one long note.
+            // Every sample note alone shows whole with the whole title; all of
+            // them as one long note still show whole, the title giving way.
             std::vector<std::string> tried;
             std::string all;
             for (const TextKey note : notes) {
@@ -155,9 +156,12 @@ CheckResults panelChecks()
                     note, tr(TextKey::snapshotTriangle), "Firefox", true);
                 const NoticeView view(notice);
                 const QSize size = view.sizeFor(proposal);
-                whole &= expect(view.showsWhole(proposal.width()) && size.width() <= proposal.width(),
-                    std::string(language) + ": the notice of the note " + note + " is cut or too wide at "
-                        + sizeText(size));
+                const NoticeView::Whole shown = view.wholeTexts(proposal.width());
+                const bool titleWhole = shown.title || note == all;
+                whole &= expect(shown.note && titleWhole && shown.detail && size.width() <= proposal.width(),
+                    std::string(language) + ": the notice of the note " + note + " is cut (title "
+                        + (shown.title ? "whole" : "cut") + ", note " + (shown.note ? "whole" : "cut")
+                        + ") or too wide at " + sizeText(size));
             }
         }
         InterfaceLanguage::shared().choose(std::nullopt);
