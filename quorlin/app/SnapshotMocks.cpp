@@ -331,7 +331,9 @@ std::vector<Notice> sampleNotices(const std::vector<Shape>& shapes)
     for (const Sample& sample : samples) {
         const FiredGesture fired { UUID::random(), std::chrono::system_clock::now(), sample.gesture,
             std::string(sample.app), sample.outcome };
-        notices.push_back(makeNotice(fired, sample.note, label(sample.gesture, shapes), sample.trying));
+        Notice notice = makeNotice(fired, sample.note, label(sample.gesture, shapes), sample.trying);
+        notice.drawing = noticeDrawing(sample.gesture, shapes);
+        notices.push_back(std::move(notice));
     }
     return notices;
 }

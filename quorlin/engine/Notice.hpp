@@ -3,6 +3,7 @@
 #pragma once
 
 #include "QuorlinCore/Gestures/Gesture.hpp"
+#include "QuorlinCore/Gestures/Shape.hpp"
 
 #include <functional>
 #include <string>
@@ -32,6 +33,9 @@ struct Notice {
     // most 100 characters, or empty.
     std::string detail;
     Tone tone = Tone::notDone;
+    // A drawn shape's first recorded drawing, which its glyph shows; empty
+    // for every other gesture and for a shape never drawn.
+    Stroke drawing;
 
     // The non-empty texts among title, name and detail joined with ", ": what
     // a screen reader says for the whole notice.

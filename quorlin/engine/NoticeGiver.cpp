@@ -1,5 +1,6 @@
 #include "quorlin/engine/NoticeGiver.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
@@ -48,6 +49,18 @@ Notice makeNotice(const FiredGesture& fired, const std::string& note, const std:
     return Notice::make(fired.gesture, showing, base, note, gestureName, fired.appName, trying);
 }
 
+Stroke noticeDrawing(const Gesture& gesture, const std::vector<Shape>& shapes)
+{
+    const auto* drawn = gesture.as<Gesture::DrawnShape>();
+    if (!drawn)
+        return {};
+    const auto shape
+        = std::find_if(shapes.begin(), shapes.end(), [&](const Shape& each) { return each.id == drawn->id; });
+    if (shape == shapes.end() || shape->samples.empty())
+        return {};
+    return shape->samples.front();
+}
+
 NoticeGiver::NoticeGiver(FeedbackOutput output, const SettingsStore& store)
     : output_(std::move(output))
     , store_(store)
@@ -74,7 +87,7 @@ void NoticeGiver::give(const FiredGesture& fired, const std::string& note, bool 
         return;
     }
     if (output_.show)
-        output_.show(makeNotice(fired, note, gestureName(fired), trying));
+        output_.show(notice(fired, note, trying));
 }
 
 void NoticeGiver::showAgain(const FiredGesture& fired, std::optional<HoldEnd> reason, bool paused) const
@@ -82,7 +95,14 @@ void NoticeGiver::showAgain(const FiredGesture& fired, std::optional<HoldEnd> re
     if (!store_.settings().feedback.onScreen || paused || reason == HoldEnd::touchesUnknown)
         return;
     if (output_.show)
-        output_.show(makeNotice(fired, {}, gestureName(fired), false));
+        output_.show(notice(fired, {}, false));
+}
+
+Notice NoticeGiver::notice(const FiredGesture& fired, const std::string& note, bool trying) const
+{
+    Notice made = makeNotice(fired, note, gestureName(fired), trying);
+    made.drawing = noticeDrawing(fired.gesture, store_.settings().drawing.shapes);
+    return made;
 }
 
 std::string NoticeGiver::gestureName(const FiredGesture& fired) const

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "quorlin/engine/GestureOutcome.hpp"
 #include "quorlin/engine/Notice.hpp"
@@ -14,6 +15,10 @@
 namespace quorlin {
 
 Notice makeNotice(const FiredGesture& fired, const std::string& note, const std::string& gestureName, bool trying);
+
+// The drawing a notice shows for the gesture: the shape's first recorded
+// sample when the gesture draws one of these shapes, else none.
+Stroke noticeDrawing(const Gesture& gesture, const std::vector<Shape>& shapes);
 
 // Reads the feedback switches and the shapes' names from the store as they
 // are when each gesture fires.
@@ -30,6 +35,7 @@ public:
 
 private:
     std::string gestureName(const FiredGesture& fired) const;
+    Notice notice(const FiredGesture& fired, const std::string& note, bool trying) const;
 
     FeedbackOutput output_;
     const SettingsStore& store_;

@@ -7,12 +7,15 @@
 // larger than a laptop's screen. The walker itself is tried first on a
 // window that has each fault.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -33,6 +36,7 @@
 #include "quorlin/app/EngineWindowParts.hpp"
 #include "quorlin/platform/AppNames.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/LookAudit.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
@@ -268,6 +272,19 @@ TEST_P(LookAuditWalk, EveryWindowAndPage)
                     look + at + " map of " + std::to_string(fingers) + " fingers"
                         + (gesture ? ", " + gesture->code() : std::string()));
             }
+            // Tilted towards either side, as the pointer or the snapshots tilt
+            // it, the far spots narrow and their texts must still fit.
+            for (const MapAngle angle : { MapAngle { 20, -16 }, MapAngle { 20, 16 } }) {
+                window->setMapAngle(angle, false);
+                for (int fingers = 1; fingers <= 5; ++fingers) {
+                    window->model().setFingers(fingers);
+                    window->refresh();
+                    expectSound(*window,
+                        look + at + " map of " + std::to_string(fingers) + " fingers tilted by "
+                            + std::to_string(int(angle.yaw)) + "°");
+                }
+            }
+            window->setMapAngle({ 20, 0 }, false);
             for (const Section section : { Section::shapes, Section::history, Section::general, Section::help }) {
                 window->model().setSection(section);
                 window->refresh();
@@ -309,6 +326,94 @@ TEST_P(LookAuditWalk, EveryWindowAndPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(LookAudit, LookAuditWalk, ::testing::ValuesIn(walks()), walkName);
+
+// The settings window as the program opens it for a new user on a desktop
+// that has some of the default assignments' applications and not others:
+// the defaults themselves, the names the desktop files give, and plain ids
+// for the applications that are not installed, in English and German, in
+// both looks. Nothing of it is cut, and nothing runs past its parent.
+TEST(LookAudit, TheDefaultsOnADesktopMissingSomeOfTheirApplications)
+{
+    // The desktop files are read once per process: a run that has read them
+    // already walks in a process of its own.
+    if (QCoreApplication::instance()) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        child.start(QStringLiteral("/proc/self/exe"),
+            { QStringLiteral("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name()) });
+        ASSERT_TRUE(child.waitForStarted(-1)) << "the walk did not start";
+        child.waitForFinished(-1);
+        EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+        return;
+    }
+    QTemporaryDir desktop;
+    ASSERT_TRUE(desktop.isValid());
+    const QString applications = desktop.filePath(QStringLiteral("data/applications"));
+    ASSERT_TRUE(QDir().mkpath(applications));
+    ASSERT_TRUE(QDir().mkpath(desktop.filePath(QStringLiteral("system"))));
+    // A browser and a file manager of the defaults; the other browsers, the
+    // Flatpaks and the other file managers are missing.
+    const std::vector<std::pair<QString, QString>> installed { { "firefox-esr", "Firefox ESR" },
+        { "org.gnome.Nautilus", "Files" } };
+    for (const auto& [id, name] : installed) {
+        QFile file(applications + "/" + id + ".desktop");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("[Desktop Entry]\nType=Application\nName=" + name + "\nExec=true\n").toUtf8());
+    }
+    qputenv("XDG_DATA_HOME", desktop.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_DATA_DIRS", desktop.filePath(QStringLiteral("system")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", desktop.filePath(QStringLiteral("config")).toUtf8());
+    quorlin::testing::x11Application();
+
+    QtScheduler scheduler;
+    useFixedAppNames(nullptr);
+    ASSERT_EQ(appDisplayName("firefox-esr"), "Firefox ESR") << "the desktop's own file is not read";
+    ASSERT_FALSE(shownAppNames().installedName("chromium")) << "the machine's applications leak in";
+    const std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
+    const WindowFrame frame = windowFrame(ShellWindow::settings);
+    using Section = WindowModel::Section;
+    for (const std::string language : { "en", "de" }) {
+        InterfaceLanguage::shared().choose(language);
+        Settings settings = SettingsStore::localizedDefaults();
+        settings.language = language;
+        Snapshots::fillPreviewState(*engine, settings);
+        for (const bool dark : { false, true }) {
+            QApplication::setPalette(Snapshots::lookPalette(dark));
+            const std::string look = language + (dark ? " dark" : " light");
+            for (const QSize size : { fittedWindowSize(frame, laptopScreen), frame.minimum }) {
+                const std::string at = " at " + std::to_string(size.width()) + "×" + std::to_string(size.height());
+                std::unique_ptr<SettingsWindow> window(engineSettingsWindow(*engine, scheduler));
+                window->resize(size);
+                window->show();
+                window->model().setSection(Section::assignments);
+                window->model().setFingers(3);
+                // Each default assignment, in every application and with the
+                // ones it names that are not installed.
+                const std::vector<std::optional<TargetScope>> scopes { std::nullopt, TargetScope::app("firefox-esr"),
+                    TargetScope::app("chromium"), TargetScope::app("org.kde.dolphin") };
+                for (const std::optional<TargetScope>& scope : scopes) {
+                    window->model().setScope(scope);
+                    for (const Assignment& assignment : engine->store().settings().assignments) {
+                        window->model().setSelected(assignment.gesture);
+                        window->refresh();
+                        expectSound(*window,
+                            look + at + " " + assignment.gesture.code() + " in "
+                                + (scope ? scope->id : std::string("every application")));
+                    }
+                }
+                for (const Section section : { Section::history, Section::general }) {
+                    window->model().setSection(section);
+                    window->refresh();
+                    expectSound(*window, look + at + " page " + std::to_string(int(section)));
+                }
+                window.reset();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        }
+    }
+    InterfaceLanguage::shared().choose(std::nullopt);
+}
 
 // Each window opens whole on a laptop's screen at scale 1, and at its
 // smallest on a 1600 × 1000 screen at scale 2, title bar and panel included.

@@ -370,4 +370,30 @@ void GestureGlyph::paint(QPainter& painter, QPointF origin, const Gesture& gestu
     painter.restore();
 }
 
+void GestureGlyph::paint(QPainter& painter, QPointF origin, const Gesture& gesture, const Stroke& drawing,
+    double height, const QColor& ink, const QColor& secondary)
+{
+    if (!gesture.as<Gesture::DrawnShape>() || drawing.size() < 2) {
+        paint(painter, origin, gesture, height, ink, secondary);
+        return;
+    }
+    const Metrics m(height);
+    // A stored drawing lies within -0.5 to 0.5 on both axes, y upwards.
+    const double side = m.H - m.L;
+    const QPointF middle = origin + QPointF(m.cx, m.cy);
+    const auto place = [&](const StrokePoint& p) { return middle + QPointF(side * p.x, -side * p.y); };
+    QPainterPath path(place(drawing.front()));
+    for (std::size_t i = 1; i < drawing.size(); ++i)
+        path.lineTo(place(drawing[i]));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(ink, m.L, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ink);
+    painter.drawEllipse(place(drawing.front()), m.D / 2, m.D / 2);
+    painter.restore();
+}
+
 } // namespace quorlin

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "QuorlinCore/Gestures/Gesture.hpp"
+#include "QuorlinCore/Gestures/Shape.hpp"
 
 #include <QColor>
 #include <QPointF>
@@ -30,6 +31,12 @@ public:
     // corner tap and the edge line of an edge swipe.
     static void paint(QPainter& painter, QPointF origin, const Gesture& gesture, double height, const QColor& ink,
         const QColor& secondary);
+
+    // The same for a drawn shape whose drawing is known: that drawing, in a
+    // square of the glyph's height in the middle of its box, with a dot where
+    // it starts. Without a drawing (or for another gesture) the usual glyph.
+    static void paint(QPainter& painter, QPointF origin, const Gesture& gesture, const Stroke& drawing, double height,
+        const QColor& ink, const QColor& secondary);
 
     QSize sizeHint() const override;
 

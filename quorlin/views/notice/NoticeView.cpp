@@ -1,6 +1,7 @@
 #include "quorlin/views/notice/NoticeView.hpp"
 
 #include "quorlin/views/common/GestureGlyph.hpp"
+#include "quorlin/views/common/LookAudit.hpp"
 #include "quorlin/views/common/Theme.hpp"
 
 #include <QFontMetricsF>
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace quorlin {
 
@@ -23,7 +26,7 @@ constexpr double glyphSpacing = 12;
 constexpr double lineSpacing = 8;
 constexpr double columnSpacing = 2;
 constexpr double symbolSize = 13;
-constexpr int titleLinesAtMost = 2;
+constexpr int linesAtMost = 2;
 constexpr QSize proposal { 620, 400 };
 
 QFont pixelFont(int pixels, QFont::Weight weight)
@@ -53,35 +56,99 @@ QColor warningColour(bool dark)
     return Theme::warning.in(dark);
 }
 
-// Breaks the title into at most two lines of the given width, breaking
-// between words where it can and inside a word where it must; what does
-// not fit ends the last line in "…".
-QStringList titleLines(const QString& title, double width)
-{
-    const QFont font = titleFont();
-    QTextLayout layout(title, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
+// A text broken into at most two lines of the given width, between words
+// where it can and inside a word where it must; what does not fit ends the
+// last line in "…". `clean` when no word had to be broken.
+struct Wrapped {
     QStringList lines;
-    int consumed = 0;
-    while (lines.size() < titleLinesAtMost) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        lines << title.mid(line.textStart(), line.textLength());
-        consumed = line.textStart() + line.textLength();
+    double widest = 0;
+    bool cut = false;
+    bool clean = true;
+};
+
+Wrapped wrapped(const QString& text, const QFont& font, double width)
+{
+    Wrapped out;
+    if (text.isEmpty())
+        return out;
+    const auto lay = [&](QTextOption::WrapMode mode, QTextLayout& layout) {
+        QTextOption option;
+        option.setWrapMode(mode);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(width);
+        layout.endLayout();
+    };
+    QTextLayout between(text, font);
+    lay(QTextOption::WordWrap, between);
+    for (int i = 0; i < between.lineCount(); ++i)
+        out.clean = out.clean && between.lineAt(i).naturalTextWidth() <= width;
+    out.clean = out.clean && between.lineCount() <= linesAtMost;
+
+    QTextLayout anywhere(text, font);
+    lay(QTextOption::WrapAtWordBoundaryOrAnywhere, anywhere);
+    QTextLayout& used = out.clean ? between : anywhere;
+    for (int i = 0; i < std::min(used.lineCount(), linesAtMost); ++i)
+        out.lines << text.mid(used.lineAt(i).textStart(), used.lineAt(i).textLength());
+    const QFontMetricsF metrics(font);
+    if (used.lineCount() > linesAtMost) {
+        const QTextLine last = used.lineAt(linesAtMost - 1);
+        out.lines.back() = metrics.elidedText(text.mid(last.textStart()), Qt::ElideRight, width);
+        out.cut = true;
     }
-    layout.endLayout();
-    if (consumed < title.size() && !lines.isEmpty()) {
-        const QFontMetricsF metrics(font);
-        lines.back() = metrics.elidedText(lines.back() + title.mid(consumed), Qt::ElideRight, width);
-    }
-    for (QString& line : lines)
+    for (QString& line : out.lines) {
         line = line.trimmed();
-    return lines;
+        out.widest = std::max(out.widest, std::ceil(metrics.horizontalAdvance(line)));
+    }
+    return out;
+}
+
+// How the title and the note share their line when they do not fit on it
+// side by side: each wraps onto two lines at most, and the note gives way
+// only when both together are longer than those two lines hold. Where the
+// room allows, the note keeps one line and the title wraps, then the title
+// keeps one line and the note wraps, then the two wrap together; a split
+// that breaks no word comes before one that must.
+struct Shared {
+    Wrapped title;
+    Wrapped note;
+    double noteWidth = 0;
+};
+
+Shared shared(const QString& title, const QString& note, double room)
+{
+    const QFont titleOne = titleFont();
+    const QFont noteOne = nameFont();
+    const double titleIdeal = std::ceil(QFontMetricsF(titleOne).horizontalAdvance(title));
+    const double noteIdeal = std::ceil(QFontMetricsF(noteOne).horizontalAdvance(note));
+    double widestWord = 0;
+    for (const QString& word : note.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widestWord = std::max(widestWord, std::ceil(QFontMetricsF(noteOne).horizontalAdvance(word)));
+
+    std::vector<double> widths { noteIdeal + 1, room - titleIdeal - 1 };
+    constexpr double step = 6;
+    for (double width = std::max(std::ceil(noteIdeal / 2), widestWord); width < noteIdeal; width += step)
+        widths.push_back(width);
+    // The note whole first, then the title whole, then no word broken.
+    const auto faults = [](const Shared& split) {
+        return 4 * int(split.note.cut) + 2 * int(split.title.cut) + int(!split.title.clean || !split.note.clean);
+    };
+    std::optional<Shared> best;
+    for (const double width : widths) {
+        if (width <= 0 || width >= room)
+            continue;
+        Shared tried { wrapped(title, titleOne, room - width), wrapped(note, noteOne, width), width };
+        if (faults(tried) == 0)
+            return tried;
+        if (!tried.note.cut && (!best || faults(tried) < faults(*best)))
+            best = std::move(tried);
+    }
+    if (best)
+        return *best;
+    // Longer than two lines hold even together: each keeps a share.
+    const double width = std::clamp(room * noteIdeal / (noteIdeal + titleIdeal), room / 4, room / 2);
+    return { wrapped(title, titleOne, room - width), wrapped(note, noteOne, width), width };
 }
 
 } // namespace
@@ -92,12 +159,13 @@ struct NoticeView::Layout {
     QPointF glyph;
     QRectF symbol;
     QPointF title; // top left of the first title line
-    QStringList titleLines;
-    double titleLineHeight = 0;
-    QRectF name;
-    QString nameText;
+    Wrapped titleText;
+    double lineHeight = 0;
+    QPointF name; // top left of the note's first line
+    Wrapped nameText;
     QRectF detail;
     QString detailText;
+    bool detailCut = false;
 };
 
 NoticeView::NoticeView(Notice notice, QWidget* parent)
@@ -133,30 +201,34 @@ NoticeView::Layout NoticeView::layout(int widthLimit) const
     const double nameGap = name.isEmpty() ? 0 : lineSpacing;
     const double room = std::max(0.0, columnLimit - symbolPart - nameGap);
 
-    // The title comes first; the note keeps a quarter of the room at most
-    // when the two do not fit side by side, and is cut short.
+    // Side by side on one line when they fit; else both wrap onto two lines
+    // at most, the note whole wherever the two lines hold both.
     const double titleIdeal = std::ceil(titleMetrics.horizontalAdvance(title));
     const double nameIdeal = name.isEmpty() ? 0 : std::ceil(nameMetrics.horizontalAdvance(name));
-    double nameWidth = nameIdeal;
-    double titleWidth = titleIdeal;
-    if (titleIdeal + nameIdeal > room) {
-        nameWidth = std::min(nameIdeal, std::max(room - titleIdeal, room / 4));
-        titleWidth = std::min(titleIdeal, room - nameWidth);
+    double titleWidth = 0;
+    if (titleIdeal + nameIdeal <= room) {
+        out.titleText = wrapped(title, titleFont(), titleIdeal + 1);
+        out.nameText = wrapped(name, nameFont(), nameIdeal + 1);
+        titleWidth = titleIdeal;
+    } else if (name.isEmpty()) {
+        out.titleText = wrapped(title, titleFont(), room);
+        titleWidth = out.titleText.widest;
+    } else {
+        const Shared both = shared(title, name, room);
+        out.titleText = both.title;
+        out.nameText = both.note;
+        titleWidth = std::min(room - both.noteWidth, out.titleText.widest);
     }
-    out.titleLines = titleIdeal <= titleWidth ? QStringList { title } : titleLines(title, titleWidth);
-    if (titleIdeal > titleWidth) {
-        double widest = 0;
-        for (const QString& line : out.titleLines)
-            widest = std::max(widest, titleMetrics.horizontalAdvance(line));
-        titleWidth = std::min(titleWidth, std::ceil(widest));
-    }
-    out.titleLineHeight = titleMetrics.lineSpacing();
-    out.nameText = nameMetrics.elidedText(name, Qt::ElideRight, nameWidth);
+    const double nameWidth = out.nameText.widest;
+    out.lineHeight = std::max(titleMetrics.lineSpacing(), nameMetrics.lineSpacing());
+    const qsizetype lines = std::max<qsizetype>({ 1, out.titleText.lines.size(), out.nameText.lines.size() });
     const double lineWidth = symbolPart + titleWidth + nameGap + nameWidth;
-    const double lineHeight = std::max(out.titleLines.size() * out.titleLineHeight, nameMetrics.height());
+    const double lineHeight = double(lines) * out.lineHeight;
 
-    const double detailWidth = std::min(std::ceil(detailMetrics.horizontalAdvance(detail)), columnLimit);
+    const double detailIdeal = std::ceil(detailMetrics.horizontalAdvance(detail));
+    const double detailWidth = std::min(detailIdeal, columnLimit);
     out.detailText = detailMetrics.elidedText(detail, Qt::ElideRight, detailWidth);
+    out.detailCut = detailIdeal > detailWidth;
     const double columnWidth = std::max(lineWidth, detail.isEmpty() ? 0.0 : detailWidth);
     const double columnHeight = lineHeight + (detail.isEmpty() ? 0 : columnSpacing + detailMetrics.height());
 
@@ -171,9 +243,9 @@ NoticeView::Layout NoticeView::layout(int widthLimit) const
     out.glyph = QPointF(inset, middle - glyphHeight / 2);
     const double columnX = inset + glyphWidth + glyphSpacing;
     const double columnTop = middle - columnHeight / 2;
-    out.symbol = QRectF(columnX, columnTop + (out.titleLineHeight - symbolSize) / 2, symbolSize, symbolSize);
+    out.symbol = QRectF(columnX, columnTop + (out.lineHeight - symbolSize) / 2, symbolSize, symbolSize);
     out.title = QPointF(columnX + symbolPart, columnTop);
-    out.name = QRectF(out.title.x() + titleWidth + nameGap, columnTop, nameWidth, nameMetrics.height());
+    out.name = QPointF(out.title.x() + titleWidth + nameGap, columnTop);
     out.detail = QRectF(columnX, columnTop + lineHeight + columnSpacing, columnLimit, detailMetrics.height());
     return out;
 }
@@ -183,6 +255,12 @@ QSize NoticeView::sizeFor(QSize offer) const
     const QSizeF size = layout(offer.width()).size;
     return { static_cast<int>(std::min<double>(size.width(), offer.width())),
         static_cast<int>(std::min<double>(size.height(), offer.height())) };
+}
+
+NoticeView::Whole NoticeView::wholeTexts(int width) const
+{
+    const Layout at = layout(width);
+    return { !at.titleText.cut, !at.nameText.cut, !at.detailCut };
 }
 
 QSize NoticeView::sizeHint() const
@@ -224,8 +302,8 @@ void NoticeView::paintEvent(QPaintEvent*)
     painter.drawPath(edge);
 
     const QColor ink = Theme::accentText.in(dark);
-    GestureGlyph::paint(
-        painter, at.glyph, notice_.gesture, glyphHeight, ink, Theme::textColour(*this, Theme::secondaryOpacity));
+    GestureGlyph::paint(painter, at.glyph, notice_.gesture, notice_.drawing, glyphHeight, ink,
+        Theme::textColour(*this, Theme::secondaryOpacity));
 
     if (notice_.tone == Notice::Tone::notDone) {
         // A filled circle with an exclamation mark cut out of it.
@@ -256,19 +334,21 @@ void NoticeView::paintEvent(QPaintEvent*)
 
     painter.setPen(Theme::textColour(*this));
     painter.setFont(titleFont());
-    const QFontMetricsF titleMetrics(titleFont());
-    for (int i = 0; i < at.titleLines.size(); ++i)
-        painter.drawText(at.title + QPointF(0, i * at.titleLineHeight + titleMetrics.ascent()), at.titleLines[i]);
+    const double titleAscent = QFontMetricsF(titleFont()).ascent();
+    for (qsizetype i = 0; i < at.titleText.lines.size(); ++i)
+        painter.drawText(at.title + QPointF(0, double(i) * at.lineHeight + titleAscent), at.titleText.lines[i]);
     const QColor secondary = Theme::textColour(*this, Theme::secondaryOpacity);
     painter.setPen(secondary);
-    if (!at.nameText.isEmpty()) {
-        painter.setFont(nameFont());
-        painter.drawText(at.name.topLeft() + QPointF(0, QFontMetricsF(nameFont()).ascent()), at.nameText);
-    }
+    painter.setFont(nameFont());
+    const double nameAscent = QFontMetricsF(nameFont()).ascent();
+    for (qsizetype i = 0; i < at.nameText.lines.size(); ++i)
+        painter.drawText(at.name + QPointF(0, double(i) * at.lineHeight + nameAscent), at.nameText.lines[i]);
     if (!at.detailText.isEmpty()) {
         painter.setFont(detailFont());
         painter.drawText(at.detail.topLeft() + QPointF(0, QFontMetricsF(detailFont()).ascent()), at.detailText);
     }
+    LookAudit::noteFittedTexts(*this,
+        { { notice_.title, at.titleText.cut }, { notice_.name, at.nameText.cut }, { notice_.detail, at.detailCut } });
 }
 
 } // namespace quorlin

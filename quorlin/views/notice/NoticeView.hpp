@@ -1,5 +1,6 @@
 // The look of one notice: the gesture's glyph, a line with the tone's symbol,
-// the title (up to two lines) and the note, and under it the gesture and the
+// the title and the note (side by side, each wrapping onto two lines at most
+// when they do not fit on one), and under them the gesture and the
 // application in words, on a rounded card with a soft shadow around it.
 #pragma once
 
@@ -25,9 +26,17 @@ public:
     void setNotice(Notice notice);
 
     // The size the notice needs when offered at most `proposal`: as narrow as
-    // its texts allow, the title wrapped to two lines before the note gives way.
+    // its texts allow, the title and the note wrapped to two lines before
+    // either is cut, the note last.
     QSize sizeFor(QSize proposal) const;
     QSize sizeHint() const override;
+    // Which texts show whole, not ending in "…", when offered this width.
+    struct Whole {
+        bool title = true;
+        bool note = true;
+        bool detail = true;
+    };
+    Whole wholeTexts(int width) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

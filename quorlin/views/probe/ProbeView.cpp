@@ -130,6 +130,21 @@ private:
     bool granted_ = false;
 };
 
+// A state beside its row's title: it asks for its whole text on one line,
+// so the row keeps it there only when it fits and otherwise moves it under
+// the title, where it may wrap; squeezed beside the title it would break
+// after every word.
+class StateWords : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override
+    {
+        const int width = fontMetrics().horizontalAdvance(text()) + 1;
+        return { width, heightForWidth(width) };
+    }
+};
+
 QLabel* captionLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -310,11 +325,11 @@ ProbeView::ProbeView(ProbeModel& model, std::function<void()> revealLog, QWidget
     accessWords_->setContentsMargins(SettingsRow::sidePadding, 0, SettingsRow::sidePadding, SettingsRow::endPadding);
     statusCard->add(accessWords_);
     statusCard->add(new RowDivider(statusCard));
-    receiving_ = new QLabel(statusCard);
+    receiving_ = new StateWords(statusCard);
     receiving_->setFont(Theme::bodyFont());
-    receiving_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // The longest state does not fit beside its title in the panel's width:
-    // it takes a second line rather than pushing the card past the window.
+    receiving_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    // A long state moves under its title and wraps there only if even that
+    // line is too narrow: it never pushes the card past the window.
     receiving_->setWordWrap(true);
     statusCard->add(
         new SettingsRow({ "network-wireless", text(TextKey::probeReceiving), {}, {} }, receiving_, statusCard));

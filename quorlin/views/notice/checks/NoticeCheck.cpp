@@ -1,5 +1,9 @@
 #include "quorlin/views/notice/checks/NoticeCheck.hpp"
 
+#include "QuorlinCore/SelfTest/ShapeSamples.hpp"
+#include "quorlin/engine/EngineNotice.hpp"
+#include "quorlin/text/Localization.hpp"
+#include "quorlin/text/Wording.hpp"
 #include "quorlin/views/notice/NoticePanel.hpp"
 #include "quorlin/views/notice/NoticeView.hpp"
 
@@ -128,6 +132,71 @@ CheckResults panelChecks()
         const std::string sizes = " 長い文 " + sizeText(longSize) + " 短い文 " + sizeText(shortSize);
         checks.record(holds ? name : name + sizes, holds, "the notice sizes are off:" + sizes);
     }
+
+    checks.add("割り当てのメモは、どの言語でも切らない（題と 1 行に並ばなければ、題とともに 2 行まで折り返す）", [] {
+        const Shortcut reopen("t", { Modifier::control, Modifier::shift });
+        const std::vector<TextKey> notes { TextKey::snapshotNoteReopenTab, TextKey::snapshotNoteAddressBar,
+            TextKey::snapshotNoteTalk, TextKey::snapshotNoteNewTab };
+        const QSize proposal(NoticePanel::proposalWidth, NoticePanel::proposalHeight);
+        bool whole = true;
+        for (const std::string_view language : InterfaceLanguage::offered) {
+            InterfaceLanguage::shared().choose(std::string(language));
+            const std::string title = tr(TextKey::noticeTry, tr(TextKey::noticeNotSent, label(reopen)));
+            // Every sample note alone shows whole with the whole title; all of
+            // them as one long note still show whole, the title giving way.
+            std::vector<std::string> tried;
+            std::string all;
+            for (const TextKey note : notes) {
+                tried.push_back(tr(note));
+                all += (all.empty() ? "" : " ") + tr(note);
+            }
+            tried.push_back(all);
+            for (const std::string& note : tried) {
+                const Notice notice = Notice::make(Gesture::shape("triangle"), Notice::Showing::triedWithNote, title,
+                    note, tr(TextKey::snapshotTriangle), "Firefox", true);
+                const NoticeView view(notice);
+                const QSize size = view.sizeFor(proposal);
+                const NoticeView::Whole shown = view.wholeTexts(proposal.width());
+                const bool titleWhole = shown.title || note == all;
+                whole &= expect(shown.note && titleWhole && shown.detail && size.width() <= proposal.width(),
+                    std::string(language) + ": the notice of the note " + note + " is cut (title "
+                        + (shown.title ? "whole" : "cut") + ", note " + (shown.note ? "whole" : "cut")
+                        + ") or too wide at " + sizeText(size));
+            }
+        }
+        InterfaceLanguage::shared().choose(std::nullopt);
+        return whole;
+    });
+
+    checks.add(
+        "描いた形の表示は、その形の最初の見本を描く（形ごとに違い、見本のない形や他のジェスチャーの絵とも違う）", [] {
+            const std::vector<Shape> shapes { SelfTest::previewShape("triangle", "a", "A"),
+                SelfTest::previewShape("circle", "b", "B"), Shape { "c", "C", {} } };
+            const auto picture = [&](const Gesture& gesture) {
+                Notice notice;
+                notice.gesture = gesture;
+                notice.title = "T";
+                notice.tone = Notice::Tone::done;
+                notice.drawing = noticeDrawing(gesture, shapes);
+                NoticeView view(notice);
+                view.resize(view.sizeHint());
+                QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                view.render(&image);
+                return image;
+            };
+            const QImage a = picture(Gesture::shape("a"));
+            const QImage b = picture(Gesture::shape("b"));
+            const QImage none = picture(Gesture::shape("c"));
+            const QImage unknown = picture(Gesture::shape("z"));
+            return expect(noticeDrawing(Gesture::shape("a"), shapes) == shapes[0].samples.front(),
+                       "the first shape's notice does not carry its first drawing")
+                & expect(noticeDrawing(Gesture::shape("c"), shapes).empty(), "a shape without drawings has one")
+                & expect(noticeDrawing(Gesture::tap(3), shapes).empty(), "a tap carries a drawing")
+                & expect(a != b, "two shapes show the same glyph")
+                & expect(a != none && b != none, "a drawn shape shows the glyph of a shape without drawings")
+                & expect(none == unknown, "a shape without drawings and an unknown one look different");
+        });
 
     checks.add(
         "メニューバーのアイコン: 試しモードの絵は、動作中・一時停止中・注意の絵のどれとも違う（注意と重なっても違う）",

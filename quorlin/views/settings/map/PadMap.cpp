@@ -171,8 +171,8 @@ std::vector<PadMap::SpotLook> PadMap::looks() const
 
 QRect PadMap::reach(const Drawn& spot)
 {
-    // Half of what three lines more than a spot holds add.
-    constexpr int growRoom = 22;
+    // Half of what three lines and a glyph's own line more than a spot holds add.
+    constexpr int growRoom = 30;
     // Lifted 2 when selected, its shadow 5 below, and room for the edges'
     // and the letters' smoothing.
     return QRectF(spot.shown.x, spot.shown.y, spot.shown.width, spot.shown.height)
@@ -243,12 +243,24 @@ void PadMap::paintEvent(QPaintEvent* event)
         constexpr double glyphLeft = -2;
         constexpr double titleLeft = glyphLeft + GestureGlyph::widthPerHeight * glyphHeight + 4;
         const double textWidth = rect.width() - 16;
-        const Wrapped title = wrapped(titleFont, look.title, textWidth - titleLeft, mostTitleLines);
-        const Wrapped second = wrapped(captionFont, look.second, textWidth, mostSecondLines);
         const double titleLine = std::ceil(QFontMetricsF(titleFont).lineSpacing());
         const double captionLine = std::ceil(QFontMetricsF(captionFont).lineSpacing());
+        Wrapped title = wrapped(titleFont, look.title, textWidth - titleLeft, mostTitleLines);
+        // A spot narrowed by the tilt may not hold the title beside the
+        // glyph: the glyph then stands on a line of its own above it, and the
+        // title takes the spot's whole width.
+        double glyphRow = 0;
+        if (title.cut) {
+            const Wrapped under = wrapped(titleFont, look.title, textWidth, mostTitleLines);
+            if (!under.cut) {
+                title = under;
+                glyphRow = std::ceil(glyphHeight) + 3;
+            }
+        }
+        const double titleStart = glyphRow > 0 ? 0 : titleLeft;
+        const Wrapped second = wrapped(captionFont, look.second, textWidth, mostSecondLines);
         const double textHeight
-            = double(title.lines.size()) * titleLine + 1 + double(second.lines.size()) * captionLine;
+            = glyphRow + double(title.lines.size()) * titleLine + 1 + double(second.lines.size()) * captionLine;
         const double grow = std::max(0.0, textHeight + 2 * textPadding - rect.height());
         rect.adjust(0, -grow / 2, 0, grow / 2);
         fitted.push_back({ look.title.toStdString(), title.cut });
@@ -290,12 +302,13 @@ void PadMap::paintEvent(QPaintEvent* event)
         // A row of five dots fills the glyph's whole width: the title keeps a
         // clear gap after it, so the dots never read as part of the word.
         painter.save();
-        painter.translate(area.left() + glyphLeft, top + (titleLine - glyphHeight) / 2);
+        painter.translate(area.left() + glyphLeft, glyphRow > 0 ? top : top + (titleLine - glyphHeight) / 2);
         GestureGlyph::paint(painter, QPointF(0, 0), spot.gesture, glyphHeight, Theme::accentText.in(*this),
             Theme::textColour(*this, Theme::secondaryOpacity));
         painter.restore();
         painter.setPen(primary);
-        drawLines(painter, QRectF(area.left() + titleLeft, top, area.width() - titleLeft, 0), title.lines, titleLine);
+        drawLines(painter, QRectF(area.left() + titleStart, top + glyphRow, area.width() - titleStart, 0), title.lines,
+            titleLine);
         // On the dark slab the usual secondary text falls below 4.5:1: the
         // spots' second lines are drawn stronger there.
         QColor secondColour = Theme::textColour(*this, dark ? 0.82 : Theme::secondaryOpacity);
@@ -305,7 +318,8 @@ void PadMap::paintEvent(QPaintEvent* event)
             secondColour = primary;
         painter.setFont(captionFont);
         painter.setPen(secondColour);
-        drawLines(painter, QRectF(area.left(), top + double(title.lines.size()) * titleLine + 1, area.width(), 0),
+        drawLines(painter,
+            QRectF(area.left(), top + glyphRow + double(title.lines.size()) * titleLine + 1, area.width(), 0),
             second.lines, captionLine);
         painter.restore();
     }
