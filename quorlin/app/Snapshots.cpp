@@ -23,9 +23,11 @@
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/AppFiles.hpp"
+#include "quorlin/platform/AppLauncher.hpp"
 #include "quorlin/platform/AppNames.hpp"
 #include "quorlin/platform/FileSettingsDisk.hpp"
 #include "quorlin/platform/LinuxKeyboardLayouts.hpp"
+#include "quorlin/platform/Pasteboard.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/text/Localization.hpp"
@@ -86,7 +88,8 @@ std::unique_ptr<SettingsWindow> settingsWindow(Engine& engine, Scheduler& schedu
     actions.openOnboarding = [] {};
     actions.contact = [](ContactLink::Kind) {};
     actions.openLink = [](const std::string&) {};
-    std::unique_ptr<SettingsWindow> window(engineSettingsWindow(engine, scheduler, std::move(actions)));
+    std::unique_ptr<SettingsWindow> window(
+        engineSettingsWindow(engine, scheduler, previewDesktop(), std::move(actions)));
     WindowModel& model = window->model();
     model.setSection(state.section);
     model.setFingers(state.fingers);
@@ -254,6 +257,13 @@ std::unique_ptr<Engine> previewEngine(Scheduler& scheduler)
     auto engine = std::make_unique<Engine>(std::move(parts), scheduler);
     engine->ownBundleID = engine->workspace().ownBundleID();
     return engine;
+}
+
+DesktopServices previewDesktop()
+{
+    static RecordingAppLauncher apps;
+    static MemoryPasteboard clipboard;
+    return { apps, clipboard };
 }
 
 std::map<std::string, int> previewSystemPreferences()

@@ -35,8 +35,6 @@
 #include "quorlin/engine/checks/KeySenderCheck.hpp"
 #include "quorlin/engine/checks/KeyboardLayoutCheck.hpp"
 #include "quorlin/engine/checks/MacScreenCheck.hpp"
-#include "quorlin/platform/LinuxEventPoster.hpp"
-#include "quorlin/platform/SafeMode.hpp"
 #include "quorlin/platform/checks/DesktopGesturesCheck.hpp"
 #include "quorlin/platform/checks/FrontSourceCheck.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
@@ -106,10 +104,6 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
     char* argv[] = { program, nullptr };
     QApplication application(argc, argv);
     Theme::useIconTheme();
-    // The self-test never posts a real key, whatever a check builds.
-    LivePosting::forbid();
-    // Nothing the checks build may reach the user's clipboard or start a program.
-    SafeMode::enable();
 
     // The one case that waits on real timers is started first: its waiting
     // then overlaps the other checks, whose own event loops give its timers

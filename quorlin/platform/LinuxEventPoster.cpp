@@ -1,6 +1,5 @@
 #include "quorlin/platform/LinuxEventPoster.hpp"
 
-#include <atomic>
 #include <cerrno>
 #include <utility>
 
@@ -19,8 +18,6 @@ namespace {
 // Every key that has an X keycode (up to 255 = 247 + 8), so any key a layout
 // or the key table names can be pressed.
 constexpr unsigned lastKey = 247;
-
-std::atomic<bool> livePostingForbidden { false };
 
 } // namespace
 
@@ -52,8 +49,6 @@ LinuxEventPoster::~LinuxEventPoster() = default;
 
 bool LinuxEventPoster::mayPost()
 {
-    if (LivePosting::isForbidden())
-        return false;
     if (sessionActive && !sessionActive())
         return false;
     return device_ || Permissions::canPostKeys(uinputPath_);
@@ -101,10 +96,6 @@ bool LinuxEventPoster::post(const PostedKey& event)
 
 bool LinuxEventPoster::makeDevice()
 {
-    if (LivePosting::isForbidden()) {
-        problem_ = "This process may not send keys.";
-        return false;
-    }
     const int fd = ::open(uinputPath_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
@@ -175,27 +166,6 @@ std::optional<std::string> LinuxEventPoster::deviceNode() const
     if (const char* const node = libevdev_uinput_get_devnode(device_->uinput))
         return std::string(node);
     return std::nullopt;
-}
-
-namespace LivePosting {
-
-void forbid()
-{
-    livePostingForbidden = true;
-}
-
-bool isForbidden()
-{
-    return livePostingForbidden;
-}
-
-} // namespace LivePosting
-
-std::unique_ptr<EventPoster> makeLiveEventPoster(const KeyboardLayouts& layouts)
-{
-    if (LivePosting::isForbidden())
-        return nullptr;
-    return std::make_unique<LinuxEventPoster>(layouts);
 }
 
 } // namespace quorlin

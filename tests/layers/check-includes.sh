@@ -57,6 +57,16 @@ while IFS= read -r hit; do
     complain "a view includes a Linux implementation: $hit"
 done < <(grep -rnE "$linuxHeaders" quorlin/views || true)
 
+# What reaches the user's desktop (keys posted, applications started, files
+# shown, the clipboard) is made by the running program's start alone, so the
+# self-test and the snapshots, which never run it, cannot reach the desktop
+# whatever they build.
+while IFS= read -r hit; do
+    complain "a real desktop facility is made outside the program's start: $hit"
+done < <(grep -rnE '\b(GioAppLauncher|QtPasteboard|LinuxEventPoster)\b|FileReveal::' --include='*.cpp' --include='*.hpp' \
+    quorlin | grep -vE '^quorlin/(app/NormalStart\.cpp|platform/(AppLauncher|QtPasteboard|LinuxEventPoster|FileReveal)\.[ch]pp):' \
+    | grep -vE '^[^:]*:[0-9]+: *//' || true)
+
 for folder in quorlin/views/*/; do
     name=$(basename "$folder")
     [[ " ${views[*]} " == *" $name "* ]] || complain "quorlin/views/$name is in no layer"
