@@ -21,14 +21,18 @@
 #include "quorlin/app/SnapshotMocks.hpp"
 #include "quorlin/app/StatusMenu.hpp"
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
 #include "quorlin/platform/AppNames.hpp"
 #include "quorlin/platform/FileSettingsDisk.hpp"
 #include "quorlin/platform/LinuxKeyboardLayouts.hpp"
 #include "quorlin/platform/Pasteboard.hpp"
+#include "quorlin/platform/PostingAccess.hpp"
+#include "quorlin/platform/PowerEvents.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/SystemPreferences.hpp"
+#include "quorlin/platform/TouchInput.hpp"
+#include "quorlin/platform/Workspace.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/AppStyle.hpp"
@@ -253,7 +257,11 @@ std::unique_ptr<Engine> previewEngine(Scheduler& scheduler)
         = std::make_unique<ApprovalStore>(std::nullopt, std::optional<std::string>(), [](const std::string&) {});
     parts.store = std::make_unique<SettingsStore>();
     parts.feedback = FeedbackOutput::silent();
-    EngineRig::quietDevices(parts);
+    parts.input = std::make_unique<PretendTouchInput>();
+    parts.power = std::make_unique<PretendPowerEvents>();
+    parts.posting = std::make_unique<PretendPostingAccess>();
+    parts.workspace = std::make_unique<PretendWorkspace>();
+    parts.system = std::make_unique<PretendSystemPreferences>();
     auto engine = std::make_unique<Engine>(std::move(parts), scheduler);
     engine->ownBundleID = engine->workspace().ownBundleID();
     return engine;

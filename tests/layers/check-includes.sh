@@ -57,6 +57,14 @@ while IFS= read -r hit; do
     complain "a view includes a Linux implementation: $hit"
 done < <(grep -rnE "$linuxHeaders" quorlin/views || true)
 
+# The checks are built into the program but kept apart from it: no product
+# file includes a check's header. The self-test mode is reached through its
+# own header outside checks/.
+while IFS= read -r hit; do
+    complain "a product file includes a check: $hit"
+done < <(grep -rnE '^#include "(quorlin/.*/checks/|QuorlinCore/Checks/)' --include='*.cpp' --include='*.hpp' \
+    quorlin QuorlinCore | grep -vE '^(quorlin/[^:]*/checks/|QuorlinCore/Checks/)' || true)
+
 # What reaches the user's desktop (keys posted, applications started, files
 # shown, the clipboard) is made by the running program's start alone, so the
 # self-test and the snapshots, which never run it, cannot reach the desktop
@@ -78,5 +86,5 @@ for folder in quorlin/*/; do
     [[ " ${layers[*]} " == *" $name "* ]] || complain "quorlin/$name is in no layer"
 done
 
-[ $status -eq 0 ] && echo "every include runs to the same layer or one below it"
+[ $status -eq 0 ] && echo "every include runs to the same layer or one below it, none into the checks"
 exit $status
