@@ -23,6 +23,7 @@
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "bench/GeneratedText.hpp"
 #include "quorlin/app/EngineWindowParts.hpp"
+#include "quorlin/app/Snapshots.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/Scheduler.hpp"
@@ -95,7 +96,7 @@ struct Rig {
 
     void openWindow()
     {
-        window.reset(quorlin::engineSettingsWindow(*engine, scheduler));
+        window.reset(quorlin::engineSettingsWindow(*engine, scheduler, quorlin::Snapshots::previewDesktop()));
         window->resize(quorlin::SettingsWindow::contentWidth, quorlin::SettingsWindow::contentHeight);
         window->show();
         settle();

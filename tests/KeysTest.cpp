@@ -516,22 +516,6 @@ TEST(KeySenderLive, WithoutAPosterNothingIsPermitted)
     EXPECT_TRUE(sender.askedForPermission());
 }
 
-TEST(LivePosting, AForbiddingProcessCannotMakeALivePoster)
-{
-    EXPECT_EXIT(
-        {
-            quorlin::LivePosting::forbid();
-            const LinuxKeyboardLayouts layouts(fixed(names("us")));
-            quorlin::LinuxEventPoster direct(layouts);
-            direct.sessionActive = [] { return true; };
-            direct.prepare();
-            const bool refused = !quorlin::makeLiveEventPoster(layouts) && !direct.mayPost() && !direct.deviceNode()
-                && !direct.post(posted(KEY_A, true));
-            std::_Exit(refused ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
-}
-
 // --- The layout in use from an X server ---------------------------------------------
 
 // An Xvfb of its own, which says its display number when it is ready.

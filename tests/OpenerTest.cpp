@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/DesktopSupport.hpp"
-#include "tests/GuiSupport.hpp"
 #include "tests/Support.hpp"
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,10 +21,7 @@
 
 #include "quorlin/engine/Opener.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
-#include "quorlin/platform/FileReveal.hpp"
 #include "quorlin/platform/LinuxFileSystem.hpp"
-#include "quorlin/platform/QtPasteboard.hpp"
-#include "quorlin/platform/SafeMode.hpp"
 
 namespace {
 
@@ -166,7 +161,7 @@ TEST_F(OpenerTest, WhatAStartedProgramPrintsStaysOutOfTheProgramsOwnOutput)
         { "an application", [&] { return launcher.launch(TestDesktop::filesApp); } },
         { "a file", [&] { return launcher.launch(TestDesktop::filesApp, at("notes.txt")); } },
         { "a link", [&] { return launcher.openLink("https://example.com/"); } },
-        { "a revealed file", [&] { return quorlin::FileReveal::reveal(at("notes.txt")); } },
+        { "a revealed file", [&] { return launcher.reveal(at("notes.txt")); } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,7 +194,7 @@ TEST_F(OpenerTest, WhatAStartedProgramPrintsStaysOutOfTheProgramsOwnOutput)
 TEST_F(OpenerTest, ARevealedFileOpensItsFolderWhereNoFileManagerAnswers)
 {
     put("notes.txt", "words\n");
-    EXPECT_TRUE(quorlin::FileReveal::reveal(at("notes.txt")));
+    EXPECT_TRUE(launcher.reveal(at("notes.txt")));
     EXPECT_EQ(recorded(), std::vector<std::string> { folder_.string() });
 }
 
@@ -210,37 +205,6 @@ TEST_F(OpenerTest, ALinkNothingHandlesIsNotOpened)
 {
     EXPECT_FALSE(launcher.openLink("quorlin-test-nothing:anything"));
     EXPECT_FALSE(fs::exists(desktop.record()));
-}
-
-// The switch the self-test throws is for the rest of the process, so a child
-// process throws it: then nothing starts and the clipboard is neither read
-// nor written, whatever is asked.
-TEST_F(OpenerTest, SafeModeStartsNothingAndLeavesTheClipboardAlone)
-{
-    if (!quorlin::testing::ensureGuiApplication())
-        GTEST_SKIP() << "a QCoreApplication without a GUI was made first";
-    quorlin::QtPasteboard pasteboard;
-    const std::string before = pasteboard.plainText().value_or("");
-    put("notes.txt", "words\n");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        quorlin::SafeMode::enable();
-        int failures = 0;
-        failures += launcher.launch(TestDesktop::filesApp) ? 1 : 0;
-        failures += launcher.launch(TestDesktop::filesApp, at("notes.txt")) ? 1 : 0;
-        failures += launcher.openLink("https://example.com/") ? 1 : 0;
-        failures += opener.open(OpenRequest::file(at("notes.txt"))) == OpenResult::refused(OpenRefusal::failed) ? 0 : 1;
-        failures
-            += pasteboard.write({ { { std::string(quorlin::Pasteboard::plainTextType), std::string("x") } } }) ? 1 : 0;
-        failures += pasteboard.items().has_value() ? 1 : 0;
-        ::_exit(failures);
-    }
-    int status = -1;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_FALSE(fs::exists(desktop.record())) << "nothing was started";
-    EXPECT_EQ(pasteboard.plainText().value_or(""), before);
 }
 
 } // namespace

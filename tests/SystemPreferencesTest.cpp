@@ -26,6 +26,7 @@
 #include "quorlin/platform/AppLauncher.hpp"
 #include "quorlin/platform/Gio.hpp"
 #include "quorlin/platform/LinuxSystemPreferences.hpp"
+#include "quorlin/platform/Pasteboard.hpp"
 #include "quorlin/platform/PostingAccess.hpp"
 
 namespace {
@@ -169,7 +170,8 @@ TEST_F(SystemPreferencesTest, OpenSettingsStartsTheDesktopsTouchpadSettingsAndIs
         [](const quorlin::KeySender::Posted&) {}, [] { return true; }, file, [] { return 100.0; });
     parts.system = std::make_unique<LinuxSystemPreferences>(launcher, environment("GNOME"));
     quorlin::Engine engine(std::move(parts), clock);
-    const quorlin::EngineWindowParts window = quorlin::engineWindowParts(engine);
+    quorlin::MemoryPasteboard clipboard;
+    const quorlin::EngineWindowParts window = quorlin::engineWindowParts(engine, { launcher, clipboard });
     ASSERT_TRUE(window.engine.openTouchpadSettings);
     window.engine.openTouchpadSettings();
     EXPECT_EQ(recorded(), std::vector<std::string> { "mouse" });

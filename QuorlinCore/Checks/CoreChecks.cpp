@@ -1,27 +1,36 @@
 // The one list of the core's check groups, in the order the self-test prints
 // them. A group is a function giving CheckResults: `<subject>Checks()` in
-// Checks/<Subject>Checks.cpp, or, for the groups the command line lists among
-// the application's, `<Subject>Check::run()` in Checks/<Subject>Check.cpp. The
+// Checks/<Subject>Checks.cpp, or, for the groups that print among the
+// application's, `<Subject>Check::run()` in Checks/<Subject>Check.cpp. The
 // groups that travel with a case list (clicks, presses, palms, holds) live
 // beside it in SelfTest/. A new core group is one line here.
+#include "QuorlinCore/Checks/CoreChecks.hpp"
+
 #include <algorithm>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QuorlinCore/Approvals/Suggestions.hpp"
 #include "QuorlinCore/Approvals/SystemGestures.hpp"
+#include "QuorlinCore/Checks/ActionCheck.hpp"
+#include "QuorlinCore/Checks/AppGroupCheck.hpp"
+#include "QuorlinCore/Checks/ContactLinkCheck.hpp"
 #include "QuorlinCore/Checks/FilterChecks.hpp"
 #include "QuorlinCore/Checks/HeldKeyChecks.hpp"
 #include "QuorlinCore/Checks/KeyCodeChecks.hpp"
 #include "QuorlinCore/Checks/KeyHoldChecks.hpp"
 #include "QuorlinCore/Checks/MacScreenChecks.hpp"
 #include "QuorlinCore/Checks/RecognizerChecks.hpp"
+#include "QuorlinCore/Checks/SettingsFileCheck.hpp"
 #include "QuorlinCore/Checks/SettingsHoldChecks.hpp"
 #include "QuorlinCore/Checks/SettingsRuleChecks.hpp"
 #include "QuorlinCore/Checks/ShapeChecks.hpp"
 #include "QuorlinCore/Checks/SuggestionChecks.hpp"
 #include "QuorlinCore/Checks/SystemGestureChecks.hpp"
 #include "QuorlinCore/Checks/TableChecks.hpp"
+#include "QuorlinCore/Checks/TargetAppCheck.hpp"
 #include "QuorlinCore/Checks/ValueChecks.hpp"
 #include "QuorlinCore/SelfTest/ClickCases.hpp"
 #include "QuorlinCore/SelfTest/HoldCases.hpp"
@@ -95,6 +104,25 @@ CheckResults SelfTest::logicChecks()
     checks.appendGroup("suggestionRuleChecks", suggestionRuleChecks);
     checks.appendGroup("tableChecks", tableChecks);
     return checks.take();
+}
+
+void SelfTest::placeCoreGroups(std::vector<Group>& groups, const std::vector<std::string>& languages)
+{
+    // Each after the group named first, in this order.
+    const std::vector<std::pair<std::string, Group>> placed {
+        { "AccessWordsCheck", { "TargetAppCheck", TargetAppCheck::run } },
+        { "ClickCheck", { "SettingsFileCheck", [languages] { return SettingsFileCheck::run(languages); } } },
+        { "SettingsStoreCheck", { "ActionCheck", ActionCheck::run } },
+        { "ActionCheck", { "AppGroupCheck", AppGroupCheck::run } },
+        { "NoticeCheck", { "ContactLinkCheck", ContactLinkCheck::run } },
+    };
+    for (const auto& [after, group] : placed) {
+        const auto at
+            = std::find_if(groups.begin(), groups.end(), [&after](const Group& other) { return other.name == after; });
+        if (at == groups.end())
+            throw std::logic_error("no check group " + after + " to place " + group.name + " after");
+        groups.insert(at + 1, group);
+    }
 }
 
 } // namespace quorlin

@@ -13,7 +13,6 @@
 #include "QuorlinCore/Gestures/Shape.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "QuorlinCore/Settings/TargetApps.hpp"
-#include "quorlin/app/checks/HelpCoverage.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 
 namespace quorlin::DocsManifest {
@@ -749,7 +748,7 @@ Manifest make()
     manifest.schema = 1;
     manifest.app = std::string(QuorlinInfo::productName);
     manifest.version = std::string(QuorlinInfo::version);
-    manifest.reviewedVersion = std::string(HelpCoverage::reviewedVersion);
+    manifest.reviewedVersion = std::string(helpReviewedVersion);
     manifest.languages = languages();
     for (const Item& item : list) {
         Key key;

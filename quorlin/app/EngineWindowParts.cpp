@@ -9,7 +9,6 @@
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/platform/AppCatalog.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
-#include "quorlin/platform/FileReveal.hpp"
 #include "quorlin/platform/ShellReportWorkspace.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
@@ -32,7 +31,7 @@ const AppCatalog& desktopApps()
     return programApps();
 }
 
-EngineWindowParts engineWindowParts(Engine& engine)
+EngineWindowParts engineWindowParts(Engine& engine, DesktopServices desktop)
 {
     Engine* const e = &engine;
     EngineWindowParts parts;
@@ -85,33 +84,34 @@ EngineWindowParts engineWindowParts(Engine& engine)
         return state;
     };
     // No desktop has a place that grants reading the touchpad: askPermission stays empty.
-    banners.revealSettingsFile = [e] { FileReveal::reveal(e->store().url()); };
+    banners.revealSettingsFile = [e, &apps = desktop.apps] { apps.reveal(e->store().url()); };
     banners.noticeShown = [e] { e->store().noteNoticeShown(); };
     banners.noticeGone = [e] { e->store().restartNoticeWait(); };
     banners.frontGap = [e] { return e->workspace().gap(); };
-    banners.installExtension = extensionInstaller();
+    banners.installExtension = extensionInstaller(desktop.apps);
     return parts;
 }
 
-std::function<std::optional<std::string>()> extensionInstaller()
+std::function<std::optional<std::string>()> extensionInstaller(AppLauncher& apps)
 {
     const std::optional<std::filesystem::path>& resources = InterfaceLanguage::resourceFolder();
     if (!resources)
         return {};
-    return [folder = *resources]() -> std::optional<std::string> {
+    return [&apps, folder = *resources]() -> std::optional<std::string> {
         std::optional<std::string> problem = ShellReport::installForRunningShell(
             QDBusConnection::sessionBus(), folder, ShellReport::userExtensionsFolder());
         if (!problem)
-            GioAppLauncher().launch("org.gnome.Extensions");
+            apps.launch("org.gnome.Extensions");
         return problem;
     };
 }
 
-SettingsWindow* engineSettingsWindow(Engine& engine, Scheduler& scheduler, ShellActions actions, QWidget* parent)
+SettingsWindow* engineSettingsWindow(
+    Engine& engine, Scheduler& scheduler, DesktopServices desktop, ShellActions actions, QWidget* parent)
 {
-    EngineWindowParts parts = engineWindowParts(engine);
-    parts.engine.pages = programPageServices(
-        engine, std::move(actions.openTouchCheck), std::move(actions.openOnboarding), std::move(actions.contact));
+    EngineWindowParts parts = engineWindowParts(engine, desktop);
+    parts.engine.pages = programPageServices(engine, desktop, std::move(actions.openTouchCheck),
+        std::move(actions.openOnboarding), std::move(actions.contact));
     parts.engine.openLink = std::move(actions.openLink);
     parts.engine.banners.trayMissingOnGnome = std::move(actions.trayMissingOnGnome);
     parts.engine.banners.quit = std::move(actions.quit);

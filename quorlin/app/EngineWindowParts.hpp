@@ -17,7 +17,18 @@
 namespace quorlin {
 
 class AppCatalog;
+class AppLauncher;
 class Engine;
+class Pasteboard;
+
+// What the windows reach of the user's desktop: its applications (starting
+// one, opening a link, showing a file) and its clipboard. The running program
+// gives the desktop's own; the checks, the snapshots and the tests give ones
+// that record and keep to memory, so a window they build reaches nothing.
+struct DesktopServices {
+    AppLauncher& apps;
+    Pasteboard& clipboard;
+};
 
 struct EngineWindowParts {
     WindowStore store;
@@ -28,12 +39,12 @@ struct EngineWindowParts {
 const AppCatalog& desktopApps();
 
 // The two links alone; they read the engine afresh at every call.
-EngineWindowParts engineWindowParts(Engine& engine);
+EngineWindowParts engineWindowParts(Engine& engine, DesktopServices desktop);
 
 // Installs the program's GNOME Shell extension for this user and opens
-// Extensions; gives the problem when it could not. None where the program
-// has no resources to install from.
-std::function<std::optional<std::string>()> extensionInstaller();
+// Extensions through `apps`; gives the problem when it could not. None where
+// the program has no resources to install from.
+std::function<std::optional<std::string>()> extensionInstaller(AppLauncher& apps);
 
 // What the window's pages ask of the shell around it.
 struct ShellActions {
@@ -45,12 +56,13 @@ struct ShellActions {
     // None while the tray icon shows; else whether the desktop is GNOME.
     std::function<std::optional<bool>()> trayMissingOnGnome;
     std::function<void()> quit;
-    // Shows a file in the file manager; none: FileReveal alone.
+    // Shows a file in the file manager; none: the desktop's apps alone.
     std::function<void(const std::string&)> reveal;
 };
 
-// The settings window's content over `engine`. The engine must outlive it.
-SettingsWindow* engineSettingsWindow(
-    Engine& engine, Scheduler& scheduler, ShellActions actions = {}, QWidget* parent = nullptr);
+// The settings window's content over `engine`. The engine and the desktop's
+// services must outlive it.
+SettingsWindow* engineSettingsWindow(Engine& engine, Scheduler& scheduler, DesktopServices desktop,
+    ShellActions actions = {}, QWidget* parent = nullptr);
 
 } // namespace quorlin

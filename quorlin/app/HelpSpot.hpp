@@ -14,6 +14,11 @@
 
 namespace quorlin {
 
+// The version for which the help page, the tips and the first-run guide were
+// last re-read; raised by hand after re-reading them (the help-coverage
+// checks fail once the program's version passes it).
+inline constexpr std::string_view helpReviewedVersion = "1.0.2";
+
 // The case name of a tip as declared.
 std::string_view caseName(HelpTip tip);
 

@@ -27,7 +27,6 @@
 #include "quorlin/platform/DisplayReach.hpp"
 #include "quorlin/platform/FeedbackSound.hpp"
 #include "quorlin/platform/FileDescriptor.hpp"
-#include "quorlin/platform/FileReveal.hpp"
 #include "quorlin/platform/LinuxEventPoster.hpp"
 #include "quorlin/platform/LinuxFileSystem.hpp"
 #include "quorlin/platform/LinuxKeyboardLayouts.hpp"
@@ -110,8 +109,9 @@ std::vector<std::string> accessLines(const TouchSource& source)
     return accessSentences(state);
 }
 
-AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, std::function<void(const std::string&)> reveal,
-    std::function<void(const std::string&)> openLink, std::shared_ptr<QPointer<AppDelegate>> shell)
+AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, DesktopServices desktop,
+    std::function<void(const std::string&)> reveal, std::function<void(const std::string&)> openLink,
+    std::shared_ptr<QPointer<AppDelegate>> shell)
 {
     AppDelegate::Hooks hooks;
     // The window's pages reach the other windows through the delegate, made
@@ -138,17 +138,18 @@ AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, std::functio
         return std::nullopt;
     };
     actions.quit = [] { QCoreApplication::quit(); };
-    hooks.settingsContent = [&engine, &scheduler, actions] { return engineSettingsWindow(engine, scheduler, actions); };
+    hooks.settingsContent
+        = [&engine, &scheduler, desktop, actions] { return engineSettingsWindow(engine, scheduler, desktop, actions); };
     hooks.probeContent = [&engine, reveal = std::move(reveal)] {
         return new ProbeView(engine.probe(), [reveal] { reveal(AppFiles::probeLogURL()); });
     };
-    hooks.onboardingContent = [&engine, &scheduler, shell](std::function<void(bool)> finish) {
+    hooks.onboardingContent = [&engine, &scheduler, &apps = desktop.apps, shell](std::function<void(bool)> finish) {
         // No desktop has a pane that grants reading the touchpad: the guide
         // shows no button for one.
         auto* guide = new OnboardingView(engine.source(), scheduler, std::move(finish));
         guide->frontGap = [&engine] { return engine.workspace().gap(); };
         guide->settings = [&engine] { return engine.store().settings(); };
-        guide->installExtension = extensionInstaller();
+        guide->installExtension = extensionInstaller(apps);
         guide->trayShown = [shell] { return *shell && (*shell)->trayShown(); };
         return guide;
     };
@@ -238,9 +239,12 @@ int runNormalStart(int argc, char** argv)
     for (const std::string& name : AppFiles::removeStaleTemporaries())
         say("removed " + name + ", a temporary file left by an earlier run");
 
-    // What the engine acts through, living as long as it does.
+    // What the engine and the windows act through, living as long as they do:
+    // the only place the user's clipboard, applications and keyboard are
+    // reached from.
     QtPasteboard pasteboard;
     GioAppLauncher launcher;
+    const DesktopServices desktop { launcher, pasteboard };
     LinuxFileSystem files;
     Opener opener(launcher, files, Opener::userHome());
 
@@ -250,7 +254,7 @@ int runNormalStart(int argc, char** argv)
     parts.power = std::make_unique<LogindPowerEvents>();
     parts.posting = std::make_unique<UinputAccess>();
     parts.layouts = std::make_unique<LinuxKeyboardLayouts>();
-    parts.poster = makeLiveEventPoster(*parts.layouts);
+    parts.poster = std::make_unique<LinuxEventPoster>(*parts.layouts);
     parts.keys = std::make_unique<KeySender>(*parts.layouts, parts.poster.get());
     parts.clipboard = ClipboardLoan::live(pasteboard);
     parts.open = [&opener](const OpenRequest& request) { return opener.open(request); };
@@ -285,8 +289,10 @@ int runNormalStart(int argc, char** argv)
     // Nothing to open a file or a link with is said, as the opener's
     // notices say it for an open action.
     AppDelegate::Hooks hooks = shellHooks(
-        *running, scheduler,
-        [](const std::string& path) { NotOpened::openOrSay(path, [&path] { return FileReveal::reveal(path); }); },
+        *running, scheduler, desktop,
+        [&launcher](const std::string& path) {
+            NotOpened::openOrSay(path, [&launcher, &path] { return launcher.reveal(path); });
+        },
         [&opener](const std::string& link) {
             NotOpened::openOrSay(link, [&opener, &link] { return opener.openLink(link); });
         },

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include "quorlin/app/AppDelegate.hpp"
+#include "quorlin/app/EngineWindowParts.hpp"
 
 namespace quorlin {
 
@@ -29,10 +30,12 @@ std::vector<std::string> accessLines(const TouchSource& source);
 
 // What the running program puts into its windows: the touch check over the
 // engine's probe model, the first-run guide over its touch source, and the
-// settings window. `reveal` shows a file in the file manager, `openLink`
-// opens one of the program's own links. The settings window's pages open the
-// other windows through the delegate `shell` points to once it is made.
-AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, std::function<void(const std::string&)> reveal,
-    std::function<void(const std::string&)> openLink, std::shared_ptr<QPointer<AppDelegate>> shell);
+// settings window, which reach the desktop through `desktop`. `reveal` shows
+// a file in the file manager, `openLink` opens one of the program's own
+// links. The settings window's pages open the other windows through the
+// delegate `shell` points to once it is made.
+AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, DesktopServices desktop,
+    std::function<void(const std::string&)> reveal, std::function<void(const std::string&)> openLink,
+    std::shared_ptr<QPointer<AppDelegate>> shell);
 
 } // namespace quorlin

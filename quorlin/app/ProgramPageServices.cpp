@@ -2,20 +2,20 @@
 #include "quorlin/views/settings/cards/ThresholdMeter.hpp"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QDir>
 
 #include "quorlin/app/NotOpened.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/TouchSource.hpp"
-#include "quorlin/platform/FileReveal.hpp"
+#include "quorlin/platform/AppLauncher.hpp"
+#include "quorlin/platform/Pasteboard.hpp"
 #include "quorlin/platform/Updates.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/views/common/Banners.hpp"
 
 namespace quorlin {
 
-PageServices programPageServices(Engine& engine, std::function<void()> openTouchCheck,
+PageServices programPageServices(Engine& engine, DesktopServices desktop, std::function<void()> openTouchCheck,
     std::function<void()> openOnboarding, std::function<void(ContactLink::Kind)> contact)
 {
     PageServices services;
@@ -37,12 +37,12 @@ PageServices programPageServices(Engine& engine, std::function<void()> openTouch
             window->activateWindow();
     };
     general.settingsPath = [&engine] { return engine.store().url(); };
-    general.reveal
-        = [](const std::string& path) { NotOpened::openOrSay(path, [&path] { return FileReveal::reveal(path); }); };
+    general.reveal = [&apps = desktop.apps](const std::string& path) {
+        NotOpened::openOrSay(path, [&apps, &path] { return apps.reveal(path); });
+    };
     general.reload = [&engine] { engine.reloadSettings(); };
-    general.copyText = [](const std::string& text) {
-        if (QClipboard* clipboard = QGuiApplication::clipboard())
-            clipboard->setText(QString::fromStdString(text), QClipboard::Clipboard);
+    general.copyText = [&clipboard = desktop.clipboard](const std::string& text) {
+        clipboard.write({ { { std::string(Pasteboard::plainTextType), text } } });
     };
     general.openTouchCheck = std::move(openTouchCheck);
     general.homeFolder = [] { return QDir::homePath().toStdString(); };

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "QuorlinCore/Actions/ContactLinks.hpp"
+#include "quorlin/app/EngineWindowParts.hpp"
 #include "quorlin/views/settings/pages/PageServices.hpp"
 
 namespace quorlin {
@@ -11,8 +12,9 @@ namespace quorlin {
 class Engine;
 
 // The running program's services: the engine, the login item, the shared
-// updater, the clipboard and the file manager. The actions are the shell's.
-PageServices programPageServices(Engine& engine, std::function<void()> openTouchCheck,
+// updater, and the desktop's clipboard and file manager. The actions are the
+// shell's.
+PageServices programPageServices(Engine& engine, DesktopServices desktop, std::function<void()> openTouchCheck,
     std::function<void()> openOnboarding, std::function<void(ContactLink::Kind)> contact);
 
 } // namespace quorlin

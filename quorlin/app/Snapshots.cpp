@@ -21,12 +21,18 @@
 #include "quorlin/app/SnapshotMocks.hpp"
 #include "quorlin/app/StatusMenu.hpp"
 #include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/AppFiles.hpp"
+#include "quorlin/platform/AppLauncher.hpp"
 #include "quorlin/platform/AppNames.hpp"
 #include "quorlin/platform/FileSettingsDisk.hpp"
 #include "quorlin/platform/LinuxKeyboardLayouts.hpp"
+#include "quorlin/platform/Pasteboard.hpp"
+#include "quorlin/platform/PostingAccess.hpp"
+#include "quorlin/platform/PowerEvents.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/SystemPreferences.hpp"
+#include "quorlin/platform/TouchInput.hpp"
+#include "quorlin/platform/Workspace.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/AppStyle.hpp"
@@ -86,7 +92,8 @@ std::unique_ptr<SettingsWindow> settingsWindow(Engine& engine, Scheduler& schedu
     actions.openOnboarding = [] {};
     actions.contact = [](ContactLink::Kind) {};
     actions.openLink = [](const std::string&) {};
-    std::unique_ptr<SettingsWindow> window(engineSettingsWindow(engine, scheduler, std::move(actions)));
+    std::unique_ptr<SettingsWindow> window(
+        engineSettingsWindow(engine, scheduler, previewDesktop(), std::move(actions)));
     WindowModel& model = window->model();
     model.setSection(state.section);
     model.setFingers(state.fingers);
@@ -250,10 +257,21 @@ std::unique_ptr<Engine> previewEngine(Scheduler& scheduler)
         = std::make_unique<ApprovalStore>(std::nullopt, std::optional<std::string>(), [](const std::string&) {});
     parts.store = std::make_unique<SettingsStore>();
     parts.feedback = FeedbackOutput::silent();
-    EngineRig::quietDevices(parts);
+    parts.input = std::make_unique<PretendTouchInput>();
+    parts.power = std::make_unique<PretendPowerEvents>();
+    parts.posting = std::make_unique<PretendPostingAccess>();
+    parts.workspace = std::make_unique<PretendWorkspace>();
+    parts.system = std::make_unique<PretendSystemPreferences>();
     auto engine = std::make_unique<Engine>(std::move(parts), scheduler);
     engine->ownBundleID = engine->workspace().ownBundleID();
     return engine;
+}
+
+DesktopServices previewDesktop()
+{
+    static RecordingAppLauncher apps;
+    static MemoryPasteboard clipboard;
+    return { apps, clipboard };
 }
 
 std::map<std::string, int> previewSystemPreferences()

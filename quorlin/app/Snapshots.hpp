@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "QuorlinCore/Settings/Settings.hpp"
+#include "quorlin/app/EngineWindowParts.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/platform/AppNames.hpp"
 #include "quorlin/platform/Scheduler.hpp"
@@ -89,9 +90,13 @@ struct HistoryEntry {
 std::vector<HistoryEntry> sampleHoldHistory();
 
 // The engine the pictures show: like the running program's, but its
-// approvals have no mark and are neither read nor written, and no device is
-// opened. Never started.
+// approvals have no mark and are neither read nor written, its devices are
+// pretend ones that give nothing, and it posts, copies and opens nothing.
+// Never started.
 std::unique_ptr<Engine> previewEngine(Scheduler& scheduler);
+// What the pictures' windows reach of the desktop: applications that are
+// only recorded and a clipboard in memory, one of each for the process.
+DesktopServices previewDesktop();
 // The fixed state the pictures show. The store holds `settings` without
 // writing them, the interface speaks their language, the touch source and
 // the touch check show their sample state, the system's trackpad preferences

@@ -6,24 +6,14 @@
 
 #include "quorlin/platform/DesktopEntries.hpp"
 #include "quorlin/platform/FileDescriptor.hpp"
+#include "quorlin/platform/FileReveal.hpp"
 #include "quorlin/platform/Gio.hpp"
-
-#include "quorlin/platform/SafeMode.hpp"
 
 namespace quorlin {
 
 namespace {
 
 using DesktopApp = DesktopEntries::App;
-
-// An id that names a desktop file directly; an id with a slash or one that
-// already ends in ".desktop" would reach some other file.
-DesktopApp desktopApp(const std::string& id)
-{
-    if (id.empty() || id.find('/') != std::string::npos)
-        return nullptr;
-    return DesktopEntries::find(id + ".desktop");
-}
 
 bool launched(gboolean done, GError* error)
 {
@@ -75,32 +65,17 @@ bool launchApart(GAppInfo* app, const std::vector<std::string>& uris)
 
 std::optional<std::string> GioAppLauncher::appName(const std::string& id) const
 {
-    const DesktopApp app = desktopApp(id);
-    if (!app)
-        return std::nullopt;
-    const char* name = g_app_info_get_name(G_APP_INFO(app.get()));
-    return std::string(name != nullptr ? name : id.c_str());
+    return DesktopEntries::appName(id);
 }
 
 std::string GioAppLauncher::folderHandler() const
 {
-    if (!DesktopEntries::gioMayRead())
-        return {};
-    const std::unique_ptr<GAppInfo, GObjectRelease> app(g_app_info_get_default_for_type("inode/directory", FALSE));
-    if (!app)
-        return {};
-    std::string id = g_app_info_get_id(app.get()) != nullptr ? g_app_info_get_id(app.get()) : "";
-    constexpr std::string_view suffix = ".desktop";
-    if (id.size() > suffix.size() && id.compare(id.size() - suffix.size(), suffix.size(), suffix) == 0)
-        id.resize(id.size() - suffix.size());
-    return id;
+    return DesktopEntries::folderHandler();
 }
 
 bool GioAppLauncher::launch(const std::string& id)
 {
-    if (SafeMode::isOn())
-        return false;
-    const DesktopApp app = desktopApp(id);
+    const DesktopApp app = DesktopEntries::findApp(id);
     if (!app)
         return false;
     return launchApart(G_APP_INFO(app.get()), {});
@@ -108,9 +83,7 @@ bool GioAppLauncher::launch(const std::string& id)
 
 bool GioAppLauncher::launch(const std::string& id, const std::string& path)
 {
-    if (SafeMode::isOn())
-        return false;
-    const DesktopApp app = desktopApp(id);
+    const DesktopApp app = DesktopEntries::findApp(id);
     if (!app)
         return false;
     return launchApart(G_APP_INFO(app.get()), { fileURI(path) });
@@ -118,9 +91,14 @@ bool GioAppLauncher::launch(const std::string& id, const std::string& path)
 
 bool GioAppLauncher::openLink(const std::string& uri)
 {
-    if (SafeMode::isOn() || !DesktopEntries::gioMayRead())
+    if (!DesktopEntries::gioMayRead())
         return false;
     return launchApart(defaultHandler(uri).get(), { uri });
+}
+
+bool GioAppLauncher::reveal(const std::string& path)
+{
+    return FileReveal::reveal(path);
 }
 
 std::optional<std::string> RecordingAppLauncher::appName(const std::string& id) const
@@ -144,6 +122,12 @@ bool RecordingAppLauncher::launch(const std::string& id, const std::string& path
 bool RecordingAppLauncher::openLink(const std::string& uri)
 {
     started.push_back("link " + uri);
+    return startsSucceed;
+}
+
+bool RecordingAppLauncher::reveal(const std::string& path)
+{
+    started.push_back("reveal " + path);
     return startsSucceed;
 }
 

@@ -151,6 +151,36 @@ App find(const std::string& desktopID)
     return nullptr;
 }
 
+App findApp(const std::string& id)
+{
+    if (id.empty() || id.find('/') != std::string::npos)
+        return nullptr;
+    return find(id + ".desktop");
+}
+
+std::optional<std::string> appName(const std::string& id)
+{
+    const App app = findApp(id);
+    if (!app)
+        return std::nullopt;
+    const char* name = g_app_info_get_name(G_APP_INFO(app.get()));
+    return std::string(name != nullptr ? name : id.c_str());
+}
+
+std::string folderHandler()
+{
+    if (!gioMayRead())
+        return {};
+    const std::unique_ptr<GAppInfo, GObjectRelease> app(g_app_info_get_default_for_type("inode/directory", FALSE));
+    if (!app)
+        return {};
+    std::string id = g_app_info_get_id(app.get()) != nullptr ? g_app_info_get_id(app.get()) : "";
+    constexpr std::string_view suffix = ".desktop";
+    if (id.size() > suffix.size() && id.compare(id.size() - suffix.size(), suffix.size(), suffix) == 0)
+        id.resize(id.size() - suffix.size());
+    return id;
+}
+
 std::vector<Listed> all()
 {
     std::vector<Listed> apps;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,16 @@ std::vector<std::filesystem::path> folders();
 // pipe, a device, a file too large: it hides the others, as it would for the
 // desktop), or the entry is not one GIO would run.
 App find(const std::string& desktopID);
+// The same for an application's id, without ".desktop"; none for an id with
+// a slash, or one that already ends in ".desktop", which would reach some
+// other file.
+App findApp(const std::string& id);
+
+// The display name (the entry's Name) of an installed application; none
+// when no application has that id.
+std::optional<std::string> appName(const std::string& id);
+// The id of the application that opens folders; empty when there is none.
+std::string folderHandler();
 
 // Every installed application that is not hidden, with its desktop-file
 // id, each id once (the first folder's).

@@ -11,14 +11,11 @@
 
 #include "quorlin/platform/DesktopEntries.hpp"
 #include "quorlin/platform/Gio.hpp"
-#include "quorlin/platform/SafeMode.hpp"
 
 namespace quorlin::FileReveal {
 
 bool reveal(const std::string& path)
 {
-    if (SafeMode::isOn())
-        return false;
     const QString file = QString::fromStdString(path);
     const QString service = QStringLiteral("org.freedesktop.FileManager1");
     // Only a file manager that is there is asked: a call to a name nobody

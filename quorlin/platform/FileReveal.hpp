@@ -1,6 +1,7 @@
 // Showing a file selected in the desktop's file manager: the freedesktop
 // FileManager1 service's ShowItems over the session bus, else the file's
-// folder opened in the default file manager.
+// folder opened in the default file manager. The running program reaches it
+// through its AppLauncher.
 #pragma once
 
 #include <string>

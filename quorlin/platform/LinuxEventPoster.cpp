@@ -1,6 +1,5 @@
 #include "quorlin/platform/LinuxEventPoster.hpp"
 
-#include <atomic>
 #include <cerrno>
 #include <utility>
 
@@ -13,12 +12,6 @@
 #include "quorlin/platform/LoginSession.hpp"
 
 namespace quorlin {
-
-namespace {
-
-std::atomic<bool> livePostingForbidden { false };
-
-} // namespace
 
 struct LinuxEventPoster::Device {
     explicit Device(int fd)
@@ -48,8 +41,6 @@ LinuxEventPoster::~LinuxEventPoster() = default;
 
 bool LinuxEventPoster::mayPost()
 {
-    if (LivePosting::isForbidden())
-        return false;
     if (sessionActive && !sessionActive())
         return false;
     return device_ || Permissions::canPostKeys(uinputPath_);
@@ -97,10 +88,6 @@ bool LinuxEventPoster::post(const PostedKey& event)
 
 bool LinuxEventPoster::makeDevice()
 {
-    if (LivePosting::isForbidden()) {
-        problem_ = "This process may not send keys.";
-        return false;
-    }
     const int fd = ::open(uinputPath_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
@@ -171,27 +158,6 @@ std::optional<std::string> LinuxEventPoster::deviceNode() const
     if (const char* const node = libevdev_uinput_get_devnode(device_->uinput))
         return std::string(node);
     return std::nullopt;
-}
-
-namespace LivePosting {
-
-void forbid()
-{
-    livePostingForbidden = true;
-}
-
-bool isForbidden()
-{
-    return livePostingForbidden;
-}
-
-} // namespace LivePosting
-
-std::unique_ptr<EventPoster> makeLiveEventPoster(const KeyboardLayouts& layouts)
-{
-    if (LivePosting::isForbidden())
-        return nullptr;
-    return std::make_unique<LinuxEventPoster>(layouts);
 }
 
 } // namespace quorlin

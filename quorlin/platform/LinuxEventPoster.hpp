@@ -1,6 +1,7 @@
 // Keys posted through one virtual keyboard of the kernel's uinput device
 // (made with libevdev), which display servers treat like any keyboard. It
-// is made once and kept for the life of the program.
+// is made once and kept for the life of the program; only the running
+// program makes one, the checks' key senders record instead.
 #pragma once
 
 #include <functional>
@@ -57,18 +58,5 @@ private:
     std::set<int> down_;
     std::string problem_;
 };
-
-namespace LivePosting {
-
-// Called by a process that must never post a real key (the self-test): from
-// then on no live poster can be made in it.
-void forbid();
-bool isForbidden();
-
-} // namespace LivePosting
-
-// The poster of the running program; none in a process where live posting is
-// forbidden.
-std::unique_ptr<EventPoster> makeLiveEventPoster(const KeyboardLayouts& layouts);
 
 } // namespace quorlin

@@ -7,8 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "quorlin/platform/SafeMode.hpp"
-
 namespace quorlin {
 
 QtPasteboard::QtPasteboard()
@@ -29,7 +27,7 @@ void QtPasteboard::changed()
 
 std::optional<std::vector<Pasteboard::Item>> QtPasteboard::items() const
 {
-    if (SafeMode::isOn() || clipboard_ == nullptr)
+    if (clipboard_ == nullptr)
         return std::nullopt;
     const QMimeData* data = clipboard_->mimeData(QClipboard::Clipboard);
     std::vector<Item> all;
@@ -52,7 +50,7 @@ std::optional<std::vector<Pasteboard::Item>> QtPasteboard::items() const
 
 void QtPasteboard::clear()
 {
-    if (SafeMode::isOn() || clipboard_ == nullptr)
+    if (clipboard_ == nullptr)
         return;
     writing_ = true;
     clipboard_->clear(QClipboard::Clipboard);
@@ -62,7 +60,7 @@ void QtPasteboard::clear()
 
 bool QtPasteboard::write(const std::vector<Item>& items)
 {
-    if (SafeMode::isOn() || clipboard_ == nullptr)
+    if (clipboard_ == nullptr)
         return false;
     // The desktop's clipboard holds one item: the items' types go into it in
     // order, the first item's bytes winning for a type offered twice.

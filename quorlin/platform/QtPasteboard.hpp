@@ -1,7 +1,8 @@
 // The desktop's clipboard through Qt. It holds one item; its change count
 // moves on each of our own writes and whenever another program takes the
 // clipboard over, but not when the desktop later confirms a write of ours.
-// While SafeMode is on it neither reads nor writes.
+// Only the running program makes one: the checks and the snapshots keep
+// their clipboard in memory.
 #pragma once
 
 #include <QObject>

@@ -57,6 +57,24 @@ while IFS= read -r hit; do
     complain "a view includes a Linux implementation: $hit"
 done < <(grep -rnE "$linuxHeaders" quorlin/views || true)
 
+# The checks are built into the program but kept apart from it: no product
+# file includes a check's header. The self-test mode is reached through its
+# own header outside checks/.
+while IFS= read -r hit; do
+    complain "a product file includes a check: $hit"
+done < <(grep -rnE '^#include "(quorlin/.*/checks/|QuorlinCore/Checks/)' --include='*.cpp' --include='*.hpp' \
+    quorlin QuorlinCore | grep -vE '^(quorlin/[^:]*/checks/|QuorlinCore/Checks/)' || true)
+
+# What reaches the user's desktop (keys posted, applications started, files
+# shown, the clipboard) is made by the running program's start alone, so the
+# self-test and the snapshots, which never run it, cannot reach the desktop
+# whatever they build.
+while IFS= read -r hit; do
+    complain "a real desktop facility is made outside the program's start: $hit"
+done < <(grep -rnE '\b(GioAppLauncher|QtPasteboard|LinuxEventPoster)\b|FileReveal::' --include='*.cpp' --include='*.hpp' \
+    quorlin | grep -vE '^quorlin/(app/NormalStart\.cpp|platform/(AppLauncher|QtPasteboard|LinuxEventPoster|FileReveal)\.[ch]pp):' \
+    | grep -vE '^[^:]*:[0-9]+: *//' || true)
+
 for folder in quorlin/views/*/; do
     name=$(basename "$folder")
     [[ " ${views[*]} " == *" $name "* ]] || complain "quorlin/views/$name is in no layer"
@@ -82,5 +100,5 @@ for view in "${views[@]}"; do
         || complain "quorlin/views/$view is not built as the library quorlin_views_$view"
 done
 
-[ $status -eq 0 ] && echo "every include runs to the same layer or one below it, and every layer is its folder's library"
+[ $status -eq 0 ] && echo "every include runs to the same layer or one below it, none into the checks, and every layer is its folder's library"
 exit $status

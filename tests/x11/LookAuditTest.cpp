@@ -255,7 +255,8 @@ TEST_P(LookAuditWalk, EveryWindowAndPage)
         const std::string look = walk.language + (dark ? " dark" : " light");
         for (const QSize size : sizes) {
             const std::string at = " at " + std::to_string(size.width()) + "×" + std::to_string(size.height());
-            std::unique_ptr<SettingsWindow> window(engineSettingsWindow(*engine, scheduler));
+            std::unique_ptr<SettingsWindow> window(
+                engineSettingsWindow(*engine, scheduler, Snapshots::previewDesktop()));
             window->resize(size);
             window->setMapAngle({ 20, 0 }, false);
             window->show();

@@ -119,7 +119,7 @@ TEST(SettingsWindow, ARecordedShortcutForATapReachesTheSettingsFile)
     });
     const QString settingsPath = config + QStringLiteral("/Quorlin/settings.json");
 
-    std::unique_ptr<SettingsWindow> window(engineSettingsWindow(*engine, scheduler));
+    std::unique_ptr<SettingsWindow> window(engineSettingsWindow(*engine, scheduler, Snapshots::previewDesktop()));
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), quorlin::testing::windowPatienceMS));
@@ -304,7 +304,7 @@ TEST(SettingsWindow, TheKeyboardChoosesSectionsAndKeepsItsPlaceInTheSidebar)
     QtScheduler scheduler;
     std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
     engine->start();
-    std::unique_ptr<SettingsWindow> window(engineSettingsWindow(*engine, scheduler));
+    std::unique_ptr<SettingsWindow> window(engineSettingsWindow(*engine, scheduler, Snapshots::previewDesktop()));
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), quorlin::testing::windowPatienceMS));

@@ -28,6 +28,7 @@
 #include "quorlin/app/LiveShellEngine.hpp"
 #include "quorlin/app/NormalStart.hpp"
 #include "quorlin/app/NotOpened.hpp"
+#include "quorlin/app/Snapshots.hpp"
 #include "quorlin/app/StatusMenu.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/ProbeModel.hpp"
@@ -115,7 +116,8 @@ protected:
         shell_ = std::make_unique<LiveShellEngine>(*engine_, *clock_);
         auto shellHandle = std::make_shared<QPointer<AppDelegate>>();
         AppDelegate::Hooks hooks = shellHooks(
-            *engine_, *clock_, [](const std::string&) {}, [](const std::string&) {}, shellHandle);
+            *engine_, *clock_, Snapshots::previewDesktop(), [](const std::string&) {}, [](const std::string&) {},
+            shellHandle);
         hooks.placesFile = QString::fromStdString((folder_ / "places.ini").string());
         hooks.autostartFolder = (folder_ / "autostart").string();
         hooks.alert = [](TextKey, TextKey) {};

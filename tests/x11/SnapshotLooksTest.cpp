@@ -30,7 +30,8 @@ TEST(SnapshotLooks, SettingsWindowTakesThem)
     quorlin::QtScheduler scheduler;
     const std::unique_ptr<quorlin::Engine> engine = quorlin::Snapshots::previewEngine(scheduler);
     quorlin::Snapshots::fillPreviewState(*engine, quorlin::Snapshots::sampleSettings(quorlin::Settings::defaults()));
-    std::unique_ptr<quorlin::SettingsWindow> window(quorlin::engineSettingsWindow(*engine, scheduler));
+    std::unique_ptr<quorlin::SettingsWindow> window(
+        quorlin::engineSettingsWindow(*engine, scheduler, quorlin::Snapshots::previewDesktop()));
     window->model().setFingers(5);
     window->model().setSelected(*quorlin::Gesture::fromCode("hold5"));
     window->refresh();

@@ -13,6 +13,8 @@
 #include "quorlin/app/StatusMenu.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/checks/EngineRig.hpp"
+#include "quorlin/platform/AppLauncher.hpp"
+#include "quorlin/platform/Pasteboard.hpp"
 #include "quorlin/platform/PostingAccess.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/platform/TouchInput.hpp"
@@ -166,7 +168,10 @@ bool everyPlaceSaysTheSame()
 
         // The settings window: a banner for each trouble, the sidebar's
         // status, then the General page.
-        const std::unique_ptr<SettingsWindow> window(engineSettingsWindow(engine, rig.clock, ShellActions {}));
+        RecordingAppLauncher apps;
+        MemoryPasteboard clipboard;
+        const std::unique_ptr<SettingsWindow> window(
+            engineSettingsWindow(engine, rig.clock, { apps, clipboard }, ShellActions {}));
         window->refresh();
         const std::vector<QString> assigned = labelTexts(*window);
         for (const std::string& sentence : sentences)

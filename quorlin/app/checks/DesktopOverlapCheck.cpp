@@ -13,7 +13,9 @@
 #include "quorlin/app/ProgramPageServices.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/checks/EngineRig.hpp"
+#include "quorlin/platform/AppLauncher.hpp"
 #include "quorlin/platform/DesktopGestures.hpp"
+#include "quorlin/platform/Pasteboard.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
@@ -288,8 +290,10 @@ void engineCases(CheckList& list)
                 system->app = "gnome-mouse-panel";
             parts.system = std::move(owned);
             Engine engine(std::move(parts), clock);
-            const EngineWindowParts window = engineWindowParts(engine);
-            const PageServices services = programPageServices(engine, {}, {}, {});
+            RecordingAppLauncher apps;
+            MemoryPasteboard clipboard;
+            const EngineWindowParts window = engineWindowParts(engine, { apps, clipboard });
+            const PageServices services = programPageServices(engine, { apps, clipboard }, {}, {}, {});
             passed = expectEqual("card's opener", installed, bool(window.engine.openTouchpadSettings))
                 && expectEqual("General page's opener", installed, bool(services.general.openAccessibilitySettings))
                 && passed;

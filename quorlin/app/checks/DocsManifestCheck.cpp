@@ -227,7 +227,7 @@ CheckResults run()
 
     {
         const bool passed = manifest.version == QuorlinInfo::version && !manifest.version.empty()
-            && manifest.reviewedVersion == HelpCoverage::reviewedVersion;
+            && manifest.reviewedVersion == helpReviewedVersion;
         checks.record("目録: 版（" + manifest.version + "）と、説明を読み直した版（" + manifest.reviewedVersion
                 + "）が入っている",
             passed, passed ? "" : "program " + std::string(QuorlinInfo::version));

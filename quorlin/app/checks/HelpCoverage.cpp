@@ -48,15 +48,15 @@ CheckResults run()
     CheckList checks;
     const std::string version(QuorlinInfo::version);
 
-    if (version == reviewedVersion)
+    if (version == helpReviewedVersion)
         checks.record("ヘルプとはじめの案内: この版（" + version + "）で読み直し済み", true);
     else
         checks.record("ヘルプとはじめの案内: 版が " + version
                 + " に上がった。ヘルプ（HelpPage）・「?"
                   "」の説明（HelpTip）・はじめの案内（Onboarding）を読み直して直し、"
-                  "HelpCoverage.reviewedVersion を \""
+                  "helpReviewedVersion（HelpSpot.hpp）を \""
                 + version + "\" にする",
-            false, "reviewed " + std::string(reviewedVersion) + ", program " + version);
+            false, "reviewed " + std::string(helpReviewedVersion) + ", program " + version);
 
     {
         const std::set<HelpSpot> linked = DocsManifest::linkedSpots();

@@ -10,10 +10,6 @@
 
 namespace quorlin::HelpCoverage {
 
-// The version for which the help page, the tips and the first-run guide were
-// last re-read; raised by hand after re-reading them.
-inline constexpr std::string_view reviewedVersion = "1.0.2";
-
 // The longest a tip may be, in user-perceived characters: longer tips overflow
 // their popover.
 inline constexpr std::size_t tipLimit = 260;

@@ -43,7 +43,6 @@ public:
 };
 
 // Collects what did not hold, and says it on standard error at the end.
-using EngineRig::Expect;
 
 std::string describe(const std::vector<Outcome>& outcomes)
 {
@@ -103,48 +102,48 @@ CheckResults runnerChecks()
         const std::string name = "アプリ: テキストを貼る割り当ては、クリップボードにテキストを入れ、⌘V を 1 "
                                  "回送り、少しあとに前の中身を戻す";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig({ s.paste }, true, {});
             rig.tap(3);
-            expect.that(rig.log->lent == std::vector<std::string> { "Hello\nworld" }, "lent after the tap");
-            expect.that(rig.log->posted.empty(), "posted before the wait: " + EngineRig::describe(rig.log->posted));
-            expect.that(rig.log->takenBack == 0, "taken back at once");
+            passed &= expect(rig.log->lent == std::vector<std::string> { "Hello\nworld" }, "lent after the tap");
+            passed
+                &= expect(rig.log->posted.empty(), "posted before the wait: " + EngineRig::describe(rig.log->posted));
+            passed &= expect(rig.log->takenBack == 0, "taken back at once");
             rig.advance(0.03);
-            expect.that(rig.log->posted == paste, "after 0.03 s posted " + EngineRig::describe(rig.log->posted));
-            expect.that(rig.log->takenBack == 0, "taken back after 0.03 s");
-            expect.that(rig.remaining() == 0, "steps remain");
+            passed &= expect(rig.log->posted == paste, "after 0.03 s posted " + EngineRig::describe(rig.log->posted));
+            passed &= expect(rig.log->takenBack == 0, "taken back after 0.03 s");
+            passed &= expect(rig.remaining() == 0, "steps remain");
             rig.advance(0.5);
-            expect.that(rig.log->takenBack == 0, "taken back after 0.53 s");
+            passed &= expect(rig.log->takenBack == 0, "taken back after 0.53 s");
             rig.advance(0.2);
-            expect.that(rig.log->takenBack == 1, "taken back " + std::to_string(rig.log->takenBack) + " times");
-            expect.that(rig.log->posted == paste, "posted at the end " + EngineRig::describe(rig.log->posted));
-            expect.that(rig.outcomes() == std::vector { Outcome::did(s.paste.action) }, describe(rig.outcomes()));
-            return expect.done();
+            passed &= expect(rig.log->takenBack == 1, "taken back " + std::to_string(rig.log->takenBack) + " times");
+            passed &= expect(rig.log->posted == paste, "posted at the end " + EngineRig::describe(rig.log->posted));
+            passed &= expect(rig.outcomes() == std::vector { Outcome::did(s.paste.action) }, describe(rig.outcomes()));
+            return passed;
         });
     }
     {
         const std::string name = "履歴には、送ったテキストの中身を出さない";
         checks.add(name, [&] {
             const std::string words = text(TextKey::resultSentText);
-            return (!words.empty() && words.find("Hello") == std::string::npos)
-                || EngineRig::failed(name, "\"" + words + "\"");
+            return expect((!words.empty() && words.find("Hello") == std::string::npos), "\"" + words + "\"");
         });
     }
     {
         const std::string name
             = "アプリ: ⌘V を送れないとき（許可が無い）は、クリップボードをすぐ元に戻し、履歴にそう出す";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig({ s.paste }, true, {});
             rig.tap(3);
             rig.log->allowed = false;
             rig.advance(0.03);
-            expect.that(rig.log->posted.empty(), "posted " + EngineRig::describe(rig.log->posted));
-            expect.that(rig.log->takenBack == 1, "not taken back at once");
+            passed &= expect(rig.log->posted.empty(), "posted " + EngineRig::describe(rig.log->posted));
+            passed &= expect(rig.log->takenBack == 1, "not taken back at once");
             rig.advance(2);
-            expect.that(rig.log->takenBack == 1, "taken back " + std::to_string(rig.log->takenBack) + " times");
-            expect.that(rig.outcomes() == std::vector { Outcome::noPermission() }, describe(rig.outcomes()));
-            return expect.done();
+            passed &= expect(rig.log->takenBack == 1, "taken back " + std::to_string(rig.log->takenBack) + " times");
+            passed &= expect(rig.outcomes() == std::vector { Outcome::noPermission() }, describe(rig.outcomes()));
+            return passed;
         });
     }
     {
@@ -153,17 +152,17 @@ CheckResults runnerChecks()
               "クリップボードの中身が大きすぎて覚えられないときは、貼らない（何も送らず、クリップボード"
               "にも触らない）";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig({ s.paste }, true, {});
             rig.log->clipboardHasRoom = false;
             rig.tap(3);
             rig.advance(2);
-            expect.that(rig.log->lent.empty(), "lent");
-            expect.that(rig.log->posted.empty(), "posted " + EngineRig::describe(rig.log->posted));
-            expect.that(rig.log->takenBack == 0, "taken back");
-            expect.that(rig.outcomes() == std::vector { Outcome::clipboardFull() }, describe(rig.outcomes()));
-            expect.that(rig.remaining() == 0, "steps remain");
-            return expect.done();
+            passed &= expect(rig.log->lent.empty(), "lent");
+            passed &= expect(rig.log->posted.empty(), "posted " + EngineRig::describe(rig.log->posted));
+            passed &= expect(rig.log->takenBack == 0, "taken back");
+            passed &= expect(rig.outcomes() == std::vector { Outcome::clipboardFull() }, describe(rig.outcomes()));
+            passed &= expect(rig.remaining() == 0, "steps remain");
+            return passed;
         });
     }
     {
@@ -171,7 +170,7 @@ CheckResults runnerChecks()
             = "アプリ: クリップボードがテキストを受け取らないときは、⌘V を送らず、履歴に貼れなかったと出す"
               "（「した」とは出さない）";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             // A desktop that ignores the program's clipboard writes, as Wayland
             // does for a program that is not in front.
             MemoryPasteboard pasteboard;
@@ -182,74 +181,76 @@ CheckResults runnerChecks()
             rig.tap(3);
             rig.advance(2);
             rig.log->pasteboard = nullptr;
-            expect.that(rig.log->lent.empty(), "lent");
-            expect.that(rig.log->posted.empty(), "posted " + EngineRig::describe(rig.log->posted));
-            expect.that(pasteboard.plainText() == "kept", "the pasteboard lost what it held");
-            expect.that(!Clipboard::isLent(), "a loan was left on record");
-            expect.that(rig.outcomes() == std::vector { Outcome::clipboardFull() }, describe(rig.outcomes()));
+            passed &= expect(rig.log->lent.empty(), "lent");
+            passed &= expect(rig.log->posted.empty(), "posted " + EngineRig::describe(rig.log->posted));
+            passed &= expect(pasteboard.plainText() == "kept", "the pasteboard lost what it held");
+            passed &= expect(!Clipboard::isLent(), "a loan was left on record");
+            passed &= expect(rig.outcomes() == std::vector { Outcome::clipboardFull() }, describe(rig.outcomes()));
             Clipboard::takeBack(pasteboard);
-            return expect.done();
+            return passed;
         });
     }
     {
         const std::string name
             = "アプリ: 続けて 2 回貼っても、クリップボードを戻すのは最後の 1 回（1 回目の戻しは取り消す）";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig({ s.paste }, true, {});
             rig.tap(3);
             rig.advance(0.13);
             rig.tap(3);
             rig.advance(0.03);
-            expect.that(rig.log->lent.size() == 2, "lent " + std::to_string(rig.log->lent.size()) + " texts");
-            expect.that(rig.log->posted.size() == 2 * paste.size(), "posted " + EngineRig::describe(rig.log->posted));
-            expect.that(rig.log->takenBack == 0, "taken back early");
+            passed &= expect(rig.log->lent.size() == 2, "lent " + std::to_string(rig.log->lent.size()) + " texts");
+            passed
+                &= expect(rig.log->posted.size() == 2 * paste.size(), "posted " + EngineRig::describe(rig.log->posted));
+            passed &= expect(rig.log->takenBack == 0, "taken back early");
             rig.advance(0.7);
-            expect.that(rig.log->takenBack == 1, "taken back " + std::to_string(rig.log->takenBack) + " times");
-            return expect.done();
+            passed &= expect(rig.log->takenBack == 1, "taken back " + std::to_string(rig.log->takenBack) + " times");
+            return passed;
         });
     }
     {
         const std::string name
             = "アプリ: 貼ったあと、戻す前に終了するときは、その場でクリップボードを戻す（あとからもう一度は戻さない）";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig({ s.paste }, true, {});
             rig.tap(3);
             rig.advance(0.03);
             rig.engine->stop();
-            expect.that(rig.log->takenBack == 1, "not taken back at the stop");
+            passed &= expect(rig.log->takenBack == 1, "not taken back at the stop");
             rig.advance(5);
-            expect.that(rig.log->takenBack == 1, "taken back " + std::to_string(rig.log->takenBack) + " times");
-            return expect.done();
+            passed &= expect(rig.log->takenBack == 1, "taken back " + std::to_string(rig.log->takenBack) + " times");
+            return passed;
         });
     }
     {
         const std::string name = "アプリ: 貼る前（⌘V の前）に一時停止したら、⌘V を送らず、クリップボードをすぐ戻す";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig({ s.paste }, true, {});
             rig.tap(3);
             rig.engine->setPaused(true);
             rig.advance(2);
-            expect.that(rig.log->posted.empty(), "posted " + EngineRig::describe(rig.log->posted));
-            expect.that(rig.log->lent.size() == 1, "lent " + std::to_string(rig.log->lent.size()));
-            expect.that(rig.log->takenBack == 1, "taken back " + std::to_string(rig.log->takenBack) + " times");
-            expect.that(rig.outcomes() == std::vector { Outcome::stopped(HoldEnd::paused) }, describe(rig.outcomes()));
-            return expect.done();
+            passed &= expect(rig.log->posted.empty(), "posted " + EngineRig::describe(rig.log->posted));
+            passed &= expect(rig.log->lent.size() == 1, "lent " + std::to_string(rig.log->lent.size()));
+            passed &= expect(rig.log->takenBack == 1, "taken back " + std::to_string(rig.log->takenBack) + " times");
+            passed &= expect(
+                rig.outcomes() == std::vector { Outcome::stopped(HoldEnd::paused) }, describe(rig.outcomes()));
+            return passed;
         });
     }
     {
         const std::string name = "アプリ: テキストを打つ割り当ては、1 文字ずつ間を空けて送る（改行は Return "
                                  "キー）。貼る道具（クリップボード）は使わない";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig({ s.typing }, true, {});
             rig.tap(3);
-            expect.that(rig.typed() == "a", "typed at once \"" + rig.typed() + "\"");
+            passed &= expect(rig.typed() == "a", "typed at once \"" + rig.typed() + "\"");
             rig.advance(1);
-            expect.that(rig.typed() == "ab⏎cd", "typed \"" + rig.typed() + "\"");
-            expect.that(rig.log->lent.empty() && rig.log->takenBack == 0, "the clipboard was used");
+            passed &= expect(rig.typed() == "ab⏎cd", "typed \"" + rig.typed() + "\"");
+            passed &= expect(rig.log->lent.empty() && rig.log->takenBack == 0, "the clipboard was used");
             std::vector<int> textless;
             for (const Posted& event : rig.log->posted) {
                 if (!event.text)
@@ -257,30 +258,31 @@ CheckResults runnerChecks()
             }
             const std::vector<int> returnKey = { EngineRig::expected(Shortcut("return")).front().key,
                 EngineRig::expected(Shortcut("return")).back().key };
-            expect.that(textless == returnKey, "events without text " + EngineRig::describe(rig.log->posted));
-            expect.that(rig.log->posted.size() == 10, "posted " + std::to_string(rig.log->posted.size()) + " events");
-            expect.that(rig.remaining() == 0, "steps remain");
-            expect.that(rig.outcomes() == std::vector { Outcome::did(s.typing.action) }, describe(rig.outcomes()));
-            return expect.done();
+            passed &= expect(textless == returnKey, "events without text " + EngineRig::describe(rig.log->posted));
+            passed
+                &= expect(rig.log->posted.size() == 10, "posted " + std::to_string(rig.log->posted.size()) + " events");
+            passed &= expect(rig.remaining() == 0, "steps remain");
+            passed &= expect(rig.outcomes() == std::vector { Outcome::did(s.typing.action) }, describe(rig.outcomes()));
+            return passed;
         });
     }
     {
         const std::string name
             = "アプリ: 打っている途中で前面のアプリが替わったら、残りを送らない（履歴に「途中で止めた」）";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig({ s.typing }, true, {});
             rig.tap(3);
             rig.front = "com.example.other";
             rig.advance(1);
-            expect.that(rig.typed() == "a", "typed \"" + rig.typed() + "\"");
-            expect.that(rig.remaining() == 0, "steps remain");
-            expect.that(
+            passed &= expect(rig.typed() == "a", "typed \"" + rig.typed() + "\"");
+            passed &= expect(rig.remaining() == 0, "steps remain");
+            passed &= expect(
                 rig.outcomes() == std::vector { Outcome::stopped(HoldEnd::appChanged) }, describe(rig.outcomes()));
             const std::string app = text(TextKey::holdEndApp);
             const std::string stopped = InterfaceLanguage::shared().text(TextKey::resultStopped, { app });
-            expect.that(stopped.find(app) != std::string::npos, "\"" + stopped + "\"");
-            return expect.done();
+            passed &= expect(stopped.find(app) != std::string::npos, "\"" + stopped + "\"");
+            return passed;
         });
     }
     {
@@ -289,7 +291,7 @@ CheckResults runnerChecks()
               "打っている途中に別のジェスチャーをしても、何も割り込ませない（「前の操作の途中」）。一時"
               "停止で残りをやめ、再開後は今までどおり";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig({ s.typing, s.key }, true, {});
             rig.tap(3);
             rig.tap(4);
@@ -300,54 +302,54 @@ CheckResults runnerChecks()
             rig.advance(1);
             rig.engine->setPaused(false);
             rig.tap(4);
-            expect.that(typed == "a", "typed while busy \"" + typed + "\"");
-            expect.that(newest == Outcome::busy(), "newest " + (newest ? newest->debugText() : "none"));
+            passed &= expect(typed == "a", "typed while busy \"" + typed + "\"");
+            passed &= expect(newest == Outcome::busy(), "newest " + (newest ? newest->debugText() : "none"));
             const std::string now = rig.typed();
-            expect.that(now.starts_with("a") && now.find('b') == std::string::npos, "typed \"" + now + "\"");
+            passed &= expect(now.starts_with("a") && now.find('b') == std::string::npos, "typed \"" + now + "\"");
             const std::vector<Outcome> wanted
                 = { Outcome::stopped(HoldEnd::paused), Outcome::busy(), Outcome::sent(*s.key.action.get<Shortcut>()) };
-            expect.that(rig.outcomes() == wanted, describe(rig.outcomes()));
+            passed &= expect(rig.outcomes() == wanted, describe(rig.outcomes()));
             const Events w = EngineRig::expected(command("w"));
             const Events& posted = rig.log->posted;
-            expect.that(posted.size() >= 2 && w.size() == 2 && posted[posted.size() - 2].modifiers == w[0].modifiers
+            passed &= expect(posted.size() >= 2 && w.size() == 2 && posted[posted.size() - 2].modifiers == w[0].modifiers
                     && posted.back().modifiers == w[1].modifiers,
                 "last events " + EngineRig::describe(posted));
-            return expect.done();
+            return passed;
         });
     }
     {
         const std::string name = "アプリ: 途中で割り当てが消えたら、残りを送らない";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig({ s.typing }, true, {});
             rig.tap(3);
             rig.engine->useSettings(EngineRig::settingsWith({}));
             rig.advance(1);
-            expect.that(rig.typed() == "a", "typed \"" + rig.typed() + "\"");
-            expect.that(rig.outcomes() == std::vector { Outcome::stopped(HoldEnd::assignmentChanged) },
+            passed &= expect(rig.typed() == "a", "typed \"" + rig.typed() + "\"");
+            passed &= expect(rig.outcomes() == std::vector { Outcome::stopped(HoldEnd::assignmentChanged) },
                 describe(rig.outcomes()));
-            return expect.done();
+            return passed;
         });
     }
     {
         const std::string name = "アプリ: 途中でスリープやロックに入ったら、残りを送らない";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig({ s.typing }, true, {});
             rig.tap(3);
             rig.engine->handle(TouchSource::Event::makePower("will sleep"));
             rig.advance(1);
-            expect.that(rig.typed() == "a", "typed \"" + rig.typed() + "\"");
-            expect.that(
+            passed &= expect(rig.typed() == "a", "typed \"" + rig.typed() + "\"");
+            passed &= expect(
                 rig.outcomes() == std::vector { Outcome::stopped(HoldEnd::touchesUnknown) }, describe(rig.outcomes()));
-            return expect.done();
+            return passed;
         });
     }
     {
         const std::string name
             = "アプリ: キーの連続は、順に送り、書いた待ちのぶん待つ。途中で前面のアプリが替わっても続ける";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig({ s.sequence }, true, {});
             rig.tap(3);
             const Events p0 = rig.log->posted;
@@ -359,46 +361,48 @@ CheckResults runnerChecks()
             const std::size_t left = rig.remaining();
             rig.advance(0.2);
             const Events c = EngineRig::expected(command("c"));
-            expect.that(p0 == c, "first " + EngineRig::describe(p0));
-            expect.that(p1 == joined({ c, EngineRig::expected(command("tab")) }), "then " + EngineRig::describe(p1));
-            expect.that(p2 == p1, "during the wait " + EngineRig::describe(p2));
-            expect.that(left > 0, "no steps left during the wait");
-            expect.that(rig.log->posted == joined({ p1, EngineRig::expected(command("v")) }),
+            passed &= expect(p0 == c, "first " + EngineRig::describe(p0));
+            passed
+                &= expect(p1 == joined({ c, EngineRig::expected(command("tab")) }), "then " + EngineRig::describe(p1));
+            passed &= expect(p2 == p1, "during the wait " + EngineRig::describe(p2));
+            passed &= expect(left > 0, "no steps left during the wait");
+            passed &= expect(rig.log->posted == joined({ p1, EngineRig::expected(command("v")) }),
                 "at the end " + EngineRig::describe(rig.log->posted));
-            expect.that(rig.remaining() == 0, "steps remain");
-            expect.that(rig.outcomes() == std::vector { Outcome::did(s.sequence.action) }, describe(rig.outcomes()));
-            return expect.done();
+            passed &= expect(rig.remaining() == 0, "steps remain");
+            passed
+                &= expect(rig.outcomes() == std::vector { Outcome::did(s.sequence.action) }, describe(rig.outcomes()));
+            return passed;
         });
     }
     {
         const std::string name = "アプリ: キーの連続の途中で Quorlin のウィンドウが前に来たら、残りを送らない";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig({ s.sequence }, true, {});
             rig.tap(3);
             rig.advance(0.03);
             rig.front = "app.example.own";
             rig.advance(1);
-            expect.that(
+            passed &= expect(
                 rig.log->posted == joined({ EngineRig::expected(command("c")), EngineRig::expected(command("tab")) }),
                 "posted " + EngineRig::describe(rig.log->posted));
-            expect.that(
+            passed &= expect(
                 rig.outcomes() == std::vector { Outcome::stopped(HoldEnd::appChanged) }, describe(rig.outcomes()));
-            return expect.done();
+            return passed;
         });
     }
     {
         const std::string name = "アプリ: キーの連続の途中に送れないキーがあれば、そこでやめて履歴に出す";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig({ s.broken }, true, {});
             rig.tap(3);
             rig.advance(1);
-            expect.that(
+            passed &= expect(
                 rig.log->posted == EngineRig::expected(command("c")), "posted " + EngineRig::describe(rig.log->posted));
-            expect.that(rig.remaining() == 0, "steps remain");
-            expect.that(rig.outcomes() == std::vector { Outcome::unknownKey("☃") }, describe(rig.outcomes()));
-            return expect.done();
+            passed &= expect(rig.remaining() == 0, "steps remain");
+            passed &= expect(rig.outcomes() == std::vector { Outcome::unknownKey("☃") }, describe(rig.outcomes()));
+            return passed;
         });
     }
     {
@@ -407,7 +411,7 @@ CheckResults runnerChecks()
               "開く割り当ては、頼むことを 1 回だけ「開く」所に渡し、キーは送らない。開かなかったときは"
               "理由を履歴に出す";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig({ s.app, s.link, s.file, s.pinchShortcut }, true, {});
             rig.tap(3);
             rig.tap(4);
@@ -417,23 +421,23 @@ CheckResults runnerChecks()
             const std::vector<OpenRequest> wanted
                 = { OpenRequest::app("com.apple.Notes"), OpenRequest::link(s.link.action.get<LinkTarget>()->url),
                       OpenRequest::file("~/Documents/a.pdf"), OpenRequest::file("~/Documents/a.pdf") };
-            expect.that(rig.log->asked == wanted, std::to_string(rig.log->asked.size()) + " requests");
-            expect.that(rig.log->posted.empty(), "posted " + EngineRig::describe(rig.log->posted));
-            expect.that(rig.log->lent.empty(), "lent");
+            passed &= expect(rig.log->asked == wanted, std::to_string(rig.log->asked.size()) + " requests");
+            passed &= expect(rig.log->posted.empty(), "posted " + EngineRig::describe(rig.log->posted));
+            passed &= expect(rig.log->lent.empty(), "lent");
             const std::vector<Outcome> outcomes = { Outcome::opened("Thing"), Outcome::opened("Thing"),
                 Outcome::opened("Thing"), Outcome::notOpened(OpenRefusal::fileKind) };
-            expect.that(rig.outcomes() == outcomes, describe(rig.outcomes()));
+            passed &= expect(rig.outcomes() == outcomes, describe(rig.outcomes()));
             const std::string why = text(TextKey::whyFileKind);
             const std::string notOpened = InterfaceLanguage::shared().text(TextKey::resultNotOpened, { why });
-            expect.that(notOpened.find(why) != std::string::npos, "\"" + notOpened + "\"");
-            return expect.done();
+            passed &= expect(notOpened.find(why) != std::string::npos, "\"" + notOpened + "\"");
+            return passed;
         });
     }
     {
         const std::string name
             = "アプリ: 起動に失敗した開く割り当ては「開かなかった（失敗）」と履歴に出し、「開いた」とは出さない";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             RecordingAppLauncher launcher;
             launcher.apps = { { "com.apple.Notes", "Notes" } };
             launcher.startsSucceed = false;
@@ -448,40 +452,40 @@ CheckResults runnerChecks()
             rig.log->opener = nullptr;
             const std::vector<std::string> started
                 = { "app com.apple.Notes", "link https://www.example.com/x", "app com.apple.Notes" };
-            expect.that(launcher.started == started, std::to_string(launcher.started.size()) + " starts");
+            passed &= expect(launcher.started == started, std::to_string(launcher.started.size()) + " starts");
             const std::vector<Outcome> outcomes = { Outcome::notOpened(OpenRefusal::failed),
                 Outcome::notOpened(OpenRefusal::failed), Outcome::opened("Notes") };
-            expect.that(rig.outcomes() == outcomes, describe(rig.outcomes()));
-            return expect.done();
+            passed &= expect(rig.outcomes() == outcomes, describe(rig.outcomes()));
+            return passed;
         });
     }
     {
         const std::string name = "アプリ: ショートカットを実行する割り当ては、名前を渡して「実行した」と履歴に出す";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig({ s.shortcut }, true, {});
             rig.log->openAnswer = OpenResult::opened("Start Focus");
             rig.tap(3);
-            expect.that(rig.log->asked == std::vector { OpenRequest::shortcut("Start Focus") },
+            passed &= expect(rig.log->asked == std::vector { OpenRequest::shortcut("Start Focus") },
                 std::to_string(rig.log->asked.size()) + " requests");
-            expect.that(rig.outcomes() == std::vector { Outcome::ran("Start Focus") }, describe(rig.outcomes()));
-            return expect.done();
+            passed &= expect(rig.outcomes() == std::vector { Outcome::ran("Start Focus") }, describe(rig.outcomes()));
+            return passed;
         });
     }
     {
         const std::string name = "アプリ: Quorlin のウィンドウが前のとき・一時停止中は、キー以外の割り当ても何もしない";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig({ s.app }, true, {});
             rig.front = "app.example.own";
             rig.tap(3);
             rig.front = "com.example.editor";
             rig.engine->setPaused(true);
             rig.tap(3);
-            expect.that(rig.log->asked.empty(), std::to_string(rig.log->asked.size()) + " requests");
-            expect.that(
+            passed &= expect(rig.log->asked.empty(), std::to_string(rig.log->asked.size()) + " requests");
+            passed &= expect(
                 rig.outcomes() == std::vector { Outcome::ownWindow(), Outcome::paused() }, describe(rig.outcomes()));
-            return expect.done();
+            return passed;
         });
     }
     return checks.take();

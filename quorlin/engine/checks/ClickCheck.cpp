@@ -88,10 +88,9 @@ CheckResults run()
             rig.feed({}, 2);
             rig.tick(3);
             const int last = rig.keyDowns();
-            return (a == 0 && b == 0 && c == 1 && last == 1)
-                || EngineRig::failed(name,
-                    "key-downs " + std::to_string(a) + ", " + std::to_string(b) + ", " + std::to_string(c) + ", "
-                        + std::to_string(last));
+            return expect((a == 0 && b == 0 && c == 1 && last == 1),
+                "key-downs " + std::to_string(a) + ", " + std::to_string(b) + ", " + std::to_string(c) + ", "
+                    + std::to_string(last));
         });
     }
     {
@@ -107,7 +106,7 @@ CheckResults run()
             rig.tick(0.5);
             rig.feed({}, 0.52);
             rig.tick(1.5);
-            return rig.log->posted.empty() || EngineRig::failed(name, "posted " + EngineRig::describe(rig.log->posted));
+            return expect(rig.log->posted.empty(), "posted " + EngineRig::describe(rig.log->posted));
         });
     }
     {
@@ -126,7 +125,7 @@ CheckResults run()
             rig.tick(1.25);
             rig.feed({}, 1.6);
             rig.tick(2.5);
-            return rig.log->posted.empty() || EngineRig::failed(name, "posted " + EngineRig::describe(rig.log->posted));
+            return expect(rig.log->posted.empty(), "posted " + EngineRig::describe(rig.log->posted));
         });
     }
     {
@@ -148,10 +147,9 @@ CheckResults run()
             runLoopFor(0.1);
             const int last = rig.keyDowns();
             const double waited = t1 - t0;
-            return (a == 0 && last == 1 && waited >= 0.015 && waited < 1)
-                || EngineRig::failed(name,
-                    "key-downs " + std::to_string(a) + " then " + std::to_string(last) + " after "
-                        + std::to_string(waited) + " s");
+            return expect((a == 0 && last == 1 && waited >= 0.015 && waited < 1),
+                "key-downs " + std::to_string(a) + " then " + std::to_string(last) + " after " + std::to_string(waited)
+                    + " s");
         });
     }
     return checks.take();

@@ -1,7 +1,5 @@
 #include "quorlin/engine/checks/EngineRig.hpp"
 
-#include "QuorlinCore/SelfTest/CheckResult.hpp"
-
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -149,12 +147,6 @@ Settings settingsWith(std::vector<Assignment> assignments, std::vector<AppGroup>
     Settings settings(Tuning(), std::move(assignments));
     settings.appGroups = std::move(groups);
     return settings;
-}
-
-bool failed(const std::string&, const std::string& why)
-{
-    CheckNotes::mismatch(why);
-    return false;
 }
 
 bool Log::nothingDone() const

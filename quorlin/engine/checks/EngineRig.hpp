@@ -1,7 +1,6 @@
 // Pieces the engine's check rigs share: a settings store on a disk held in
 // memory, an approval store that writes nowhere, a key sender that records,
-// sample assignments, the line a failing case writes on standard error, and
-// the rig itself: a real engine whose every outside effect goes into a log,
+// sample assignments, and the rig itself: a real engine whose every outside effect goes into a log,
 // with a pretend clock and timer queue that only the case moves.
 #pragma once
 
@@ -57,28 +56,6 @@ Assignment sample(Gesture gesture, AssignmentAction action);
 Settings settingsWith(std::vector<Assignment> assignments);
 // The same with these application groups.
 Settings settingsWith(std::vector<Assignment> assignments, std::vector<AppGroup> groups);
-// Notes why the running case failed (the self-test prints it), and gives false.
-bool failed(const std::string& name, const std::string& why);
-
-// Gathers what a case expected and did not see; done() is the case's result,
-// and a miss writes every reason through failed().
-class Expect {
-public:
-    explicit Expect(std::string name)
-        : name_(std::move(name))
-    {
-    }
-    void that(bool holds, const std::string& what)
-    {
-        if (!holds)
-            misses_ += (misses_.empty() ? "" : "; ") + what;
-    }
-    bool done() const { return misses_.empty() || failed(name_, misses_); }
-
-private:
-    std::string name_;
-    std::string misses_;
-};
 std::string describe(const std::vector<KeySender::Posted>& events);
 // Whether the event is a modifier key pressed or released by itself.
 bool modifierAlone(const KeySender::Posted& event);

@@ -30,7 +30,6 @@ namespace {
 using Posted = KeySender::Posted;
 using Outcome = Engine::Outcome;
 using Phase = ClickFilter::Phase;
-using EngineRig::Expect;
 using EngineRig::runLoopFor;
 
 // The events the recording key sender gives for the keys the cases use.
@@ -370,20 +369,20 @@ public:
         const std::vector<double>& at = rig_.log->postedAt;
         const std::optional<FiredGesture>& latest = rig_.engine->latest();
         const Outcome::Held* held = latest ? latest->outcome.as<Outcome::Held>() : nullptr;
-        Expect expect(name);
-        expect.that(placed_.empty(), "the frame itself posted " + show(placed_));
-        expect.that(rig_.posted() == Events { D, U }, "the timers left " + show(rig_.posted()));
+        bool passed = true;
+        passed &= expect(placed_.empty(), "the frame itself posted " + show(placed_));
+        passed &= expect(rig_.posted() == Events { D, U }, "the timers left " + show(rig_.posted()));
         // Only the silence lets go of a key whose fingers still rest; any
         // other reason means something else ended the hold.
-        expect.that(held && held->why == HoldEnd::silence,
+        passed &= expect(held && held->why == HoldEnd::silence,
             "the hold ended as " + (latest ? latest->outcome.debugText() : std::string("nothing")));
         if (at.size() == 2) {
             const double pressed = at[0] - placedAt_;
             const double heldFor = at[1] - at[0];
-            expect.that(pressed >= 0.3, "pressed after " + std::to_string(pressed) + " s");
-            expect.that(heldFor >= 0.6, "let go " + std::to_string(heldFor) + " s after the press");
+            passed &= expect(pressed >= 0.3, "pressed after " + std::to_string(pressed) + " s");
+            passed &= expect(heldFor >= 0.6, "let go " + std::to_string(heldFor) + " s after the press");
         }
-        return expect.done();
+        return passed;
     }
 
 private:
@@ -428,23 +427,22 @@ void pressAndRelease(CheckList& checks, const Shared& shared, std::shared_ptr<La
             const Events p3 = rig.posted();
             rig.lift();
             const Events p4 = rig.posted();
-            Expect expect(name);
-            expect.that(p1.empty(), "before 0.3 s posted " + show(p1));
-            expect.that(p2 == Events { D }, "after 0.58 s posted " + show(p2));
-            expect.that(p3 == Events { D }, "with fewer fingers posted " + show(p3));
-            expect.that(p4 == Events { D, U }, "after the lift posted " + show(p4));
-            return expect.done();
+            bool passed = true;
+            passed &= expect(p1.empty(), "before 0.3 s posted " + show(p1));
+            passed &= expect(p2 == Events { D }, "after 0.58 s posted " + show(p2));
+            passed &= expect(p3 == Events { D }, "with fewer fingers posted " + show(p3));
+            passed &= expect(p4 == Events { D, U }, "after the lift posted " + show(p4));
+            return passed;
         });
     }
     {
         const std::string name = "アプリ: 次に置けばまた押し、離せばまた離す（押すと離すは 1 回ずつ）";
         checks.add(name, [&] {
             if (!first)
-                return EngineRig::failed(name, "the rig of the case before is missing");
+                return expect(false, "the rig of the case before is missing");
             first->rest(5, 0.5);
             first->lift();
-            return first->posted() == Events { D, U, D, U }
-            || EngineRig::failed(name, "posted " + show(first->posted()));
+            return expect(first->posted() == Events { D, U, D, U }, "posted " + show(first->posted()));
         });
     }
     first.reset();
@@ -461,11 +459,11 @@ void pressAndRelease(CheckList& checks, const Shared& shared, std::shared_ptr<La
             const Events p2 = rig.posted();
             rig.lift();
             const Events p3 = rig.posted();
-            Expect expect(name);
-            expect.that(p1.empty(), "the tick at 0.29 s posted " + show(p1));
-            expect.that(p2 == Events { D }, "the tick at 0.31 s left " + show(p2));
-            expect.that(p3 == Events { D, U }, "the lift left " + show(p3));
-            return expect.done();
+            bool passed = true;
+            passed &= expect(p1.empty(), "the tick at 0.29 s posted " + show(p1));
+            passed &= expect(p2 == Events { D }, "the tick at 0.31 s left " + show(p2));
+            passed &= expect(p3 == Events { D, U }, "the lift left " + show(p3));
+            return passed;
         });
     }
     {
@@ -484,11 +482,11 @@ void pressAndRelease(CheckList& checks, const Shared& shared, std::shared_ptr<La
             rig->rest(5, 0.5);
             rig->lift();
             const Events p3 = rig->posted();
-            Expect expect(name);
-            expect.that(p1 == Events { D, U }, "pausing left " + show(p1));
-            expect.that(p2 == p1, "while paused posted " + show(p2));
-            expect.that(p3 == Events { D, U, D, U }, "after resuming posted " + show(p3));
-            return expect.done();
+            bool passed = true;
+            passed &= expect(p1 == Events { D, U }, "pausing left " + show(p1));
+            passed &= expect(p2 == p1, "while paused posted " + show(p2));
+            passed &= expect(p3 == Events { D, U, D, U }, "after resuming posted " + show(p3));
+            return passed;
         });
     }
     {
@@ -505,11 +503,11 @@ void pressAndRelease(CheckList& checks, const Shared& shared, std::shared_ptr<La
             rig->rest(5, 1);
             rig->lift();
             const Events p3 = rig->posted();
-            Expect expect(name);
-            expect.that(p1 == Events { D }, "adding an assignment left " + show(p1));
-            expect.that(p2 == Events { D, U }, "removing the hold left " + show(p2));
-            expect.that(p3 == p2, "the same touch went on to post " + show(p3));
-            return expect.done();
+            bool passed = true;
+            passed &= expect(p1 == Events { D }, "adding an assignment left " + show(p1));
+            passed &= expect(p2 == Events { D, U }, "removing the hold left " + show(p2));
+            passed &= expect(p3 == p2, "the same touch went on to post " + show(p3));
+            return passed;
         });
     }
     {
@@ -524,10 +522,10 @@ void pressAndRelease(CheckList& checks, const Shared& shared, std::shared_ptr<La
             rig->rest(5, 1);
             rig->lift();
             const Events p2 = rig->posted();
-            Expect expect(name);
-            expect.that(p1 == Events { D, U }, "changing the key left " + show(p1));
-            expect.that(p2 == p1, "the same touch went on to post " + show(p2));
-            return expect.done();
+            bool passed = true;
+            passed &= expect(p1 == Events { D, U }, "changing the key left " + show(p1));
+            passed &= expect(p2 == p1, "the same touch went on to post " + show(p2));
+            return passed;
         });
     }
     {
@@ -544,11 +542,11 @@ void pressAndRelease(CheckList& checks, const Shared& shared, std::shared_ptr<La
             rig->rest(5, 1);
             rig->lift();
             const Events p2 = rig->posted();
-            Expect expect(name);
-            expect.that(most == 0, "released within the first 299 s");
-            expect.that(p1 == Events { D, U }, "after 301 s posted " + show(p1));
-            expect.that(p2 == p1, "the same touch went on to post " + show(p2));
-            return expect.done();
+            bool passed = true;
+            passed &= expect(most == 0, "released within the first 299 s");
+            passed &= expect(p1 == Events { D, U }, "after 301 s posted " + show(p1));
+            passed &= expect(p2 == p1, "the same touch went on to post " + show(p2));
+            return passed;
         });
     }
     {
@@ -563,11 +561,11 @@ void pressAndRelease(CheckList& checks, const Shared& shared, std::shared_ptr<La
             rig->rest(5, 1);
             rig->lift();
             const Events p3 = rig->posted();
-            Expect expect(name);
-            expect.that(p1 == Events { D }, "after 9.02 s of quiet posted " + show(p1));
-            expect.that(p2 == Events { D, U }, "after 10.52 s of quiet posted " + show(p2));
-            expect.that(p3 == p2, "reports coming back posted " + show(p3));
-            return expect.done();
+            bool passed = true;
+            passed &= expect(p1 == Events { D }, "after 9.02 s of quiet posted " + show(p1));
+            passed &= expect(p2 == Events { D, U }, "after 10.52 s of quiet posted " + show(p2));
+            passed &= expect(p3 == p2, "reports coming back posted " + show(p3));
+            return passed;
         });
     }
     {
@@ -597,17 +595,13 @@ void pressAndRelease(CheckList& checks, const Shared& shared, std::shared_ptr<La
             quit->engine->stop();
             quit->engine->stop();
             const Events p3 = quit->posted();
-            Expect expect(name);
-            std::vector<std::string> wrong;
-            for (const auto& [text, passed] : results) {
-                if (!passed)
-                    wrong.push_back(text);
-            }
-            expect.that(results.size() == 4 && wrong.empty(), "power events that went wrong: " + quotedList(wrong));
-            expect.that(p1 == Events { D, U }, "a cut touch stream left " + show(p1));
-            expect.that(p2 == p1, "after the cut the touch posted " + show(p2));
-            expect.that(p3 == Events { D, U }, "stopping twice left " + show(p3));
-            return expect.done();
+            bool passed = expect(results.size() == 4, std::to_string(results.size()) + " power events, not 4");
+            for (const auto& [text, held] : results)
+                passed &= expect(held, "the power event went wrong: " + text);
+            passed &= expect(p1 == Events { D, U }, "a cut touch stream left " + show(p1));
+            passed &= expect(p2 == p1, "after the cut the touch posted " + show(p2));
+            passed &= expect(p3 == Events { D, U }, "stopping twice left " + show(p3));
+            return passed;
         });
     }
     {
@@ -626,10 +620,10 @@ void pressAndRelease(CheckList& checks, const Shared& shared, std::shared_ptr<La
             rig.rest(5, 0.5);
             rig.lift();
             const Events p2 = rig.posted();
-            Expect expect(name);
-            expect.that(p1.empty(), "after the cut the tick posted " + show(p1));
-            expect.that(p2 == Events { D, U }, "the next touch left " + show(p2));
-            return expect.done();
+            bool passed = true;
+            passed &= expect(p1.empty(), "after the cut the tick posted " + show(p1));
+            passed &= expect(p2 == Events { D, U }, "the next touch left " + show(p2));
+            return passed;
         });
     }
     {
@@ -646,11 +640,11 @@ void pressAndRelease(CheckList& checks, const Shared& shared, std::shared_ptr<La
             rig->rest(5, 1);
             rig->lift();
             const Events p3 = rig->posted();
-            Expect expect(name);
-            expect.that(p1 == Events { D }, "with the rights a state check left " + show(p1));
-            expect.that(p2 == Events { D, U }, "without them two state checks left " + show(p2));
-            expect.that(p3 == p2, "the same touch went on to post " + show(p3));
-            return expect.done();
+            bool passed = true;
+            passed &= expect(p1 == Events { D }, "with the rights a state check left " + show(p1));
+            passed &= expect(p2 == Events { D, U }, "without them two state checks left " + show(p2));
+            passed &= expect(p3 == p2, "the same touch went on to post " + show(p3));
+            return passed;
         });
     }
     {
@@ -665,10 +659,10 @@ void pressAndRelease(CheckList& checks, const Shared& shared, std::shared_ptr<La
             rig.log->allowed = true;
             rig.rest(5, 0.5);
             rig.lift();
-            Expect expect(name);
-            expect.that(p1.empty(), "without the right posted " + show(p1));
-            expect.that(rig.posted() == Events { D, U }, "with it again posted " + show(rig.posted()));
-            return expect.done();
+            bool passed = true;
+            passed &= expect(p1.empty(), "without the right posted " + show(p1));
+            passed &= expect(rig.posted() == Events { D, U }, "with it again posted " + show(rig.posted()));
+            return passed;
         });
     }
     if (realTimer)
@@ -691,11 +685,11 @@ void pressAndRelease(CheckList& checks, const Shared& shared, std::shared_ptr<La
             only->front = "com.example.browser";
             only->engine->frontAppChanged();
             const Events p3 = only->posted();
-            Expect expect(name);
-            expect.that(p1 == Events { D }, "another application where it applies left " + show(p1));
-            expect.that(p2 == Events { D, U }, "the own window left " + show(p2));
-            expect.that(p3 == Events { D, U }, "an application where it does not apply left " + show(p3));
-            return expect.done();
+            bool passed = true;
+            passed &= expect(p1 == Events { D }, "another application where it applies left " + show(p1));
+            passed &= expect(p2 == Events { D, U }, "the own window left " + show(p2));
+            passed &= expect(p3 == Events { D, U }, "an application where it does not apply left " + show(p3));
+            return passed;
         });
     }
     {
@@ -716,12 +710,12 @@ void pressAndRelease(CheckList& checks, const Shared& shared, std::shared_ptr<La
             missing.apply(settingsWith(grouped, {}));
             missing.rest(5, 0.5);
             const Events p4 = missing.posted();
-            Expect expect(name);
-            expect.that(p1 == Events { D }, "in the group's application posted " + show(p1));
-            expect.that(p2 == Events { D }, "renaming the group left " + show(p2));
-            expect.that(p3 == Events { D, U }, "the editor leaving the group left " + show(p3));
-            expect.that(p4.empty(), "a missing group posted " + show(p4));
-            return expect.done();
+            bool passed = true;
+            passed &= expect(p1 == Events { D }, "in the group's application posted " + show(p1));
+            passed &= expect(p2 == Events { D }, "renaming the group left " + show(p2));
+            passed &= expect(p3 == Events { D, U }, "the editor leaving the group left " + show(p3));
+            passed &= expect(p4.empty(), "a missing group posted " + show(p4));
+            return passed;
         });
     }
     {
@@ -737,10 +731,10 @@ void pressAndRelease(CheckList& checks, const Shared& shared, std::shared_ptr<La
             Rig elsewhere({ onlyIn(hold, { "com.example.browser" }) });
             elsewhere.rest(5, 1);
             elsewhere.lift();
-            Expect expect(name);
-            expect.that(own.posted().empty(), "begun over the own window posted " + show(own.posted()));
-            expect.that(elsewhere.posted().empty(), "where it does not apply posted " + show(elsewhere.posted()));
-            return expect.done();
+            bool passed = true;
+            passed &= expect(own.posted().empty(), "begun over the own window posted " + show(own.posted()));
+            passed &= expect(elsewhere.posted().empty(), "where it does not apply posted " + show(elsewhere.posted()));
+            return passed;
         });
     }
     {
@@ -756,12 +750,12 @@ void pressAndRelease(CheckList& checks, const Shared& shared, std::shared_ptr<La
             const Events p2 = rig.posted();
             rig.rest(3, 0.1);
             rig.lift();
-            Expect expect(name);
-            expect.that(p1 == Events { controlF5Down }, "the hold left " + show(p1));
-            expect.that(p2 == Events { controlF5Down, controlF5Up }, "the lift left " + show(p2));
-            expect.that(rig.posted() == Events { controlF5Down, controlF5Up, f6Down, f6Up },
+            bool passed = true;
+            passed &= expect(p1 == Events { controlF5Down }, "the hold left " + show(p1));
+            passed &= expect(p2 == Events { controlF5Down, controlF5Up }, "the lift left " + show(p2));
+            passed &= expect(rig.posted() == Events { controlF5Down, controlF5Up, f6Down, f6Up },
                 "the tap left " + show(rig.posted()));
-            return expect.done();
+            return passed;
         });
     }
     {
@@ -770,7 +764,7 @@ void pressAndRelease(CheckList& checks, const Shared& shared, std::shared_ptr<La
             Rig rig({ holdOf(5, Shortcut("☃")) });
             rig.rest(5, 1);
             rig.lift();
-            return rig.posted().empty() || EngineRig::failed(name, "posted " + show(rig.posted()));
+            return expect(rig.posted().empty(), "posted " + show(rig.posted()));
         });
     }
 }
@@ -805,19 +799,21 @@ void historyAndMenus(CheckList& checks, const Shared& shared)
                 if (!label(end))
                     unlabelled.push_back(end);
             }
-            Expect expect(name);
-            expect.that(o1 == std::vector<Outcome> { Outcome::holding(leftOption) }, "while down " + show(o1));
-            expect.that(
+            bool passed = true;
+            passed &= expect(o1 == std::vector<Outcome> { Outcome::holding(leftOption) }, "while down " + show(o1));
+            passed &= expect(
                 o2.size() == 1 && isHeld(o2.back(), leftOption, HoldEnd::lifted, 1.1), "after the lift " + show(o2));
-            expect.that(o3.size() == 2 && isHeld(o3.back(), leftOption, HoldEnd::paused, 0.1)
+            passed &= expect(o3.size() == 2 && isHeld(o3.back(), leftOption, HoldEnd::paused, 0.1)
                     && isHeld(o3.front(), leftOption, HoldEnd::lifted, 1.1),
                 "after pausing " + show(o3));
-            expect.that(latest == newest, "the latest record is not the newest of the history");
-            expect.that(h1.find(shown) != std::string::npos && Unicode::graphemeCount(h1) < Unicode::graphemeCount(h2),
+            passed &= expect(latest == newest, "the latest record is not the newest of the history");
+            passed &= expect(
+                h1.find(shown) != std::string::npos && Unicode::graphemeCount(h1) < Unicode::graphemeCount(h2),
                 "held texts “" + h1 + "” and “" + h2 + "”");
-            expect.that(unlabelled == std::vector<HoldEnd> { HoldEnd::lifted, HoldEnd::quitting, HoldEnd::replaced },
-                "the ends without words differ");
-            return expect.done();
+            passed
+                &= expect(unlabelled == std::vector<HoldEnd> { HoldEnd::lifted, HoldEnd::quitting, HoldEnd::replaced },
+                    "the ends without words differ");
+            return passed;
         });
     }
     {
@@ -832,16 +828,16 @@ void historyAndMenus(CheckList& checks, const Shared& shared)
             const std::string plain = label(Shortcut("r", { Modifier::shift, Modifier::command }));
             const std::string plainWords
                 = KeyWordTexts::text(word(Modifier::command)) + "+" + KeyWordTexts::text(word(Modifier::shift)) + "+R";
-            Expect expect(name);
-            expect.that(!fault, "language tables: " + fault.value_or(""));
-            expect.that(ll != rl, "both sides read “" + ll + "”");
-            expect.that(ll.find(option) != std::string::npos && rl.find(option) != std::string::npos,
+            bool passed = true;
+            passed &= expect(!fault, "language tables: " + fault.value_or(""));
+            passed &= expect(ll != rl, "both sides read “" + ll + "”");
+            passed &= expect(ll.find(option) != std::string::npos && rl.find(option) != std::string::npos,
                 "“" + ll + "” and “" + rl + "” do not name " + option);
-            expect.that(ll != option, "the left key is the bare “" + option + "”");
-            expect.that(ll == tr(TextKey::keyLeftSide, option) && rl == tr(TextKey::keyRightSide, option),
+            passed &= expect(ll != option, "the left key is the bare “" + option + "”");
+            passed &= expect(ll == tr(TextKey::keyLeftSide, option) && rl == tr(TextKey::keyRightSide, option),
                 "the sides are not worded by their texts: “" + ll + "”, “" + rl + "”");
-            expect.that(plain == plainWords, "an ordinary shortcut reads “" + plain + "”");
-            return expect.done();
+            passed &= expect(plain == plainWords, "an ordinary shortcut reads “" + plain + "”");
+            return passed;
         });
     }
     {
@@ -854,8 +850,7 @@ void historyAndMenus(CheckList& checks, const Shared& shared)
         }
         if (!tooLong.empty())
             name += " 長い: " + quotedList(tooLong);
-        checks.add(
-            name, [&] { return tooLong.empty() || EngineRig::failed(name, "too long: " + quotedList(tooLong)); });
+        checks.add(name, [&] { return expect(tooLong.empty(), "too long: " + quotedList(tooLong)); });
     }
     {
         const std::string name
@@ -885,18 +880,20 @@ void historyAndMenus(CheckList& checks, const Shared& shared)
             rig.engine->startCapturing([&c2](const Gesture& gesture) { c2.push_back(gesture); });
             rig.rest(5, 0.5);
             rig.lift();
-            Expect expect(name);
-            expect.that(spotted == std::vector<bool> { false, false, true, true, true },
+            bool passed = true;
+            passed &= expect(spotted == std::vector<bool> { false, false, true, true, true },
                 "pages with a hold spot: " + show(spotted));
-            expect.that(onePerPage, "a page of 3 to 5 fingers has not exactly one hold spot");
-            expect.that(c1 == std::vector<Gesture> { Gesture::hold(4) }, "the first capture caught another gesture");
-            expect.that(!stillCapturing, "capture went on after the gesture it caught");
-            expect.that(p1.empty(), "the captured hold posted " + show(p1));
-            expect.that(p2 == Events { rightCommandDown }, "the next touch left " + show(p2));
-            expect.that(
+            passed &= expect(onePerPage, "a page of 3 to 5 fingers has not exactly one hold spot");
+            passed
+                &= expect(c1 == std::vector<Gesture> { Gesture::hold(4) }, "the first capture caught another gesture");
+            passed &= expect(!stillCapturing, "capture went on after the gesture it caught");
+            passed &= expect(p1.empty(), "the captured hold posted " + show(p1));
+            passed &= expect(p2 == Events { rightCommandDown }, "the next touch left " + show(p2));
+            passed &= expect(
                 rig.posted().size() == 2 && !rig.posted().back().down, "in the end posted " + show(rig.posted()));
-            expect.that(c2 == std::vector<Gesture> { Gesture::hold(5) }, "the second capture caught another gesture");
-            return expect.done();
+            passed
+                &= expect(c2 == std::vector<Gesture> { Gesture::hold(5) }, "the second capture caught another gesture");
+            return passed;
         });
     }
     {
@@ -933,19 +930,20 @@ void historyAndMenus(CheckList& checks, const Shared& shared)
             rig.lift();
 
             const auto all = allCases<ModifierKey>();
-            Expect expect(name);
-            expect.that(std::set<ModifierKey>(menu.begin(), menu.end()) == std::set<ModifierKey>(all.begin(), all.end())
+            bool passed = true;
+            passed &= expect(
+                std::set<ModifierKey>(menu.begin(), menu.end()) == std::set<ModifierKey>(all.begin(), all.end())
                     && menu.size() == all.size(),
                 "the menu does not offer each modifier key once");
-            expect.that(matches, "the menu's keys do not match their codes and sides");
-            expect.that(read && *read == written, "the settings read back differ from those written");
-            expect.that(read && keyShortcuts(read->assignments) == offered, "the keys read back differ");
-            expect.that(samePressed, "a key recorded by pressing differs from the menu's");
-            expect.that(labels.size() == 8, "the eight keys have " + std::to_string(labels.size()) + " names");
-            expect.that(p1 == Events { rightOptionDown }, "the chosen right key left " + show(p1));
-            expect.that(!rig.posted().empty() && rig.posted().back() == rightOptionUp,
+            passed &= expect(matches, "the menu's keys do not match their codes and sides");
+            passed &= expect(read && *read == written, "the settings read back differ from those written");
+            passed &= expect(read && keyShortcuts(read->assignments) == offered, "the keys read back differ");
+            passed &= expect(samePressed, "a key recorded by pressing differs from the menu's");
+            passed &= expect(labels.size() == 8, "the eight keys have " + std::to_string(labels.size()) + " names");
+            passed &= expect(p1 == Events { rightOptionDown }, "the chosen right key left " + show(p1));
+            passed &= expect(!rig.posted().empty() && rig.posted().back() == rightOptionUp,
                 "after the lift posted " + show(rig.posted()));
-            return expect.done();
+            return passed;
         });
     }
 }
@@ -998,12 +996,12 @@ void clickBlocking(CheckList& checks, const Shared& shared)
             auto rig = heldRig({ hold });
             const std::vector<bool> x = joined(rig->clickDecisions(true), rig->pressureDecisions());
             rig->lift();
-            Expect expect(name);
-            expect.that(rig->watch.empty(), "click watching was asked " + show(rig->watch));
-            expect.that(!rig->watching(), "clicks are watched");
-            expect.that(holdsNothing(x), "held back " + show(x));
-            expect.that(rig->posted() == Events { D, U }, "posted " + show(rig->posted()));
-            return expect.done();
+            bool passed = true;
+            passed &= expect(rig->watch.empty(), "click watching was asked " + show(rig->watch));
+            passed &= expect(!rig->watching(), "clicks are watched");
+            passed &= expect(holdsNothing(x), "held back " + show(x));
+            passed &= expect(rig->posted() == Events { D, U }, "posted " + show(rig->posted()));
+            return passed;
         });
     }
     // Cases 2 to 4 share one rig.
@@ -1024,14 +1022,14 @@ void clickBlocking(CheckList& checks, const Shared& shared)
             const std::vector<bool> x2 = rig.clickDecisions(true);
             const std::vector<bool> x3 = rig.clickDecisions(false);
             const std::vector<bool> x4 = rig.pressureDecisions();
-            Expect expect(name);
-            expect.that(w1.empty(), "before the press watching was asked " + show(w1));
-            expect.that(holdsNothing(x1), "before the press held back " + show(x1));
-            expect.that(w2 == std::vector<bool> { true }, "at the press watching was asked " + show(w2));
-            expect.that(holdsAll(x2), "a trackpad click was held back " + show(x2));
-            expect.that(holdsNothing(x3), "a mouse click was held back " + show(x3));
-            expect.that(x4 == std::vector<bool> { true, true }, "pressure reports held back " + show(x4));
-            return expect.done();
+            bool passed = true;
+            passed &= expect(w1.empty(), "before the press watching was asked " + show(w1));
+            passed &= expect(holdsNothing(x1), "before the press held back " + show(x1));
+            passed &= expect(w2 == std::vector<bool> { true }, "at the press watching was asked " + show(w2));
+            passed &= expect(holdsAll(x2), "a trackpad click was held back " + show(x2));
+            passed &= expect(holdsNothing(x3), "a mouse click was held back " + show(x3));
+            passed &= expect(x4 == std::vector<bool> { true, true }, "pressure reports held back " + show(x4));
+            return passed;
         });
     }
     {
@@ -1040,36 +1038,36 @@ void clickBlocking(CheckList& checks, const Shared& shared)
               "めない";
         checks.add(name, [&] {
             if (!shared234)
-                return EngineRig::failed(name, "the rig of the case before is missing");
+                return expect(false, "the rig of the case before is missing");
             Rig& rig = *shared234;
             rig.rest(5, 0.3);
             const Events p1 = rig.posted();
             rig.lift();
             const std::vector<bool> x5 = joined(rig.clickDecisions(true), rig.pressureDecisions());
-            Expect expect(name);
-            expect.that(p1 == Events { D }, "clicks and force presses left " + show(p1));
-            expect.that(rig.posted() == Events { D, U }, "the lift left " + show(rig.posted()));
-            expect.that(rig.watch == std::vector<bool> { true, false }, "watching was asked " + show(rig.watch));
-            expect.that(!rig.watching(), "clicks are still watched");
-            expect.that(holdsNothing(x5), "after the lift held back " + show(x5));
-            return expect.done();
+            bool passed = true;
+            passed &= expect(p1 == Events { D }, "clicks and force presses left " + show(p1));
+            passed &= expect(rig.posted() == Events { D, U }, "the lift left " + show(rig.posted()));
+            passed &= expect(rig.watch == std::vector<bool> { true, false }, "watching was asked " + show(rig.watch));
+            passed &= expect(!rig.watching(), "clicks are still watched");
+            passed &= expect(holdsNothing(x5), "after the lift held back " + show(x5));
+            return passed;
         });
     }
     {
         const std::string name = prefix + "次に置けばまた止め、離せばまたやめる（受け始めと受け終わりは 1 回ずつ）";
         checks.add(name, [&] {
             if (!shared234)
-                return EngineRig::failed(name, "the rig of the case before is missing");
+                return expect(false, "the rig of the case before is missing");
             Rig& rig = *shared234;
             rig.rest(5, 0.5);
             const std::vector<bool> x6 = rig.clickDecisions(true);
             rig.lift();
-            Expect expect(name);
-            expect.that(holdsAll(x6), "the second hold held back " + show(x6));
-            expect.that(
+            bool passed = true;
+            passed &= expect(holdsAll(x6), "the second hold held back " + show(x6));
+            passed &= expect(
                 rig.watch == std::vector<bool> { true, false, true, false }, "watching was asked " + show(rig.watch));
-            expect.that(rig.posted() == Events { D, U, D, U }, "posted " + show(rig.posted()));
-            return expect.done();
+            passed &= expect(rig.posted() == Events { D, U, D, U }, "posted " + show(rig.posted()));
+            return passed;
         });
     }
     shared234.reset();
@@ -1087,14 +1085,14 @@ void clickBlocking(CheckList& checks, const Shared& shared)
             const bool w = rig->watching();
             const std::vector<bool> w1 = rig->watch;
             const std::vector<bool> g { rig->engine->shouldDropClick(Phase::dragged, 0, true), rig->up(true) };
-            Expect expect(name);
-            expect.that(h, "the press was let through");
-            expect.that(a, "the lift left " + show(rig->posted()));
-            expect.that(w && w1 == std::vector<bool> { true }, "watching stopped while the click was pending");
-            expect.that(g == std::vector<bool> { true, true }, "the rest of the click was held back " + show(g));
-            expect.that(rig->watch == std::vector<bool> { true, false }, "watching was asked " + show(rig->watch));
-            expect.that(!rig->watching(), "clicks are still watched");
-            return expect.done();
+            bool passed = true;
+            passed &= expect(h, "the press was let through");
+            passed &= expect(a, "the lift left " + show(rig->posted()));
+            passed &= expect(w && w1 == std::vector<bool> { true }, "watching stopped while the click was pending");
+            passed &= expect(g == std::vector<bool> { true, true }, "the rest of the click was held back " + show(g));
+            passed &= expect(rig->watch == std::vector<bool> { true, false }, "watching was asked " + show(rig->watch));
+            passed &= expect(!rig->watching(), "clicks are still watched");
+            return passed;
         });
     }
     {
@@ -1110,19 +1108,21 @@ void clickBlocking(CheckList& checks, const Shared& shared)
             const bool w = rig->watching();
             rig->advance(1.5);
             rig->expireClicks();
-            Expect expect(name);
-            expect.that(w, "9.04 s after the release the pending click no longer kept watching on");
-            expect.that(!rig->watching(), "clicks are still watched after the tail");
-            expect.that(rig->watch == std::vector<bool> { true, false }, "watching was asked " + show(rig->watch));
-            expect.that(!rig->up(true), "a late release was held back");
-            return expect.done();
+            bool passed = true;
+            passed &= expect(w, "9.04 s after the release the pending click no longer kept watching on");
+            passed &= expect(!rig->watching(), "clicks are still watched after the tail");
+            passed &= expect(rig->watch == std::vector<bool> { true, false }, "watching was asked " + show(rig->watch));
+            passed &= expect(!rig->up(true), "a late release was held back");
+            return passed;
         });
     }
     {
         const std::vector<ReleaseWay> ways = releaseWays();
-        std::vector<std::string> wrong;
-        try {
-            for (const ReleaseWay& way : ways) {
+        const std::string name = prefix + "指を置いたままキーを離すどの場合（" + std::to_string(ways.size())
+            + " 通り）でも、同じ時に止めるのをやめ、ボタンのイベントを受けるのもやめる";
+        checks.add(name, [&] {
+            bool passed = true;
+            for (const ReleaseWay& way : eachRow(ways)) {
                 auto rig = blockingRig(shared);
                 rig->rest(5, 0.5);
                 const bool a = holdsAll(rig->clickDecisions(true)) && rig->watching();
@@ -1130,19 +1130,12 @@ void clickBlocking(CheckList& checks, const Shared& shared)
                 std::vector<bool> x = rig->clickDecisions(true);
                 x.push_back(rig->engine->shouldDropPressure(1));
                 x.push_back(rig->engine->shouldDropPressure(0));
-                const bool works = a && rig->posted() == Events { D, U } && !rig->watching()
-                    && rig->watch == std::vector<bool> { true, false } && holdsNothing(x);
-                if (!works)
-                    wrong.push_back(way.name);
+                passed &= expect(a && rig->posted() == Events { D, U } && !rig->watching()
+                        && rig->watch == std::vector<bool> { true, false } && holdsNothing(x),
+                    "the release did not end the holding back");
             }
-        } catch (const std::exception& error) {
-            wrong.push_back(error.what());
-        }
-        std::string name = prefix + "指を置いたままキーを離すどの場合（" + std::to_string(ways.size())
-            + " 通り）でも、同じ時に止めるのをやめ、ボタンのイベントを受けるのもやめる";
-        if (!wrong.empty())
-            name += " だめ: " + quotedList(wrong);
-        checks.add(name, [&] { return wrong.empty() || EngineRig::failed(name, "failed: " + quotedList(wrong)); });
+            return passed;
+        });
     }
     {
         const std::string name = prefix
@@ -1159,17 +1152,17 @@ void clickBlocking(CheckList& checks, const Shared& shared)
             r2->engine->housekeeping();
             const std::vector<bool> after1 = r1->clickDecisions(true);
             const std::vector<bool> after2 = r2->clickDecisions(true);
-            Expect expect(name);
-            expect.that(a, "the hold did not hold clicks back");
-            expect.that(r1->posted() == Events { D, U } && r1->watch == std::vector<bool> { true, false }
+            bool passed = true;
+            passed &= expect(a, "the hold did not hold clicks back");
+            passed &= expect(r1->posted() == Events { D, U } && r1->watch == std::vector<bool> { true, false }
                     && holdsNothing(after1),
                 "another application: posted " + show(r1->posted()) + ", watch " + show(r1->watch) + ", held back "
                     + show(after1));
-            expect.that(r2->posted() == Events { D, U } && r2->watch == std::vector<bool> { true, false }
+            passed &= expect(r2->posted() == Events { D, U } && r2->watch == std::vector<bool> { true, false }
                     && holdsNothing(after2),
                 "lost rights: posted " + show(r2->posted()) + ", watch " + show(r2->watch) + ", held back "
                     + show(after2));
-            return expect.done();
+            return passed;
         });
     }
     {
@@ -1192,17 +1185,17 @@ void clickBlocking(CheckList& checks, const Shared& shared)
             r2->rest(5, 0.5);
             r2->down(true);
             r2->engine->handle(TouchSource::Event::makeInterrupted());
-            Expect expect(name);
-            expect.that(!u, "the release after a possible loss was held back");
-            expect.that(a && w, "the key or the watching did not stay");
-            expect.that(holdsAll(x), "the next click was held back " + show(x));
-            expect.that(r1->watch == std::vector<bool> { true, false }, "watching was asked " + show(r1->watch));
-            expect.that(r2->posted() == Events { D, U }, "a cut touch stream left " + show(r2->posted()));
-            expect.that(!r2->watching(), "after the cut clicks are still watched");
-            expect.that(
+            bool passed = true;
+            passed &= expect(!u, "the release after a possible loss was held back");
+            passed &= expect(a && w, "the key or the watching did not stay");
+            passed &= expect(holdsAll(x), "the next click was held back " + show(x));
+            passed &= expect(r1->watch == std::vector<bool> { true, false }, "watching was asked " + show(r1->watch));
+            passed &= expect(r2->posted() == Events { D, U }, "a cut touch stream left " + show(r2->posted()));
+            passed &= expect(!r2->watching(), "after the cut clicks are still watched");
+            passed &= expect(
                 r2->watch == std::vector<bool> { true, false }, "after the cut watching was asked " + show(r2->watch));
-            expect.that(!r2->up(true), "a late release after the cut was held back");
-            return expect.done();
+            passed &= expect(!r2->up(true), "a late release after the cut was held back");
+            return passed;
         });
     }
     {
@@ -1213,11 +1206,11 @@ void clickBlocking(CheckList& checks, const Shared& shared)
             rig->rest(5, 0.5);
             rig->down(true);
             rig->engine->handle(TouchSource::Event::makePower("will sleep"));
-            Expect expect(name);
-            expect.that(!rig->watching(), "clicks are still watched");
-            expect.that(rig->watch == std::vector<bool> { true, false }, "watching was asked " + show(rig->watch));
-            expect.that(!rig->up(true), "a late release was held back");
-            return expect.done();
+            bool passed = true;
+            passed &= expect(!rig->watching(), "clicks are still watched");
+            passed &= expect(rig->watch == std::vector<bool> { true, false }, "watching was asked " + show(rig->watch));
+            passed &= expect(!rig->up(true), "a late release was held back");
+            return passed;
         });
     }
     {
@@ -1245,18 +1238,18 @@ void clickBlocking(CheckList& checks, const Shared& shared)
             const std::vector<bool> w4 = rig->watch;
             const bool watching2 = rig->watching();
             rig->lift();
-            Expect expect(name);
-            expect.that(w1 == std::vector<bool> { true }, "at the press watching was asked " + show(w1));
-            expect.that(p1 == Events { D }, "the press left " + show(p1));
-            expect.that(!watching1, "a refused watch counts as watching");
-            expect.that(w2 == std::vector<bool> { true }, "within the hold watching was asked " + show(w2));
-            expect.that(holdsNothing(x), "without watching held back " + show(x));
-            expect.that(w3 == std::vector<bool> { true }, "the lift asked " + show(w3));
-            expect.that(w4 == std::vector<bool> { true, true } && watching2, "the next press asked " + show(w4));
-            expect.that(
+            bool passed = true;
+            passed &= expect(w1 == std::vector<bool> { true }, "at the press watching was asked " + show(w1));
+            passed &= expect(p1 == Events { D }, "the press left " + show(p1));
+            passed &= expect(!watching1, "a refused watch counts as watching");
+            passed &= expect(w2 == std::vector<bool> { true }, "within the hold watching was asked " + show(w2));
+            passed &= expect(holdsNothing(x), "without watching held back " + show(x));
+            passed &= expect(w3 == std::vector<bool> { true }, "the lift asked " + show(w3));
+            passed &= expect(w4 == std::vector<bool> { true, true } && watching2, "the next press asked " + show(w4));
+            passed &= expect(
                 rig->watch == std::vector<bool> { true, true, false }, "watching was asked " + show(rig->watch));
-            expect.that(rig->posted() == Events { D, U, D, U }, "posted " + show(rig->posted()));
-            return expect.done();
+            passed &= expect(rig->posted() == Events { D, U, D, U }, "posted " + show(rig->posted()));
+            return passed;
         });
     }
     {
@@ -1268,15 +1261,15 @@ void clickBlocking(CheckList& checks, const Shared& shared)
             rig->rest(5, 0.5);
             if (!rig->watch.empty() || !rig->posted().empty()) {
                 rig->lift();
-                return EngineRig::failed(
-                    name, "a refused press asked watching " + show(rig->watch) + " and posted " + show(rig->posted()));
+                return expect(
+                    false, "a refused press asked watching " + show(rig->watch) + " and posted " + show(rig->posted()));
             }
             const std::vector<bool> x = rig->clickDecisions(true);
             rig->lift();
-            Expect expect(name);
-            expect.that(holdsNothing(x), "held back " + show(x));
-            expect.that(rig->watch.empty(), "watching was asked " + show(rig->watch));
-            return expect.done();
+            bool passed = true;
+            passed &= expect(holdsNothing(x), "held back " + show(x));
+            passed &= expect(rig->watch.empty(), "watching was asked " + show(rig->watch));
+            return passed;
         });
     }
     {
@@ -1292,11 +1285,11 @@ void clickBlocking(CheckList& checks, const Shared& shared)
             rig->rest(5, 0.5);
             const std::vector<bool> x = rig->clickDecisions(true);
             rig->lift();
-            Expect expect(name);
-            expect.that(n == 2, "the tap posted " + show(rig->posted()));
-            expect.that(rig->watch.empty(), "watching was asked " + show(rig->watch));
-            expect.that(holdsNothing(x), "held back " + show(x));
-            return expect.done();
+            bool passed = true;
+            passed &= expect(n == 2, "the tap posted " + show(rig->posted()));
+            passed &= expect(rig->watch.empty(), "watching was asked " + show(rig->watch));
+            passed &= expect(holdsNothing(x), "held back " + show(x));
+            return passed;
         });
     }
 }
@@ -1359,12 +1352,12 @@ void stacking(CheckList& checks, const Shared& shared)
           "まにならない（"
         + std::to_string(downs) + " 回）";
     checks.add(name, [&] {
-        Expect expect(name);
-        expect.that(ok, why);
-        expect.that(downs == ups, std::to_string(downs) + " downs and " + std::to_string(ups) + " ups");
-        expect.that(downs > 11, "only " + std::to_string(downs) + " presses");
-        expect.that(last && !last->down, "the last event is not a release");
-        return expect.done();
+        bool passed = true;
+        passed &= expect(ok, why);
+        passed &= expect(downs == ups, std::to_string(downs) + " downs and " + std::to_string(ups) + " ups");
+        passed &= expect(downs > 11, "only " + std::to_string(downs) + " presses");
+        passed &= expect(last && !last->down, "the last event is not a release");
+        return passed;
     });
 }
 

@@ -137,8 +137,6 @@ public:
     }
 };
 
-using EngineRig::Expect;
-
 Assignment keyed(Gesture gesture, std::string_view key, std::vector<Modifier> modifiers)
 {
     return EngineRig::sample(std::move(gesture), Shortcut(key, modifiers));
@@ -193,56 +191,56 @@ CheckResults run()
         const std::string name = "Mac の画面: Mission Control などが開いている間に始めた 3 本指の下スワイプは、"
                                  "キーを送らない（履歴に理由が残る）。閉じた後の同じスワイプは今までどおり ⌘W を送る";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig(EngineRig::settingsWith({ s.downW, s.left, s.right }));
             rig.log->macScreen = true;
             rig.swipe(3, D::down);
-            expect.that(
+            passed &= expect(
                 rig.keyDowns() == 0 && rig.log->posted.empty(), "open: posted " + EngineRig::describe(rig.log->posted));
-            expect.that(rig.newest() == Outcome::macScreen(), "open: " + rig.newestText());
+            passed &= expect(rig.newest() == Outcome::macScreen(), "open: " + rig.newestText());
             rig.log->macScreen = false;
             rig.swipe(3, D::down);
-            expect.that(rig.keyDowns() == 1, "closed: key-downs " + std::to_string(rig.keyDowns()));
-            expect.that(rig.newest() == sent(s.downW), "closed: " + rig.newestText());
-            return expect.done();
+            passed &= expect(rig.keyDowns() == 1, "closed: key-downs " + std::to_string(rig.keyDowns()));
+            passed &= expect(rig.newest() == sent(s.downW), "closed: " + rig.newestText());
+            return passed;
         });
     }
     {
         const std::string name
             = "Mac の画面: 指を置いた時点で開いていれば、見分ける前に Mac が閉じ終えていても送らない";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig(EngineRig::settingsWith({ s.downW }));
             rig.log->macScreen = true;
             rig.place(3);
             rig.log->macScreen = false;
             rig.move(3, D::down);
             rig.lift();
-            expect.that(rig.log->posted.empty(), "posted " + EngineRig::describe(rig.log->posted));
-            expect.that(rig.newest() == Outcome::macScreen(), rig.newestText());
-            return expect.done();
+            passed &= expect(rig.log->posted.empty(), "posted " + EngineRig::describe(rig.log->posted));
+            passed &= expect(rig.newest() == Outcome::macScreen(), rig.newestText());
+            return passed;
         });
     }
     {
         const std::string name = "Mac の画面: 開く前に始めたジェスチャーは今までどおり（指を置いた後で Mac "
                                  "の画面が開いても、そのジェスチャーは送る）";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig(EngineRig::settingsWith({ s.upT }));
             rig.place(3);
             rig.log->macScreen = true;
             rig.move(3, D::up);
             rig.lift();
-            expect.that(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
-            expect.that(rig.newest() == sent(s.upT), rig.newestText());
-            return expect.done();
+            passed &= expect(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
+            passed &= expect(rig.newest() == sent(s.upT), rig.newestText());
+            return passed;
         });
     }
     {
         const std::string name = "Mac の画面: 開いていなければ、3 本指の左右・下・ダブルタップと 5 "
                                  "本指の「触れている間」は今までどおり効く";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig(EngineRig::settingsWith({ s.downW, s.left, s.right, s.doubleR, s.hold }));
             rig.swipe(3, D::left);
             rig.swipe(3, D::right);
@@ -251,10 +249,10 @@ CheckResults run()
             rig.tap(3);
             const int k = rig.keyDowns();
             rig.rest(5, 0.5);
-            expect.that(k == 4, "key-downs " + std::to_string(k));
-            expect.that(rig.flagDowns() == std::vector<bool> { true, false },
+            passed &= expect(k == 4, "key-downs " + std::to_string(k));
+            passed &= expect(rig.flagDowns() == std::vector<bool> { true, false },
                 "modifier events " + EngineRig::describe(rig.log->posted));
-            return expect.done();
+            return passed;
         });
     }
     {
@@ -263,29 +261,30 @@ CheckResults run()
               "開いている間は、ダブルタップも左右のスワイプも送らず、「触れている間」のキーも押さない。"
               "閉じた後に置き直せば押して離す";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig(EngineRig::settingsWith({ s.doubleR, s.hold, s.left }));
             rig.log->macScreen = true;
             rig.tap(3);
             rig.tap(3);
-            expect.that(
+            passed &= expect(
                 rig.log->posted.empty() && rig.newest() == Outcome::macScreen(), "double tap: " + rig.newestText());
             rig.rest(5, 0.5);
-            expect.that(rig.log->posted.empty() && rig.newest() == Outcome::macScreen(), "hold: " + rig.newestText());
+            passed
+                &= expect(rig.log->posted.empty() && rig.newest() == Outcome::macScreen(), "hold: " + rig.newestText());
             rig.swipe(3, D::left);
-            expect.that(rig.log->posted.empty(), "swipe: posted " + EngineRig::describe(rig.log->posted));
+            passed &= expect(rig.log->posted.empty(), "swipe: posted " + EngineRig::describe(rig.log->posted));
             rig.log->macScreen = false;
             rig.rest(5, 0.5);
-            expect.that(rig.flagDowns() == std::vector<bool> { true, false },
+            passed &= expect(rig.flagDowns() == std::vector<bool> { true, false },
                 "after closing: " + EngineRig::describe(rig.log->posted));
-            return expect.done();
+            return passed;
         });
     }
     {
         const std::string name = "Mac の画面: 後から報告される 1 回のタップは、そのタップを始めた時点の画面で決める"
                                  "（次のタッチの時点ではない）";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig(EngineRig::settingsWith({ s.tapL, s.doubleR }));
             rig.log->macScreen = true;
             rig.tap(3);
@@ -293,7 +292,7 @@ CheckResults run()
             rig.stroke();
             rig.wait(0.5);
             rig.stroke();
-            expect.that(rig.log->posted.empty() && rig.newest() == Outcome::macScreen(),
+            passed &= expect(rig.log->posted.empty() && rig.newest() == Outcome::macScreen(),
                 "tap begun open: " + rig.newestText() + " " + EngineRig::describe(rig.log->posted));
             rig.lift();
             rig.tap(3);
@@ -301,9 +300,9 @@ CheckResults run()
             rig.stroke();
             rig.wait(0.5);
             rig.stroke();
-            expect.that(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
-            expect.that(rig.newest() == sent(s.tapL), "tap begun closed: " + rig.newestText());
-            return expect.done();
+            passed &= expect(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
+            passed &= expect(rig.newest() == sent(s.tapL), "tap begun closed: " + rig.newestText());
+            return passed;
         });
     }
     {
@@ -312,51 +311,51 @@ CheckResults run()
               "待っていたタップを次のスワイプが押し出したときも、タップは送らず（開いている間に始めた）"
               "、スワイプは送る（閉じた後に始めた）";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig(EngineRig::settingsWith({ s.tapL, s.doubleR, s.downW }));
             rig.log->macScreen = true;
             rig.tap(3);
             rig.log->macScreen = false;
             rig.swipe(3, D::down);
-            expect.that(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
+            passed &= expect(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
             const auto& recent = rig.engine->recent();
-            expect.that(
+            passed &= expect(
                 recent.size() >= 2 && recent[0].outcome == sent(s.downW) && recent[1].outcome == Outcome::macScreen(),
                 "newest " + rig.newestText());
-            return expect.done();
+            return passed;
         });
     }
     {
         const std::string name = "Mac の画面: ダブルタップは、1 回目か 2 "
                                  "回目のどちらかを開いている間に始めていれば送らない。どちらも閉じた後なら送る";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig(EngineRig::settingsWith({ s.doubleR }));
             rig.log->macScreen = true;
             rig.tap(3);
             rig.log->macScreen = false;
             rig.tap(3);
-            expect.that(
+            passed &= expect(
                 rig.log->posted.empty() && rig.newest() == Outcome::macScreen(), "first open: " + rig.newestText());
             rig.wait(1);
             rig.tap(3);
             rig.log->macScreen = true;
             rig.tap(3);
-            expect.that(rig.log->posted.empty() && rig.engine->recent().size() == 2,
+            passed &= expect(rig.log->posted.empty() && rig.engine->recent().size() == 2,
                 "second open: " + std::to_string(rig.engine->recent().size()) + " entries");
             rig.log->macScreen = false;
             rig.wait(1);
             rig.tap(3);
             rig.tap(3);
-            expect.that(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
-            expect.that(rig.newest() == sent(s.doubleR), "both closed: " + rig.newestText());
-            return expect.done();
+            passed &= expect(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
+            passed &= expect(rig.newest() == sent(s.doubleR), "both closed: " + rig.newestText());
+            return passed;
         });
     }
     {
         const std::string name = "Mac の画面: 描いた形も、描き始めた時点で開いていれば送らない。閉じた後に描けば送る";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Settings settings = EngineRig::settingsWith({ s.shape });
             settings.drawing.trigger = DrawTrigger { DrawTrigger::Mode::afterGesture, Gesture::tap(4) };
             Shape triangle { "tri", "Triangle", {} };
@@ -374,13 +373,14 @@ CheckResults run()
             rig.tap(4);
             rig.log->macScreen = true;
             draw();
-            expect.that(rig.log->posted.empty() && rig.newest() == Outcome::macScreen(), "open: " + rig.newestText());
+            passed
+                &= expect(rig.log->posted.empty() && rig.newest() == Outcome::macScreen(), "open: " + rig.newestText());
             rig.log->macScreen = false;
             rig.tap(4);
             draw();
-            expect.that(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
-            expect.that(rig.newest() == sent(s.shape), "closed: " + rig.newestText());
-            return expect.done();
+            passed &= expect(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
+            passed &= expect(rig.newest() == sent(s.shape), "closed: " + rig.newestText());
+            return passed;
         });
     }
     {
@@ -390,8 +390,7 @@ CheckResults run()
             rig.swipe(3, D::down);
             rig.swipe(3, D::down);
             rig.tap(3);
-            return rig.log->macScreenLooks == 3
-                || EngineRig::failed(name, "asked " + std::to_string(rig.log->macScreenLooks) + " times");
+            return expect(rig.log->macScreenLooks == 3, "asked " + std::to_string(rig.log->macScreenLooks) + " times");
         });
     }
     {
@@ -400,21 +399,23 @@ CheckResults run()
               "一時停止中は見ない（送らないので）。指を置いたまま再開したら、その時点で見て、開いていれ"
               "ば送らない";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig(EngineRig::settingsWith({ s.downW }));
             rig.log->macScreen = true;
             rig.engine->setPaused(true);
             rig.swipe(3, D::down);
-            expect.that(rig.log->macScreenLooks == 0, "asked while paused " + std::to_string(rig.log->macScreenLooks));
-            expect.that(rig.log->posted.empty() && rig.newest() == Outcome::paused(), "paused: " + rig.newestText());
+            passed &= expect(
+                rig.log->macScreenLooks == 0, "asked while paused " + std::to_string(rig.log->macScreenLooks));
+            passed
+                &= expect(rig.log->posted.empty() && rig.newest() == Outcome::paused(), "paused: " + rig.newestText());
             rig.place(3);
             rig.engine->setPaused(false);
             rig.move(3, D::down);
             rig.lift();
-            expect.that(rig.log->macScreenLooks == 1, "asked " + std::to_string(rig.log->macScreenLooks));
-            expect.that(
+            passed &= expect(rig.log->macScreenLooks == 1, "asked " + std::to_string(rig.log->macScreenLooks));
+            passed &= expect(
                 rig.log->posted.empty() && rig.newest() == Outcome::macScreen(), "resumed: " + rig.newestText());
-            return expect.done();
+            return passed;
         });
     }
     {
@@ -423,14 +424,15 @@ CheckResults run()
               "タッチの知らせが途切れた後は、続いているタッチを見直す（その間に開いていれば送らず、閉じ"
               "ていれば送る）";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             Rig rig(EngineRig::settingsWith({ s.downW }));
             rig.place(3);
             rig.engine->handle(TouchSource::Event::makeInterrupted());
             rig.log->macScreen = true;
             rig.move(3, D::down);
             rig.lift();
-            expect.that(rig.log->posted.empty() && rig.newest() == Outcome::macScreen(), "part 1: " + rig.newestText());
+            passed &= expect(
+                rig.log->posted.empty() && rig.newest() == Outcome::macScreen(), "part 1: " + rig.newestText());
             rig.place(3);
             rig.engine->handle(TouchSource::Event::makeInterrupted());
             rig.log->macScreen = false;
@@ -438,10 +440,10 @@ CheckResults run()
             rig.lift();
             rig.engine->handle(TouchSource::Event::makeInterrupted());
             rig.lift();
-            expect.that(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
-            expect.that(rig.newest() == sent(s.downW), "part 2: " + rig.newestText());
-            expect.that(rig.log->macScreenLooks == 4, "asked " + std::to_string(rig.log->macScreenLooks));
-            return expect.done();
+            passed &= expect(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
+            passed &= expect(rig.newest() == sent(s.downW), "part 2: " + rig.newestText());
+            passed &= expect(rig.log->macScreenLooks == 4, "asked " + std::to_string(rig.log->macScreenLooks));
+            return passed;
         });
     }
     {
@@ -450,15 +452,14 @@ CheckResults run()
             Rig rig(EngineRig::settingsWith({ s.left }));
             rig.log->macScreen = true;
             rig.swipe(3, D::down);
-            return (rig.log->posted.empty() && rig.newest() == Outcome::noAssignment())
-                || EngineRig::failed(name, rig.newestText());
+            return expect((rig.log->posted.empty() && rig.newest() == Outcome::noAssignment()), rig.newestText());
         });
     }
     {
         const std::string name = "見分け: ジェスチャーは出どころのタッチの番号を持つ（遅れて報告されるタップは"
                                  "自分のタッチ・ダブルタップは 2 回とも・スワイプは今のタッチ）";
         checks.add(name, [&] {
-            Expect expect(name);
+            bool passed = true;
             GestureRecognizer recognizer { RecognizerConfig() };
             double t = 10;
             std::vector<RecognizedGesture> found;
@@ -485,19 +486,20 @@ CheckResults run()
                 add(recognizer.feed({ t, { { 9, 60 + 0.5 * k, 50, false } } }));
                 t += 0.01;
             }
-            expect.that(gestures() == std::vector { Gesture::tap(3) }, "part 1 " + listed(gestures()));
-            expect.that(!found.empty() && found.front().contact == 1
+            passed &= expect(gestures() == std::vector { Gesture::tap(3) }, "part 1 " + listed(gestures()));
+            passed &= expect(!found.empty() && found.front().contact == 1
                     && found.front().contacts() == std::vector<std::int64_t> { 1 },
                 "part 1 contacts");
-            expect.that(recognizer.contactCount() == 2, "contact count " + std::to_string(recognizer.contactCount()));
+            passed
+                &= expect(recognizer.contactCount() == 2, "contact count " + std::to_string(recognizer.contactCount()));
             add(recognizer.feed({ t, {} }));
             t += 0.01;
 
             found.clear();
             tapInto(3);
             tapInto(3);
-            expect.that(gestures() == std::vector { Gesture::doubleTap(3) }, "part 2 " + listed(gestures()));
-            expect.that(!found.empty() && found.front().contact == 4
+            passed &= expect(gestures() == std::vector { Gesture::doubleTap(3) }, "part 2 " + listed(gestures()));
+            passed &= expect(!found.empty() && found.front().contact == 4
                     && found.front().contacts() == std::vector<std::int64_t> { 3, 4 },
                 "part 2 contacts");
 
@@ -509,11 +511,11 @@ CheckResults run()
                 t += 0.01;
             }
             add(recognizer.feed({ t, {} }));
-            expect.that(
+            passed &= expect(
                 gestures() == std::vector { Gesture::swipe(3, SwipeDirection::down) }, "part 3 " + listed(gestures()));
-            expect.that(
+            passed &= expect(
                 !found.empty() && found.front().contacts() == std::vector<std::int64_t> { 5 }, "part 3 contacts");
-            return expect.done();
+            return passed;
         });
     }
     return checks.take();

@@ -16,6 +16,7 @@
 #include "QuorlinCore/Foundation/EnumNames.hpp"
 #include "quorlin/engine/Opener.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
+#include "quorlin/platform/DesktopEntries.hpp"
 #include "quorlin/platform/LinuxFileSystem.hpp"
 
 namespace quorlin::ActionRunCheck {
@@ -68,12 +69,24 @@ private:
     std::string path_;
 };
 
+// The applications installed on this machine, found as the running program
+// finds them; it starts nothing, so the judging never reaches the desktop.
+class InstalledApps final : public AppLauncher {
+public:
+    std::optional<std::string> appName(const std::string& id) const override { return DesktopEntries::appName(id); }
+    std::string folderHandler() const override { return DesktopEntries::folderHandler(); }
+    bool launch(const std::string&) override { return false; }
+    bool launch(const std::string&, const std::string&) override { return false; }
+    bool openLink(const std::string&) override { return false; }
+    bool reveal(const std::string&) override { return false; }
+};
+
 } // namespace
 
 CheckResults openPlaceChecks()
 {
     const Scratch home;
-    GioAppLauncher launcher;
+    InstalledApps launcher;
     const LinuxFileSystem files;
     const Opener opener(launcher, files, home.path());
     const auto ruled = [&](const std::string& path) { return OpenRules::file(opener.fileFacts(path).second); };

@@ -1,7 +1,7 @@
 #include "quorlin/views/notice/checks/NoticeCheck.hpp"
 
 #include "QuorlinCore/SelfTest/ShapeSamples.hpp"
-#include "quorlin/engine/EngineNotice.hpp"
+#include "quorlin/engine/NoticeGiver.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/notice/NoticePanel.hpp"

@@ -469,30 +469,28 @@ CheckResults wordingChecks()
             { Outcome::stopped(HoldEnd::appChanged), true, false },
             { Outcome::tried(oneStep), true, true },
         };
-        std::vector<std::string> wrong;
-        Rig rig({}, Feedback(true, true, true));
-        const NoticeGiver giver(EngineRig::recordingFeedback(rig.log), rig.engine->store());
-        for (const Row& row : rows) {
-            const std::size_t notices = rig.log->notices.size();
-            const int taps = rig.log->taps;
-            const int sounds = rig.log->sounds;
-            giver.give(fired(row.outcome), "", true, false);
-            const bool shown = rig.log->notices.size() > notices;
-            const bool tapped = rig.log->taps == taps + 1 && rig.log->sounds == sounds + 1;
-            const bool silent = rig.log->taps == taps && rig.log->sounds == sounds;
-            const bool agrees = row.outcome.mayShow() == row.shown && row.outcome.tapsAndSounds() == row.tapsAndSounds
-                && shown == row.shown && (row.tapsAndSounds ? tapped : silent);
-            if (!agrees)
-                wrong.push_back(row.outcome.debugText());
-        }
-        std::string list;
-        for (const std::string& item : wrong)
-            list += (list.empty() ? "\"" : ", \"") + item + "\"";
         const std::string name = "どの結果を画面に出し、どの結果で震わせて鳴らすかの表（震わせて鳴らすのは、送った・押"
                                  "し始めた・開いた・実行"
                                  "した・試しで見分けた、だけ）";
-        checks.record(wrong.empty() ? name : name + " 違う: [" + list + "]", wrong.empty(),
-            wrong.empty() ? "" : "rows that disagree with the engine's feedback rule");
+        checks.add(name, [&] {
+            Rig rig({}, Feedback(true, true, true));
+            const NoticeGiver giver(EngineRig::recordingFeedback(rig.log), rig.engine->store());
+            bool passed = true;
+            for (const Row& row : eachRow(rows)) {
+                const std::size_t notices = rig.log->notices.size();
+                const int taps = rig.log->taps;
+                const int sounds = rig.log->sounds;
+                giver.give(fired(row.outcome), "", true, false);
+                const bool shown = rig.log->notices.size() > notices;
+                const bool tapped = rig.log->taps == taps + 1 && rig.log->sounds == sounds + 1;
+                const bool silent = rig.log->taps == taps && rig.log->sounds == sounds;
+                const bool agrees = row.outcome.mayShow() == row.shown
+                    && row.outcome.tapsAndSounds() == row.tapsAndSounds && shown == row.shown
+                    && (row.tapsAndSounds ? tapped : silent);
+                passed &= expect(agrees, row.outcome.debugText() + " disagrees with the engine's feedback rule");
+            }
+            return passed;
+        });
     }
     return checks.take();
 }
