@@ -3,8 +3,6 @@
 #include <memory>
 #include <optional>
 
-#include <QPointer>
-
 #include "quorlin/app/ProgramPageServices.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/platform/AppCatalog.hpp"
@@ -117,7 +115,7 @@ SettingsWindow* engineSettingsWindow(Engine& engine, Scheduler& scheduler, Shell
     parts.engine.banners.quit = std::move(actions.quit);
     // Where the compositor lists its windows, the running applications
     // come from that list as well as from X11's.
-    programApps().sessionWindows = [running = QPointer<Engine>(&engine)] {
+    programApps().sessionWindows = [running = engine.guard()] {
         return running ? running->workspace().openApps() : std::vector<Workspace::FrontApp>();
     };
     parts.engine.apps = &desktopApps();

@@ -10,7 +10,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFileInfo>
-#include <QPointer>
 #include <QUrl>
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
@@ -111,15 +110,15 @@ std::vector<std::string> accessLines(const TouchSource& source)
 }
 
 AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, std::function<void(const std::string&)> reveal,
-    std::function<void(const std::string&)> openLink, std::shared_ptr<QPointer<AppDelegate>> shell)
+    std::function<void(const std::string&)> openLink, std::shared_ptr<Guard<AppDelegate>> shell)
 {
     AppDelegate::Hooks hooks;
     // The window's pages reach the other windows through the delegate, made
-    // after these hooks; a pointer that empties with it guards each call.
+    // after these hooks; a guard that empties with it guards each call.
     const auto through = [shell](void (AppDelegate::*command)()) {
         return [shell, command] {
             if (*shell)
-                ((**shell).*command)();
+                (shell->get()->*command)();
         };
     };
     ShellActions actions;
@@ -281,7 +280,7 @@ int runNormalStart(int argc, char** argv)
     running->workspace().onGapChange = [running] { emit running->changed(); };
 
     LiveShellEngine shellEngine(*running, scheduler);
-    auto shellHandle = std::make_shared<QPointer<AppDelegate>>();
+    auto shellHandle = std::make_shared<Guard<AppDelegate>>();
     // Nothing to open a file or a link with is said, as the opener's
     // notices say it for an open action.
     AppDelegate::Hooks hooks = shellHooks(
@@ -293,11 +292,11 @@ int runNormalStart(int argc, char** argv)
         shellHandle);
     hooks.trayMissing = [] { say(noTrayLine(desktopIsGnome())); };
     AppDelegate delegate(shellEngine, AppUpdates::shared(), probe, std::move(hooks));
-    *shellHandle = &delegate;
+    *shellHandle = delegate.guard();
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
     QObject::connect(&instance, &SingleInstance::probeRequested, &delegate, &AppDelegate::openProbeWindow);
 
-    QPointer<AppDelegate> shell(&delegate);
+    const Guard<AppDelegate> shell = delegate.guard();
     // The troubles named at start are not named again until they change.
     const auto statusLines = [running] {
         const std::vector<std::string> troubles = accessSentences(running->source().access());

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <QPointer>
-
 #include "quorlin/app/AppDelegate.hpp"
 
 namespace quorlin {
@@ -33,6 +31,6 @@ std::vector<std::string> accessLines(const TouchSource& source);
 // opens one of the program's own links. The settings window's pages open the
 // other windows through the delegate `shell` points to once it is made.
 AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, std::function<void(const std::string&)> reveal,
-    std::function<void(const std::string&)> openLink, std::shared_ptr<QPointer<AppDelegate>> shell);
+    std::function<void(const std::string&)> openLink, std::shared_ptr<Guard<AppDelegate>> shell);
 
 } // namespace quorlin

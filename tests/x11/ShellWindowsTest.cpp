@@ -113,14 +113,14 @@ protected:
         parts.input = std::move(input);
         engine_ = std::make_unique<Engine>(std::move(parts), *clock_);
         shell_ = std::make_unique<LiveShellEngine>(*engine_, *clock_);
-        auto shellHandle = std::make_shared<QPointer<AppDelegate>>();
+        auto shellHandle = std::make_shared<Guard<AppDelegate>>();
         AppDelegate::Hooks hooks = shellHooks(
             *engine_, *clock_, [](const std::string&) {}, [](const std::string&) {}, shellHandle);
         hooks.placesFile = QString::fromStdString((folder_ / "places.ini").string());
         hooks.autostartFolder = (folder_ / "autostart").string();
         hooks.alert = [](TextKey, TextKey) {};
         delegate_ = std::make_unique<AppDelegate>(*shell_, AppUpdates::shared(), probe, std::move(hooks));
-        *shellHandle = delegate_.get();
+        *shellHandle = delegate_->guard();
         engine_->start();
     }
 

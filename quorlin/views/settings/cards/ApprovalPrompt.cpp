@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -147,7 +146,7 @@ void ApprovalPrompt::ask(const Assignment& assignment, const std::vector<AppGrou
     const std::optional<FrontWindow::WindowID> front = front_.active();
     // Gestures keep coming while the dialog runs its own loop: the engine
     // may even be gone when it ends.
-    QPointer<Engine> alive(&engine);
+    const Guard<Engine> alive = engine.guard();
     const bool use = run(dialog);
     if (alive)
         alive->approvalAnswered(assignment, groups, use);

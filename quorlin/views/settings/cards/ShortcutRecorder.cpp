@@ -33,7 +33,7 @@ constexpr int x11KeycodeOffset = 8;
 // The active recording, one for the whole process.
 struct Active {
     QPointer<QWindow> window;
-    QPointer<ShortcutRecorder> owner;
+    Guard<ShortcutRecorder> owner;
     std::function<void()> finish;
     QMetaObject::Connection focusWatch;
 };
@@ -127,7 +127,7 @@ ShortcutRecorder::ShortcutRecorder(Binding<Shortcut> shortcut, bool placeholder,
 
 ShortcutRecorder::~ShortcutRecorder()
 {
-    if (active().owner == this)
+    if (active().owner.get() == this)
         stopRecording();
 }
 
@@ -139,7 +139,7 @@ void ShortcutRecorder::stopRecording()
         QObject::disconnect(state.focusWatch);
     state.focusWatch = {};
     state.window.clear();
-    state.owner.clear();
+    state.owner = {};
     std::function<void()> finish = std::move(state.finish);
     state.finish = nullptr;
     if (finish)
@@ -148,7 +148,7 @@ void ShortcutRecorder::stopRecording()
 
 bool ShortcutRecorder::isRecordingAnywhere()
 {
-    return !active().owner.isNull();
+    return static_cast<bool>(active().owner);
 }
 
 void ShortcutRecorder::setPlaceholder(bool placeholder)
@@ -182,9 +182,8 @@ void ShortcutRecorder::startRecording()
     logic_ = std::make_unique<RecorderLogic>(std::move(namer));
     Active& state = active();
     state.window = window;
-    state.owner = this;
-    QPointer<ShortcutRecorder> self(this);
-    state.finish = [self] {
+    state.owner = lifeline_.guard();
+    state.finish = [self = lifeline_.guard()] {
         if (self) {
             self->recording_ = false;
             self->showLook();

@@ -252,7 +252,7 @@ void MeterTrack::paintEvent(QPaintEvent*)
 ThresholdMeter::ThresholdMeter(Engine& engine, Knob knob, Binding<double> value, std::optional<Gesture> gesture,
     std::optional<double> shapeScore, std::optional<bool> shapeMatched, QWidget* parent)
     : QWidget(parent)
-    , engine_(&engine)
+    , engine_(engine.guard())
     , knob_(std::move(knob))
     , value_(std::move(value))
     , gesture_(std::move(gesture))

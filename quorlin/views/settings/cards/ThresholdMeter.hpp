@@ -5,12 +5,12 @@
 // while it is shown, so the engine keeps its reading fresh.
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
 #include <optional>
 
+#include "QuorlinCore/Foundation/Lifeline.hpp"
 #include "quorlin/settings/Binding.hpp"
 #include "quorlin/views/settings/cards/MeterLogic.hpp"
 
@@ -81,7 +81,7 @@ public:
     void refresh();
 
 private:
-    QPointer<Engine> engine_;
+    Guard<Engine> engine_;
     Knob knob_;
     Binding<double> value_;
     std::optional<Gesture> gesture_;

@@ -685,7 +685,7 @@ void TargetApps::showEditor()
     popup->setAttribute(Qt::WA_DeleteOnClose);
     auto* column = new QVBoxLayout(popup);
     column->setContentsMargins(0, 0, 0, 0);
-    QPointer<TargetApps> self(this);
+    const Guard<TargetApps> self = lifeline_.guard();
     column->addWidget(new GroupEditor(
         strip_.binding(groupID), strip_.uses(groupID),
         [self, groupID] {
