@@ -296,27 +296,24 @@ int runNormalStart(int argc, char** argv)
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
     QObject::connect(&instance, &SingleInstance::probeRequested, &delegate, &AppDelegate::openProbeWindow);
 
-    const Guard<AppDelegate> shell = delegate.guard();
     // The troubles named at start are not named again until they change.
     const auto statusLines = [running] {
         const std::vector<std::string> troubles = accessSentences(running->source().access());
         return troubles.empty() ? std::vector { running->statusText() } : troubles;
     };
     auto lastSaid = std::make_shared<std::vector<std::string>>(accessLines(running->source()));
-    running->onStatusChange = [shell, statusLines, lastSaid] {
-        if (!shell)
-            return;
-        shell->refreshStatusItem();
+    QObject::connect(running, &Engine::statusChanged, &delegate, [&delegate, statusLines, lastSaid] {
+        delegate.refreshStatusItem();
         // Without a tray the status line has nowhere else to show; every
         // trouble comes with its remedy, as the banners give them.
-        if (!shell->trayShown()) {
+        if (!delegate.trayShown()) {
             std::vector<std::string> lines = statusLines();
             if (lines != *lastSaid)
                 for (const std::string& line : lines)
                     say(line);
             *lastSaid = std::move(lines);
         }
-    };
+    });
     // Assignments from outside the window run only once the user said so.
     // The prompt on the X server's windows.
     static X11FrontWindow front;
@@ -341,7 +338,6 @@ int runNormalStart(int argc, char** argv)
     // stays held until the very end.
     instance.release();
     // The windows go before the engine whose models they show.
-    running->onStatusChange = nullptr;
     ShortcutRecorder::nameKeysWith({});
     return status;
 }

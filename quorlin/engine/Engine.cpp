@@ -285,8 +285,6 @@ void Engine::refreshStatus()
         return;
     lastStatus_ = std::move(status);
     emit statusChanged();
-    if (onStatusChange)
-        onStatusChange();
 }
 
 // ---------------------------------------------------------------------------

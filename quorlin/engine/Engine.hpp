@@ -220,7 +220,6 @@ public:
     Guard<Engine> guard() const { return lifeline_.guard(); }
 
     // Replaceable parts (the checks put pretend ones in place).
-    std::function<void()> onStatusChange;
     std::function<void(std::function<void()>)> afterThisTouch;
     std::function<FrontApp()> frontApp;
     std::optional<std::string> ownBundleID;
