@@ -29,6 +29,7 @@
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/LoginItem.hpp"
 #include "quorlin/platform/RegularFile.hpp"
+#include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/platform/Updates.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Theme.hpp"
@@ -481,13 +482,10 @@ void AppDelegate::watchLanguage()
     InterfaceLanguage::shared().observeNextChange([self = lifeline_.guard()] {
         if (!self)
             return;
-        QMetaObject::invokeMethod(
-            self.get(),
-            [self] {
-                if (self)
-                    self->relabelForLanguage();
-            },
-            Qt::QueuedConnection);
+        onNextTurn(self.get(), [self] {
+            if (self)
+                self->relabelForLanguage();
+        });
     });
 }
 

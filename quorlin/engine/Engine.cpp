@@ -75,7 +75,7 @@ Engine::Engine(Parts parts, Scheduler& scheduler, QObject* parent)
     // Deferred work runs after the current event's handling has returned.
     afterThisTouch = [self](std::function<void()> block) {
         if (self)
-            QMetaObject::invokeMethod(self.get(), std::move(block), Qt::QueuedConnection);
+            onNextTurn(self.get(), std::move(block));
     };
     canHold = [self] {
         if (!self)

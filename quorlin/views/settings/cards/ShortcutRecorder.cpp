@@ -12,6 +12,7 @@
 #pragma push_macro("emit")
 #undef emit
 #pragma pop_macro("emit")
+#include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Theme.hpp"
@@ -105,8 +106,7 @@ ShortcutRecorder::ShortcutRecorder(Binding<Shortcut> shortcut, bool placeholder,
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         menu->clear();
         connect(menu->addAction(words(K::assignRecordByPressing)), &QAction::triggered, this, [this] {
-            QMetaObject::invokeMethod(
-                this, [this] { startRecording(); }, Qt::QueuedConnection);
+            onNextTurn(this, [this] { startRecording(); });
         });
         menu->addSection(words(K::assignModifierMenu));
         const Shortcut current = shortcut_.get();
