@@ -105,9 +105,8 @@ ShortcutRecorder::ShortcutRecorder(Binding<Shortcut> shortcut, bool placeholder,
     auto* menu = new QMenu(this);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         menu->clear();
-        connect(menu->addAction(words(K::assignRecordByPressing)), &QAction::triggered, this, [this] {
-            onNextTurn(this, [this] { startRecording(); });
-        });
+        connect(menu->addAction(words(K::assignRecordByPressing)), &QAction::triggered, this,
+            [this] { onNextTurn(this, [this] { startRecording(); }); });
         menu->addSection(words(K::assignModifierMenu));
         const Shortcut current = shortcut_.get();
         for (const ModifierKey key : menuModifierKeys) {
