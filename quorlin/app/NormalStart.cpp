@@ -318,7 +318,7 @@ int runNormalStart(int argc, char** argv)
     // The prompt on the X server's windows.
     static X11FrontWindow front;
     engine->question().put = [running](const Assignment& assignment, const std::vector<AppGroup>& groups) {
-        ApprovalPrompt(front).ask(assignment, groups, *running);
+        ApprovalPrompt(front).ask(assignment, groups, approvalEngine(*running));
     };
     // Watched before the engine starts: a signal during the start waits in
     // the pipe for the event loop instead of ending the program uncleanly.
