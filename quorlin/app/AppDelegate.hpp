@@ -28,7 +28,7 @@ class QSettings;
 namespace quorlin {
 
 class AppUpdates;
-class ShellEngine;
+struct ShellEngine;
 
 enum class ShellWindow { none, touchCheck, onboarding, settings };
 
