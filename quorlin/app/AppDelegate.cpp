@@ -29,6 +29,7 @@
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/LoginItem.hpp"
 #include "quorlin/platform/RegularFile.hpp"
+#include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/platform/Updates.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Theme.hpp"
@@ -229,7 +230,6 @@ std::unique_ptr<QSettings> AppDelegate::openPlaces(const QString& file)
 
 AppDelegate::~AppDelegate()
 {
-    *alive_ = false;
     for (WindowHost* window : { settingsWindow_.data(), probeWindow_.data(), onboardingWindow_.data() })
         delete window;
     if (places_)
@@ -243,8 +243,7 @@ ShellWindow AppDelegate::didFinishLaunching()
     if (!trayShown_ && hooks_.trayMissing)
         hooks_.trayMissing();
     watchLanguage();
-    QPointer<AppDelegate> self(this);
-    updates_.onChange = [self] {
+    updates_.onChange = [self = lifeline_.guard()] {
         if (self)
             self->refreshStatusItem();
     };
@@ -379,8 +378,7 @@ void AppDelegate::openOnboardingWindow()
 {
     if (!onboardingWindow_) {
         buildWindowCommands();
-        QPointer<AppDelegate> self(this);
-        auto finish = [self](bool openSettings) {
+        auto finish = [self = lifeline_.guard()](bool openSettings) {
             if (self)
                 self->finishOnboarding(openSettings);
         };
@@ -481,18 +479,13 @@ void AppDelegate::watchLanguage()
 {
     // The change callback may run while the language is being changed: the
     // work waits for the event loop, with the new language in place.
-    std::weak_ptr<bool> alive = alive_;
-    QPointer<AppDelegate> self(this);
-    InterfaceLanguage::shared().observeNextChange([alive, self] {
-        if (alive.expired() || !self)
+    InterfaceLanguage::shared().observeNextChange([self = lifeline_.guard()] {
+        if (!self)
             return;
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self] {
-                if (self)
-                    self->relabelForLanguage();
-            },
-            Qt::QueuedConnection);
+        onNextTurn(self.get(), [self] {
+            if (self)
+                self->relabelForLanguage();
+        });
     });
 }
 

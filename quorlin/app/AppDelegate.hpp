@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include "QuorlinCore/Actions/ContactLinks.hpp"
+#include "QuorlinCore/Foundation/Lifeline.hpp"
 #include "quorlin/app/StatusMenu.hpp"
 #include "quorlin/platform/SingleInstance.hpp"
 #include "quorlin/text/TextKey.hpp"
@@ -27,7 +28,7 @@ class QSettings;
 namespace quorlin {
 
 class AppUpdates;
-class ShellEngine;
+struct ShellEngine;
 
 enum class ShellWindow { none, touchCheck, onboarding, settings };
 
@@ -165,6 +166,8 @@ public:
     WindowHost* onboardingWindow() const { return onboardingWindow_; }
     StatusMenu& statusMenu() { return *statusMenu_; }
     bool trayShown() const { return trayShown_; }
+    // For work that may outlive the shell.
+    Guard<AppDelegate> guard() const { return lifeline_.guard(); }
     // The window commands every window carries.
     QAction* quitAction() const { return quitAction_; }
     QAction* closeAction() const { return closeAction_; }
@@ -195,7 +198,7 @@ private:
     QPointer<WindowHost> onboardingWindow_;
     QAction* quitAction_ = nullptr;
     QAction* closeAction_ = nullptr;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifeline<AppDelegate> lifeline_ { this };
 };
 
 } // namespace quorlin

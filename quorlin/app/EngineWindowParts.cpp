@@ -3,8 +3,6 @@
 #include <memory>
 #include <optional>
 
-#include <QPointer>
-
 #include "quorlin/app/ProgramPageServices.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/platform/AppCatalog.hpp"
@@ -92,6 +90,43 @@ EngineWindowParts engineWindowParts(Engine& engine, DesktopServices desktop)
     return parts;
 }
 
+ApprovalEngine approvalEngine(Engine& engine)
+{
+    const Guard<Engine> self = engine.guard();
+    ApprovalEngine approval;
+    approval.shapes = [self] { return self ? self->store().settings().drawing.shapes : std::vector<Shape>(); };
+    approval.answered = [self](const Assignment& assignment, const std::vector<AppGroup>& groups, bool use) {
+        if (self)
+            self->approvalAnswered(assignment, groups, use);
+    };
+    approval.dropped = [self](const UUID& id) {
+        if (self)
+            self->approvalDropped(id);
+    };
+    return approval;
+}
+
+MeterEngine meterEngine(Engine& engine)
+{
+    const Guard<Engine> self = engine.guard();
+    MeterEngine meter;
+    meter.reading = [self] { return self ? self->reading() : MotionReading {}; };
+    meter.lastFired = [self] { return self ? self->lastFired() : std::optional<Engine::FiredInContact>(); };
+    meter.shown = [self] {
+        if (self)
+            self->meterShown();
+    };
+    meter.gone = [self] {
+        if (self)
+            self->meterGone();
+    };
+    meter.follow = [self](QObject* context, std::function<void()> changed) {
+        if (self)
+            QObject::connect(self.get(), &Engine::changed, context, std::move(changed));
+    };
+    return meter;
+}
+
 std::function<std::optional<std::string>()> extensionInstaller(AppLauncher& apps)
 {
     const std::optional<std::filesystem::path>& resources = InterfaceLanguage::resourceFolder();
@@ -117,7 +152,7 @@ SettingsWindow* engineSettingsWindow(
     parts.engine.banners.quit = std::move(actions.quit);
     // Where the compositor lists its windows, the running applications
     // come from that list as well as from X11's.
-    programApps().sessionWindows = [running = QPointer<Engine>(&engine)] {
+    programApps().sessionWindows = [running = engine.guard()] {
         return running ? running->workspace().openApps() : std::vector<Workspace::FrontApp>();
     };
     parts.engine.apps = &desktopApps();
@@ -125,7 +160,7 @@ SettingsWindow* engineSettingsWindow(
         parts.engine.banners.revealSettingsFile
             = [&engine, reveal = std::move(actions.reveal)] { reveal(engine.store().url()); };
     parts.engine.meter = [&engine](const Knob& knob, Binding<double> value, const Gesture& gesture) -> QWidget* {
-        return new ThresholdMeter(engine, knob, std::move(value), gesture);
+        return new ThresholdMeter(meterEngine(engine), knob, std::move(value), gesture);
     };
     auto* window = new SettingsWindow(std::move(parts.store), std::move(parts.engine), scheduler, parent);
     // The window is each connection's context: none outlives it.

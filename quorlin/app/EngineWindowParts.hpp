@@ -12,6 +12,8 @@
 #include "QuorlinCore/Actions/ContactLinks.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/settings/WindowModel.hpp"
+#include "quorlin/views/settings/cards/ApprovalPrompt.hpp"
+#include "quorlin/views/settings/cards/ThresholdMeter.hpp"
 #include "quorlin/views/settings/window/SettingsWindow.hpp"
 
 namespace quorlin {
@@ -40,6 +42,14 @@ const AppCatalog& desktopApps();
 
 // The two links alone; they read the engine afresh at every call.
 EngineWindowParts engineWindowParts(Engine& engine, DesktopServices desktop);
+
+// The approval prompt's view of the engine; an answer after the engine is
+// gone goes nowhere.
+ApprovalEngine approvalEngine(Engine& engine);
+
+// A threshold meter's view of the engine; it reads nothing once the engine
+// is gone.
+MeterEngine meterEngine(Engine& engine);
 
 // Installs the program's GNOME Shell extension for this user and opens
 // Extensions through `apps`; gives the problem when it could not. None where

@@ -17,65 +17,31 @@ LiveShellEngine::LiveShellEngine(Engine& engine, Scheduler& scheduler)
     : engine_(engine)
     , scheduler_(scheduler)
 {
+    Engine* const e = &engine;
+    statusText = [e] { return e->statusText(); };
+    needsAttention = [e] { return e->needsAttention(); };
+    paused = [e] { return e->paused(); };
+    trying = [e] { return e->trying(); };
+    setPaused = [e](bool on) { e->setPaused(on); };
+    setTrying = [e](bool on) { e->setTrying(on); };
+    createdSettingsOnThisLaunch = [e] { return e->store().createdOnThisLaunch(); };
+    hasLoadedFile = [e] { return e->store().hasLoadedFile(); };
+    onboardingDone = [e] { return e->store().settings().onboardingDone; };
+    accessTrouble = [e] {
+        const AccessState state = e->source().access();
+        return state.ready() ? std::string() : accessCode(state);
+    };
+    accessSentences = [e] { return quorlin::accessSentences(e->source().access()); };
+    markOnboardingDone = [this] { markOnboardingSeen(); };
+    setProbeActive = [this](bool on) { probeActive(on); };
+    settingsWindowClosed = [this] { windowClosed(); };
+    stop = [this] {
+        probeTimer_.cancel();
+        engine_.stop();
+    };
 }
 
-std::string LiveShellEngine::statusText() const
-{
-    return engine_.statusText();
-}
-
-bool LiveShellEngine::needsAttention() const
-{
-    return engine_.needsAttention();
-}
-
-bool LiveShellEngine::paused() const
-{
-    return engine_.paused();
-}
-
-bool LiveShellEngine::trying() const
-{
-    return engine_.trying();
-}
-
-void LiveShellEngine::setPaused(bool on)
-{
-    engine_.setPaused(on);
-}
-
-void LiveShellEngine::setTrying(bool on)
-{
-    engine_.setTrying(on);
-}
-
-bool LiveShellEngine::createdSettingsOnThisLaunch() const
-{
-    return engine_.store().createdOnThisLaunch();
-}
-
-bool LiveShellEngine::hasLoadedFile() const
-{
-    return engine_.store().hasLoadedFile();
-}
-
-bool LiveShellEngine::onboardingDone() const
-{
-    return engine_.store().settings().onboardingDone;
-}
-
-std::string LiveShellEngine::accessTrouble() const
-{
-    const AccessState state = engine_.source().access();
-    return state.ready() ? std::string() : accessCode(state);
-}
-
-std::vector<std::string> LiveShellEngine::accessSentences() const
-{
-    return quorlin::accessSentences(engine_.source().access());
-}
-
-void LiveShellEngine::markOnboardingDone()
+void LiveShellEngine::markOnboardingSeen()
 {
     SettingsStore& store = engine_.store();
     // A broken file is never written over for this: the guide shows again
@@ -90,7 +56,7 @@ void LiveShellEngine::markOnboardingDone()
     engine_.refreshStatus();
 }
 
-void LiveShellEngine::setProbeActive(bool on)
+void LiveShellEngine::probeActive(bool on)
 {
     ProbeModel& probe = engine_.probe();
     probe.setActive(on);
@@ -100,7 +66,7 @@ void LiveShellEngine::setProbeActive(bool on)
             = Timer(scheduler_, scheduler_.repeating(probeSeconds, probeTolerance, [&probe] { probe.publishLive(); }));
 }
 
-void LiveShellEngine::settingsWindowClosed()
+void LiveShellEngine::windowClosed()
 {
     if (engine_.isCapturing())
         engine_.stopCapturing();
@@ -109,12 +75,6 @@ void LiveShellEngine::settingsWindowClosed()
     ShortcutRecorder::stopRecording();
     // The unreadable-file notice left the screen with the window.
     engine_.store().restartNoticeWait();
-}
-
-void LiveShellEngine::stop()
-{
-    probeTimer_.cancel();
-    engine_.stop();
 }
 
 } // namespace quorlin

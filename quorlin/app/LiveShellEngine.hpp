@@ -15,28 +15,16 @@ class LiveShellEngine final : public ShellEngine {
 public:
     // Both must outlive the adapter.
     LiveShellEngine(Engine& engine, Scheduler& scheduler);
-
-    std::string statusText() const override;
-    bool needsAttention() const override;
-    bool paused() const override;
-    bool trying() const override;
-    void setPaused(bool on) override;
-    void setTrying(bool on) override;
-
-    bool createdSettingsOnThisLaunch() const override;
-    bool hasLoadedFile() const override;
-    bool onboardingDone() const override;
-    std::string accessTrouble() const override;
-    std::vector<std::string> accessSentences() const override;
-
-    void markOnboardingDone() override;
-    void setProbeActive(bool on) override;
-    void settingsWindowClosed() override;
-    void stop() override;
+    LiveShellEngine(const LiveShellEngine&) = delete;
+    LiveShellEngine& operator=(const LiveShellEngine&) = delete;
 
     bool probeTimerRunning() const { return probeTimer_.isScheduled(); }
 
 private:
+    void markOnboardingSeen();
+    void probeActive(bool on);
+    void windowClosed();
+
     Engine& engine_;
     Scheduler& scheduler_;
     Timer probeTimer_;

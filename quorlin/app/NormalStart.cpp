@@ -10,7 +10,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFileInfo>
-#include <QPointer>
 #include <QUrl>
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
@@ -111,15 +110,15 @@ std::vector<std::string> accessLines(const TouchSource& source)
 
 AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, DesktopServices desktop,
     std::function<void(const std::string&)> reveal, std::function<void(const std::string&)> openLink,
-    std::shared_ptr<QPointer<AppDelegate>> shell)
+    std::shared_ptr<Guard<AppDelegate>> shell)
 {
     AppDelegate::Hooks hooks;
     // The window's pages reach the other windows through the delegate, made
-    // after these hooks; a pointer that empties with it guards each call.
+    // after these hooks; a guard that empties with it guards each call.
     const auto through = [shell](void (AppDelegate::*command)()) {
         return [shell, command] {
             if (*shell)
-                ((**shell).*command)();
+                (shell->get()->*command)();
         };
     };
     ShellActions actions;
@@ -285,7 +284,7 @@ int runNormalStart(int argc, char** argv)
     running->workspace().onGapChange = [running] { emit running->changed(); };
 
     LiveShellEngine shellEngine(*running, scheduler);
-    auto shellHandle = std::make_shared<QPointer<AppDelegate>>();
+    auto shellHandle = std::make_shared<Guard<AppDelegate>>();
     // Nothing to open a file or a link with is said, as the opener's
     // notices say it for an open action.
     AppDelegate::Hooks hooks = shellHooks(
@@ -299,36 +298,33 @@ int runNormalStart(int argc, char** argv)
         shellHandle);
     hooks.trayMissing = [] { say(noTrayLine(desktopIsGnome())); };
     AppDelegate delegate(shellEngine, AppUpdates::shared(), probe, std::move(hooks));
-    *shellHandle = &delegate;
+    *shellHandle = delegate.guard();
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
     QObject::connect(&instance, &SingleInstance::probeRequested, &delegate, &AppDelegate::openProbeWindow);
 
-    QPointer<AppDelegate> shell(&delegate);
     // The troubles named at start are not named again until they change.
     const auto statusLines = [running] {
         const std::vector<std::string> troubles = accessSentences(running->source().access());
         return troubles.empty() ? std::vector { running->statusText() } : troubles;
     };
     auto lastSaid = std::make_shared<std::vector<std::string>>(accessLines(running->source()));
-    running->onStatusChange = [shell, statusLines, lastSaid] {
-        if (!shell)
-            return;
-        shell->refreshStatusItem();
+    QObject::connect(running, &Engine::statusChanged, &delegate, [&delegate, statusLines, lastSaid] {
+        delegate.refreshStatusItem();
         // Without a tray the status line has nowhere else to show; every
         // trouble comes with its remedy, as the banners give them.
-        if (!shell->trayShown()) {
+        if (!delegate.trayShown()) {
             std::vector<std::string> lines = statusLines();
             if (lines != *lastSaid)
                 for (const std::string& line : lines)
                     say(line);
             *lastSaid = std::move(lines);
         }
-    };
+    });
     // Assignments from outside the window run only once the user said so.
     // The prompt on the X server's windows.
     static X11FrontWindow front;
     engine->question().put = [running](const Assignment& assignment, const std::vector<AppGroup>& groups) {
-        ApprovalPrompt(front).ask(assignment, groups, *running);
+        ApprovalPrompt(front).ask(assignment, groups, approvalEngine(*running));
     };
     // Watched before the engine starts: a signal during the start waits in
     // the pipe for the event loop instead of ending the program uncleanly.
@@ -348,7 +344,6 @@ int runNormalStart(int argc, char** argv)
     // stays held until the very end.
     instance.release();
     // The windows go before the engine whose models they show.
-    running->onStatusChange = nullptr;
     ShortcutRecorder::nameKeysWith({});
     return status;
 }

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <QPointer>
-
 #include "quorlin/app/AppDelegate.hpp"
 #include "quorlin/app/EngineWindowParts.hpp"
 
@@ -36,6 +34,6 @@ std::vector<std::string> accessLines(const TouchSource& source);
 // delegate `shell` points to once it is made.
 AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, DesktopServices desktop,
     std::function<void(const std::string&)> reveal, std::function<void(const std::string&)> openLink,
-    std::shared_ptr<QPointer<AppDelegate>> shell);
+    std::shared_ptr<Guard<AppDelegate>> shell);
 
 } // namespace quorlin

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 
+#include "quorlin/app/EngineWindowParts.hpp"
 #include "quorlin/app/NotOpened.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/TouchSource.hpp"
@@ -60,7 +61,7 @@ PageServices programPageServices(Engine& engine, DesktopServices desktop, std::f
     services.drawingCapture.unread = [&engine] { return unreadTouchpadText(engine.source().access()); };
     services.shapeMeter
         = [&engine](Binding<double> minScore, std::optional<double> score, std::optional<bool> matched) -> QWidget* {
-        return new ThresholdMeter(engine, Knob::shape, std::move(minScore), std::nullopt, score, matched);
+        return new ThresholdMeter(meterEngine(engine), Knob::shape, std::move(minScore), std::nullopt, score, matched);
     };
     return services;
 }

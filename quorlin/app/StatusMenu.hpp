@@ -23,7 +23,7 @@ class QSystemTrayIcon;
 namespace quorlin {
 
 class AppUpdates;
-class ShellEngine;
+struct ShellEngine;
 
 // The menu as lines of text, for the window snapshots: "~" marks the
 // disabled status line, "-" a separator, "[x] " a check mark, "  ▸" a

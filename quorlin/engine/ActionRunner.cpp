@@ -10,7 +10,6 @@ ActionRunner::ActionRunner(KeySending& keys, ClipboardLoan clipboard, OpenFuncti
     : keys_(keys)
     , clipboard_(std::move(clipboard))
     , open_(std::move(open))
-    , self_(std::make_shared<ActionRunner*>(this))
 {
     later = [&scheduler](double seconds, std::function<void()> block) -> Cancel {
         const Scheduler::TimerID id = scheduler.once(seconds, 0, std::move(block));
@@ -18,10 +17,7 @@ ActionRunner::ActionRunner(KeySending& keys, ClipboardLoan clipboard, OpenFuncti
     };
 }
 
-ActionRunner::~ActionRunner()
-{
-    *self_ = nullptr;
-}
+ActionRunner::~ActionRunner() = default;
 
 Shortcut ActionRunner::keyToPost(const Shortcut& shortcut) const
 {
@@ -75,10 +71,9 @@ ActionRunner::Report ActionRunner::run()
         case ActionStep::Kind::wait: {
             if (remaining.empty())
                 return report;
-            std::weak_ptr<ActionRunner*> weak = self_;
-            cancelWait_ = later(step.get<ActionStep::Wait>()->seconds, [weak] {
-                if (const auto self = weak.lock(); self && *self)
-                    (*self)->continueAfterWait();
+            cancelWait_ = later(step.get<ActionStep::Wait>()->seconds, [self = lifeline_.guard()] {
+                if (self)
+                    self->continueAfterWait();
             });
             return report;
         }
@@ -100,10 +95,9 @@ ActionRunner::Report ActionRunner::run()
             lentWithoutReturn_ = false;
             if (cancelReturn_)
                 (*cancelReturn_)();
-            std::weak_ptr<ActionRunner*> weak = self_;
-            cancelReturn_ = later(step.get<ActionStep::ReturnClipboard>()->afterSeconds, [weak] {
-                if (const auto self = weak.lock(); self && *self)
-                    (*self)->returnClipboardNow();
+            cancelReturn_ = later(step.get<ActionStep::ReturnClipboard>()->afterSeconds, [self = lifeline_.guard()] {
+                if (self)
+                    self->returnClipboardNow();
             });
             break;
         }

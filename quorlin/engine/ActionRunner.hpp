@@ -14,6 +14,7 @@
 #include "QuorlinCore/Actions/ActionPlan.hpp"
 #include "QuorlinCore/Actions/KeyHold.hpp"
 #include "QuorlinCore/Actions/OpenRules.hpp"
+#include "QuorlinCore/Foundation/Lifeline.hpp"
 #include "quorlin/engine/Clipboard.hpp"
 #include "quorlin/engine/KeySending.hpp"
 
@@ -105,8 +106,7 @@ private:
     bool lentWithoutReturn_ = false;
     // The typing steps that follow were judged together with the one before.
     bool typingChecked_ = false;
-    // Timer blocks reach the runner through this and do nothing once it is gone.
-    std::shared_ptr<ActionRunner*> self_;
+    Lifeline<ActionRunner> lifeline_ { this };
 };
 
 } // namespace quorlin

@@ -15,10 +15,9 @@ void ApprovalQuestion::ask(const Assignment& assignment, const std::vector<AppGr
         return;
     if (!asking_.insert(assignment.id).second)
         return;
-    std::weak_ptr<ApprovalQuestion*> alive = self_;
-    defer_([alive, assignment, groups] {
-        if (const auto self = alive.lock())
-            (*self)->show(assignment, groups);
+    defer_([self = lifeline_.guard(), assignment, groups] {
+        if (self)
+            self->show(assignment, groups);
     });
 }
 

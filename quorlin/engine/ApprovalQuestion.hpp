@@ -3,10 +3,10 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <set>
 #include <vector>
 
+#include "QuorlinCore/Foundation/Lifeline.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 
 namespace quorlin {
@@ -37,8 +37,7 @@ private:
 
     Defer defer_;
     std::set<UUID> asking_;
-    // Deferred work finds the question gone once it is.
-    std::shared_ptr<ApprovalQuestion*> self_ = std::make_shared<ApprovalQuestion*>(this);
+    Lifeline<ApprovalQuestion> lifeline_ { this };
 };
 
 } // namespace quorlin

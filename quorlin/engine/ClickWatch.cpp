@@ -66,11 +66,9 @@ void ClickWatch::update()
     }
     if (!watching_)
         return;
-    std::weak_ptr<ClickWatch*> alive = self_;
-    defer_([alive] {
-        const auto self = alive.lock();
-        if (self && (*self)->watching_ && !(*self)->filter_.needsButtonEvents())
-            (*self)->drop();
+    defer_([self = lifeline_.guard()] {
+        if (self && self->watching_ && !self->filter_.needsButtonEvents())
+            self->drop();
     });
 }
 

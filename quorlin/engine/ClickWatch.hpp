@@ -6,8 +6,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 
+#include "QuorlinCore/Foundation/Lifeline.hpp"
 #include "QuorlinCore/Gestures/ClickFilter.hpp"
 
 namespace quorlin {
@@ -54,8 +54,7 @@ private:
     Defer defer_;
     ClickFilter filter_;
     bool watching_ = false;
-    // Deferred work finds the watch gone once it is.
-    std::shared_ptr<ClickWatch*> self_ = std::make_shared<ClickWatch*>(this);
+    Lifeline<ClickWatch> lifeline_ { this };
 };
 
 } // namespace quorlin

@@ -56,9 +56,9 @@ Engine::Engine(Parts parts, Scheduler& scheduler, QObject* parent)
     , clicks_([this](bool on) { return watchClicks(on); },
           [this](std::function<void()> block) { afterThisTouch(std::move(block)); })
 {
-    // The runner's callbacks reach the engine through a guarded pointer: a
-    // wait that fires after the engine is gone does nothing.
-    QPointer<Engine> self(this);
+    // The runner's callbacks reach the engine through a guard: a wait that
+    // fires after the engine is gone does nothing.
+    const Guard<Engine> self = lifeline_.guard();
     runner_->stopReason = [self]() -> std::optional<HoldEnd> { return self ? self->runStopReason() : std::nullopt; };
     runner_->onStopped = [self](const ActionRunner::Stop& stop) {
         if (self)
@@ -75,7 +75,7 @@ Engine::Engine(Parts parts, Scheduler& scheduler, QObject* parent)
     // Deferred work runs after the current event's handling has returned.
     afterThisTouch = [self](std::function<void()> block) {
         if (self)
-            QMetaObject::invokeMethod(self.data(), std::move(block), Qt::QueuedConnection);
+            onNextTurn(self.get(), std::move(block));
     };
     canHold = [self] {
         if (!self)
@@ -141,14 +141,13 @@ void Engine::start()
 {
     // The desktop is read first: a first start's defaults keep off its gestures.
     readSystemPreferences();
-    QPointer<Engine> guard(this);
-    store_->firstStart = [guard](Settings settings) {
-        return guard ? clearOfDesktop(std::move(settings), guard->systemReading_) : settings;
+    const Guard<Engine> self = lifeline_.guard();
+    store_->firstStart = [self](Settings settings) {
+        return self ? clearOfDesktop(std::move(settings), self->systemReading_) : settings;
     };
     store_->start();
     applySettings();
 
-    QPointer<Engine> self(this);
     source_->onEvent = [self](const TouchSource::Event& event) {
         if (self)
             self->handle(event);
@@ -285,8 +284,6 @@ void Engine::refreshStatus()
         return;
     lastStatus_ = std::move(status);
     emit statusChanged();
-    if (onStatusChange)
-        onStatusChange();
 }
 
 // ---------------------------------------------------------------------------

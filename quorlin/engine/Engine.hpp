@@ -18,13 +18,13 @@
 #include <vector>
 
 #include <QObject>
-#include <QPointer>
 
 #include "QuorlinCore/Actions/Action.hpp"
 #include "QuorlinCore/Actions/ActionPlan.hpp"
 #include "QuorlinCore/Actions/KeyHold.hpp"
 #include "QuorlinCore/Actions/OpenRules.hpp"
 #include "QuorlinCore/Actions/Shortcut.hpp"
+#include "QuorlinCore/Foundation/Lifeline.hpp"
 #include "QuorlinCore/Gestures/ClickFilter.hpp"
 #include "QuorlinCore/Gestures/Gesture.hpp"
 #include "QuorlinCore/Gestures/GestureRecognizer.hpp"
@@ -215,9 +215,10 @@ public:
     const std::set<std::int64_t>& contactsOnMacScreen() const { return contactsOnMacScreen_; }
     Workspace& workspace() { return *workspace_; }
     SystemPreferences& system() { return *system_; }
+    // For work that may outlive the engine.
+    Guard<Engine> guard() const { return lifeline_.guard(); }
 
     // Replaceable parts (the checks put pretend ones in place).
-    std::function<void()> onStatusChange;
     std::function<void(std::function<void()>)> afterThisTouch;
     std::function<FrontApp()> frontApp;
     std::optional<std::string> ownBundleID;
@@ -304,6 +305,7 @@ private:
     ScrollFilter scrollFilter_;
     std::int64_t activeFingers_ = 0;
     std::set<int> scrollBlockFingers_;
+    Lifeline<Engine> lifeline_ { this };
 };
 
 } // namespace quorlin

@@ -143,8 +143,7 @@ void Engine::armTapTimer()
     // deadline with each: the pending timer is moved, not made again.
     if (tapTimer_.reschedule(delay))
         return;
-    QPointer<Engine> self(this);
-    tapTimer_ = Timer(scheduler_, scheduler_.once(delay, 0.01, [self] {
+    tapTimer_ = Timer(scheduler_, scheduler_.once(delay, 0.01, [self = lifeline_.guard()] {
         if (self)
             self->tapTimerFired();
     }));

@@ -42,10 +42,9 @@ std::optional<KeySender::Result> HeldKey::perform(const KeyHold::Steps& steps)
             rules_.pressFailed();
             continue;
         }
-        std::weak_ptr<HeldKey*> alive = self_;
-        timer_ = Timer(scheduler_, scheduler_.repeating(checkSeconds, checkTolerance, [alive] {
-            if (const auto self = alive.lock())
-                (*self)->check();
+        timer_ = Timer(scheduler_, scheduler_.repeating(checkSeconds, checkTolerance, [self = lifeline_.guard()] {
+            if (self)
+                self->check();
         }));
         if (pressed)
             pressed(press);

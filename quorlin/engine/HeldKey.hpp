@@ -6,9 +6,9 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <optional>
 
+#include "QuorlinCore/Foundation/Lifeline.hpp"
 #include "QuorlinCore/Settings/SettingsKeyHold.hpp"
 #include "quorlin/engine/KeySender.hpp"
 #include "quorlin/platform/Scheduler.hpp"
@@ -61,8 +61,7 @@ private:
     KeyHold rules_;
     Timer timer_;
     std::optional<UUID> entry_;
-    // The timer finds the key gone once it is.
-    std::shared_ptr<HeldKey*> self_ = std::make_shared<HeldKey*>(this);
+    Lifeline<HeldKey> lifeline_ { this };
 };
 
 } // namespace quorlin

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <limits>
 
+#include <QMetaObject>
 #include <QTimer>
 
 namespace quorlin {
@@ -71,6 +72,13 @@ bool Timer::isScheduled() const
 bool Timer::reschedule(double delaySeconds)
 {
     return scheduler_ != nullptr && scheduler_->reschedule(id_, delaySeconds);
+}
+
+// --- The next turn of the loop ----------------------------------------------
+
+void onNextTurn(QObject* context, std::function<void()> work)
+{
+    QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
 }
 
 // --- System clock ----------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+class QObject;
 class QTimer;
 
 namespace quorlin {
@@ -72,6 +73,11 @@ private:
     Scheduler* scheduler_ = nullptr;
     Scheduler::TimerID id_ = 0;
 };
+
+// Runs `work` on the main loop's next turn, once the event being handled has
+// returned; not at all if `context` is gone by then. The one way work is put
+// off until the loop turns; work that waits for a time uses a Scheduler.
+void onNextTurn(QObject* context, std::function<void()> work);
 
 // Seconds since boot from CLOCK_MONOTONIC: the program's clock for touch
 // times, deadlines and waits. It never jumps when the wall clock is set.

@@ -23,6 +23,7 @@
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "quorlin/platform/RegularFile.hpp"
+#include "quorlin/platform/Scheduler.hpp"
 
 namespace quorlin {
 
@@ -304,7 +305,7 @@ void SingleInstance::accept()
     // A server that could not take a connection (out of files) stops
     // listening and removes its socket: it is made again.
     if (!server_->isListening())
-        QTimer::singleShot(0, this, &SingleInstance::keepListening);
+        onNextTurn(this, [this] { keepListening(); });
 }
 
 bool SingleInstance::selfCheck()

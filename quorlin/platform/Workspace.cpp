@@ -17,6 +17,7 @@
 #include <xcb/xcb.h>
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
+#include "quorlin/platform/Scheduler.hpp"
 
 namespace quorlin {
 
@@ -265,8 +266,7 @@ Workspace::FrontApp X11Workspace::frontApp() const
     x_->takeEvents(false);
     // A notice that arrived while we asked is reported from the event loop.
     if (x_->activeChanged && !x_->reading && x_->notifier)
-        QMetaObject::invokeMethod(
-            x_->notifier.get(), [this] { const_cast<X11Workspace*>(this)->readNotices(); }, Qt::QueuedConnection);
+        onNextTurn(x_->notifier.get(), [this] { const_cast<X11Workspace*>(this)->readNotices(); });
     return found;
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "QuorlinCore/Settings/Settings.hpp"
+#include "quorlin/app/EngineWindowParts.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/AppFiles.hpp"
@@ -66,7 +67,7 @@ TEST_F(ApprovalPromptTest, ReturnAnswersDontUseAndSwitchesTheAssignmentOffInTheF
     Engine engine(std::move(parts), scheduler);
     X11FrontWindow front;
     engine.question().put = [&engine, &front](const Assignment& assignment, const std::vector<AppGroup>& groups) {
-        ApprovalPrompt(front).ask(assignment, groups, engine);
+        ApprovalPrompt(front).ask(assignment, groups, approvalEngine(engine));
     };
     engine.start();
     ASSERT_EQ(engine.store().settings().assignments.size(), 1u);

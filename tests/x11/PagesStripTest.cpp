@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -66,7 +65,7 @@ TEST_F(PagesStripTest, TheNewGroupItemAddsANamedGroupAndSelectsIt)
     auto* add = strip->findChild<QToolButton*>(QStringLiteral("targetAdd"));
     ASSERT_NE(add, nullptr);
     // The add button opens its menu; the new-group item is chosen in it.
-    QTimer::singleShot(0, [add] {
+    onNextTurn(add, [add] {
         QMenu* menu = add->menu();
         ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, patienceMS));
         QAction* fresh = menu->findChild<QAction*>(QStringLiteral("groupsNew"));

@@ -114,7 +114,7 @@ protected:
         parts.input = std::move(input);
         engine_ = std::make_unique<Engine>(std::move(parts), *clock_);
         shell_ = std::make_unique<LiveShellEngine>(*engine_, *clock_);
-        auto shellHandle = std::make_shared<QPointer<AppDelegate>>();
+        auto shellHandle = std::make_shared<Guard<AppDelegate>>();
         AppDelegate::Hooks hooks = shellHooks(
             *engine_, *clock_, Snapshots::previewDesktop(), [](const std::string&) {}, [](const std::string&) {},
             shellHandle);
@@ -122,7 +122,7 @@ protected:
         hooks.autostartFolder = (folder_ / "autostart").string();
         hooks.alert = [](TextKey, TextKey) {};
         delegate_ = std::make_unique<AppDelegate>(*shell_, AppUpdates::shared(), probe, std::move(hooks));
-        *shellHandle = delegate_.get();
+        *shellHandle = delegate_->guard();
         engine_->start();
     }
 

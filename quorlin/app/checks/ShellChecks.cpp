@@ -250,49 +250,49 @@ namespace {
 const std::string prefix = "シェル: ";
 
 // An engine that is only its flags.
-class FlagEngine final : public ShellEngine {
-public:
+struct FlagEngine final : ShellEngine {
     bool isPaused = false;
     bool isTrying = false;
     bool permissionMissing = false;
 
-    std::string statusText() const override
+    FlagEngine()
     {
-        if (permissionMissing)
-            return tr(TextKey::menuNeedsPermission);
-        if (isPaused)
-            return tr(TextKey::menuPaused);
-        if (isTrying)
-            return tr(TextKey::menuTrying);
-        return tr(TextKey::menuRunning);
+        statusText = [this] {
+            if (permissionMissing)
+                return tr(TextKey::menuNeedsPermission);
+            if (isPaused)
+                return tr(TextKey::menuPaused);
+            if (isTrying)
+                return tr(TextKey::menuTrying);
+            return tr(TextKey::menuRunning);
+        };
+        needsAttention = [this] { return permissionMissing; };
+        paused = [this] { return isPaused; };
+        trying = [this] { return isTrying; };
+        setPaused = [this](bool on) {
+            isPaused = on;
+            if (on)
+                isTrying = false;
+        };
+        setTrying = [this](bool on) {
+            isTrying = on;
+            if (on)
+                isPaused = false;
+        };
+        createdSettingsOnThisLaunch = [] { return false; };
+        hasLoadedFile = [] { return true; };
+        onboardingDone = [] { return true; };
+        accessTrouble = [this] { return permissionMissing ? std::string("touchpadLocked") : std::string(); };
+        accessSentences = [this] {
+            return permissionMissing ? std::vector { tr(TextKey::bannerNeedsPermission) } : std::vector<std::string> {};
+        };
+        markOnboardingDone = [] {};
+        setProbeActive = [](bool) {};
+        settingsWindowClosed = [] {};
+        stop = [] {};
     }
-    bool needsAttention() const override { return permissionMissing; }
-    bool paused() const override { return isPaused; }
-    bool trying() const override { return isTrying; }
-    void setPaused(bool on) override
-    {
-        isPaused = on;
-        if (on)
-            isTrying = false;
-    }
-    void setTrying(bool on) override
-    {
-        isTrying = on;
-        if (on)
-            isPaused = false;
-    }
-    bool createdSettingsOnThisLaunch() const override { return false; }
-    bool hasLoadedFile() const override { return true; }
-    bool onboardingDone() const override { return true; }
-    std::string accessTrouble() const override { return permissionMissing ? "touchpadLocked" : ""; }
-    std::vector<std::string> accessSentences() const override
-    {
-        return permissionMissing ? std::vector { tr(TextKey::bannerNeedsPermission) } : std::vector<std::string> {};
-    }
-    void markOnboardingDone() override { }
-    void setProbeActive(bool) override { }
-    void settingsWindowClosed() override { }
-    void stop() override { }
+    FlagEngine(const FlagEngine&) = delete;
+    FlagEngine& operator=(const FlagEngine&) = delete;
 };
 
 // An update framework that records what it is asked.

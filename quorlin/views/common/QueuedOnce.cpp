@@ -1,8 +1,8 @@
 #include "quorlin/views/common/QueuedOnce.hpp"
 
-#include <QMetaObject>
-
 #include <memory>
+
+#include "quorlin/platform/Scheduler.hpp"
 
 namespace quorlin {
 
@@ -13,13 +13,10 @@ std::function<void()> queuedOnce(QObject* context, std::function<void()> work)
         if (*queued)
             return;
         *queued = true;
-        QMetaObject::invokeMethod(
-            context,
-            [queued, work] {
-                *queued = false;
-                work();
-            },
-            Qt::QueuedConnection);
+        onNextTurn(context, [queued, work] {
+            *queued = false;
+            work();
+        });
     };
 }
 

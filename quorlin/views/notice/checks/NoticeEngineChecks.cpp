@@ -734,7 +734,7 @@ CheckResults tryModeChecks()
         engine.source().usePreviewState();
         const std::string s0 = engine.statusText();
         engine.setTrying(true);
-        engine.onStatusChange = [statusCalls] { ++*statusCalls; };
+        QObject::connect(&engine, &Engine::statusChanged, &engine, [statusCalls] { ++*statusCalls; });
         const std::string s1 = engine.statusText();
         engine.setTrying(false);
         return expectEqual("running", text(TextKey::menuRunning), s0)

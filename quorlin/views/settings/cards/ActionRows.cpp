@@ -13,6 +13,7 @@
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "QuorlinCore/Foundation/Unicode.hpp"
+#include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/SettingsRow.hpp"
@@ -210,8 +211,7 @@ void ActionRows::addKeyListRows()
     // A new or removed step draws the list anew.
     updaters_.push_back([this, fields, count = drawn.steps.size()] {
         if (fields.keySequence({}).steps.size() != count || !(fields.keySequence({}) == fields.keySequence({})))
-            QMetaObject::invokeMethod(
-                this, [this] { rebuild(); }, Qt::QueuedConnection);
+            onNextTurn(this, [this] { rebuild(); });
     });
 }
 
@@ -408,8 +408,7 @@ void ActionRows::addFileRow(const Assignment& assignment)
         const Assignment current = fields.item().get();
         const auto* now = current.action.get<FileTarget>();
         if (now && now->path != path)
-            QMetaObject::invokeMethod(
-                this, [this] { rebuild(); }, Qt::QueuedConnection);
+            onNextTurn(this, [this] { rebuild(); });
     });
 }
 

@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QTimer>
 #include <QToolButton>
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
+#include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/cards/FlowLayout.hpp"
@@ -187,7 +187,7 @@ QWidget* AppChips::groupChip(const std::string& groupID)
     QToolButton* remove = removeButton(text(K::groupsRemove), name, *this);
     connect(remove, &QToolButton::clicked, this, [this, groupID] {
         groupIDs_->set(without(groupIDs_->get(), groupID));
-        QTimer::singleShot(0, this, [this] { rebuild(); });
+        onNextTurn(this, [this] { rebuild(); });
     });
     chip->row()->addWidget(remove);
     chip->setObjectName(QStringLiteral("groupChip"));
@@ -230,7 +230,7 @@ QWidget* AppChips::appChip(const AppLookup::Application& application)
         for (const std::string& id : ids)
             list = without(std::move(list), id);
         bundleIDs_.set(std::move(list));
-        QTimer::singleShot(0, this, [this] { rebuild(); });
+        onNextTurn(this, [this] { rebuild(); });
     });
     chip->row()->addWidget(remove);
     chip->setObjectName(QStringLiteral("appChip"));
@@ -260,7 +260,7 @@ void AppChips::fillMenu()
                 std::vector<std::string> list = groupIDs_->get();
                 list.push_back(groupID);
                 groupIDs_->set(std::move(list));
-                QTimer::singleShot(0, this, [this] { rebuild(); });
+                onNextTurn(this, [this] { rebuild(); });
             });
         }
         if (any)
@@ -273,7 +273,7 @@ void AppChips::fillMenu()
             return;
         list.push_back(bundleID);
         bundleIDs_.set(std::move(list));
-        QTimer::singleShot(0, this, [this] { rebuild(); });
+        onNextTurn(this, [this] { rebuild(); });
     };
     // An application already listed under another of its ids is not offered.
     std::vector<std::string> listedNames;

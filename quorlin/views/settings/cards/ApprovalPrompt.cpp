@@ -5,14 +5,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "quorlin/engine/Engine.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/settings/cards/ActionEditor.hpp"
@@ -135,22 +133,18 @@ bool ApprovalPrompt::showing()
     return promptOpen;
 }
 
-void ApprovalPrompt::ask(const Assignment& assignment, const std::vector<AppGroup>& groups, Engine& engine)
+void ApprovalPrompt::ask(
+    const Assignment& assignment, const std::vector<AppGroup>& groups, const ApprovalEngine& engine)
 {
     if (promptOpen) {
-        engine.approvalDropped(assignment.id);
+        engine.dropped(assignment.id);
         return;
     }
     promptOpen = true;
-    ApprovalDialog dialog(
-        label(assignment.gesture, engine.store().settings().drawing.shapes), approvalDetails(assignment, groups));
+    ApprovalDialog dialog(label(assignment.gesture, engine.shapes()), approvalDetails(assignment, groups));
     const std::optional<FrontWindow::WindowID> front = front_.active();
-    // Gestures keep coming while the dialog runs its own loop: the engine
-    // may even be gone when it ends.
-    QPointer<Engine> alive(&engine);
     const bool use = run(dialog);
-    if (alive)
-        alive->approvalAnswered(assignment, groups, use);
+    engine.answered(assignment, groups, use);
     if (front && !isOwnWindow(*front) && front_.exists(*front))
         front_.activate(*front);
     promptOpen = false;

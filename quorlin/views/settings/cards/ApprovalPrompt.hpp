@@ -18,7 +18,16 @@ class QPushButton;
 
 namespace quorlin {
 
-class Engine;
+// What the prompt reads of the engine and tells it. The program builds it
+// over the running engine; gestures keep coming while the dialog runs its own
+// loop, and an answer that comes after the engine is gone goes nowhere.
+struct ApprovalEngine {
+    // The drawn shapes, which name a drawing gesture.
+    std::function<std::vector<Shape>()> shapes;
+    std::function<void(const Assignment&, const std::vector<AppGroup>&, bool use)> answered;
+    // The question was not put (another was open).
+    std::function<void(const UUID&)> dropped;
+};
 
 // A read-only text in the fixed-width font, 440 by 200, always with its
 // vertical scroll bar.
@@ -56,7 +65,7 @@ public:
     // Puts the question for the assignment (already in the engine's asking
     // set) and hands the answer to the engine; with a prompt already open
     // the question is dropped, to be asked at the assignment's next firing.
-    void ask(const Assignment& assignment, const std::vector<AppGroup>& groups, Engine& engine);
+    void ask(const Assignment& assignment, const std::vector<AppGroup>& groups, const ApprovalEngine& engine);
 
     // The modal run; the checks answer in its place.
     std::function<bool(ApprovalDialog&)> run = ApprovalDialog::runModal;

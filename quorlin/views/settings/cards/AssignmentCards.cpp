@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
+#include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Card.hpp"
@@ -329,14 +330,8 @@ void AssignmentCards::rebuild(const Shape& shape)
             const std::vector<QWidget*> parts = focusable(card->holder);
             if (focus->second < parts.size()) {
                 // After the layout has shown the new card's parts.
-                QPointer<QWidget> target = parts[focus->second];
-                QMetaObject::invokeMethod(
-                    this,
-                    [target] {
-                        if (target)
-                            target->setFocus(Qt::OtherFocusReason);
-                    },
-                    Qt::QueuedConnection);
+                QWidget* target = parts[focus->second];
+                onNextTurn(target, [target] { target->setFocus(Qt::OtherFocusReason); });
             }
         }
     }

@@ -12,6 +12,7 @@
 #pragma push_macro("emit")
 #undef emit
 #pragma pop_macro("emit")
+#include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Theme.hpp"
@@ -33,7 +34,7 @@ constexpr int x11KeycodeOffset = 8;
 // The active recording, one for the whole process.
 struct Active {
     QPointer<QWindow> window;
-    QPointer<ShortcutRecorder> owner;
+    Guard<ShortcutRecorder> owner;
     std::function<void()> finish;
     QMetaObject::Connection focusWatch;
 };
@@ -104,10 +105,8 @@ ShortcutRecorder::ShortcutRecorder(Binding<Shortcut> shortcut, bool placeholder,
     auto* menu = new QMenu(this);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         menu->clear();
-        connect(menu->addAction(words(K::assignRecordByPressing)), &QAction::triggered, this, [this] {
-            QMetaObject::invokeMethod(
-                this, [this] { startRecording(); }, Qt::QueuedConnection);
-        });
+        connect(menu->addAction(words(K::assignRecordByPressing)), &QAction::triggered, this,
+            [this] { onNextTurn(this, [this] { startRecording(); }); });
         menu->addSection(words(K::assignModifierMenu));
         const Shortcut current = shortcut_.get();
         for (const ModifierKey key : menuModifierKeys) {
@@ -127,7 +126,7 @@ ShortcutRecorder::ShortcutRecorder(Binding<Shortcut> shortcut, bool placeholder,
 
 ShortcutRecorder::~ShortcutRecorder()
 {
-    if (active().owner == this)
+    if (active().owner.get() == this)
         stopRecording();
 }
 
@@ -139,7 +138,7 @@ void ShortcutRecorder::stopRecording()
         QObject::disconnect(state.focusWatch);
     state.focusWatch = {};
     state.window.clear();
-    state.owner.clear();
+    state.owner = {};
     std::function<void()> finish = std::move(state.finish);
     state.finish = nullptr;
     if (finish)
@@ -148,7 +147,7 @@ void ShortcutRecorder::stopRecording()
 
 bool ShortcutRecorder::isRecordingAnywhere()
 {
-    return !active().owner.isNull();
+    return static_cast<bool>(active().owner);
 }
 
 void ShortcutRecorder::setPlaceholder(bool placeholder)
@@ -182,9 +181,8 @@ void ShortcutRecorder::startRecording()
     logic_ = std::make_unique<RecorderLogic>(std::move(namer));
     Active& state = active();
     state.window = window;
-    state.owner = this;
-    QPointer<ShortcutRecorder> self(this);
-    state.finish = [self] {
+    state.owner = lifeline_.guard();
+    state.finish = [self = lifeline_.guard()] {
         if (self) {
             self->recording_ = false;
             self->showLook();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "QuorlinCore/Actions/Shortcut.hpp"
+#include "QuorlinCore/Foundation/Lifeline.hpp"
 #include "quorlin/settings/Binding.hpp"
 #include "quorlin/settings/RecorderLogic.hpp"
 
@@ -66,6 +67,7 @@ private:
     std::function<void()> onRecorded_;
     bool recording_ = false;
     std::unique_ptr<RecorderLogic> logic_;
+    Lifeline<ShortcutRecorder> lifeline_ { this };
 };
 
 } // namespace quorlin

@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-#include "quorlin/engine/Engine.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Theme.hpp"
@@ -249,10 +248,10 @@ void MeterTrack::paintEvent(QPaintEvent*)
 // ---------------------------------------------------------------------------
 // ThresholdMeter
 
-ThresholdMeter::ThresholdMeter(Engine& engine, Knob knob, Binding<double> value, std::optional<Gesture> gesture,
+ThresholdMeter::ThresholdMeter(MeterEngine engine, Knob knob, Binding<double> value, std::optional<Gesture> gesture,
     std::optional<double> shapeScore, std::optional<bool> shapeMatched, QWidget* parent)
     : QWidget(parent)
-    , engine_(&engine)
+    , engine_(std::move(engine))
     , knob_(std::move(knob))
     , value_(std::move(value))
     , gesture_(std::move(gesture))
@@ -261,9 +260,9 @@ ThresholdMeter::ThresholdMeter(Engine& engine, Knob knob, Binding<double> value,
 {
     // The shape meter reads only what its page gives it.
     if (knob_.kind != Knob::Kind::shape) {
-        engine.meterShown();
+        engine_.shown();
         counted_ = true;
-        since_ = engine.reading().contact;
+        since_ = engine_.reading().contact;
     }
 
     auto* column = new QVBoxLayout(this);
@@ -296,14 +295,14 @@ ThresholdMeter::ThresholdMeter(Engine& engine, Knob knob, Binding<double> value,
     column->addWidget(effect_);
 
     connect(track_, &MeterTrack::valueChanged, this, [this] { refresh(); });
-    connect(&engine, &Engine::changed, this, [this] { refresh(); });
+    engine_.follow(this, [this] { refresh(); });
     refresh();
 }
 
 ThresholdMeter::~ThresholdMeter()
 {
-    if (counted_ && engine_)
-        engine_->meterGone();
+    if (counted_)
+        engine_.gone();
 }
 
 Meter::Inputs ThresholdMeter::inputs() const
@@ -315,10 +314,8 @@ Meter::Inputs ThresholdMeter::inputs() const
     inputs.shapeScore = shapeScore_;
     inputs.shapeMatched = shapeMatched_;
     inputs.since = since_;
-    if (engine_) {
-        inputs.reading = engine_->reading();
-        inputs.lastFired = engine_->lastFired();
-    }
+    inputs.reading = engine_.reading();
+    inputs.lastFired = engine_.lastFired();
     return inputs;
 }
 

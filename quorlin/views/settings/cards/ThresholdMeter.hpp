@@ -5,10 +5,10 @@
 // while it is shown, so the engine keeps its reading fresh.
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "quorlin/settings/Binding.hpp"
@@ -20,7 +20,18 @@ class QVariantAnimation;
 
 namespace quorlin {
 
-class Engine;
+// What a meter reads of the engine and tells it. The program builds it over
+// the running engine; once the engine is gone it reads nothing and tells no
+// one.
+struct MeterEngine {
+    std::function<MotionReading()> reading;
+    std::function<std::optional<Engine::FiredInContact>()> lastFired;
+    // The meter is shown, or gone.
+    std::function<void()> shown;
+    std::function<void()> gone;
+    // Calls `changed` at every change of the engine's state while `context` lives.
+    std::function<void(QObject* context, std::function<void()> changed)> follow;
+};
 
 // The track: press or drag anywhere to set the value; an adjustable value
 // for accessibility tools.
@@ -70,7 +81,7 @@ public:
     // The bar follows a new reading this fast, easing out.
     static constexpr int barAnimationMS = 80;
 
-    ThresholdMeter(Engine& engine, Knob knob, Binding<double> value, std::optional<Gesture> gesture,
+    ThresholdMeter(MeterEngine engine, Knob knob, Binding<double> value, std::optional<Gesture> gesture,
         std::optional<double> shapeScore = std::nullopt, std::optional<bool> shapeMatched = std::nullopt,
         QWidget* parent = nullptr);
     ~ThresholdMeter() override;
@@ -81,7 +92,7 @@ public:
     void refresh();
 
 private:
-    QPointer<Engine> engine_;
+    MeterEngine engine_;
     Knob knob_;
     Binding<double> value_;
     std::optional<Gesture> gesture_;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
+#include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/views/settings/cards/ActionRows.hpp"
 #include "quorlin/views/settings/cards/ActionTextArea.hpp"
 
@@ -61,8 +62,7 @@ struct Stage {
             [this](Assignment next) {
                 *item = std::move(next);
                 latest = *item;
-                QMetaObject::invokeMethod(
-                    window.get(), [this] { rows->refresh(); }, Qt::QueuedConnection);
+                onNextTurn(window.get(), [this] { rows->refresh(); });
             } };
         rows = new ActionRows(binding, {});
         layout->addWidget(rows);

@@ -727,11 +727,16 @@ void meterCases(CheckList& checks)
         Engine engine(
             EngineRig::quietParts([](const KeySender::Posted&) {}, [] { return true; }, file, [] { return 100.0; }),
             clock);
+        // The meter's view of the engine, as the program builds it.
+        const MeterEngine view { [&engine] { return engine.reading(); }, [&engine] { return engine.lastFired(); },
+            [&engine] { engine.meterShown(); }, [&engine] { engine.meterGone(); },
+            [&engine](QObject* context, std::function<void()> changed) {
+                QObject::connect(&engine, &Engine::changed, context, std::move(changed));
+            } };
         auto value = Binding<double>::constant(15);
-        auto first
-            = std::make_unique<ThresholdMeter>(engine, Knob::swipe, value, Gesture::swipe(3, SwipeDirection::up));
-        auto second = std::make_unique<ThresholdMeter>(engine, Knob::edge, value, Gesture::edgeSwipe(1, PadEdge::top));
-        auto shape = std::make_unique<ThresholdMeter>(engine, Knob::shape, value, std::nullopt, 0.9, true);
+        auto first = std::make_unique<ThresholdMeter>(view, Knob::swipe, value, Gesture::swipe(3, SwipeDirection::up));
+        auto second = std::make_unique<ThresholdMeter>(view, Knob::edge, value, Gesture::edgeSwipe(1, PadEdge::top));
+        auto shape = std::make_unique<ThresholdMeter>(view, Knob::shape, value, std::nullopt, 0.9, true);
         const bool counted = expectEqual("open meters", 2, engine.meters())
             && expectEqual("fresh meter", tr(K::meterTryIt), Meter::status(first->inputs()).text);
         first->track()->adjust(true);
@@ -843,6 +848,12 @@ void approvalCases(CheckList& checks)
             const Assignment first = textAssignment("hello", AppScope());
             const Assignment second = textAssignment("again", AppScope());
             engine.useSettings(EngineRig::settingsWith({ first, second }));
+            // The prompt's view of the engine, as the program builds it.
+            const ApprovalEngine answers { [&engine] { return engine.store().settings().drawing.shapes; },
+                [&engine](const Assignment& assignment, const std::vector<AppGroup>& groups, bool use) {
+                    engine.approvalAnswered(assignment, groups, use);
+                },
+                [&engine](const UUID& id) { engine.approvalDropped(id); } };
             std::vector<std::string> shownButtons;
             PretendFrontWindow front;
             front.front = 0x4200007;
@@ -854,11 +865,11 @@ void approvalCases(CheckList& checks)
                 shownButtons
                     = { dialog.dontUseButton()->text().toStdString(), dialog.useButton()->text().toStdString() };
                 // A second firing while the first question is open.
-                ApprovalPrompt(front).ask(second, {}, engine);
+                ApprovalPrompt(front).ask(second, {}, answers);
                 droppedInside = ApprovalPrompt::showing() && !engine.asking().contains(second.id);
                 return false;
             };
-            prompt.ask(first, {}, engine);
+            prompt.ask(first, {}, answers);
             const bool answered = expect(droppedInside, "the second question was not dropped")
                 && expectEqual(
                     "buttons", std::vector<std::string> { tr(K::approveDontUse), tr(K::approveUse) }, shownButtons)
@@ -869,11 +880,11 @@ void approvalCases(CheckList& checks)
             front.activated.clear();
             prompt.run = [](ApprovalDialog&) { return true; };
             front.existing.clear();
-            prompt.ask(second, {}, engine);
+            prompt.ask(second, {}, answers);
             const bool gone = expect(front.activated.empty(), "a window that is gone was activated");
             front.front = 0x1000001;
             front.existing = { 0x1000001 };
-            prompt.ask(second, {}, engine);
+            prompt.ask(second, {}, answers);
             return answered && gone && expect(front.activated.empty(), "its own window was activated")
                 && expect(engine.store().settings().assignments.back().enabled, "use switched it off");
         });

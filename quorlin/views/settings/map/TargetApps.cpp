@@ -10,12 +10,12 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
+#include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/QueuedOnce.hpp"
 #include "quorlin/views/common/TabChain.hpp"
@@ -620,7 +620,7 @@ QString TargetApps::selectedItemName(const std::vector<std::string>& apps) const
 void TargetApps::showChoiceLater()
 {
     // The row has its new size only once the event loop has laid it out.
-    QTimer::singleShot(0, this, [this] {
+    onNextTurn(this, [this] {
         if (const QString chosen = selectedItemName(); !chosen.isEmpty())
             scrollTo(chosen);
     });
@@ -652,7 +652,7 @@ void TargetApps::stateChanged()
     if (strip_.removalCandidate() && !asking_) {
         // Asked once the click that asked has been handled.
         asking_ = true;
-        QTimer::singleShot(0, this, [this] {
+        onNextTurn(this, [this] {
             const std::optional<std::string> candidate = strip_.removalCandidate();
             if (!candidate) {
                 asking_ = false;
@@ -685,7 +685,7 @@ void TargetApps::showEditor()
     popup->setAttribute(Qt::WA_DeleteOnClose);
     auto* column = new QVBoxLayout(popup);
     column->setContentsMargins(0, 0, 0, 0);
-    QPointer<TargetApps> self(this);
+    const Guard<TargetApps> self = lifeline_.guard();
     column->addWidget(new GroupEditor(
         strip_.binding(groupID), strip_.uses(groupID),
         [self, groupID] {

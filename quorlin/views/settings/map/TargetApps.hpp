@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "QuorlinCore/Foundation/Lifeline.hpp"
 #include "quorlin/views/settings/map/TargetStrip.hpp"
 #include "quorlin/views/settings/window/AppLookup.hpp"
 
@@ -186,6 +187,7 @@ private:
     // pill made.
     QPointer<QWidget> tabEnd_;
     QPointer<QWidget> lastMade_;
+    Lifeline<TargetApps> lifeline_ { this };
 };
 
 } // namespace quorlin

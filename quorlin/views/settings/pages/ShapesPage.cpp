@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Card.hpp"
@@ -437,8 +438,7 @@ void ShapesPage::refresh()
     refreshList();
     refreshDetail();
     if (model_.removalCandidate() && !asking_)
-        QMetaObject::invokeMethod(
-            this, [this] { askDelete(); }, Qt::QueuedConnection);
+        onNextTurn(this, [this] { askDelete(); });
 }
 
 void ShapesPage::refreshList()
