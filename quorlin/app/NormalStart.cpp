@@ -137,7 +137,7 @@ AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, std::functio
             return gnome;
         return std::nullopt;
     };
-    actions.quit = [] { QCoreApplication::quit(); };
+    actions.quit = through(&AppDelegate::quit);
     hooks.settingsContent = [&engine, &scheduler, actions] { return engineSettingsWindow(engine, scheduler, actions); };
     hooks.probeContent = [&engine, reveal = std::move(reveal)] {
         return new ProbeView(engine.probe(), [reveal] { reveal(AppFiles::probeLogURL()); });
