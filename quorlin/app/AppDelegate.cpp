@@ -199,7 +199,7 @@ AppDelegate::AppDelegate(ShellEngine& engine, AppUpdates& updates, bool probe, H
     commands.toggleLogin = [this] { toggleLogin(); };
     commands.checkForUpdates = [this] { checkForUpdates(); };
     commands.contact = [this](ContactLink::Kind kind) { contact(kind); };
-    commands.quit = [] { QCoreApplication::quit(); };
+    commands.quit = [this] { quit(); };
     commands.loginStatus = [this] { return LoginItem::status(autostartFolder()); };
     statusMenu_ = std::make_unique<StatusMenu>(engine_, updates_, std::move(commands));
 }
@@ -290,7 +290,7 @@ void AppDelegate::buildWindowCommands()
         quitAction_ = new QAction(this);
         quitAction_->setShortcut(QKeySequence::Quit);
         quitAction_->setShortcutContext(Qt::WindowShortcut);
-        connect(quitAction_, &QAction::triggered, this, [] { QCoreApplication::quit(); });
+        connect(quitAction_, &QAction::triggered, this, &AppDelegate::quit);
         closeAction_ = new QAction(this);
         closeAction_->setShortcut(QKeySequence::Close);
         closeAction_->setShortcutContext(Qt::WindowShortcut);
@@ -345,7 +345,7 @@ void AppDelegate::openSettingsWindow()
             = makeWindow(ShellWindow::settings, hooks_.settingsContent ? hooks_.settingsContent() : nullptr);
         WindowHost* window = settingsWindow_;
         // Without a tray this window is the way back to the program.
-        window->minimiseInstead = [this] { return !trayShown_; };
+        window->minimiseInstead = [this] { return !trayShown_ && !quitting_; };
         connect(window, &WindowHost::closing, this, [this, window] {
             engine_.settingsWindowClosed();
             // The next open takes its draft fresh from the store.
@@ -433,7 +433,7 @@ void AppDelegate::noteAccessTroubleSeen()
 
 void AppDelegate::keepReachable(const WindowHost* closing)
 {
-    if (trayShown_)
+    if (trayShown_ || quitting_)
         return;
     for (const WindowHost* window : { settingsWindow_.data(), probeWindow_.data(), onboardingWindow_.data() })
         if (window != nullptr && window != closing && window->isVisible())
@@ -444,6 +444,14 @@ void AppDelegate::keepReachable(const WindowHost* closing)
 void AppDelegate::reopen()
 {
     openSettingsWindow();
+}
+
+void AppDelegate::quit()
+{
+    // Qt quits only once every window has agreed to close: the window that
+    // stands in for the tray would refuse, minimised, and keep the program.
+    quitting_ = true;
+    QCoreApplication::quit();
 }
 
 std::string AppDelegate::autostartFolder() const

@@ -155,6 +155,9 @@ public:
     void finishOnboarding(bool openSettings);
     // Another start of the program asked for it.
     void reopen();
+    // Ends the program: every window closes, the one that stands in for a
+    // missing tray too.
+    void quit();
 
     void toggleLogin();
     void checkForUpdates();
@@ -193,6 +196,7 @@ private:
     std::unique_ptr<QSettings> places_;
     std::unique_ptr<StatusMenu> statusMenu_;
     bool trayShown_ = false;
+    bool quitting_ = false;
     QPointer<WindowHost> settingsWindow_;
     QPointer<WindowHost> probeWindow_;
     QPointer<WindowHost> onboardingWindow_;

@@ -136,7 +136,7 @@ AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, DesktopServi
             return gnome;
         return std::nullopt;
     };
-    actions.quit = [] { QCoreApplication::quit(); };
+    actions.quit = through(&AppDelegate::quit);
     hooks.settingsContent
         = [&engine, &scheduler, desktop, actions] { return engineSettingsWindow(engine, scheduler, desktop, actions); };
     hooks.probeContent = [&engine, reveal = std::move(reveal)] {

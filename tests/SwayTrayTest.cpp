@@ -1,0 +1,297 @@
+// The running program natively on Wayland in a headless Sway, with and
+// without swaybar, whose tray hosts StatusNotifierItems on the session bus:
+// with it the program's icon goes to swaybar's tray and reads on its panel,
+// and no window opens at start for the tray's sake; without it the settings
+// window stands in for the tray until the user quits.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <QColor>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QImage>
+#include <QStringList>
+
+#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
+#include "quorlin/views/common/LookAudit.hpp"
+#include "tests/CompositorSupport.hpp"
+#include "tests/GuiSupport.hpp"
+#include "tests/SwaySupport.hpp"
+
+namespace {
+
+using quorlin::testing::installedProgram;
+using quorlin::testing::Sway;
+using quorlin::testing::SwayUser;
+using quorlin::testing::waitFor;
+
+const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const std::string appID(quorlin::QuorlinInfo::appID);
+
+// A StatusNotifierItem on the bus: the service that answers for it and its
+// object.
+struct TrayItem {
+    QString service;
+    QString path;
+};
+
+QDBusMessage propertyOf(QDBusConnection& bus, const QString& service, const QString& path, const QString& interface,
+    const QString& property)
+{
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"), "Get");
+    call << interface << property;
+    return bus.call(call);
+}
+
+// The item of that process among those the watcher lists ("service/path",
+// or a service alone for the item's usual path).
+std::optional<TrayItem> registeredItemOf(QDBusConnection& bus, pid_t process)
+{
+    const QDBusMessage reply = propertyOf(bus, watcherService, QStringLiteral("/StatusNotifierWatcher"), watcherService,
+        QStringLiteral("RegisteredStatusNotifierItems"));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    const QStringList items = reply.arguments().front().value<QDBusVariant>().variant().toStringList();
+    for (const QString& entry : items) {
+        const qsizetype slash = entry.indexOf('/');
+        TrayItem item { slash < 0 ? entry : entry.left(slash),
+            slash < 0 ? QStringLiteral("/StatusNotifierItem") : entry.mid(slash) };
+        if (bus.interface()->servicePid(item.service).value() == uint(process))
+            return item;
+    }
+    return std::nullopt;
+}
+
+// The pictures the item hands the panel: its IconPixmap, ARGB32 in network
+// byte order, one a size.
+std::vector<QImage> iconPixmaps(QDBusConnection& bus, const TrayItem& item)
+{
+    const QDBusMessage reply = propertyOf(
+        bus, item.service, item.path, QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("IconPixmap"));
+    std::vector<QImage> pictures;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return pictures;
+    const QDBusArgument list = reply.arguments().front().value<QDBusVariant>().variant().value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        int width = 0;
+        int height = 0;
+        QByteArray bytes;
+        list.beginStructure();
+        list >> width >> height >> bytes;
+        list.endStructure();
+        if (width <= 0 || height <= 0 || bytes.size() != qsizetype(width) * height * 4)
+            continue;
+        QImage picture(width, height, QImage::Format_ARGB32);
+        const auto* at = reinterpret_cast<const uchar*>(bytes.constData());
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x, at += 4)
+                picture.setPixel(x, y, qRgba(at[1], at[2], at[3], at[0]));
+        pictures.push_back(picture);
+    }
+    list.endArray();
+    return pictures;
+}
+
+// What keeps the icon from reading on a panel of that colour, or nothing.
+// Only the upper half is looked at: the status dots sit in the lower
+// corners, and a dot alone is not the icon. There, enough pixels stand out
+// from the panel, and the symbol is light on a dark ground of the icon's
+// own: the two sets of opaque pixels are far apart.
+std::optional<std::string> unreadableOn(const QImage& picture, const QColor& panel)
+{
+    const int side = picture.width();
+    int standing = 0;
+    int light = 0;
+    int dark = 0;
+    for (int y = 0; y < picture.height() / 2; ++y)
+        for (int x = 0; x < side; ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            const double alpha = pixel.alphaF();
+            const QColor shown = QColor::fromRgbF(float(alpha * pixel.redF() + (1 - alpha) * panel.redF()),
+                float(alpha * pixel.greenF() + (1 - alpha) * panel.greenF()),
+                float(alpha * pixel.blueF() + (1 - alpha) * panel.blueF()));
+            standing += quorlin::LookAudit::contrast(shown, panel) >= quorlin::LookAudit::stateContrast ? 1 : 0;
+            if (pixel.alpha() == 255) {
+                light += quorlin::LookAudit::contrast(pixel, Qt::black) >= 10 ? 1 : 0;
+                dark += quorlin::LookAudit::contrast(pixel, Qt::white) >= 10 ? 1 : 0;
+            }
+        }
+    const std::string at = " at " + std::to_string(side) + " px on " + panel.name().toStdString();
+    if (standing < side)
+        return std::to_string(standing) + " pixels stand out from the panel" + at;
+    if (light < side / 2 || dark < side / 2)
+        return std::to_string(light) + " light pixels on " + std::to_string(dark) + " dark ones" + at;
+    return std::nullopt;
+}
+
+// Whether the program named a trouble with the touchpad or with sending
+// keys on standard error, in the status line's words.
+bool namesATrouble(const std::string& errors)
+{
+    return std::ranges::any_of(
+        std::vector<std::string> { "Quorlin: No touchpad found", "Quorlin: Needs permission to read the touchpad",
+            "Quorlin: Cannot send keys", "Quorlin: Cannot read the touchpad" },
+        [&](const std::string& words) { return errors.find(words) != std::string::npos; });
+}
+
+bool hasWindow(const std::vector<Sway::Window>& windows, const std::string& title)
+{
+    return std::ranges::any_of(
+        windows, [&](const Sway::Window& window) { return window.appID == appID && window.title == title; });
+}
+
+const std::string settingsTitle = "Quorlin";
+const std::string touchCheckTitle = "Touch Check \u2014 Quorlin";
+
+class SwayTrayTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!installedProgram("sway") || !installedProgram("swaybar") || !installedProgram("dbus-daemon"))
+            return;
+        quorlin::testing::ensureGuiApplication();
+        withBar_ = new Sway({ .bus = true, .bar = true });
+        withoutBar_ = new Sway({ .bus = true });
+    }
+    static void TearDownTestSuite()
+    {
+        delete withBar_;
+        delete withoutBar_;
+        withBar_ = withoutBar_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!installedProgram("sway") || !installedProgram("swaybar"))
+            GTEST_SKIP() << "Sway and swaybar are not installed";
+        ASSERT_TRUE(installedProgram("dbus-daemon") && installedProgram("swaymsg") && installedProgram("wtype"))
+            << "the tray tests under Sway need dbus-daemon, swaymsg and wtype";
+        ASSERT_TRUE(withBar_->running()) << withBar_->log();
+        ASSERT_TRUE(withoutBar_->running()) << withoutBar_->log();
+    }
+
+    static Sway* withBar_;
+    static Sway* withoutBar_;
+};
+
+Sway* SwayTrayTest::withBar_ = nullptr;
+Sway* SwayTrayTest::withoutBar_ = nullptr;
+
+TEST_F(SwayTrayTest, WithSwaybarTheIconIsInItsTrayReadsOnItsPanelAndNoWindowStandsIn)
+{
+    QDBusConnection bus
+        = QDBusConnection::connectToBus(QString::fromStdString(withBar_->busAddress()), QStringLiteral("swaybar"));
+    ASSERT_TRUE(bus.isConnected()) << bus.lastError().message().toStdString();
+    ASSERT_TRUE(waitFor([&] { return bus.interface()->isServiceRegistered(watcherService).value(); }))
+        << "swaybar put no StatusNotifierWatcher on the bus (built without its tray?)\n"
+        << withBar_->log();
+
+    SwayUser user(*withBar_, true);
+    const pid_t child = user.start();
+    std::optional<TrayItem> item;
+    ASSERT_TRUE(waitFor([&] { return !user.running(child) || (item = registeredItemOf(bus, child)).has_value(); })
+        && item.has_value())
+        << "the program's item is not among those swaybar's watcher lists\n"
+        << user.errors();
+    // The pictures swaybar draws, on its own black panel and on a light one.
+    const std::vector<QImage> pictures = iconPixmaps(bus, *item);
+    ASSERT_FALSE(pictures.empty()) << "the item gives swaybar no picture";
+    EXPECT_TRUE(std::ranges::any_of(pictures, [](const QImage& picture) { return picture.width() <= 24; }))
+        << "no picture of a panel's size";
+    for (const QImage& picture : pictures)
+        for (const QColor& panel : { QColor(Qt::black), QColor(Qt::white) }) {
+            const std::optional<std::string> fault = unreadableOn(picture, panel);
+            EXPECT_FALSE(fault.has_value()) << *fault;
+        }
+    EXPECT_EQ(user.errors().find("no system tray"), std::string::npos) << user.errors();
+
+    // With the tray in place the settings window opens at start only to
+    // show a trouble, until it has been seen there once.
+    if (namesATrouble(user.errors())) {
+        EXPECT_TRUE(waitFor([&] { return hasWindow(withBar_->windowsOf(child), settingsTitle); }))
+            << "a trouble was named and the settings window did not show it\n"
+            << user.errors();
+    }
+    user.kill(child, SIGTERM);
+
+    // The next start keeps to the tray. Asked for its touch check then, the
+    // program shows that window alone: nothing opened at start before it.
+    const pid_t next = user.start("stderr-next");
+    ASSERT_TRUE(
+        waitFor([&] { return !user.running(next) || registeredItemOf(bus, next).has_value(); }) && user.running(next))
+        << user.errors("stderr-next");
+    const int probe = user.wait(user.start("stderr-probe", { "--probe" }));
+    ASSERT_TRUE(WIFEXITED(probe) && WEXITSTATUS(probe) == 0) << user.errors("stderr-probe");
+    std::vector<Sway::Window> windows;
+    ASSERT_TRUE(waitFor([&] { return hasWindow(windows = withBar_->windowsOf(next), touchCheckTitle); }))
+        << user.errors("stderr-next");
+    ASSERT_EQ(windows.size(), 1u) << "a window opened at start with the tray in place: " << windows.front().title
+                                  << " / " << windows.back().title;
+}
+
+TEST_F(SwayTrayTest, WithoutSwaybarTheSettingsWindowStandsInUntilTheUserQuits)
+{
+    // A keyboard from the start, as a desktop has: the program holds it
+    // before keys are typed.
+    withoutBar_->plugKeyboard();
+    SwayUser user(*withoutBar_, true);
+    // The client's side of the Wayland protocol on standard error shows what
+    // Sway's tree cannot: the request to minimise.
+    const pid_t child = user.start("stderr", {}, { { "WAYLAND_DEBUG", "client" } });
+    ASSERT_TRUE(waitFor([&] { return !user.running(child) || hasWindow(withoutBar_->windowsOf(child), settingsTitle); })
+        && user.running(child))
+        << "without a tray the settings window does not open at start\n"
+        << user.errors();
+    EXPECT_NE(user.errors().find("Quorlin: no system tray"), std::string::npos) << user.errors();
+
+    // Closed as Sway closes windows (its kill binding, the title bar's close).
+    const std::string close = ".close()";
+    const std::string minimise = ".set_minimized()";
+    ASSERT_TRUE(withoutBar_->command("[pid=" + std::to_string(child) + "] kill"));
+    ASSERT_TRUE(waitFor([&] {
+        const std::string text = user.errors();
+        const std::size_t closed = text.find(close);
+        return !user.running(child)
+            || (closed != std::string::npos && text.find(minimise, closed) != std::string::npos);
+    })) << "closing the window did not minimise it";
+    ASSERT_TRUE(user.running(child)) << "closing the settings window ended the program";
+    // Sway has no minimised state: the window stays in its tree.
+    EXPECT_TRUE(hasWindow(withoutBar_->windowsOf(child), settingsTitle));
+
+    // Ctrl+Q in the window quits, although the window refuses to close.
+    ASSERT_TRUE(withoutBar_->command("[pid=" + std::to_string(child) + "] focus"));
+    ASSERT_TRUE(waitFor([&] {
+        return !user.running(child) || std::regex_search(user.errors(), std::regex(R"(wl_keyboard@\d+\.enter\()"));
+    }) && user.running(child))
+        << "the settings window never had the keyboard";
+    ASSERT_TRUE(withoutBar_->typeWithControl("q"));
+    // A quit the window refused would only minimise it again.
+    const auto minimised = [&] {
+        const std::string text = user.errors();
+        int times = 0;
+        for (std::size_t at = text.find(minimise); at != std::string::npos; at = text.find(minimise, at + 1))
+            ++times;
+        return times;
+    };
+    ASSERT_TRUE(waitFor([&] { return !user.running(child) || minimised() > 1; }));
+    ASSERT_FALSE(user.running(child)) << "Ctrl+Q only minimised the settings window";
+    const int status = user.wait(child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the program did not end by quitting";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+} // namespace
