@@ -384,7 +384,8 @@ TEST(LookAudit, TheDefaultsOnADesktopMissingSomeOfTheirApplications)
             const std::string look = language + (dark ? " dark" : " light");
             for (const QSize size : { fittedWindowSize(frame, laptopScreen), frame.minimum }) {
                 const std::string at = " at " + std::to_string(size.width()) + "×" + std::to_string(size.height());
-                std::unique_ptr<SettingsWindow> window(engineSettingsWindow(*engine, scheduler));
+                std::unique_ptr<SettingsWindow> window(
+                    engineSettingsWindow(*engine, scheduler, Snapshots::previewDesktop()));
                 window->resize(size);
                 window->show();
                 window->model().setSection(Section::assignments);

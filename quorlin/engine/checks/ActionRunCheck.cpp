@@ -311,9 +311,10 @@ CheckResults runnerChecks()
             passed &= expect(rig.outcomes() == wanted, describe(rig.outcomes()));
             const Events w = EngineRig::expected(command("w"));
             const Events& posted = rig.log->posted;
-            passed &= expect(posted.size() >= 2 && w.size() == 2 && posted[posted.size() - 2].modifiers == w[0].modifiers
-                    && posted.back().modifiers == w[1].modifiers,
-                "last events " + EngineRig::describe(posted));
+            passed
+                &= expect(posted.size() >= 2 && w.size() == 2 && posted[posted.size() - 2].modifiers == w[0].modifiers
+                        && posted.back().modifiers == w[1].modifiers,
+                    "last events " + EngineRig::describe(posted));
             return passed;
         });
     }
