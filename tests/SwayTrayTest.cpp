@@ -250,8 +250,12 @@ TEST_F(SwayTrayTest, WithoutSwaybarTheSettingsWindowStandsInUntilTheUserQuits)
     withoutBar_->plugKeyboard();
     SwayUser user(*withoutBar_, true);
     // The client's side of the Wayland protocol on standard error shows what
-    // Sway's tree cannot: the request to minimise.
-    const pid_t child = user.start("stderr", {}, { { "WAYLAND_DEBUG", "client" } });
+    // Sway's tree cannot: the request to minimise. This program ends by
+    // quitting, so a sanitizer build checks it for leaks at its end: the
+    // allocations' whole stacks let it tell Qt's own Wayland leftovers, which
+    // the program leaves out of the report, from ours.
+    const pid_t child
+        = user.start("stderr", {}, { { "WAYLAND_DEBUG", "client" }, { "ASAN_OPTIONS", "fast_unwind_on_malloc=0" } });
     ASSERT_TRUE(waitFor([&] { return !user.running(child) || hasWindow(withoutBar_->windowsOf(child), settingsTitle); })
         && user.running(child))
         << "without a tray the settings window does not open at start\n"
@@ -291,7 +295,7 @@ TEST_F(SwayTrayTest, WithoutSwaybarTheSettingsWindowStandsInUntilTheUserQuits)
     ASSERT_FALSE(user.running(child)) << "Ctrl+Q only minimised the settings window";
     const int status = user.wait(child);
     ASSERT_TRUE(WIFEXITED(status)) << "the program did not end by quitting";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << user.errors();
 }
 
 } // namespace

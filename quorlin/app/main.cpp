@@ -26,6 +26,17 @@ int finished(int status)
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Qt's Wayland client leaves the compositor's globals (wl_compositor, wl_shm,
+// the seat's devices) to the end of the process instead of destroying them
+// when the application goes. Those reports are Qt's; left in, they would fail
+// every sanitizer run that quits on Wayland and hide a leak of our own.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libQt6WaylandClient.so\n";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
