@@ -4,6 +4,7 @@
 // ends the test instead of hanging it.
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -12,7 +13,9 @@
 #include <QThread>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -35,6 +38,38 @@ inline std::optional<std::string> installedProgram(const std::string& name)
             return candidate;
     }
     return std::nullopt;
+}
+
+// Starts `arguments` (the program's path first) with standard input from
+// /dev/null and both outputs appended to `log`. With `only` set it gets
+// `environment` alone, otherwise the test's own with `environment` on top.
+// Descriptors past the three standard ones are closed, except `keep`.
+inline pid_t startLogged(std::vector<std::string> arguments, const std::filesystem::path& log,
+    const std::map<std::string, std::string>& environment, bool only, int keep = -1)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        const int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, 0);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        for (int fd = 3; fd < 1024; ++fd) {
+            if (fd != keep)
+                ::close(fd);
+        }
+        if (only)
+            ::clearenv();
+        for (const auto& [name, value] : environment)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return pid;
 }
 
 // Runs the event loop until `done` holds; says whether it holds. The bound

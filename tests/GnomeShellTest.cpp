@@ -216,28 +216,7 @@ private:
         std::map<std::string, std::string> environment = environment_;
         for (const auto& [name, value] : extra)
             environment[name] = value;
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-            const int null = ::open("/dev/null", O_RDONLY);
-            ::dup2(null, 0);
-            ::dup2(out, 1);
-            ::dup2(out, 2);
-            for (int fd = 3; fd < 1024; ++fd) {
-                if (fd != keep)
-                    ::close(fd);
-            }
-            ::clearenv();
-            for (const auto& [name, value] : environment)
-                ::setenv(name.c_str(), value.c_str(), 1);
-            std::vector<char*> argv;
-            for (std::string& argument : arguments)
-                argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        return pid;
+        return quorlin::testing::startLogged(std::move(arguments), log, environment, true, keep);
     }
 
     fs::path folder_;

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -56,23 +57,8 @@ bool installed(const std::string& name)
 pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::pair<std::string, std::string>>& extra,
     const fs::path& log)
 {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        const int null = ::open("/dev/null", O_RDONLY);
-        ::dup2(null, 0);
-        ::dup2(out, 1);
-        ::dup2(out, 2);
-        for (const auto& [name, value] : extra)
-            ::setenv(name.c_str(), value.c_str(), 1);
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    return pid;
+    return quorlin::testing::startLogged(
+        arguments, log, std::map<std::string, std::string>(extra.begin(), extra.end()), false);
 }
 
 // A headless KWin of the test's own, the windows opened in it, and a

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -211,27 +212,11 @@ private:
             arguments.insert(arguments.begin(),
                 { *installedProgram("setpriv"), "--reuid=" + std::to_string(nobody),
                     "--regid=" + std::to_string(nobody), "--clear-groups" });
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const int log = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-            const int null = ::open("/dev/null", O_RDONLY);
-            ::dup2(null, 0);
-            ::dup2(log, 1);
-            ::dup2(log, 2);
-            ::clearenv();
-            ::setenv("PATH", "/usr/bin:/bin", 1);
-            ::setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
-            ::setenv("HOME", folder_.c_str(), 1);
-            for (const auto& [name, value] : extra)
-                ::setenv(name.c_str(), value.c_str(), 1);
-            std::vector<char*> argv;
-            for (std::string& argument : arguments)
-                argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        return pid;
+        std::map<std::string, std::string> environment { { "PATH", "/usr/bin:/bin" },
+            { "XDG_RUNTIME_DIR", folder_.string() }, { "HOME", folder_.string() } };
+        for (const auto& [name, value] : extra)
+            environment[name] = value;
+        return startLogged(std::move(arguments), output, environment, true);
     }
 
     std::filesystem::path folder_;
