@@ -172,8 +172,6 @@ void Engine::start()
         if (self)
             self->housekeeping();
     }));
-    // The system has no prompt to show for the input rights: the status line
-    // names what is missing and the remedy.
     refreshStatus();
 }
 
@@ -320,14 +318,6 @@ void Engine::reloadSettings()
 
 // ---------------------------------------------------------------------------
 // Decisions the touch source asks for
-
-bool Engine::shouldDropScroll(const ScrollEvent& event)
-{
-    if (paused_)
-        return false;
-    return scrollFilter_.shouldDrop(
-        event.phase, event.momentum, event.continuous, static_cast<int>(activeFingers_), scrollBlockFingers_);
-}
 
 bool Engine::shouldDropPressure(int stage)
 {

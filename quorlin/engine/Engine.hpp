@@ -28,7 +28,6 @@
 #include "QuorlinCore/Gestures/ClickFilter.hpp"
 #include "QuorlinCore/Gestures/Gesture.hpp"
 #include "QuorlinCore/Gestures/GestureRecognizer.hpp"
-#include "QuorlinCore/Gestures/ScrollFilter.hpp"
 #include "QuorlinCore/Gestures/Shape.hpp"
 #include "QuorlinCore/Gestures/Touch.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
@@ -60,13 +59,6 @@ namespace quorlin {
 
 using FrontApp = Workspace::FrontApp;
 using OpenOperation = ActionRunner::OpenFunction;
-
-// A scroll event as the scroll decision reads it.
-struct ScrollEvent {
-    int phase = 0;
-    int momentum = 0;
-    bool continuous = false;
-};
 
 class Engine final : public QObject {
     Q_OBJECT
@@ -159,7 +151,6 @@ public:
     // A question not put (another was open): the assignment asks again when it next fires.
     void approvalDropped(const UUID& id) { question_.settled(id); }
     const std::set<UUID>& asking() const { return question_.asking(); }
-    bool shouldDropScroll(const ScrollEvent& event);
     bool shouldDropPressure(int stage);
     // The touch source's questions about mouse-button events while clicks
     // may be held back.
@@ -302,9 +293,6 @@ private:
     std::optional<double> scheduledTapDeadline_;
     std::string lastStatus_;
     TouchSource::PadSize appliedPadSize_ { 0, 0 };
-    ScrollFilter scrollFilter_;
-    std::int64_t activeFingers_ = 0;
-    std::set<int> scrollBlockFingers_;
     Lifeline<Engine> lifeline_ { this };
 };
 

@@ -30,7 +30,6 @@ void Engine::handle(const TouchSource::Event& event)
             held_.heard(clock());
         const std::vector<RecognizedGesture> gestures = recognizer_.feed(event.frame);
         noteContactStart();
-        activeFingers_ = recognizer_.countedFingers();
         if (meters_ > 0)
             setReading(recognizer_.reading());
         if (probe_->isActive()) {
@@ -68,8 +67,6 @@ void Engine::handle(const TouchSource::Event& event)
         clicks_.reset();
         stopRunnerFor(HoldEnd::touchesUnknown);
         recognizer_.reset();
-        activeFingers_ = 0;
-        scrollFilter_ = ScrollFilter();
         if (probe_->isActive())
             probe_->notePower(event.text);
         break;
