@@ -194,14 +194,6 @@ std::string show(const std::vector<Outcome>& outcomes)
     return text + "]";
 }
 
-std::string quotedList(const std::vector<std::string>& items)
-{
-    std::string text = "[";
-    for (const std::string& item : items)
-        text += (text.size() > 1 ? ", \"" : "\"") + item + "\"";
-    return text + "]";
-}
-
 // ---------------------------------------------------------------------------
 // Language tables, read as the program finds them.
 
@@ -838,18 +830,8 @@ void historyAndMenus(CheckList& checks, const Shared& shared)
             return passed;
         });
     }
-    {
-        std::vector<std::string> tooLong;
-        std::string name = "「?」の説明: 「触れている間」の説明は、8 つの言語とも 260 字以内";
-        try {
-            tooLong = longHoldTips();
-        } catch (const std::exception& error) {
-            tooLong = { error.what() };
-        }
-        if (!tooLong.empty())
-            name += " 長い: " + quotedList(tooLong);
-        checks.add(name, [&] { return expect(tooLong.empty(), "too long: " + quotedList(tooLong)); });
-    }
+    checks.add("「?」の説明: 「触れている間」の説明は、8 つの言語とも 260 字以内",
+        [] { return expectEqual("the languages whose tip is too long", std::vector<std::string> {}, longHoldTips()); });
     {
         const std::string name
             = "地図: 3〜5 "
