@@ -109,7 +109,8 @@ TEST(KeySenderKeys, ShortcutsBecomeLinuxKeysWithTheirModifierKeys)
     const LinuxKeyboardLayouts layouts(fixed(names("us")));
     for (const Case& c : cases) {
         std::vector<PostedKey> recorded;
-        quorlin::RecordingPoster poster([&](const PostedKey& event) { recorded.push_back(event); }, [] { return true; });
+        quorlin::RecordingPoster poster(
+            [&](const PostedKey& event) { recorded.push_back(event); }, [] { return true; });
         KeySender sender(layouts, &poster);
         EXPECT_EQ(sender.send(c.shortcut).kind, KeySender::Result::Kind::sent) << c.label;
         EXPECT_EQ(recorded, c.expected) << c.label;
@@ -133,7 +134,8 @@ TEST(KeySenderKeys, KeysAreFoundInTheirPlaceOnTheLayoutInUse)
     for (const Case& c : cases) {
         const LinuxKeyboardLayouts layouts(fixed(names(c.layout)));
         std::vector<PostedKey> recorded;
-        quorlin::RecordingPoster poster([&](const PostedKey& event) { recorded.push_back(event); }, [] { return true; });
+        quorlin::RecordingPoster poster(
+            [&](const PostedKey& event) { recorded.push_back(event); }, [] { return true; });
         KeySender sender(layouts, &poster);
         sender.send(c.shortcut);
         ASSERT_EQ(recorded.size(), 2u) << c.label;

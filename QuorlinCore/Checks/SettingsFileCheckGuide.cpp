@@ -319,24 +319,24 @@ CheckResults guideChecks(const std::vector<std::string>& languages)
     list.add("ファイルの項目・割り当ての項目・対象アプリの種類・送るものの種類・言語・反応のしやすさの値"
              "が全部載っている",
         [&] {
-        std::vector<std::string> words = { "version", "tuning", "assignments", "drawing", "language", "appearance",
-            "onboardingDone", "feedback", "appGroups", "id", "enabled", "gesture", "action", "shortcut", "apps", "note",
-            "needsKey", "blockClicks", "mode", "bundleIDs", "groups", "all", "only", "except", "key", "text", "keys",
-            "openApp", "openURL", "openFile", "runShortcut" };
-        words.insert(words.end(), languages.begin(), languages.end());
-        for (const std::string_view word : { "type", "key", "modifiers", "keyCode" })
-            words.emplace_back(word);
-        std::vector<std::string> missing = missingQuoted(words, guide);
-        for (const TuningRow& row : tuningRows) {
-            if (!has("    " + std::string(row.key) + ": "))
-                missing.emplace_back(row.key);
-        }
-        bool keysInOrder = tuningRows.size() == Tuning::members().size();
-        for (std::size_t i = 0; keysInOrder && i < tuningRows.size(); ++i)
-            keysInOrder = tuningRows[i].key == Tuning::members()[i].name;
-        return expect(missing.empty(), "missing: " + listed(missing))
-            && expect(keysInOrder, "the tuning rows are not the tuning's members in order");
-    });
+            std::vector<std::string> words = { "version", "tuning", "assignments", "drawing", "language", "appearance",
+                "onboardingDone", "feedback", "appGroups", "id", "enabled", "gesture", "action", "shortcut", "apps",
+                "note", "needsKey", "blockClicks", "mode", "bundleIDs", "groups", "all", "only", "except", "key",
+                "text", "keys", "openApp", "openURL", "openFile", "runShortcut" };
+            words.insert(words.end(), languages.begin(), languages.end());
+            for (const std::string_view word : { "type", "key", "modifiers", "keyCode" })
+                words.emplace_back(word);
+            std::vector<std::string> missing = missingQuoted(words, guide);
+            for (const TuningRow& row : tuningRows) {
+                if (!has("    " + std::string(row.key) + ": "))
+                    missing.emplace_back(row.key);
+            }
+            bool keysInOrder = tuningRows.size() == Tuning::members().size();
+            for (std::size_t i = 0; keysInOrder && i < tuningRows.size(); ++i)
+                keysInOrder = tuningRows[i].key == Tuning::members()[i].name;
+            return expect(missing.empty(), "missing: " + listed(missing))
+                && expect(keysInOrder, "the tuning rows are not the tuning's members in order");
+        });
 
     list.add("反応のしやすさの範囲と既定の値は、読むときの決まりと同じ",
         [] { return std::all_of(tuningRows.begin(), tuningRows.end(), tuningRowHolds); });
@@ -386,21 +386,22 @@ CheckResults guideChecks(const std::vector<std::string>& languages)
     list.add("説明はこのコンピューター（Linux）のこと: 修飾の言葉はどのキーか、アプリはデスクトップファイルの"
              "名前、デスクトップのジェスチャー、runShortcut は使えない",
         [&] {
-        bool passed = true;
-        for (const std::string_view mac :
-            { "macOS", "Mac", "com.apple", "Safari", "osascript", "System Settings > Trackpad", "Mission Control",
-                "AppleScript", "Command-", "Command+", "Option key", "trackpad" }) {
-            passed &= expect(!has(std::string(mac)), "says " + std::string(mac));
-        }
-        for (const std::string_view needed :
-            { R"("control" is the Ctrl key, "option" Alt, "shift" Shift and "command")",
-                "Super, the key with the system's logo", "desktop-file id", R"("firefox-esr")",
-                R"("org.gnome.Nautilus")", "It is not available on this system", "GNOME: Settings > Mouse & Touchpad",
-                R"("delete" is the Backspace key and "forwarddelete" the Delete key)" }) {
-            passed &= expect(has(std::string(needed)), "missing: " + std::string(needed));
-        }
-        return passed;
-    });
+            bool passed = true;
+            for (const std::string_view mac :
+                { "macOS", "Mac", "com.apple", "Safari", "osascript", "System Settings > Trackpad", "Mission Control",
+                    "AppleScript", "Command-", "Command+", "Option key", "trackpad" }) {
+                passed &= expect(!has(std::string(mac)), "says " + std::string(mac));
+            }
+            for (const std::string_view needed :
+                { R"("control" is the Ctrl key, "option" Alt, "shift" Shift and "command")",
+                    "Super, the key with the system's logo", "desktop-file id", R"("firefox-esr")",
+                    R"("org.gnome.Nautilus")", "It is not available on this system",
+                    "GNOME: Settings > Mouse & Touchpad",
+                    R"("delete" is the Backspace key and "forwarddelete" the Delete key)" }) {
+                passed &= expect(has(std::string(needed)), "missing: " + std::string(needed));
+            }
+            return passed;
+        });
 
     list.add("説明は半角の文字だけ（どの AI にもそのまま渡せる）で、毎回同じ", [&] {
         return Unicode::isASCII(guide) && SettingsGuide::text(SettingsGuide::standardPath, languages) == guide;
@@ -424,25 +425,25 @@ CheckResults guideChecks(const std::vector<std::string>& languages)
              "符号の書き方・文は「#"
              "」の後ろ（サイトには届かない・作者に届くのは使う人がメールを送ったとき）、が書いてある",
         [&] {
-        const std::vector<std::string> missing = missingPhrases(
-            {
-                "show it to the person",
-                "Only show the link. Do not open, fetch or submit it yourself with any tool",
-                "a command such as open or curl",
-                "Use these two addresses and no other, and add no other field",
-                "unless they ask for it to be included",
-                "on a line of its",
-                "a space is %20 (not +), + is %2B, & is %26, # is %23, % is %25",
-                "Your text comes after the # in the link",
-                "a browser keeps that part to itself",
-                "The text never reaches the Quorlin site",
-                "an email to the author laid out",
-                "reaches the author only if the person sends it",
-                "Never put any of the text before the #",
-            },
-            guide);
-        return expect(missing.empty(), "missing: " + listed(missing));
-    });
+            const std::vector<std::string> missing = missingPhrases(
+                {
+                    "show it to the person",
+                    "Only show the link. Do not open, fetch or submit it yourself with any tool",
+                    "a command such as open or curl",
+                    "Use these two addresses and no other, and add no other field",
+                    "unless they ask for it to be included",
+                    "on a line of its",
+                    "a space is %20 (not +), + is %2B, & is %26, # is %23, % is %25",
+                    "Your text comes after the # in the link",
+                    "a browser keeps that part to itself",
+                    "The text never reaches the Quorlin site",
+                    "an email to the author laid out",
+                    "reaches the author only if the person sends it",
+                    "Never put any of the text before the #",
+                },
+                guide);
+            return expect(missing.empty(), "missing: " + listed(missing));
+        });
 
     list.add("できないことを頼まれたとき: 例の住所は " + host
             + " の連絡のページで、文はそのまま戻る（+ と & と括弧は符号で書いてある）。行の頭の https "

@@ -191,8 +191,10 @@ Rig::Rig(const Settings& settings, bool approveAll, FrontApp frontApp, Timers ti
     , front(std::move(frontApp.bundleID))
     , frontName(std::move(frontApp.name))
 {
-    build(settings, approveAll,
-        std::make_unique<RigWorkspace>([this] { return FrontApp { front, frontName }; }), holdLimits);
+    build(settings, approveAll, std::make_unique<RigWorkspace>([this] {
+        return FrontApp { front, frontName };
+    }),
+        holdLimits);
 }
 
 Rig::Rig(const Settings& settings, std::unique_ptr<Workspace> workspace)
@@ -201,8 +203,8 @@ Rig::Rig(const Settings& settings, std::unique_ptr<Workspace> workspace)
     build(settings, false, std::move(workspace), KeyHold::Limits());
 }
 
-void Rig::build(const Settings& settings, bool approveAll, std::unique_ptr<Workspace> workspace,
-    const KeyHold::Limits& holdLimits)
+void Rig::build(
+    const Settings& settings, bool approveAll, std::unique_ptr<Workspace> workspace, const KeyHold::Limits& holdLimits)
 {
     std::shared_ptr<Log> shared = log;
     Engine::Parts parts;

@@ -42,8 +42,8 @@ const KeyboardLayouts& layouts();
 // A key sender on a recording poster, both put in the parts: `record` gets
 // every event, and the sender may post while `allowed` says so. The poster
 // stays the parts' (then the engine's) as long as the sender.
-RecordingPoster& recordingKeys(Engine::Parts& parts, std::function<void(const KeySender::Posted&)> record,
-    std::function<bool()> allowed);
+RecordingPoster& recordingKeys(
+    Engine::Parts& parts, std::function<void(const KeySender::Posted&)> record, std::function<bool()> allowed);
 // The parts of an engine that sends keys only to `record` (while `allowed`),
 // copies and opens nothing, agrees to nothing and keeps its settings in the
 // box, read with the clock given.

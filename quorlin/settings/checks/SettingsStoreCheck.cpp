@@ -104,7 +104,8 @@ std::optional<SettingsDisk::Stamp> Disk::stamp() const
 // The interface hook holds the disk, so the disk outlives the store.
 std::unique_ptr<SettingsStore> makeStore(const std::shared_ptr<Disk>& disk, SettingsStore::Report report = {})
 {
-    return std::make_unique<SettingsStore>("/nowhere/settings.json", *disk, disk->clock,
+    return std::make_unique<SettingsStore>(
+        "/nowhere/settings.json", *disk, disk->clock,
         [disk](const Settings& settings) { disk->shown.push_back(settings); }, std::move(report));
 }
 

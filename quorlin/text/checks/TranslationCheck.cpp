@@ -205,7 +205,7 @@ void record(std::string name, bool passed, CheckResults& into)
 
 // A check whose body walks its rows: run guarded, as the check list runs
 // every body, with its first mismatch as the reason it failed.
-void check(std::string name, const std::function<bool()>& body, CheckResults& into)
+void check(CheckResults& into, std::string name, const std::function<bool()>& body)
 {
     CheckList list;
     list.add(std::move(name), body);
@@ -625,7 +625,7 @@ CheckResults run(const InterfaceLanguageCheck::Hooks& hooks)
         }
 
         const bool japanese = language == "ja";
-        check(japanese ? "訳 ja: 「窓」と書かず「ウィンドウ」と書く" : prefix + "日本語のかなが残っていない",
+        check(results, japanese ? "訳 ja: 「窓」と書かず「ウィンドウ」と書く" : prefix + "日本語のかなが残っていない",
             [&table, japanese] {
                 bool passed = true;
                 for (const auto& [key, text] : table) {
@@ -633,19 +633,18 @@ CheckResults run(const InterfaceLanguageCheck::Hooks& hooks)
                                        : expect(!hasKana(text), key + " has kana");
                 }
                 return passed;
-            },
-            results);
+            });
     }
 
     // 6. The system's preferred languages lead to the right interface language.
-    check("訳: Mac の言語から選ぶ（無い言語は英語）", [&supported] {
+    check(results, "訳: Mac の言語から選ぶ（無い言語は英語）", [&supported] {
         bool passed = true;
         for (const ChoiceRow& row : eachRow(choiceRows())) {
             passed &= expectEqual(quotedList(row.preferred), row.expected,
                 InterfaceLanguage::matchLanguage(supported, row.preferred).value_or("en"));
         }
         return passed;
-    }, results);
+    });
 
     // 7 and 8. Every argument-taking text formatted once; nothing refused.
     formatAllLabels();
@@ -671,40 +670,43 @@ CheckResults run(const InterfaceLanguageCheck::Hooks& hooks)
 
     // Key names: English as the core names them; the words German, French
     // and Spanish desktops use; a shortcut worded through a language's table.
-    check("訳: キーの名前は英語で Ctrl・Alt・Shift・Super、ドイツ語などではデスクトップと同じ言葉（Strg+Umschalt+K）", [] {
-        bool passed = true;
-        const auto tableNamer = [](const TextTable& table) {
-            return KeyWordNamer([&table](KeyWord word) {
-                const std::string* found = table.find(KeyWordTexts::textKey(word));
-                return found != nullptr ? *found : std::string("?");
-            });
-        };
-        const TextTable english = InterfaceLanguage::loadTexts("en");
-        for (const KeyWord word : allCases<KeyWord>()) {
-            const std::string* found = english.find(KeyWordTexts::textKey(word));
-            passed &= expectEqual(std::string("English ") + std::string(TextKeys::name(KeyWordTexts::textKey(word))),
-                std::optional<std::string>(englishWord(word)),
-                found != nullptr ? std::optional<std::string>(*found) : std::nullopt);
-        }
-        struct Row {
-            std::string_view language;
-            Shortcut shortcut;
-            std::string_view shown;
-        };
-        const std::vector<Row> rows {
-            { "en", Shortcut("k", { Modifier::command, Modifier::shift }), "Super+Shift+K" },
-            { "de", Shortcut("k", { Modifier::control, Modifier::shift }), "Strg+Umschalt+K" },
-            { "de", Shortcut("forwarddelete", { Modifier::control, Modifier::option }), "Strg+Alt+Entf" },
-            { "fr", Shortcut("return", { Modifier::control }), "Ctrl+Entrée" },
-            { "es", Shortcut("f5", { Modifier::shift }), "Mayús+F5" },
-            { "ja", Shortcut("pagedown", { Modifier::control }), "Ctrl+Page Down" },
-        };
-        for (const Row& row : eachRow(rows)) {
-            const TextTable table = InterfaceLanguage::loadTexts(row.language);
-            passed &= expectEqual(row.language, std::string(row.shown), row.shortcut.display(tableNamer(table)));
-        }
-        return passed;
-    }, results);
+    check(results,
+        "訳: キーの名前は英語で Ctrl・Alt・Shift・Super、ドイツ語などではデスクトップと同じ言葉（Strg+Umschalt+K）",
+        [] {
+            bool passed = true;
+            const auto tableNamer = [](const TextTable& table) {
+                return KeyWordNamer([&table](KeyWord word) {
+                    const std::string* found = table.find(KeyWordTexts::textKey(word));
+                    return found != nullptr ? *found : std::string("?");
+                });
+            };
+            const TextTable english = InterfaceLanguage::loadTexts("en");
+            for (const KeyWord word : allCases<KeyWord>()) {
+                const std::string* found = english.find(KeyWordTexts::textKey(word));
+                passed
+                    &= expectEqual(std::string("English ") + std::string(TextKeys::name(KeyWordTexts::textKey(word))),
+                        std::optional<std::string>(englishWord(word)),
+                        found != nullptr ? std::optional<std::string>(*found) : std::nullopt);
+            }
+            struct Row {
+                std::string_view language;
+                Shortcut shortcut;
+                std::string_view shown;
+            };
+            const std::vector<Row> rows {
+                { "en", Shortcut("k", { Modifier::command, Modifier::shift }), "Super+Shift+K" },
+                { "de", Shortcut("k", { Modifier::control, Modifier::shift }), "Strg+Umschalt+K" },
+                { "de", Shortcut("forwarddelete", { Modifier::control, Modifier::option }), "Strg+Alt+Entf" },
+                { "fr", Shortcut("return", { Modifier::control }), "Ctrl+Entrée" },
+                { "es", Shortcut("f5", { Modifier::shift }), "Mayús+F5" },
+                { "ja", Shortcut("pagedown", { Modifier::control }), "Ctrl+Page Down" },
+            };
+            for (const Row& row : eachRow(rows)) {
+                const TextTable table = InterfaceLanguage::loadTexts(row.language);
+                passed &= expectEqual(row.language, std::string(row.shown), row.shortcut.display(tableNamer(table)));
+            }
+            return passed;
+        });
 
     // 10. The interface-language setting cases.
     InterfaceLanguageCheck::languageSettingCases(results, hooks);

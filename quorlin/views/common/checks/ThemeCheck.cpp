@@ -311,7 +311,8 @@ bool drawnSymbolsAreCrispInOneColour()
 
 void drawnSymbols(CheckResults& results)
 {
-    check(results, "自前で描く記号（取り除く・時計）は一色で輪の中、真ん中の線は画素にそろう", drawnSymbolsAreCrispInOneColour);
+    check(results, "自前で描く記号（取り除く・時計）は一色で輪の中、真ん中の線は画素にそろう",
+        drawnSymbolsAreCrispInOneColour);
 }
 
 // Laid over a ground, as the colour shows on it.
