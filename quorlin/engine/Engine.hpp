@@ -88,10 +88,10 @@ public:
     // Where the deadline timer waits while the recognizer has no deadline.
     static constexpr double parkedSeconds = 600;
 
-    // The engine's parts, every one required but the layouts and the poster;
-    // the engine owns them all but the scheduler. The layouts and the poster
-    // are what the key sender works on, kept as long as it, when the engine
-    // is their only owner.
+    // The engine's parts: each one without a default is required, but the
+    // layouts and the poster. The engine owns them all but the scheduler. The
+    // layouts and the poster are what the key sender works on, kept as long
+    // as it, when the engine is their only owner.
     struct Parts {
         std::unique_ptr<KeyboardLayouts> layouts;
         std::unique_ptr<EventPoster> poster;
@@ -108,7 +108,8 @@ public:
         std::unique_ptr<Workspace> workspace;
         // The desktop's own gestures and touchpad settings.
         std::unique_ptr<SystemPreferences> system;
-        // Whether one of the system's own full-screen views is showing now.
+        // Whether one of the system's own full-screen views is showing now
+        // (none ever is on Linux).
         std::function<bool()> macScreenShowing = [] { return false; };
         // How long a held key may stay down, and how long the touch reports
         // may stop before it is let go.

@@ -191,10 +191,8 @@ Rig::Rig(const Settings& settings, bool approveAll, FrontApp frontApp, Timers ti
     , front(std::move(frontApp.bundleID))
     , frontName(std::move(frontApp.name))
 {
-    build(settings, approveAll, std::make_unique<RigWorkspace>([this] {
-        return FrontApp { front, frontName };
-    }),
-        holdLimits);
+    auto workspace = std::make_unique<RigWorkspace>([this] { return FrontApp { front, frontName }; });
+    build(settings, approveAll, std::move(workspace), holdLimits);
 }
 
 Rig::Rig(const Settings& settings, std::unique_ptr<Workspace> workspace)
