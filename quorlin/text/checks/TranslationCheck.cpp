@@ -515,17 +515,17 @@ CheckResults run(const InterfaceLanguageCheck::Hooks& hooks)
     {
         std::string name = "訳: " + decimal(static_cast<std::int64_t>(InterfaceLanguage::offered.size()))
             + " つの言語がそろっている（";
-        std::vector<std::string> missing;
-        for (std::size_t i = 0; i < InterfaceLanguage::offered.size(); ++i) {
-            const std::string code(InterfaceLanguage::offered[i]);
-            name += (i > 0 ? " " : "") + code;
-            if (std::find(supported.begin(), supported.end(), code) == supported.end())
-                missing.push_back(code);
-        }
+        for (std::size_t i = 0; i < InterfaceLanguage::offered.size(); ++i)
+            name += (i > 0 ? " " : "") + std::string(InterfaceLanguage::offered[i]);
         name += "）";
-        if (!missing.empty())
-            name += " 無い: " + quotedList(missing);
-        record(name, missing.empty(), results);
+        check(results, name, [&supported] {
+            bool passed = true;
+            for (const std::string_view offered : InterfaceLanguage::offered) {
+                passed &= expect(std::find(supported.begin(), supported.end(), offered) != supported.end(),
+                    "missing “" + std::string(offered) + "”");
+            }
+            return passed;
+        });
     }
 
     // 3 and 4. The English table and its specifiers.
