@@ -207,7 +207,6 @@ public:
     const KeyHold& hold() const { return held_.rules(); }
     bool watchingClicks() const { return clicks_.watching(); }
     const std::optional<Running>& running() const { return running_; }
-    const std::set<std::int64_t>& contactsOnMacScreen() const { return contactsOnMacScreen_; }
     Workspace& workspace() { return *workspace_; }
     SystemPreferences& system() { return *system_; }
     // For work that may outlive the engine.
