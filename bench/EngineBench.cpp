@@ -58,14 +58,13 @@ using quorlin::TouchFrame;
 using quorlin::TouchSource;
 using Steady = std::chrono::steady_clock;
 
-// The checks' engine rig, its key sender noting when the first key goes
-// down.
+// The checks' engine rig, its poster noting when the first key goes down.
 struct BenchEngine {
     explicit BenchEngine(std::vector<quorlin::Assignment> assignments)
         : rig(quorlin::EngineRig::settingsWith(std::move(assignments)))
     {
         posted.reserve(1 << 16);
-        rig.engine->keys().record = [this](const quorlin::KeySender::Posted& event) {
+        rig.poster->record = [this](const quorlin::KeySender::Posted& event) {
             if (event.down && !keyDownAt)
                 keyDownAt = Steady::now();
             if (posted.size() < posted.capacity())

@@ -149,7 +149,7 @@ TEST_F(EngineHoldsTest, TheStartedEngineAnswersTheTouchSourcesClickQuestions)
     auto rig = makeRig(blockingHold());
     rig->engine->start();
     // The start reads the settings afresh; the hold comes back after it.
-    rig->engine->useSettings(quorlin::EngineRig::settingsWith({ blockingHold() }));
+    quorlin::EngineRig::useSettings(*rig->engine, quorlin::EngineRig::settingsWith({ blockingHold() }));
     quorlin::TouchSource& source = rig->engine->source();
     ASSERT_TRUE(source.dropClick);
     ASSERT_TRUE(source.clicksMissed);

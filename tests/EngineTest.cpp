@@ -22,20 +22,20 @@ protected:
     }
 };
 
-TEST_F(EngineTest, UnknownFrontApplicationAndUnknownOwnIdAreNotTheSameApplication)
+TEST_F(EngineTest, AnUnknownFrontApplicationIsNotOurOwn)
 {
     const quorlin::Shortcut key("w", { quorlin::Modifier::command });
     auto rig = makeRig({ quorlin::EngineRig::sample(quorlin::Gesture::tap(4), key) });
-    rig->engine->frontApp = [] { return quorlin::FrontApp {}; };
-    rig->engine->ownBundleID.reset();
+    rig->front.reset();
+    rig->frontName.reset();
     rig->tap(4);
     ASSERT_FALSE(rig->engine->recent().empty());
     EXPECT_EQ(rig->engine->recent().front().outcome, Engine::Outcome::sent(key));
     EXPECT_EQ(rig->log->posted, quorlin::EngineRig::expected(key));
 
-    // Known and equal is our own window.
-    rig->engine->frontApp = [] { return quorlin::FrontApp { std::string("quorlin"), std::string("Quorlin") }; };
-    rig->engine->ownBundleID = "quorlin";
+    // Our own application known in front is our own window.
+    rig->front = quorlin::EngineRig::ownApp;
+    rig->frontName = "Quorlin";
     rig->tap(4);
     EXPECT_EQ(rig->engine->recent().front().outcome, Engine::Outcome::ownWindow());
 }

@@ -22,9 +22,9 @@
 #include <libevdev/libevdev.h>
 #include <linux/input-event-codes.h>
 
-#include "QuorlinCore/Actions/ActionPlan.hpp"
 #include "QuorlinCore/Actions/KeyCodes.hpp"
 #include "quorlin/engine/KeySender.hpp"
+#include "quorlin/engine/checks/RecordingPoster.hpp"
 #include "quorlin/platform/EventPoster.hpp"
 #include "quorlin/platform/FileDescriptor.hpp"
 #include "quorlin/platform/LayoutCounterparts.hpp"
@@ -109,8 +109,9 @@ TEST(KeySenderKeys, ShortcutsBecomeLinuxKeysWithTheirModifierKeys)
     const LinuxKeyboardLayouts layouts(fixed(names("us")));
     for (const Case& c : cases) {
         std::vector<PostedKey> recorded;
-        KeySender sender(layouts);
-        sender.record = [&](const PostedKey& event) { recorded.push_back(event); };
+        quorlin::RecordingPoster poster(
+            [&](const PostedKey& event) { recorded.push_back(event); }, [] { return true; });
+        KeySender sender(layouts, &poster);
         EXPECT_EQ(sender.send(c.shortcut).kind, KeySender::Result::Kind::sent) << c.label;
         EXPECT_EQ(recorded, c.expected) << c.label;
     }
@@ -133,8 +134,9 @@ TEST(KeySenderKeys, KeysAreFoundInTheirPlaceOnTheLayoutInUse)
     for (const Case& c : cases) {
         const LinuxKeyboardLayouts layouts(fixed(names(c.layout)));
         std::vector<PostedKey> recorded;
-        KeySender sender(layouts);
-        sender.record = [&](const PostedKey& event) { recorded.push_back(event); };
+        quorlin::RecordingPoster poster(
+            [&](const PostedKey& event) { recorded.push_back(event); }, [] { return true; });
+        KeySender sender(layouts, &poster);
         sender.send(c.shortcut);
         ASSERT_EQ(recorded.size(), 2u) << c.label;
         EXPECT_EQ(recorded.front(), posted(c.expected, true)) << c.label;
@@ -416,7 +418,7 @@ private:
     quorlin::LinuxEventPoster real_;
 };
 
-TEST(KeySenderLive, PasteIsCtrlVLiveAndCommandVInTheRecord)
+TEST(KeySenderLive, PasteIsCtrlVAndCommandVStaysSuperV)
 {
     const LinuxKeyboardLayouts layouts(fixed(names("us")));
     WritingPoster poster(layouts);
@@ -424,17 +426,6 @@ TEST(KeySenderLive, PasteIsCtrlVLiveAndCommandVInTheRecord)
     EXPECT_EQ(live.paste().kind, KeySender::Result::Kind::sent);
     EXPECT_EQ(poster.posted,
         (std::vector<PostedKey> { posted(KEY_V, true, { KEY_LEFTCTRL }), posted(KEY_V, false, { KEY_LEFTCTRL }) }));
-
-    std::vector<PostedKey> recorded;
-    KeySender recording(layouts);
-    recording.record = [&](const PostedKey& event) { recorded.push_back(event); };
-    recording.paste();
-    std::vector<PostedKey> commandV;
-    KeySender reference(layouts);
-    reference.record = [&](const PostedKey& event) { commandV.push_back(event); };
-    reference.send(quorlin::ActionPlan::pasteShortcut());
-    EXPECT_EQ(recorded, commandV);
-    EXPECT_EQ(recorded.front().modifiers, quorlin::ModifierKeys { KEY_LEFTMETA });
 
     // A user's own command-V is Super+V.
     poster.posted.clear();

@@ -55,31 +55,18 @@ std::string listText(const std::vector<std::string>& items)
     return text + "]";
 }
 
-// The case name, followed by what was opened that must not be and what was
-// refused that must not be.
-std::string withFailures(
-    std::string name, const std::vector<std::string>& opened, const std::vector<std::string>& refused)
-{
-    if (!opened.empty())
-        name += " 開いてしまう: " + listText(opened);
-    if (!refused.empty())
-        name += " 開けない: " + listText(refused);
-    return name;
-}
-
 // What was opened that must not be, and what was refused that must not be.
 using Failures = std::pair<std::vector<std::string>, std::vector<std::string>>;
 
-// A case whose name lists its failures; guarded like every other check.
+// A case whose body gathers its wrong answers; guarded like every other
+// check, and told by what was opened and what was refused.
 void addListing(CheckList& list, const std::string& name, const std::function<Failures()>& body)
 {
-    try {
+    list.add(name, [&body] {
         const Failures failures = body();
-        list.record(
-            withFailures(name, failures.first, failures.second), failures.first.empty() && failures.second.empty());
-    } catch (...) {
-        list.record(name, false);
-    }
+        return expect(failures.first.empty(), "opened: " + listText(failures.first))
+            && expect(failures.second.empty(), "refused: " + listText(failures.second));
+    });
 }
 
 const std::vector<std::string> refusedLinks {

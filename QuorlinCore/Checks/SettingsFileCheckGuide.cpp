@@ -238,52 +238,44 @@ CheckResults guideChecks(const std::vector<std::string>& languages)
     const std::string host(ContactLink::host);
     const auto has = [&](std::string_view part) { return contains(guide, part); };
 
-    {
+    list.add("ジェスチャーの書き方の表は、読める名前とちょうど同じ（全部の種類）", [&] {
         std::vector<std::string> failing;
-        bool passed = false;
-        try {
-            for (const Gesture::Kind kind : allCases<Gesture::Kind>()) {
-                if (kind == Gesture::Kind::shape)
-                    continue;
-                const std::string pattern = SettingsGuide::gestureNames(kind);
-                std::vector<std::string> names { pattern };
-                const std::size_t open = pattern.find('<');
-                const std::size_t close = open == std::string::npos ? std::string::npos : pattern.find('>', open);
-                if (close != std::string::npos) {
-                    const std::string inside = pattern.substr(open + 1, close - open - 1);
-                    if (contains(inside, "-") && !contains(inside, "|")) {
-                        names.clear();
-                        const FingerRange range = fingerRange(kind);
-                        for (int fingers = range.lowest; fingers <= range.highest; ++fingers)
-                            names.push_back(pattern.substr(0, open) + decimal(fingers) + pattern.substr(close + 1));
-                    }
+        for (const Gesture::Kind kind : allCases<Gesture::Kind>()) {
+            if (kind == Gesture::Kind::shape)
+                continue;
+            const std::string pattern = SettingsGuide::gestureNames(kind);
+            std::vector<std::string> names { pattern };
+            const std::size_t open = pattern.find('<');
+            const std::size_t close = open == std::string::npos ? std::string::npos : pattern.find('>', open);
+            if (close != std::string::npos) {
+                const std::string inside = pattern.substr(open + 1, close - open - 1);
+                if (contains(inside, "-") && !contains(inside, "|")) {
+                    names.clear();
+                    const FingerRange range = fingerRange(kind);
+                    for (int fingers = range.lowest; fingers <= range.highest; ++fingers)
+                        names.push_back(pattern.substr(0, open) + decimal(fingers) + pattern.substr(close + 1));
                 }
-                std::set<std::string> listedNames;
-                bool allRead = true;
-                for (const std::string& name : names) {
-                    for (const std::string& expanded : expandAlternatives(name)) {
-                        listedNames.insert(expanded);
-                        const auto read = Gesture::fromCode(expanded);
-                        allRead = allRead && read && read->kind() == kind;
-                    }
-                }
-                std::set<std::string> accepted;
-                for (const Gesture& gesture : Gesture::all()) {
-                    if (gesture.kind() == kind)
-                        accepted.insert(gesture.code());
-                }
-                if (listedNames != accepted || !has(pattern) || !allRead)
-                    failing.push_back(pattern);
             }
-            passed = failing.empty() && has(SettingsGuide::gestureNames(Gesture::Kind::shape));
-        } catch (...) {
-            passed = false;
+            std::set<std::string> listedNames;
+            bool allRead = true;
+            for (const std::string& name : names) {
+                for (const std::string& expanded : expandAlternatives(name)) {
+                    listedNames.insert(expanded);
+                    const auto read = Gesture::fromCode(expanded);
+                    allRead = allRead && read && read->kind() == kind;
+                }
+            }
+            std::set<std::string> accepted;
+            for (const Gesture& gesture : Gesture::all()) {
+                if (gesture.kind() == kind)
+                    accepted.insert(gesture.code());
+            }
+            if (listedNames != accepted || !has(pattern) || !allRead)
+                failing.push_back(pattern);
         }
-        std::string name = "ジェスチャーの書き方の表は、読める名前とちょうど同じ（全部の種類）";
-        if (!failing.empty())
-            name += " 違う: " + listed(failing);
-        list.record(name, passed);
-    }
+        return expect(failing.empty(), "differ: " + listed(failing))
+            && expect(has(SettingsGuide::gestureNames(Gesture::Kind::shape)), "the shapes' names are not listed");
+    });
 
     list.add("ジェスチャーの例は、どれもその種類として読める", [&] {
         for (const Gesture::Kind kind : allCases<Gesture::Kind>()) {
@@ -308,7 +300,7 @@ CheckResults guideChecks(const std::vector<std::string>& languages)
         return true;
     });
 
-    {
+    list.add("キーの名前・修飾キー・左右のある修飾キーが全部載っている", [&] {
         std::vector<std::string> missing;
         for (const auto& named : KeyCodes::named()) {
             if (!has(" " + named.first + ",") && !has(" " + named.first + "\n"))
@@ -321,34 +313,30 @@ CheckResults guideChecks(const std::vector<std::string>& languages)
                 missing.emplace_back(toString(key));
         }
         std::sort(missing.begin(), missing.end());
-        std::string name = "キーの名前・修飾キー・左右のある修飾キーが全部載っている";
-        for (std::size_t i = 0; i < missing.size() && i < 5; ++i)
-            name += (i == 0 ? "" : " ") + missing[i];
-        list.record(name, missing.empty());
-    }
+        return expect(missing.empty(), "missing: " + listed(missing));
+    });
 
-    {
-        std::vector<std::string> words = { "version", "tuning", "assignments", "drawing", "language", "appearance",
-            "onboardingDone", "feedback", "appGroups", "id", "enabled", "gesture", "action", "shortcut", "apps", "note",
-            "needsKey", "blockClicks", "mode", "bundleIDs", "groups", "all", "only", "except", "key", "text", "keys",
-            "openApp", "openURL", "openFile", "runShortcut" };
-        words.insert(words.end(), languages.begin(), languages.end());
-        for (const std::string_view word : { "type", "key", "modifiers", "keyCode" })
-            words.emplace_back(word);
-        std::vector<std::string> missing = missingQuoted(words, guide);
-        for (const TuningRow& row : tuningRows) {
-            if (!has("    " + std::string(row.key) + ": "))
-                missing.emplace_back(row.key);
-        }
-        bool keysInOrder = tuningRows.size() == Tuning::members().size();
-        for (std::size_t i = 0; keysInOrder && i < tuningRows.size(); ++i)
-            keysInOrder = tuningRows[i].key == Tuning::members()[i].name;
-        std::string name = "ファイルの項目・割り当ての項目・対象アプリの種類・送るものの種類・言語・反応のしやすさの値"
-                           "が全部載っている";
-        for (std::size_t i = 0; i < missing.size() && i < 5; ++i)
-            name += (i == 0 ? "" : " ") + missing[i];
-        list.record(name, missing.empty() && keysInOrder);
-    }
+    list.add("ファイルの項目・割り当ての項目・対象アプリの種類・送るものの種類・言語・反応のしやすさの値"
+             "が全部載っている",
+        [&] {
+            std::vector<std::string> words = { "version", "tuning", "assignments", "drawing", "language", "appearance",
+                "onboardingDone", "feedback", "appGroups", "id", "enabled", "gesture", "action", "shortcut", "apps",
+                "note", "needsKey", "blockClicks", "mode", "bundleIDs", "groups", "all", "only", "except", "key",
+                "text", "keys", "openApp", "openURL", "openFile", "runShortcut" };
+            words.insert(words.end(), languages.begin(), languages.end());
+            for (const std::string_view word : { "type", "key", "modifiers", "keyCode" })
+                words.emplace_back(word);
+            std::vector<std::string> missing = missingQuoted(words, guide);
+            for (const TuningRow& row : tuningRows) {
+                if (!has("    " + std::string(row.key) + ": "))
+                    missing.emplace_back(row.key);
+            }
+            bool keysInOrder = tuningRows.size() == Tuning::members().size();
+            for (std::size_t i = 0; keysInOrder && i < tuningRows.size(); ++i)
+                keysInOrder = tuningRows[i].key == Tuning::members()[i].name;
+            return expect(missing.empty(), "missing: " + listed(missing))
+                && expect(keysInOrder, "the tuning rows are not the tuning's members in order");
+        });
 
     list.add("反応のしやすさの範囲と既定の値は、読むときの決まりと同じ",
         [] { return std::all_of(tuningRows.begin(), tuningRows.end(), tuningRowHolds); });
@@ -366,20 +354,16 @@ CheckResults guideChecks(const std::vector<std::string>& languages)
             if (!gesture && contains(block, "\"type\""))
                 actions.push_back(block);
         }
-        std::vector<std::string> unreadable;
-        bool passed = false;
-        try {
-            unreadable = unreadableAssignmentExamples(assignments, groups);
-            passed = assignments.size() >= 3 && unreadable.empty() && !groups.empty() && !actions.empty()
-                && std::all_of(actions.begin(), actions.end(), actionExampleReads);
-        } catch (...) {
-            passed = false;
-        }
-        std::string name = "説明に書いてある割り当ての例（" + decimal(static_cast<long long>(assignments.size()))
-            + " 件）と action の例は、そのまま読めて使える";
-        if (!unreadable.empty())
-            name += " 読めない: " + listed(unreadable);
-        list.record(name, passed);
+        list.add("説明に書いてある割り当ての例（" + decimal(static_cast<long long>(assignments.size()))
+                + " 件）と action の例は、そのまま読めて使える",
+            [&] {
+                const std::vector<std::string> unreadable = unreadableAssignmentExamples(assignments, groups);
+                return expect(assignments.size() >= 3, "fewer than 3 assignment examples")
+                    && expect(unreadable.empty(), "unreadable: " + listed(unreadable))
+                    && expect(!groups.empty(), "no group example") && expect(!actions.empty(), "no action example")
+                    && expect(std::all_of(actions.begin(), actions.end(), actionExampleReads),
+                        "an action example does not read");
+            });
     }
 
     list.add("対象アプリの例は、どれもその種類として読める", [&] {
@@ -399,29 +383,25 @@ CheckResults guideChecks(const std::vector<std::string>& languages)
             && !contains(elsewhere, SettingsGuide::standardPath);
     });
 
-    {
-        std::vector<std::string> wrong;
-        for (const std::string_view mac :
-            { "macOS", "Mac", "com.apple", "Safari", "osascript", "System Settings > Trackpad", "Mission Control",
-                "AppleScript", "Command-", "Command+", "Option key", "trackpad" }) {
-            if (has(std::string(mac)))
-                wrong.emplace_back(mac);
-        }
-        for (const std::string_view needed :
-            { R"("control" is the Ctrl key, "option" Alt, "shift" Shift and "command")",
-                "Super, the key with the system's logo", "desktop-file id", R"("firefox-esr")",
-                R"("org.gnome.Nautilus")", "It is not available on this system", "GNOME: Settings > Mouse & Touchpad",
-                R"("delete" is the Backspace key and "forwarddelete" the Delete key)" }) {
-            if (!has(std::string(needed)))
-                wrong.push_back("missing: " + std::string(needed));
-        }
-        std::string name
-            = "説明はこのコンピューター（Linux）のこと: 修飾の言葉はどのキーか、アプリはデスクトップファイルの"
-              "名前、デスクトップのジェスチャー、runShortcut は使えない";
-        for (std::size_t i = 0; i < wrong.size() && i < 5; ++i)
-            name += (i == 0 ? " " : ", ") + wrong[i];
-        list.record(name, wrong.empty());
-    }
+    list.add("説明はこのコンピューター（Linux）のこと: 修飾の言葉はどのキーか、アプリはデスクトップファイルの"
+             "名前、デスクトップのジェスチャー、runShortcut は使えない",
+        [&] {
+            bool passed = true;
+            for (const std::string_view mac :
+                { "macOS", "Mac", "com.apple", "Safari", "osascript", "System Settings > Trackpad", "Mission Control",
+                    "AppleScript", "Command-", "Command+", "Option key", "trackpad" }) {
+                passed &= expect(!has(std::string(mac)), "says " + std::string(mac));
+            }
+            for (const std::string_view needed :
+                { R"("control" is the Ctrl key, "option" Alt, "shift" Shift and "command")",
+                    "Super, the key with the system's logo", "desktop-file id", R"("firefox-esr")",
+                    R"("org.gnome.Nautilus")", "It is not available on this system",
+                    "GNOME: Settings > Mouse & Touchpad",
+                    R"("delete" is the Backspace key and "forwarddelete" the Delete key)" }) {
+                passed &= expect(has(std::string(needed)), "missing: " + std::string(needed));
+            }
+            return passed;
+        });
 
     list.add("説明は半角の文字だけ（どの AI にもそのまま渡せる）で、毎回同じ", [&] {
         return Unicode::isASCII(guide) && SettingsGuide::text(SettingsGuide::standardPath, languages) == guide;
@@ -441,31 +421,29 @@ CheckResults guideChecks(const std::vector<std::string>& languages)
             return has("send it themselves, from their own email") && has("Do not invent");
         });
 
-    {
-        const std::vector<std::string> missing = missingPhrases(
-            {
-                "show it to the person",
-                "Only show the link. Do not open, fetch or submit it yourself with any tool",
-                "a command such as open or curl",
-                "Use these two addresses and no other, and add no other field",
-                "unless they ask for it to be included",
-                "on a line of its",
-                "a space is %20 (not +), + is %2B, & is %26, # is %23, % is %25",
-                "Your text comes after the # in the link",
-                "a browser keeps that part to itself",
-                "The text never reaches the Quorlin site",
-                "an email to the author laid out",
-                "reaches the author only if the person sends it",
-                "Never put any of the text before the #",
-            },
-            guide);
-        std::string name = "できないことを頼まれたとき: 見せるだけ・どの道具でも開かない・ほかの住所や項目を使わない・"
-                           "符号の書き方・文は「#"
-                           "」の後ろ（サイトには届かない・作者に届くのは使う人がメールを送ったとき）、が書いてある";
-        if (!missing.empty())
-            name += " 無い: " + listed(missing);
-        list.record(name, missing.empty());
-    }
+    list.add("できないことを頼まれたとき: 見せるだけ・どの道具でも開かない・ほかの住所や項目を使わない・"
+             "符号の書き方・文は「#"
+             "」の後ろ（サイトには届かない・作者に届くのは使う人がメールを送ったとき）、が書いてある",
+        [&] {
+            const std::vector<std::string> missing = missingPhrases(
+                {
+                    "show it to the person",
+                    "Only show the link. Do not open, fetch or submit it yourself with any tool",
+                    "a command such as open or curl",
+                    "Use these two addresses and no other, and add no other field",
+                    "unless they ask for it to be included",
+                    "on a line of its",
+                    "a space is %20 (not +), + is %2B, & is %26, # is %23, % is %25",
+                    "Your text comes after the # in the link",
+                    "a browser keeps that part to itself",
+                    "The text never reaches the Quorlin site",
+                    "an email to the author laid out",
+                    "reaches the author only if the person sends it",
+                    "Never put any of the text before the #",
+                },
+                guide);
+            return expect(missing.empty(), "missing: " + listed(missing));
+        });
 
     list.add("できないことを頼まれたとき: 例の住所は " + host
             + " の連絡のページで、文はそのまま戻る（+ と & と括弧は符号で書いてある）。行の頭の https "

@@ -63,20 +63,6 @@ std::optional<std::string> matched(const Stroke& stroke, const std::vector<Shape
     return ShapeMatcher::recognize(stroke, shapes, matchMinScore).shapeID;
 }
 
-// `name` alone, or followed by the failures as a quoted list.
-std::string withFailures(const std::string& name, const std::vector<std::string>& failures)
-{
-    if (failures.empty())
-        return name;
-    std::string text = name + " [";
-    for (std::size_t i = 0; i < failures.size(); ++i) {
-        if (i > 0)
-            text += ", ";
-        text += '"' + failures[i] + '"';
-    }
-    return text + "]";
-}
-
 std::string integer(long long value)
 {
     char buffer[32];
@@ -159,22 +145,15 @@ CheckResults SelfTest::shapeChecks()
     CheckList list;
     const std::vector<Shape> shapes = candidateShapes();
 
-    {
-        std::vector<std::string> failures;
-        bool ran = true;
-        try {
-            for (std::size_t i = 0; i < sampleShapeNames.size(); ++i) {
-                const auto name = sampleShapeNames[i];
-                const auto id = matched(drawn(name, i + 7, 1.2, 1.3, { 8, -5 }), shapes);
-                if (id != name)
-                    failures.push_back(std::string(name) + "→" + id.value_or("?"));
-            }
-        } catch (...) {
-            ran = false;
+    list.add("描いた形が自分の形に当たる（8 種類・ずらし・拡大・ぶれ）", [&] {
+        bool passed = true;
+        for (std::size_t i = 0; i < sampleShapeNames.size(); ++i) {
+            const auto name = sampleShapeNames[i];
+            passed &= expectEqual(
+                name, std::optional<std::string>(name), matched(drawn(name, i + 7, 1.2, 1.3, { 8, -5 }), shapes));
         }
-        list.record(withFailures("描いた形が自分の形に当たる（8 種類・ずらし・拡大・ぶれ）", failures),
-            ran && failures.empty());
-    }
+        return passed;
+    });
 
     list.add("円は描く向きで分ける", [&] {
         return matched(drawn("circle", 3, 0.8), shapes) == "circle"
@@ -253,37 +232,28 @@ CheckResults SelfTest::shapeChecks()
         return isOnlyStroke(recognizeDrawing(builder.frames(), configWith(Mode::restingFinger), false), "L", shapes);
     });
 
-    {
+    list.add("円の合図: 円だけを円とみなす（四角・三角・L・直線・半円は違う）", [] {
         struct CircleCase {
             std::string name;
             Stroke points;
             bool circle;
         };
-        std::vector<std::string> failures;
-        bool ran = true;
-        try {
-            Stroke halfCircle = sampleShape("circle");
-            halfCircle.resize(25);
-            const std::vector<CircleCase> table {
-                { "小さな円", drawn("circle", 11, 0.5, 0.6), true },
-                { "右回りの円", drawn("circleCW", 12, 0.8, 1.2), true },
-                { "四角", drawn(Stroke { { 60, 40 }, { 100, 40 }, { 100, 80 }, { 60, 80 }, { 60, 41 } }, 13, 0.3),
-                    false },
-                { "三角", drawn("triangle", 14, 0.3), false },
-                { "L", drawn("L", 15, 0), false },
-                { "直線", drawn("line", 16, 0), false },
-                { "半円", drawn(halfCircle, 1, 0), false },
-            };
-            for (const auto& entry : table) {
-                if (ShapeMatcher::isCircle(entry.points) != entry.circle)
-                    failures.push_back(entry.name);
-            }
-        } catch (...) {
-            ran = false;
-        }
-        list.record(withFailures("円の合図: 円だけを円とみなす（四角・三角・L・直線・半円は違う）", failures),
-            ran && failures.empty());
-    }
+        Stroke halfCircle = sampleShape("circle");
+        halfCircle.resize(25);
+        const std::vector<CircleCase> table {
+            { "小さな円", drawn("circle", 11, 0.5, 0.6), true },
+            { "右回りの円", drawn("circleCW", 12, 0.8, 1.2), true },
+            { "四角", drawn(Stroke { { 60, 40 }, { 100, 40 }, { 100, 80 }, { 60, 80 }, { 60, 41 } }, 13, 0.3), false },
+            { "三角", drawn("triangle", 14, 0.3), false },
+            { "L", drawn("L", 15, 0), false },
+            { "直線", drawn("line", 16, 0), false },
+            { "半円", drawn(halfCircle, 1, 0), false },
+        };
+        bool passed = true;
+        for (const auto& entry : eachRow(table))
+            passed &= expectEqual("a circle", entry.circle, ShapeMatcher::isCircle(entry.points));
+        return passed;
+    });
 
     list.add("円の合図: 大きさとぶれを変えた円 30 回はすべて円、四角と三角 30 回ずつは一度も円にしない", [] {
         for (std::uint64_t n = 1; n <= 30; ++n) {

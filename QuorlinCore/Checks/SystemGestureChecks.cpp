@@ -163,13 +163,13 @@ const std::map<Place, std::vector<Overlap>>& placeTable()
 
 std::vector<Overlap> misplaced()
 {
-    std::vector<Overlap> wrong;
+    std::vector<Overlap> strays;
     for (const Overlap overlap : allCases<Overlap>()) {
         const auto row = placeTable().find(SystemGestures::place(overlap));
         if (row == placeTable().end() || !contains(row->second, overlap))
-            wrong.push_back(overlap);
+            strays.push_back(overlap);
     }
-    return wrong;
+    return strays;
 }
 
 std::size_t placeTableEntries()
@@ -288,19 +288,11 @@ CheckResults systemGestureChecks()
     list.add("3 本指のドラッグはアクセシビリティ、ほかはトラックパッドの設定",
         [] { return withPlace(Place::pointerControl) == std::vector { Overlap::threeFingerDrag }; });
 
-    {
-        std::string name = "場所: どの項目も、システム設定で実際にある場所（タブまで）に結び付く";
-        std::vector<Overlap> wrong;
-        try {
-            wrong = misplaced();
-        } catch (...) {
-            // Left empty: the check below runs again and fails on its own.
-        }
-        if (!wrong.empty())
-            name += " 違う: " + nameList(wrong);
-        list.add(
-            std::move(name), [] { return misplaced().empty() && placeTableEntries() == allCases<Overlap>().size(); });
-    }
+    list.add("場所: どの項目も、システム設定で実際にある場所（タブまで）に結び付く", [] {
+        const std::vector<Overlap> strays = misplaced();
+        return expect(strays.empty(), "not in their place's row: " + nameList(strays))
+            && expectEqual("rows in the place table", allCases<Overlap>().size(), placeTableEntries());
+    });
 
     list.add("3 本指のドラッグがオンなら、3 本指のスワイプ・タップ・ダブルタップ・ピンチ・回転はどれも重なる", [] {
         const auto& codes = threeFingerList();

@@ -357,8 +357,7 @@ void addRecognizerChecks(CheckList& list)
             return times.count == 1 && times.lastHeld && *times.lastHeld > 2.9;
         });
 
-    // Checks 14 and 15 carry their findings in their names, so they are
-    // worked out before they are recorded.
+    // Checks 14 and 15 compare with the earlier cases, gathered once for both.
     std::vector<Case> earlier;
     bool gathered = true;
     try {
@@ -367,48 +366,30 @@ void addRecognizerChecks(CheckList& list)
         gathered = false;
     }
 
-    {
-        std::string name
-            = "触れている間: 5 本指に割り当てても、前からの " + decimal(earlier.size()) + " 件はどれも同じ結果";
-        bool passed = false;
-        try {
-            const auto changed = changedCases(earlier, { 5 });
-            passed = gathered && changed.empty();
-            if (!changed.empty()) {
-                std::vector<std::string> names;
-                for (const auto& item : changed)
-                    names.push_back(item.name);
-                name += " 変わった: " + textList(names);
-            }
-        } catch (...) {
-            passed = false;
-        }
-        list.record(std::move(name), passed);
-    }
+    list.add("触れている間: 5 本指に割り当てても、前からの " + decimal(earlier.size()) + " 件はどれも同じ結果", [&] {
+        std::vector<std::string> names;
+        for (const auto& item : changedCases(earlier, { 5 }))
+            names.push_back(item.name);
+        return expect(gathered, "the earlier cases could not be gathered")
+            && expect(names.empty(), "changed: " + textList(names));
+    });
 
-    {
-        std::string name = "触れている間: 3〜5 本のすべてに割り当てると変わるのは、3 本指を 0.3 秒より長く置く 5 "
-                           "件だけ（長押し・置いてからのスワイプ。どれも「触れている間」になる）";
-        bool passed = false;
-        try {
+    list.add("触れている間: 3〜5 本のすべてに割り当てると変わるのは、3 本指を 0.3 秒より長く置く 5 "
+             "件だけ（長押し・置いてからのスワイプ。どれも「触れている間」になる）",
+        [&] {
             const auto changed = changedCases(earlier, { 3, 4, 5 });
-            passed = gathered && changed.size() == 5
-                && std::all_of(changed.begin(), changed.end(), [](const ChangedCase& item) {
-                       return item.got == Codes { "hold3" }
-                       && (item.name.find("長押し") != std::string::npos
-                           || item.name.find("秒置いてから") != std::string::npos);
-                   });
-            if (!passed) {
-                std::vector<std::string> entries;
-                for (const auto& item : changed)
-                    entries.push_back(item.name + "=" + textList(item.got));
-                name += " 変わった: " + textList(entries);
-            }
-        } catch (...) {
-            passed = false;
-        }
-        list.record(std::move(name), passed);
-    }
+            const bool onlyLongRests
+                = changed.size() == 5 && std::all_of(changed.begin(), changed.end(), [](const ChangedCase& item) {
+                      return item.got == Codes { "hold3" }
+                      && (item.name.find("長押し") != std::string::npos
+                          || item.name.find("秒置いてから") != std::string::npos);
+                  });
+            std::vector<std::string> entries;
+            for (const auto& item : changed)
+                entries.push_back(item.name + "=" + textList(item.got));
+            return expect(gathered, "the earlier cases could not be gathered")
+                && expect(onlyLongRests, "changed: " + textList(entries));
+        });
 }
 
 } // namespace

@@ -90,17 +90,6 @@ bool startsWith(std::string_view text, std::string_view prefix)
     return text.substr(0, prefix.size()) == prefix;
 }
 
-std::string listText(const std::vector<std::string>& names)
-{
-    std::string text = "[";
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0)
-            text += ", ";
-        text += '"' + names[i] + '"';
-    }
-    return text + "]";
-}
-
 SelfTest::Passes passesWith(std::string_view prefix, const std::vector<SelfTest::Case>& cases,
     const std::function<void(RecognizerConfig&)>& change)
 {
@@ -380,18 +369,15 @@ CheckResults SelfTest::palmChecks()
     for (const auto& testCase : palm)
         (startsWith(testCase.name, "縁でも効く") ? edgeCases : ruleCases).push_back(testCase);
 
-    measured(checks,
-        "手のひらの決まり: 決まりを切ると、手のひら・置いた手・動かない指・縁の指の例はどれも違う結果になる", [&] {
-            std::vector<std::string> needless;
+    checks.add("手のひらの決まり: 決まりを切ると、手のひら・置いた手・動かない指・縁の指の "
+            + decimal(static_cast<long long>(ruleCases.size())) + " 件はどれも違う結果になる（決まりが効いている）",
+        [&ruleCases] {
+            bool passed = true;
             for (const auto& testCase : ruleCases) {
-                if (givesExpected(testCase, rulesOff(testCase.config)))
-                    needless.push_back(testCase.name);
+                passed &= expect(!givesExpected(testCase, rulesOff(testCase.config)),
+                    "the same without the rules: " + testCase.name);
             }
-            std::string name = "手のひらの決まり: 決まりを切ると、手のひら・置いた手・動かない指・縁の指の "
-                + decimal(static_cast<long long>(ruleCases.size())) + " 件はどれも違う結果になる（決まりが効いている）";
-            if (!needless.empty())
-                name += " 決まりが要らない例: " + listText(needless);
-            return CheckResult { name, needless.empty() };
+            return passed;
         });
 
     checks.add("手のひらの決まり: 「縁でも効く」の " + decimal(static_cast<long long>(edgeCases.size()))
@@ -429,27 +415,21 @@ CheckResults SelfTest::palmChecks()
             still.passed == 0 && resting.passed == resting.total };
     });
 
-    measured(checks,
+    checks.add(
         "手のひらの決まり: スワイプ・タップ・ダブルタップだけを割り当てているときも同じ（ほかの種類の結果を除いて）",
         [&palm] {
-            std::vector<std::string> differing;
+            bool passed = true;
             for (const auto& testCase : palm) {
                 RecognizerConfig config = testCase.config;
                 config.extraKinds = std::set<std::string> {};
-                Codes expect;
+                Codes expected;
                 for (const auto& code : testCase.expect) {
                     if (startsWith(code, "swipe") || startsWith(code, "tap") || startsWith(code, "doubleTap"))
-                        expect.push_back(code);
+                        expected.push_back(code);
                 }
-                if (codesFor(testCase.frames, config) != expect)
-                    differing.push_back(testCase.name);
+                passed &= expectEqual(testCase.name, expected, codesFor(testCase.frames, config));
             }
-            std::string name
-                = "手のひらの決まり: "
-                  "スワイプ・タップ・ダブルタップだけを割り当てているときも同じ（ほかの種類の結果を除いて）";
-            if (!differing.empty())
-                name += " 違う例: " + listText(differing);
-            return CheckResult { name, differing.empty() };
+            return passed;
         });
 
     // Touch 1 lies still on the left edge for 2 s without a single report in
@@ -489,21 +469,16 @@ CheckResults SelfTest::palmChecks()
         { "下の縁", TouchPoint { 200, 60, 4, false } },
     };
 
-    measured(checks,
-        "置いた手: 縁（左・右・上・下）に手を置いたままでも、前からの " + earlierCount + " 件はどれも同じ結果",
-        [&hands, &earlier, &earlierCount] {
-            std::vector<std::string> changed;
+    checks.add("置いた手: 縁（左・右・上・下）に手を置いたままでも、前からの " + earlierCount + " 件はどれも同じ結果",
+        [&hands, &earlier] {
+            bool passed = true;
             for (const auto& hand : hands) {
                 for (const auto& testCase : earlier) {
-                    if (codesFor(withRestingHand(testCase.frames, hand.second), RecognizerConfig {}) != testCase.expect)
-                        changed.push_back(hand.first + ": " + testCase.name);
+                    passed &= expectEqual(hand.first + ": " + testCase.name, testCase.expect,
+                        codesFor(withRestingHand(testCase.frames, hand.second), RecognizerConfig {}));
                 }
             }
-            std::string name = "置いた手: 縁（左・右・上・下）に手を置いたままでも、前からの " + earlierCount
-                + " 件はどれも同じ結果";
-            if (!changed.empty())
-                name += " 変わる例: " + listText(changed);
-            return CheckResult { name, changed.empty() };
+            return passed;
         });
 
     measured(

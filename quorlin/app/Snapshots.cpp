@@ -262,9 +262,7 @@ std::unique_ptr<Engine> previewEngine(Scheduler& scheduler)
     parts.posting = std::make_unique<PretendPostingAccess>();
     parts.workspace = std::make_unique<PretendWorkspace>();
     parts.system = std::make_unique<PretendSystemPreferences>();
-    auto engine = std::make_unique<Engine>(std::move(parts), scheduler);
-    engine->ownBundleID = engine->workspace().ownBundleID();
-    return engine;
+    return std::make_unique<Engine>(std::move(parts), scheduler);
 }
 
 DesktopServices previewDesktop()

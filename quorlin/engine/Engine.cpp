@@ -41,6 +41,7 @@ Engine::Engine(Parts parts, Scheduler& scheduler, QObject* parent)
     , posting_(required(std::move(parts.posting), "posting"))
     , workspace_(required(std::move(parts.workspace), "workspace"))
     , system_(required(std::move(parts.system), "system"))
+    , macScreenShowing_(required(std::move(parts.macScreenShowing), "full-screen views"))
     , source_(std::make_unique<TouchSource>(*input_, *power_, *posting_, scheduler))
     , store_(required(std::move(parts.store), "store"))
     , probe_(std::make_unique<ProbeModel>(*source_))
@@ -52,7 +53,7 @@ Engine::Engine(Parts parts, Scheduler& scheduler, QObject* parent)
           *keys_, required(std::move(parts.clipboard)), required(std::move(parts.open), "open operation"), scheduler))
     , notices_(std::move(parts.feedback), *store_)
     , question_([this](std::function<void()> block) { afterThisTouch(std::move(block)); })
-    , held_(*keys_, scheduler)
+    , held_(*keys_, scheduler, parts.holdLimits)
     , clicks_([this](bool on) { return watchClicks(on); },
           [this](std::function<void()> block) { afterThisTouch(std::move(block)); })
 {
@@ -70,8 +71,6 @@ Engine::Engine(Parts parts, Scheduler& scheduler, QObject* parent)
     };
     history_.onChange = [this] { emit historyChanged(); };
     wireHeldKey();
-    frontApp = [self]() -> FrontApp { return self ? self->workspace_->frontApp() : FrontApp {}; };
-    macScreenShowing = [] { return false; };
     // Deferred work runs after the current event's handling has returned.
     afterThisTouch = [self](std::function<void()> block) {
         if (self)
@@ -114,10 +113,8 @@ std::unique_ptr<ApprovalStore> Engine::liveApprovals(std::vector<std::string>& p
 
 std::unique_ptr<Engine> Engine::live(Parts parts, Scheduler& scheduler)
 {
-    auto engine = std::make_unique<Engine>(std::move(parts), scheduler);
-    engine->ownBundleID = engine->workspace().ownBundleID();
-    engine->macScreenShowing = [] { return MacScreen::isShowing(); };
-    return engine;
+    parts.macScreenShowing = [] { return MacScreen::isShowing(); };
+    return std::make_unique<Engine>(std::move(parts), scheduler);
 }
 
 void Engine::mergeSystemPreferences(const std::map<std::string, int>& preferences)
@@ -172,8 +169,6 @@ void Engine::start()
         if (self)
             self->housekeeping();
     }));
-    // The system has no prompt to show for the input rights: the status line
-    // names what is missing and the remedy.
     refreshStatus();
 }
 
@@ -289,13 +284,6 @@ void Engine::refreshStatus()
 // ---------------------------------------------------------------------------
 // Settings entry points
 
-void Engine::useSettings(const Settings& settings)
-{
-    store_->setSettings(settings);
-    InterfaceLanguage::shared().choose(settings.language);
-    applySettings();
-}
-
 void Engine::saveFromWindow(const Settings& edited, const Settings& before)
 {
     store_->save(edited);
@@ -320,14 +308,6 @@ void Engine::reloadSettings()
 
 // ---------------------------------------------------------------------------
 // Decisions the touch source asks for
-
-bool Engine::shouldDropScroll(const ScrollEvent& event)
-{
-    if (paused_)
-        return false;
-    return scrollFilter_.shouldDrop(
-        event.phase, event.momentum, event.continuous, static_cast<int>(activeFingers_), scrollBlockFingers_);
-}
 
 bool Engine::shouldDropPressure(int stage)
 {
@@ -359,7 +339,7 @@ std::optional<HoldEnd> Engine::runStopReason()
     if (!running_)
         return std::nullopt;
     const FrontApp front = frontApp();
-    if (front.bundleID && ownBundleID && *front.bundleID == *ownBundleID)
+    if (front.bundleID && *front.bundleID == workspace_->ownBundleID())
         return HoldEnd::appChanged;
     if (ActionPlan::staysInApp(running_->assignment.action) && front.bundleID != running_->front)
         return HoldEnd::appChanged;

@@ -28,7 +28,6 @@
 #include "QuorlinCore/Gestures/ClickFilter.hpp"
 #include "QuorlinCore/Gestures/Gesture.hpp"
 #include "QuorlinCore/Gestures/GestureRecognizer.hpp"
-#include "QuorlinCore/Gestures/ScrollFilter.hpp"
 #include "QuorlinCore/Gestures/Shape.hpp"
 #include "QuorlinCore/Gestures/Touch.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
@@ -61,13 +60,6 @@ namespace quorlin {
 using FrontApp = Workspace::FrontApp;
 using OpenOperation = ActionRunner::OpenFunction;
 
-// A scroll event as the scroll decision reads it.
-struct ScrollEvent {
-    int phase = 0;
-    int momentum = 0;
-    bool continuous = false;
-};
-
 class Engine final : public QObject {
     Q_OBJECT
 
@@ -96,9 +88,10 @@ public:
     // Where the deadline timer waits while the recognizer has no deadline.
     static constexpr double parkedSeconds = 600;
 
-    // The engine's parts, every one required; the engine owns them all but
-    // the scheduler. The layouts and the poster are what the key sender
-    // works on, kept as long as it; a sender that only records needs none.
+    // The engine's parts: each one without a default is required, but the
+    // layouts and the poster. The engine owns them all but the scheduler. The
+    // layouts and the poster are what the key sender works on, kept as long
+    // as it, when the engine is their only owner.
     struct Parts {
         std::unique_ptr<KeyboardLayouts> layouts;
         std::unique_ptr<EventPoster> poster;
@@ -115,6 +108,12 @@ public:
         std::unique_ptr<Workspace> workspace;
         // The desktop's own gestures and touchpad settings.
         std::unique_ptr<SystemPreferences> system;
+        // Whether one of the system's own full-screen views is showing now
+        // (none ever is on Linux).
+        std::function<bool()> macScreenShowing = [] { return false; };
+        // How long a held key may stay down, and how long the touch reports
+        // may stop before it is let go.
+        KeyHold::Limits holdLimits;
     };
 
     // Throws std::invalid_argument naming the first part missing.
@@ -145,7 +144,6 @@ public:
     void refreshStatus();
 
     // Settings.
-    void useSettings(const Settings& settings);
     // `before` is what the window showed, for the approvals the edit changes.
     void saveFromWindow(const Settings& edited, const Settings& before);
     void saveFromWindow(const Settings& edited);
@@ -159,7 +157,6 @@ public:
     // A question not put (another was open): the assignment asks again when it next fires.
     void approvalDropped(const UUID& id) { question_.settled(id); }
     const std::set<UUID>& asking() const { return question_.asking(); }
-    bool shouldDropScroll(const ScrollEvent& event);
     bool shouldDropPressure(int stage);
     // The touch source's questions about mouse-button events while clicks
     // may be held back.
@@ -208,11 +205,8 @@ public:
     ApprovalQuestion& question() { return question_; }
     const GestureRecognizer& recognizer() const { return recognizer_; }
     const KeyHold& hold() const { return held_.rules(); }
-    // The checks shorten the hold's limits.
-    void setHoldLimits(const KeyHold::Limits& limits) { held_.limits() = limits; }
     bool watchingClicks() const { return clicks_.watching(); }
     const std::optional<Running>& running() const { return running_; }
-    const std::set<std::int64_t>& contactsOnMacScreen() const { return contactsOnMacScreen_; }
     Workspace& workspace() { return *workspace_; }
     SystemPreferences& system() { return *system_; }
     // For work that may outlive the engine.
@@ -220,11 +214,8 @@ public:
 
     // Replaceable parts (the checks put pretend ones in place).
     std::function<void(std::function<void()>)> afterThisTouch;
-    std::function<FrontApp()> frontApp;
-    std::optional<std::string> ownBundleID;
     std::function<bool()> canHold;
     std::function<bool(bool)> watchClicks;
-    std::function<bool()> macScreenShowing;
 
 signals:
     void changed();
@@ -235,6 +226,7 @@ private:
     // The one clock: frames carry their own time, everything else reads the
     // scheduler's, so a pretend scheduler moves the whole engine.
     double clock() const { return scheduler_.now(); }
+    FrontApp frontApp() const { return workspace_->frontApp(); }
     void handleGestures(const std::vector<RecognizedGesture>& gestures);
     void handleDrawing(const Stroke& points, GestureRecognizer::StrokeOrigin origin, double duration, double at);
     void armTapTimer();
@@ -266,6 +258,7 @@ private:
     std::unique_ptr<PostingAccess> posting_;
     std::unique_ptr<Workspace> workspace_;
     std::unique_ptr<SystemPreferences> system_;
+    std::function<bool()> macScreenShowing_;
     std::unique_ptr<TouchSource> source_;
     std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<ProbeModel> probe_;
@@ -302,9 +295,6 @@ private:
     std::optional<double> scheduledTapDeadline_;
     std::string lastStatus_;
     TouchSource::PadSize appliedPadSize_ { 0, 0 };
-    ScrollFilter scrollFilter_;
-    std::int64_t activeFingers_ = 0;
-    std::set<int> scrollBlockFingers_;
     Lifeline<Engine> lifeline_ { this };
 };
 

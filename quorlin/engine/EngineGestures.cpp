@@ -30,7 +30,6 @@ void Engine::handle(const TouchSource::Event& event)
             held_.heard(clock());
         const std::vector<RecognizedGesture> gestures = recognizer_.feed(event.frame);
         noteContactStart();
-        activeFingers_ = recognizer_.countedFingers();
         if (meters_ > 0)
             setReading(recognizer_.reading());
         if (probe_->isActive()) {
@@ -68,8 +67,6 @@ void Engine::handle(const TouchSource::Event& event)
         clicks_.reset();
         stopRunnerFor(HoldEnd::touchesUnknown);
         recognizer_.reset();
-        activeFingers_ = 0;
-        scrollFilter_ = ScrollFilter();
         if (probe_->isActive())
             probe_->notePower(event.text);
         break;
@@ -104,7 +101,7 @@ void Engine::noteContactStart()
     while (!contactsOnMacScreen_.empty() && *contactsOnMacScreen_.begin() <= oldest)
         contactsOnMacScreen_.erase(contactsOnMacScreen_.begin());
     if (recognizer_.isInContact() && !paused_) {
-        if (macScreenShowing())
+        if (macScreenShowing_())
             contactsOnMacScreen_.insert(contact);
         else
             contactsOnMacScreen_.erase(contact);
@@ -189,11 +186,10 @@ void Engine::handleGestures(const std::vector<RecognizedGesture>& gestures)
         for (std::int64_t contact : recognized.contacts())
             onMacScreen = onMacScreen || contactsOnMacScreen_.contains(contact);
 
-        // Our own window in front only when both are known: two unknown
-        // applications are not the same one, and treating them as such
-        // would silence every gesture where the front application cannot be
-        // read.
-        const bool ownInFront = front.bundleID && ownBundleID && *front.bundleID == *ownBundleID;
+        // Our own window in front only when the front application is known:
+        // an unknown one is not ours, and treating it as ours would silence
+        // every gesture where the front application cannot be read.
+        const bool ownInFront = front.bundleID && *front.bundleID == workspace_->ownBundleID();
 
         Outcome outcome = Outcome::noAssignment();
         if (paused_)

@@ -97,7 +97,8 @@ void Engine::frontAppChanged()
     if (!held_.isHolding())
         return;
     const Settings& settings = store_->settings();
-    held_.frontAppChanged(frontApp().bundleID, ownBundleID, settings.assignments, settings.appGroups, clock());
+    held_.frontAppChanged(
+        frontApp().bundleID, workspace_->ownBundleID(), settings.assignments, settings.appGroups, clock());
 }
 
 } // namespace quorlin

@@ -20,11 +20,6 @@ void Engine::applySettings()
         config.extraKinds.reset();
         config.holdFingers = { 3, 4, 5 };
     }
-    // Only the scroll decision reads these, and the touchpads are read beside
-    // the desktop, which gets every scroll event: nothing asks it on Linux.
-    scrollBlockFingers_.clear();
-    for (std::int64_t fingers : settings.scrollBlockFingers())
-        scrollBlockFingers_.insert(static_cast<int>(fingers));
     appliedPadSize_ = source_->padSizeMM();
     config.padWidthMM = appliedPadSize_.width;
     config.padHeightMM = appliedPadSize_.height;

@@ -4,10 +4,11 @@
 
 namespace quorlin {
 
-HeldKey::HeldKey(KeySender& keys, Scheduler& scheduler)
+HeldKey::HeldKey(KeySender& keys, Scheduler& scheduler, const KeyHold::Limits& limits)
     : keys_(keys)
     , scheduler_(scheduler)
 {
+    rules_.limits = limits;
 }
 
 HeldKey::~HeldKey()

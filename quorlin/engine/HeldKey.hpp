@@ -27,7 +27,7 @@ public:
     // After every batch of steps.
     std::function<void()> settled;
 
-    HeldKey(KeySender& keys, Scheduler& scheduler);
+    HeldKey(KeySender& keys, Scheduler& scheduler, const KeyHold::Limits& limits);
     HeldKey(const HeldKey&) = delete;
     HeldKey& operator=(const HeldKey&) = delete;
     ~HeldKey();
@@ -44,8 +44,6 @@ public:
 
     bool isHolding() const { return rules_.isHolding(); }
     const KeyHold& rules() const { return rules_; }
-    // The checks shorten the limits.
-    KeyHold::Limits& limits() { return rules_.limits; }
     // The rules' answers to changes, carried out.
     void settingsChanged(const std::vector<Assignment>& assignments, double now);
     void groupsChanged(const std::optional<std::string>& app, const std::vector<Assignment>& assignments,

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "QuorlinCore/Actions/ActionPlan.hpp"
 #include "QuorlinCore/Actions/KeyCodes.hpp"
 #include "QuorlinCore/Foundation/Unicode.hpp"
 #include "quorlin/settings/LinuxKeyCodes.hpp"
@@ -18,8 +17,6 @@ KeySender::KeySender(const KeyboardLayouts& layouts, EventPoster* poster)
 
 bool KeySender::permitted()
 {
-    if (record)
-        return recordingAllowed && recordingAllowed();
     if (poster_ && poster_->mayPost())
         return true;
     // There is nothing to ask for on Linux: the remedy (the udev rule, the
@@ -66,17 +63,11 @@ KeySender::Posted KeySender::event(const Stroke& stroke, bool down)
 
 bool KeySender::canMake(const Posted& event)
 {
-    if (record)
-        return true;
     return poster_ && poster_->canMake(event);
 }
 
 bool KeySender::emitEvent(const Posted& event)
 {
-    if (record) {
-        record(event);
-        return true;
-    }
     return poster_ && poster_->post(event);
 }
 
@@ -105,7 +96,7 @@ KeySender::Result KeySender::send(const Shortcut& shortcut)
 
 KeySender::Result KeySender::paste()
 {
-    return send(record ? ActionPlan::pasteShortcut() : Shortcut("v", { Modifier::control }));
+    return send(Shortcut("v", { Modifier::control }));
 }
 
 KeySender::Result KeySender::type(std::string_view text)

@@ -3,14 +3,11 @@
 // and a key pressed down and kept held until it is released. Here the
 // settings' key codes become Linux keys, once for each key: a modifier key
 // alone is its own side's key, anything else the key in its place on the
-// layout in use with the left-hand keys of its modifiers.
-//
-// For the self-checks a sender can record the events it would post instead
-// of posting them; the live sender hands them to the event poster.
+// layout in use with the left-hand keys of its modifiers. The events go to
+// the event poster it is given.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,22 +40,16 @@ public:
     // The most UTF-16 units one typing press carries.
     static constexpr std::size_t mostTypedUnits = 20;
 
-    // With a poster the sender posts live; without one, and without a
-    // recorder, every request is refused as not permitted.
+    // Without a poster every request is refused as not permitted.
     explicit KeySender(const KeyboardLayouts& layouts, EventPoster* poster = nullptr);
     KeySender(const KeySender&) = delete;
     KeySender& operator=(const KeySender&) = delete;
 
-    // When set, events are handed to it instead of being posted.
-    std::function<void(const Posted&)> record;
-    // Stands for the posting permission while `record` is set.
-    std::function<bool()> recordingAllowed = [] { return true; };
-
     // Key down and key up.
     Result send(const Shortcut& shortcut) override;
-    // The paste shortcut of a text lent to the clipboard. It is recorded as
-    // command-V, the settings' paste key, but posted as Ctrl+V, which is
-    // paste on Linux; a user's own command-V stays Super+V.
+    // The paste shortcut of a text lent to the clipboard: Ctrl+V, which is
+    // paste on Linux, not the settings' command-V; a user's own command-V
+    // stays Super+V.
     Result paste();
     // One press carrying 1 to 20 UTF-16 units of text.
     Result type(std::string_view text) override;

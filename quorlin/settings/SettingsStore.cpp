@@ -63,14 +63,15 @@ SettingsStore::SettingsStore(QObject* parent)
 {
 }
 
-SettingsStore::SettingsStore(
-    std::string url, SettingsDisk& disk, const Clock& clock, ShowInterface showInterface, QObject* parent)
+SettingsStore::SettingsStore(std::string url, SettingsDisk& disk, const Clock& clock, ShowInterface showInterface,
+    Report report, QObject* parent)
     : QObject(parent)
     , settings_(localizedDefaults())
     , disk_(disk)
     , showInterface_(std::move(showInterface))
     , clock_(clock)
     , url_(std::move(url))
+    , report_(std::move(report))
 {
 }
 
@@ -198,13 +199,6 @@ std::vector<std::string> SettingsStore::problemTexts() const
     for (const LoadProblem& problem : loadProblems_)
         texts.push_back(problem.text());
     return texts;
-}
-
-std::optional<std::string> SettingsStore::firstProblemText() const
-{
-    if (loadProblems_.empty())
-        return std::nullopt;
-    return loadProblems_.front().text();
 }
 
 // --- Problems -------------------------------------------------------------------

@@ -31,6 +31,10 @@ class SettingsStore final : public QObject {
 
 public:
     using ShowInterface = std::function<void(const Settings&)>;
+    // Tells one line about a failed read or save, or a file set aside, where
+    // it can be seen besides the window: the running program's store writes
+    // it to standard error (the journal when started from autostart).
+    using Report = std::function<void(const std::string& line)>;
 
     // A file whose text holds more bytes is never written.
     static constexpr std::int64_t writeLimit = 2'000'000; // bytes
@@ -51,16 +55,10 @@ public:
     // settings shown as they change. Nothing is read yet.
     explicit SettingsStore(QObject* parent = nullptr);
     // The same with its parts given (the checks give a pretend disk and clock).
-    // The disk and the clock must outlive the store.
+    // The disk and the clock must outlive the store; an empty report tells
+    // nobody.
     SettingsStore(std::string url, SettingsDisk& disk, const Clock& clock, ShowInterface showInterface,
-        QObject* parent = nullptr);
-
-    // Tells one line about a failed read or save, or a file set aside, where
-    // it can be seen besides the window: the running program's store writes
-    // it to standard error (the journal when started from autostart); a
-    // store with given parts tells nobody unless given this.
-    using Report = std::function<void(const std::string& line)>;
-    void setReport(Report report) { report_ = std::move(report); }
+        Report report = {}, QObject* parent = nullptr);
 
     // The first load, once, when the engine starts.
     void start();
@@ -102,9 +100,8 @@ public:
     bool createdOnThisLaunch() const { return createdOnThisLaunch_; }
     const std::string& url() const { return url_; }
 
-    // The problems' texts in the interface language, all or the first.
+    // The problems' texts in the interface language.
     std::vector<std::string> problemTexts() const;
-    std::optional<std::string> firstProblemText() const;
 
     // The default settings with the default assignments' notes in the
     // interface language, the first-run guide not yet done: what a new file

@@ -58,12 +58,13 @@ while IFS= read -r hit; do
 done < <(grep -rnE "$linuxHeaders" quorlin/views || true)
 
 # The checks are built into the program but kept apart from it: no product
-# file includes a check's header. The self-test mode is reached through its
-# own header outside checks/.
+# file includes a check's header, by its full path or by one relative to the
+# including file (a quoted include finds checks/ beside it). The self-test
+# mode is reached through its own header outside checks/.
 while IFS= read -r hit; do
     complain "a product file includes a check: $hit"
-done < <(grep -rnE '^#include "(quorlin/.*/checks/|QuorlinCore/Checks/)' --include='*.cpp' --include='*.hpp' \
-    quorlin QuorlinCore | grep -vE '^(quorlin/[^:]*/checks/|QuorlinCore/Checks/)' || true)
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]([^">]*/)?([Cc]hecks)/' \
+    --include='*.cpp' --include='*.hpp' quorlin QuorlinCore | grep -vE '^(quorlin/[^:]*/checks/|QuorlinCore/Checks/)' || true)
 
 # What reaches the user's desktop (keys posted, applications started, files
 # shown, the clipboard) is made by the running program's start alone, so the

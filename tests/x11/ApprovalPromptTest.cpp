@@ -58,7 +58,8 @@ TEST_F(ApprovalPromptTest, ReturnAnswersDontUseAndSwitchesTheAssignmentOffInTheF
     QtScheduler scheduler;
     Engine::Parts parts;
     EngineRig::quietDevices(parts);
-    parts.keys = EngineRig::recordingKeys([](const KeySender::Posted&) {}, [] { return true; });
+    EngineRig::recordingKeys(
+        parts, [](const KeySender::Posted&) {}, [] { return true; });
     parts.clipboard = ClipboardLoan::none();
     parts.open = Engine::standByOpen;
     parts.approvals = EngineRig::memoryApprovals();

@@ -105,7 +105,8 @@ protected:
         Engine::Parts parts;
         EngineRig::quietDevices(parts);
         parts.posting = std::move(posting);
-        parts.keys = EngineRig::recordingKeys([](const KeySender::Posted&) {}, [] { return false; });
+        EngineRig::recordingKeys(
+            parts, [](const KeySender::Posted&) {}, [] { return false; });
         parts.clipboard = ClipboardLoan::none();
         parts.open = Engine::standByOpen;
         parts.approvals = EngineRig::memoryApprovals();

@@ -165,14 +165,11 @@ CheckResults run()
             passed, passed ? "" : "lines " + listText(lines));
     }
 
-    {
-        const std::vector<std::string> lines = DocsManifest::problems(manifest);
-        std::string name
-            = "目録: 鍵の形・結び付けた先・「?」の文・ヘルプの項目・名前・新着情報がそろっている（日本語と英語）";
-        if (!lines.empty())
-            name += " 足りない: " + listText(lines);
-        checks.record(name, lines.empty(), lines.empty() ? "" : listText(lines));
-    }
+    checks.add("目録: 鍵の形・結び付けた先・「?」の文・ヘルプの項目・名前・新着情報がそろっている（日本語と英語）",
+        [&manifest] {
+            const std::vector<std::string> lines = DocsManifest::problems(manifest);
+            return expect(lines.empty(), "lacking: " + listText(lines));
+        });
 
     {
         const std::size_t count = Help::allTips().size();

@@ -58,45 +58,37 @@ CheckResults run()
                 + version + "\" にする",
             false, "reviewed " + std::string(helpReviewedVersion) + ", program " + version);
 
-    {
-        const std::set<HelpSpot> linked = DocsManifest::linkedSpots();
-        const std::vector<HelpSpot>& extra = extraLinkedSpots();
-        std::vector<std::string> missing;
-        for (const HelpSpot& spot : HelpSpot::all())
-            if (!linked.contains(spot) && std::find(extra.begin(), extra.end(), spot) == extra.end())
-                missing.push_back(spot.caseText());
-        std::sort(missing.begin(), missing.end());
-        std::string name = "ヘルプ: すべての項目が、種類・送るもの・ページ・合図・テーマ・対象アプリ・案内の段・macOS "
-                           "の設定の場所のどれかから結び付く";
-        if (!missing.empty())
-            name += " 結び付きの無い項目: " + quoted(missing);
-        checks.record(name, missing.empty(), missing.empty() ? "" : "unlinked " + quoted(missing));
-    }
+    checks.add("ヘルプ: すべての項目が、種類・送るもの・ページ・合図・テーマ・対象アプリ・案内の段・macOS "
+               "の設定の場所のどれかから結び付く",
+        [] {
+            const std::set<HelpSpot> linked = DocsManifest::linkedSpots();
+            const std::vector<HelpSpot>& extra = extraLinkedSpots();
+            std::vector<std::string> missing;
+            for (const HelpSpot& spot : HelpSpot::all())
+                if (!linked.contains(spot) && std::find(extra.begin(), extra.end(), spot) == extra.end())
+                    missing.push_back(spot.caseText());
+            std::sort(missing.begin(), missing.end());
+            return expect(missing.empty(), "unlinked " + quoted(missing));
+        });
 
-    {
+    checks.add("ヘルプ: ジェスチャーの種類の図にすべての種類がある", [] {
         std::set<Gesture::Kind> shown;
         for (const Gesture& gesture : HelpLayout::samples())
             shown.insert(gesture.kind());
-        std::vector<std::string> missing;
+        bool passed = true;
         for (const Gesture::Kind kind : allCases<Gesture::Kind>())
-            if (!shown.contains(kind))
-                missing.emplace_back(toString(kind));
-        std::string name = "ヘルプ: ジェスチャーの種類の図にすべての種類がある";
-        if (!missing.empty())
-            name += " 無い: " + quoted(missing);
-        checks.record(name, missing.empty(), missing.empty() ? "" : "not shown " + quoted(missing));
-    }
+            passed &= expect(shown.contains(kind), "not shown “" + std::string(toString(kind)) + "”");
+        return passed;
+    });
 
-    {
-        std::vector<std::string> tooLong;
-        for (const HelpTip tip : Help::allTips())
-            if (Unicode::graphemeCount(Help::text(tip)) > tipLimit)
-                tooLong.emplace_back(caseName(tip));
-        std::string name = "「?」の説明: どれも 260 字以内";
-        if (!tooLong.empty())
-            name += " 長い: " + quoted(tooLong);
-        checks.record(name, tooLong.empty(), tooLong.empty() ? "" : "longer than 260: " + quoted(tooLong));
-    }
+    checks.add("「?」の説明: どれも 260 字以内", [] {
+        bool passed = true;
+        for (const HelpTip tip : Help::allTips()) {
+            passed &= expect(Unicode::graphemeCount(Help::text(tip)) <= tipLimit,
+                "longer than 260: “" + std::string(caseName(tip)) + "”");
+        }
+        return passed;
+    });
 
     {
         std::string bad;

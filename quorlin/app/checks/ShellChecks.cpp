@@ -37,18 +37,6 @@
 
 namespace quorlin {
 
-namespace {
-
-std::string quotedList(const std::vector<std::string>& items)
-{
-    std::string text = "[";
-    for (std::size_t i = 0; i < items.size(); ++i)
-        text += (i ? ", \"" : "\"") + items[i] + "\"";
-    return text + "]";
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------
 
 namespace UpdatesCheck {
@@ -79,21 +67,18 @@ CheckResults run()
     };
 
     CheckList checks;
-    std::vector<std::string> passedWrongly;
-    for (const auto& candidate : refused)
-        if (real(candidate))
-            passedWrongly.push_back(candidate.value_or("nil"));
-    const std::string first = "アップデート: HTTPS でない・仮の .invalid・空の置き場では確かめない";
-    checks.record(passedWrongly.empty() ? first : first + " 通してしまう: " + quotedList(passedWrongly),
-        passedWrongly.empty(), passedWrongly.empty() ? "" : "refused candidates gave a feed address");
-
-    std::vector<std::string> refusedWrongly;
-    for (const auto& candidate : accepted)
-        if (!real(candidate))
-            refusedWrongly.push_back(candidate);
-    const std::string second = "アップデート: HTTPS の置き場なら確かめる";
-    checks.record(refusedWrongly.empty() ? second : second + " 通らない: " + quotedList(refusedWrongly),
-        refusedWrongly.empty(), refusedWrongly.empty() ? "" : "real https feed addresses were refused");
+    checks.add("アップデート: HTTPS でない・仮の .invalid・空の置き場では確かめない", [&] {
+        bool passed = true;
+        for (const auto& candidate : refused)
+            passed &= expect(!real(candidate), "gave a feed address: “" + candidate.value_or("nil") + "”");
+        return passed;
+    });
+    checks.add("アップデート: HTTPS の置き場なら確かめる", [&] {
+        bool passed = true;
+        for (const auto& candidate : accepted)
+            passed &= expect(real(candidate), "refused: “" + candidate + "”");
+        return passed;
+    });
 
     checks.add("アップデート: ビルドのフォルダから動かしたとき（Info.plist なし）は確かめない", [] {
         const auto& feed = AppUpdates::feedURL();
@@ -202,40 +187,42 @@ CheckResults run()
             return true;
         });
 
-    std::vector<std::string> faulty;
-    for (std::string_view language : InterfaceLanguage::offered) {
-        const std::optional<LanguageBundle> bundle = InterfaceLanguage::bundle(language);
-        std::set<std::string> texts;
-        std::size_t found = 0;
-        bool empty = false;
-        for (TextKey key : { TextKey::contactRequest, TextKey::contactBug, TextKey::contactOther })
-            if (const auto text = ownText(bundle, key)) {
-                ++found;
-                texts.insert(*text);
-                empty = empty || text->empty();
-            }
-        if (found != 3 || texts.size() != 3 || empty)
-            faulty.emplace_back(language);
-    }
-    const std::string menuCase = "メニューの 3 つの項目は、8 つの言語とも、どれも名前が違い、空でない";
-    checks.record(prefix + menuCase + (faulty.empty() ? "" : " 違う: " + quotedList(faulty)), faulty.empty(),
-        faulty.empty() ? "" : "contact menu names missing, empty or alike");
+    checks.add(prefix + "メニューの 3 つの項目は、8 つの言語とも、どれも名前が違い、空でない", [&] {
+        bool passed = true;
+        for (std::string_view language : InterfaceLanguage::offered) {
+            const std::optional<LanguageBundle> bundle = InterfaceLanguage::bundle(language);
+            std::set<std::string> texts;
+            std::size_t found = 0;
+            bool empty = false;
+            for (TextKey key : { TextKey::contactRequest, TextKey::contactBug, TextKey::contactOther })
+                if (const auto text = ownText(bundle, key)) {
+                    ++found;
+                    texts.insert(*text);
+                    empty = empty || text->empty();
+                }
+            passed &= expect(found == 3 && texts.size() == 3 && !empty,
+                std::string(language) + ": contact menu names missing, empty or alike");
+        }
+        return passed;
+    });
 
     std::vector<TextKey> tipKeys;
     for (TextKey key : TextKeys::all())
         if (TextKeys::name(key).starts_with("helpTip"))
             tipKeys.push_back(key);
-    std::vector<std::string> longTips;
-    for (std::string_view language : InterfaceLanguage::offered) {
-        const std::optional<LanguageBundle> bundle = InterfaceLanguage::bundle(language);
-        for (TextKey key : tipKeys)
-            if (Unicode::graphemeCount(ownText(bundle, key).value_or("")) > 260)
-                longTips.push_back(std::string(language) + ":" + std::string(TextKeys::name(key)));
-    }
-    const bool tipsPass = longTips.empty() && tipKeys.size() >= 20;
-    checks.record(prefix + "「?」の説明（helpTip で始まる " + std::to_string(tipKeys.size())
-            + " 個）は、8 つの言語とも 260 字以内" + (longTips.empty() ? "" : " 長い: " + quotedList(longTips)),
-        tipsPass, tipsPass ? "" : "tips longer than 260 characters, or fewer than 20 tips");
+    checks.add(prefix + "「?」の説明（helpTip で始まる " + std::to_string(tipKeys.size())
+            + " 個）は、8 つの言語とも 260 字以内",
+        [&] {
+            bool passed = expect(tipKeys.size() >= 20, "fewer than 20 tips");
+            for (std::string_view language : InterfaceLanguage::offered) {
+                const std::optional<LanguageBundle> bundle = InterfaceLanguage::bundle(language);
+                for (TextKey key : tipKeys) {
+                    passed &= expect(Unicode::graphemeCount(ownText(bundle, key).value_or("")) <= 260,
+                        "longer than 260: " + std::string(language) + ":" + std::string(TextKeys::name(key)));
+                }
+            }
+            return passed;
+        });
     return checks.take();
 }
 

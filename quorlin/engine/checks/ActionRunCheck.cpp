@@ -324,7 +324,7 @@ CheckResults runnerChecks()
             bool passed = true;
             Rig rig({ s.typing }, true, {});
             rig.tap(3);
-            rig.engine->useSettings(EngineRig::settingsWith({}));
+            EngineRig::useSettings(*rig.engine, EngineRig::settingsWith({}));
             rig.advance(1);
             passed &= expect(rig.typed() == "a", "typed \"" + rig.typed() + "\"");
             passed &= expect(rig.outcomes() == std::vector { Outcome::stopped(HoldEnd::assignmentChanged) },
@@ -382,7 +382,7 @@ CheckResults runnerChecks()
             Rig rig({ s.sequence }, true, {});
             rig.tap(3);
             rig.advance(0.03);
-            rig.front = "app.example.own";
+            rig.front = EngineRig::ownApp;
             rig.advance(1);
             passed &= expect(
                 rig.log->posted == joined({ EngineRig::expected(command("c")), EngineRig::expected(command("tab")) }),
@@ -478,7 +478,7 @@ CheckResults runnerChecks()
         checks.add(name, [&] {
             bool passed = true;
             Rig rig({ s.app }, true, {});
-            rig.front = "app.example.own";
+            rig.front = EngineRig::ownApp;
             rig.tap(3);
             rig.front = "com.example.editor";
             rig.engine->setPaused(true);

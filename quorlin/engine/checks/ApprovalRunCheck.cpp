@@ -472,7 +472,7 @@ CheckResults approvalRigChecks()
             rig.tap(3);
             Assignment changed = a;
             changed.action = TextAction { "something else\n", TextAction::Method::type };
-            rig.engine->useSettings(with({ changed }));
+            EngineRig::useSettings(*rig.engine, with({ changed }));
             rig.engine->approvalAnswered(a, {}, true);
             rig.tap(3);
             rig.advance(1);
@@ -488,7 +488,7 @@ CheckResults approvalRigChecks()
         rig.tap(3);
         Assignment named = a;
         named.note = "named meanwhile";
-        rig.engine->useSettings(with({ named }));
+        EngineRig::useSettings(*rig.engine, with({ named }));
         rig.engine->approvalAnswered(a, {}, true);
         rig.tap(3);
         rig.advance(1);
@@ -591,7 +591,7 @@ CheckResults approvalRigChecks()
             Rig& rig = *keysRig;
             Assignment changed = **h;
             changed.action = KeySequence { { Step::press(right), Step::press(paste) } };
-            rig.engine->useSettings(with({ changed }));
+            EngineRig::useSettings(*rig.engine, with({ changed }));
             const std::size_t posted = rig.log->posted.size();
             rig.tap(4);
             rig.advance(1);
@@ -861,7 +861,7 @@ CheckResults groupRigChecks()
             Rig rig({ list }, true, { shells });
             Settings outside = rig.engine->store().settings();
             outside.assignments.push_back(where);
-            rig.engine->useSettings(outside);
+            EngineRig::useSettings(*rig.engine, outside);
             Window window { rig, rig.engine->store().settings() };
             window.edit([](Settings& settings) { settings.appGroups[0].bundleIDs.push_back("com.apple.Terminal"); });
             rig.front = "com.apple.Terminal";

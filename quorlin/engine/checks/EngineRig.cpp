@@ -10,6 +10,7 @@
 #include "quorlin/engine/Clipboard.hpp"
 #include "quorlin/platform/LinuxKeyboardLayouts.hpp"
 #include "quorlin/settings/LinuxKeyCodes.hpp"
+#include "quorlin/text/Localization.hpp"
 
 namespace quorlin::EngineRig {
 
@@ -60,6 +61,20 @@ public:
     FunctionClock clock;
 };
 
+// The rig's front application, read from the rig at every ask.
+class RigWorkspace final : public Workspace {
+public:
+    explicit RigWorkspace(std::function<FrontApp()> front)
+        : front_(std::move(front))
+    {
+    }
+    FrontApp frontApp() const override { return front_(); }
+    std::string sourceLine() const override { return "the application in front is the check's"; }
+
+private:
+    std::function<FrontApp()> front_;
+};
+
 } // namespace
 
 std::unique_ptr<SettingsStore> pretendStore(FileBox file, std::function<double()> clock)
@@ -80,7 +95,7 @@ Engine::Parts quietParts(std::function<void(const KeySender::Posted&)> record, s
     FileBox file, std::function<double()> clock)
 {
     Engine::Parts parts;
-    parts.keys = recordingKeys(std::move(record), std::move(allowed));
+    recordingKeys(parts, std::move(record), std::move(allowed));
     parts.clipboard = ClipboardLoan::none();
     parts.open = Engine::standByOpen;
     parts.approvals = memoryApprovals();
@@ -106,13 +121,14 @@ const KeyboardLayouts& layouts()
     return system;
 }
 
-std::unique_ptr<KeySender> recordingKeys(
-    std::function<void(const KeySender::Posted&)> record, std::function<bool()> allowed)
+RecordingPoster& recordingKeys(
+    Engine::Parts& parts, std::function<void(const KeySender::Posted&)> record, std::function<bool()> allowed)
 {
-    auto keys = std::make_unique<KeySender>(layouts());
-    keys->record = std::move(record);
-    keys->recordingAllowed = std::move(allowed);
-    return keys;
+    auto poster = std::make_unique<RecordingPoster>(std::move(record), std::move(allowed));
+    RecordingPoster& made = *poster;
+    parts.keys = std::make_unique<KeySender>(layouts(), poster.get());
+    parts.poster = std::move(poster);
+    return made;
 }
 
 void runLoopFor(double seconds)
@@ -126,15 +142,21 @@ void runLoopFor(double seconds)
 std::vector<KeySender::Posted> expected(const Shortcut& shortcut)
 {
     std::vector<KeySender::Posted> events;
-    const auto keys
-        = recordingKeys([&events](const KeySender::Posted& event) { events.push_back(event); }, [] { return true; });
-    keys->send(shortcut);
+    RecordingPoster poster([&events](const KeySender::Posted& event) { events.push_back(event); }, [] { return true; });
+    KeySender(layouts(), &poster).send(shortcut);
     return events;
 }
 
 Assignment sample(Gesture gesture, AssignmentAction action)
 {
     return Assignment(UUID::random(), true, std::move(gesture), std::move(action), AppScope(), "", false, false);
+}
+
+void useSettings(Engine& engine, const Settings& settings)
+{
+    engine.store().setSettings(settings);
+    InterfaceLanguage::shared().choose(settings.language);
+    engine.applySettings();
 }
 
 Settings settingsWith(std::vector<Assignment> assignments)
@@ -163,26 +185,29 @@ FeedbackOutput recordingFeedback(const std::shared_ptr<Log>& log)
     };
 }
 
-Rig::Rig(const Settings& settings, bool approveAll, FrontApp frontApp, Timers timers)
+Rig::Rig(const Settings& settings, bool approveAll, FrontApp frontApp, Timers timers, KeyHold::Limits holdLimits)
     : log(std::make_shared<Log>())
     , realTimers(timers == Timers::real ? std::make_unique<QtScheduler>() : nullptr)
     , front(std::move(frontApp.bundleID))
     , frontName(std::move(frontApp.name))
 {
-    build(settings, approveAll, nullptr);
+    auto workspace = std::make_unique<RigWorkspace>([this] { return FrontApp { front, frontName }; });
+    build(settings, approveAll, std::move(workspace), holdLimits);
 }
 
 Rig::Rig(const Settings& settings, std::unique_ptr<Workspace> workspace)
     : log(std::make_shared<Log>())
 {
-    build(settings, false, std::move(workspace));
+    build(settings, false, std::move(workspace), KeyHold::Limits());
 }
 
-void Rig::build(const Settings& settings, bool approveAll, std::unique_ptr<Workspace> workspace)
+void Rig::build(
+    const Settings& settings, bool approveAll, std::unique_ptr<Workspace> workspace, const KeyHold::Limits& holdLimits)
 {
     std::shared_ptr<Log> shared = log;
     Engine::Parts parts;
-    parts.keys = recordingKeys(
+    poster = &recordingKeys(
+        parts,
         [this, shared](const KeySender::Posted& event) {
             shared->posted.push_back(event);
             shared->postedAt.push_back(now());
@@ -211,25 +236,21 @@ void Rig::build(const Settings& settings, bool approveAll, std::unique_ptr<Works
     parts.store = pretendStore(log->file, [this] { return now(); });
     parts.feedback = recordingFeedback(shared);
     quietDevices(parts);
-    const bool ownFront = workspace != nullptr;
-    if (ownFront)
-        parts.workspace = std::move(workspace);
-    engine = std::make_unique<Engine>(std::move(parts), timers());
-
-    engine->canHold = [] { return true; };
-    if (!ownFront)
-        engine->frontApp = [this] { return FrontApp { front, frontName }; };
-    engine->ownBundleID = "app.example.own";
-    engine->macScreenShowing = [shared] {
+    parts.workspace = std::move(workspace);
+    parts.macScreenShowing = [shared] {
         ++shared->macScreenLooks;
         return shared->macScreen;
     };
+    parts.holdLimits = holdLimits;
+    engine = std::make_unique<Engine>(std::move(parts), timers());
+
+    engine->canHold = [] { return true; };
     engine->afterThisTouch = [](std::function<void()> block) { block(); };
     engine->question().put = [shared](const Assignment& assignment, const std::vector<AppGroup>&) {
         shared->questions.push_back(assignment);
     };
 
-    engine->useSettings(settings);
+    useSettings(*engine, settings);
     if (approveAll) {
         for (const Assignment& assignment : settings.assignments)
             engine->approvals().agree(assignment, settings.appGroups);
@@ -316,7 +337,7 @@ void Rig::changeGroups(std::vector<AppGroup> groups)
 {
     Settings settings = engine->store().settings();
     settings.appGroups = std::move(groups);
-    engine->useSettings(settings);
+    useSettings(*engine, settings);
 }
 
 bool Rig::covers(const Assignment& assignment, const std::vector<AppGroup>& groups) const

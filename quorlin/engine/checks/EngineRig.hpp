@@ -18,11 +18,16 @@
 #include "quorlin/engine/KeySender.hpp"
 #include "quorlin/engine/Notice.hpp"
 #include "quorlin/engine/Opener.hpp"
+#include "quorlin/engine/checks/RecordingPoster.hpp"
 #include "quorlin/platform/KeyboardLayouts.hpp"
 #include "quorlin/platform/Pasteboard.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 
 namespace quorlin::EngineRig {
+
+// The program's own application, as a rig's engine knows it: our own windows
+// in front.
+inline const std::string ownApp { Workspace::ownAppID };
 
 // The settings file of a rig: none while empty.
 using FileBox = std::shared_ptr<std::optional<std::string>>;
@@ -34,8 +39,11 @@ std::unique_ptr<SettingsStore> pretendStore(FileBox file, std::function<double()
 std::unique_ptr<ApprovalStore> memoryApprovals();
 // The keyboard layouts the rigs' key senders read: the system's own, read once.
 const KeyboardLayouts& layouts();
-std::unique_ptr<KeySender> recordingKeys(
-    std::function<void(const KeySender::Posted&)> record, std::function<bool()> allowed);
+// A key sender on a recording poster, both put in the parts: `record` gets
+// every event, and the sender may post while `allowed` says so. The poster
+// stays the parts' (then the engine's) as long as the sender.
+RecordingPoster& recordingKeys(
+    Engine::Parts& parts, std::function<void(const KeySender::Posted&)> record, std::function<bool()> allowed);
 // The parts of an engine that sends keys only to `record` (while `allowed`),
 // copies and opens nothing, agrees to nothing and keeps its settings in the
 // box, read with the clock given.
@@ -52,6 +60,9 @@ std::vector<KeySender::Posted> expected(const Shortcut& shortcut);
 void runLoopFor(double seconds);
 // Enabled, in every application, empty note, a fresh id.
 Assignment sample(Gesture gesture, AssignmentAction action);
+// Puts the settings in use as a read of the file would, without saving them
+// or raising the revision, and shows the interface in their language.
+void useSettings(Engine& engine, const Settings& settings);
 // The default tuning with these assignments.
 Settings settingsWith(std::vector<Assignment> assignments);
 // The same with these application groups.
@@ -119,8 +130,10 @@ class Rig {
 public:
     // Puts the settings in as a read of the file would; `approveAll` agrees
     // to every assignment, in order, with the settings' groups.
+    // The hold's limits are the running program's unless given.
     explicit Rig(const Settings& settings, bool approveAll = false,
-        FrontApp frontApp = { "com.example.editor", "Editor" }, Timers timers = Timers::pretend);
+        FrontApp frontApp = { "com.example.editor", "Editor" }, Timers timers = Timers::pretend,
+        KeyHold::Limits holdLimits = {});
     // The front application is the workspace's, read afresh at every ask.
     Rig(const Settings& settings, std::unique_ptr<Workspace> workspace);
     Rig(const Rig&) = delete;
@@ -165,6 +178,8 @@ public:
     // Declared before the engine, so the engine's timers go first.
     std::unique_ptr<QtScheduler> realTimers;
     std::unique_ptr<Engine> engine;
+    // The engine's poster: what it is given goes into the log.
+    RecordingPoster* poster = nullptr;
     // The pretend front application, read afresh at every ask, unless the
     // rig was given a workspace.
     std::optional<std::string> front;
@@ -172,7 +187,8 @@ public:
 
 private:
     PretendClock& pretendClock();
-    void build(const Settings& settings, bool approveAll, std::unique_ptr<Workspace> workspace);
+    void build(const Settings& settings, bool approveAll, std::unique_ptr<Workspace> workspace,
+        const KeyHold::Limits& holdLimits);
 };
 
 } // namespace quorlin::EngineRig

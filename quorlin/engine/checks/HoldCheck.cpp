@@ -55,9 +55,10 @@ using Events = std::vector<Posted>;
 // for it.
 class Rig : public EngineRig::Rig {
 public:
-    explicit Rig(std::vector<Assignment> assignments, EngineRig::Timers timers = EngineRig::Timers::pretend)
-        : EngineRig::Rig(
-            EngineRig::settingsWith(std::move(assignments)), false, { "com.example.editor", "Editor" }, timers)
+    explicit Rig(std::vector<Assignment> assignments, EngineRig::Timers timers = EngineRig::Timers::pretend,
+        KeyHold::Limits holdLimits = {})
+        : EngineRig::Rig(EngineRig::settingsWith(std::move(assignments)), false, { "com.example.editor", "Editor" },
+            timers, holdLimits)
     {
         engine->watchClicks = [this](bool on) {
             watch.push_back(on);
@@ -79,7 +80,7 @@ public:
         frame({});
         advance(0.02);
     }
-    void apply(const Settings& settings) { engine->useSettings(settings); }
+    void apply(const Settings& settings) { EngineRig::useSettings(*engine, settings); }
 
     const Events& posted() const { return log->posted; }
     // One click of button 0: down, dragged and up; true where held back.
@@ -190,14 +191,6 @@ std::string show(const std::vector<Outcome>& outcomes)
     std::string text = "[";
     for (const Outcome& outcome : outcomes)
         text += (text.size() > 1 ? ", " : "") + outcome.debugText();
-    return text + "]";
-}
-
-std::string quotedList(const std::vector<std::string>& items)
-{
-    std::string text = "[";
-    for (const std::string& item : items)
-        text += (text.size() > 1 ? ", \"" : "\"") + item + "\"";
     return text + "]";
 }
 
@@ -343,11 +336,8 @@ public:
         = "アプリ: 本物のタイマーで、置いて 0.3 秒の見回りが押し、途切れの見張りが離す（ここでは 0.6 秒の途切れ）";
 
     RealTimerHold()
-        : rig_({ holdOf(5, leftOption) }, EngineRig::Timers::real)
+        : rig_({ holdOf(5, leftOption) }, EngineRig::Timers::real, KeyHold::Limits { .silenceSeconds = 0.6 })
     {
-        KeyHold::Limits limits = rig_.engine->hold().limits;
-        limits.silenceSeconds = 0.6;
-        rig_.engine->setHoldLimits(limits);
         placedAt_ = rig_.now();
         rig_.place(5);
         placed_ = rig_.posted();
@@ -678,7 +668,7 @@ void pressAndRelease(CheckList& checks, const Shared& shared, std::shared_ptr<La
             rig->front = "com.example.browser";
             rig->engine->frontAppChanged();
             const Events p1 = rig->posted();
-            rig->front = "app.example.own";
+            rig->front = EngineRig::ownApp;
             rig->engine->frontAppChanged();
             const Events p2 = rig->posted();
             auto only = heldRig({ onlyIn(hold, { "com.example.editor" }) });
@@ -722,7 +712,7 @@ void pressAndRelease(CheckList& checks, const Shared& shared, std::shared_ptr<La
         const std::string name = "アプリ: 自分のウィンドウが前面のとき・割り当てが効かないアプリでは、初めから押さない";
         checks.add(name, [&] {
             Rig own({ hold });
-            own.front = "app.example.own";
+            own.front = EngineRig::ownApp;
             own.rest(5, 0.5);
             own.front = "com.example.editor";
             own.engine->frontAppChanged();
@@ -840,18 +830,8 @@ void historyAndMenus(CheckList& checks, const Shared& shared)
             return passed;
         });
     }
-    {
-        std::vector<std::string> tooLong;
-        std::string name = "「?」の説明: 「触れている間」の説明は、8 つの言語とも 260 字以内";
-        try {
-            tooLong = longHoldTips();
-        } catch (const std::exception& error) {
-            tooLong = { error.what() };
-        }
-        if (!tooLong.empty())
-            name += " 長い: " + quotedList(tooLong);
-        checks.add(name, [&] { return expect(tooLong.empty(), "too long: " + quotedList(tooLong)); });
-    }
+    checks.add("「?」の説明: 「触れている間」の説明は、8 つの言語とも 260 字以内",
+        [] { return expectEqual("the languages whose tip is too long", std::vector<std::string> {}, longHoldTips()); });
     {
         const std::string name
             = "地図: 3〜5 "
@@ -963,7 +943,7 @@ std::vector<ReleaseWay> releaseWays()
             [](Rig& rig, const Shared& shared) { rig.apply(EngineRig::settingsWith({ shared.leftOptionHold })); } },
         { "自分のウィンドウが前に来る",
             [](Rig& rig, const Shared&) {
-                rig.front = "app.example.own";
+                rig.front = EngineRig::ownApp;
                 rig.engine->frontAppChanged();
             } },
         { "知らせが途切れる", [](Rig& rig, const Shared&) { rig.advance(11); } },

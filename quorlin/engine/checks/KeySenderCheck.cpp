@@ -11,6 +11,7 @@
 
 #include "QuorlinCore/Actions/Shortcut.hpp"
 #include "quorlin/engine/KeySender.hpp"
+#include "quorlin/engine/checks/RecordingPoster.hpp"
 #include "quorlin/platform/EventPoster.hpp"
 #include "quorlin/platform/LinuxKeyboardLayouts.hpp"
 #include "quorlin/settings/LinuxKeyCodes.hpp"
@@ -70,17 +71,12 @@ std::string describe(const std::vector<Posted>& events)
     return text + "]";
 }
 
-// The check's one recording sender and its list.
+// The check's one sender, on a poster that records into its list.
 struct Rig {
     LinuxKeyboardLayouts layouts;
     std::vector<Posted> recorded;
-    KeySender sender { layouts };
-
-    Rig()
-    {
-        sender.record = [this](const Posted& event) { recorded.push_back(event); };
-        sender.recordingAllowed = [] { return true; };
-    }
+    RecordingPoster poster { [this](const Posted& event) { recorded.push_back(event); }, [] { return true; } };
+    KeySender sender { layouts, &poster };
 };
 
 // The eight modifier keys alone, as the poster presses them: each key-down
@@ -274,10 +270,8 @@ CheckResults run()
         const std::string name = "文字を打つ: キーを送る許可が無ければ、何も送らない";
         checks.add(name, [&] {
             Rig rig;
-            KeySender refused(rig.layouts);
-            refused.record = [&rig](const Posted& event) { rig.recorded.push_back(event); };
-            refused.recordingAllowed = [] { return false; };
-            const Result result = refused.type("a");
+            rig.poster.allowed = [] { return false; };
+            const Result result = rig.sender.type("a");
             const bool passed = result == Result::noPermission() && rig.recorded.empty();
             if (!passed)
                 report(name, "result \"" + result.text + "\"; recorded " + describe(rig.recorded));

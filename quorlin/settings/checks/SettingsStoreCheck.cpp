@@ -102,10 +102,20 @@ std::optional<SettingsDisk::Stamp> Disk::stamp() const
 }
 
 // The interface hook holds the disk, so the disk outlives the store.
-std::unique_ptr<SettingsStore> makeStore(const std::shared_ptr<Disk>& disk)
+std::unique_ptr<SettingsStore> makeStore(const std::shared_ptr<Disk>& disk, SettingsStore::Report report = {})
 {
-    return std::make_unique<SettingsStore>("/nowhere/settings.json", *disk, disk->clock,
-        [disk](const Settings& settings) { disk->shown.push_back(settings); });
+    return std::make_unique<SettingsStore>(
+        "/nowhere/settings.json", *disk, disk->clock,
+        [disk](const Settings& settings) { disk->shown.push_back(settings); }, std::move(report));
+}
+
+// The text of the store's first load problem; none without one.
+std::optional<std::string> firstProblemText(const SettingsStore& store)
+{
+    const std::vector<std::string> texts = store.problemTexts();
+    if (texts.empty())
+        return std::nullopt;
+    return texts.front();
 }
 
 // --- The file's tree -------------------------------------------------------------
@@ -280,7 +290,7 @@ void creatingAndSaving(Cases& cases)
         return store->createdOnThisLaunch() && disk->writes == 1 && isNumber(top(file, "version"), "2")
             && count(top(file, "assignments")) == 4 && isBool(top(file, "onboardingDone"), false)
             && store->settings().assignments.size() == 4 && !store->fileIsBroken() && !store->saveError()
-            && !store->firstProblemText();
+            && !firstProblemText(*store);
     });
     cases.add("作ったファイルは Linux "
               "の既定の割り当て（Alt+Left・Alt+Right・Ctrl+W・Ctrl+Shift+R）で、確かめても何も言わない",
@@ -319,7 +329,7 @@ void creatingAndSaving(Cases& cases)
         const auto& details = store2->loadDetails();
         return !store2->createdOnThisLaunch() && store2->hasLoadedFile() && store2->settings().assignments.size() == 2
             && disk2->writes == 0 && store2->loadProblems() == std::vector { LoadProblem::kept(1) }
-        && store2->firstProblemText() == tr(TextKey::storeKept, 1) && details.size() == 1
+        && firstProblemText(*store2) == tr(TextKey::storeKept, 1) && details.size() == 1
             && details[0].starts_with("assignments[1] is not used") && disk2->shown.size() == 1
             && store2->revision() == 1;
     });
@@ -784,9 +794,8 @@ void toldElsewhere(Cases& cases)
         "読めない・保存できない・控えに残したことは、ファイルと理由を添えて別の出口にも伝える（知らせの文はそのまま）",
         [] {
             auto disk = std::make_shared<Disk>();
-            auto store = makeStore(disk);
             std::vector<std::string> told;
-            store->setReport([&told](const std::string& line) { told.push_back(line); });
+            auto store = makeStore(disk, [&told](const std::string& line) { told.push_back(line); });
             disk->put(sampleFile());
             store->start();
             const bool quietWhenWell = told.empty();
@@ -800,7 +809,7 @@ void toldElsewhere(Cases& cases)
 
             disk->put(brokenText());
             store->poll();
-            const std::string problem = store->firstProblemText().value_or("");
+            const std::string problem = firstProblemText(*store).value_or("");
             const bool readTold = told.size() == 2 && told.back().starts_with("/nowhere/settings.json: ")
                 && !problem.empty() && told.back().ends_with(problem);
 
@@ -819,9 +828,8 @@ void toldElsewhere(Cases& cases)
     // on the store's change) finds the failure after each.
     cases.add("同じ理由で 2 度続けて保存できなくても、2 度とも別の出口に伝え、窓にも 2 度とも伝わる", [] {
         auto disk = std::make_shared<Disk>();
-        auto store = makeStore(disk);
         std::vector<std::string> told;
-        store->setReport([&told](const std::string& line) { told.push_back(line); });
+        auto store = makeStore(disk, [&told](const std::string& line) { told.push_back(line); });
         disk->put(sampleFile());
         store->start();
         std::vector<std::optional<std::string>> seen;

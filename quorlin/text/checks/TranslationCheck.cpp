@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -200,6 +201,16 @@ const std::vector<ChoiceRow>& choiceRows()
 void record(std::string name, bool passed, CheckResults& into)
 {
     into.push_back({ std::move(name), passed });
+}
+
+// A check whose body walks its rows: run guarded, as the check list runs
+// every body, with its first mismatch as the reason it failed.
+void check(CheckResults& into, std::string name, const std::function<bool()>& body)
+{
+    CheckList list;
+    list.add(std::move(name), body);
+    for (CheckResult& result : list.take())
+        into.push_back(std::move(result));
 }
 
 StringsReading readStrings(const std::filesystem::path& folder, std::string_view language)
@@ -504,17 +515,17 @@ CheckResults run(const InterfaceLanguageCheck::Hooks& hooks)
     {
         std::string name = "訳: " + decimal(static_cast<std::int64_t>(InterfaceLanguage::offered.size()))
             + " つの言語がそろっている（";
-        std::vector<std::string> missing;
-        for (std::size_t i = 0; i < InterfaceLanguage::offered.size(); ++i) {
-            const std::string code(InterfaceLanguage::offered[i]);
-            name += (i > 0 ? " " : "") + code;
-            if (std::find(supported.begin(), supported.end(), code) == supported.end())
-                missing.push_back(code);
-        }
+        for (std::size_t i = 0; i < InterfaceLanguage::offered.size(); ++i)
+            name += (i > 0 ? " " : "") + std::string(InterfaceLanguage::offered[i]);
         name += "）";
-        if (!missing.empty())
-            name += " 無い: " + quotedList(missing);
-        record(name, missing.empty(), results);
+        check(results, name, [&supported] {
+            bool passed = true;
+            for (const std::string_view offered : InterfaceLanguage::offered) {
+                passed &= expect(std::find(supported.begin(), supported.end(), offered) != supported.end(),
+                    "missing “" + std::string(offered) + "”");
+            }
+            return passed;
+        });
     }
 
     // 3 and 4. The English table and its specifiers.
@@ -613,27 +624,27 @@ CheckResults run(const InterfaceLanguageCheck::Hooks& hooks)
                 unfound.empty() && countProblems.empty(), results);
         }
 
-        std::vector<std::string> wrongScript;
-        for (const auto& [key, text] : table) {
-            if (language == "ja" ? text.find("窓") != std::string::npos : hasKana(text))
-                wrongScript.push_back(key);
-        }
-        if (language == "ja")
-            record("訳 ja: 「窓」と書かず「ウィンドウ」と書く" + summary(wrongScript), wrongScript.empty(), results);
-        else
-            record(prefix + "日本語のかなが残っていない" + summary(wrongScript), wrongScript.empty(), results);
+        const bool japanese = language == "ja";
+        check(results, japanese ? "訳 ja: 「窓」と書かず「ウィンドウ」と書く" : prefix + "日本語のかなが残っていない",
+            [&table, japanese] {
+                bool passed = true;
+                for (const auto& [key, text] : table) {
+                    passed &= japanese ? expect(text.find("窓") == std::string::npos, key + " says 窓")
+                                       : expect(!hasKana(text), key + " has kana");
+                }
+                return passed;
+            });
     }
 
     // 6. The system's preferred languages lead to the right interface language.
-    {
-        std::vector<std::string> wrong;
-        for (const ChoiceRow& row : choiceRows()) {
-            const std::string chosen = InterfaceLanguage::matchLanguage(supported, row.preferred).value_or("en");
-            if (chosen != row.expected)
-                wrong.push_back(quotedList(row.preferred) + "→" + chosen);
+    check(results, "訳: Mac の言語から選ぶ（無い言語は英語）", [&supported] {
+        bool passed = true;
+        for (const ChoiceRow& row : eachRow(choiceRows())) {
+            passed &= expectEqual(quotedList(row.preferred), row.expected,
+                InterfaceLanguage::matchLanguage(supported, row.preferred).value_or("en"));
         }
-        record("訳: Mac の言語から選ぶ（無い言語は英語）" + summary(wrong), wrong.empty(), results);
-    }
+        return passed;
+    });
 
     // 7 and 8. Every argument-taking text formatted once; nothing refused.
     formatAllLabels();
@@ -659,44 +670,43 @@ CheckResults run(const InterfaceLanguageCheck::Hooks& hooks)
 
     // Key names: English as the core names them; the words German, French
     // and Spanish desktops use; a shortcut worded through a language's table.
-    {
-        std::vector<std::string> wrong;
-        const auto tableNamer = [](const TextTable& table) {
-            return KeyWordNamer([&table](KeyWord word) {
-                const std::string* found = table.find(KeyWordTexts::textKey(word));
-                return found != nullptr ? *found : std::string("?");
-            });
-        };
-        const TextTable english = InterfaceLanguage::loadTexts("en");
-        for (const KeyWord word : allCases<KeyWord>()) {
-            const std::string* found = english.find(KeyWordTexts::textKey(word));
-            if (found == nullptr || *found != englishWord(word))
-                wrong.emplace_back(TextKeys::name(KeyWordTexts::textKey(word)));
-        }
-        struct Row {
-            std::string_view language;
-            Shortcut shortcut;
-            std::string_view shown;
-        };
-        const std::vector<Row> rows {
-            { "en", Shortcut("k", { Modifier::command, Modifier::shift }), "Super+Shift+K" },
-            { "de", Shortcut("k", { Modifier::control, Modifier::shift }), "Strg+Umschalt+K" },
-            { "de", Shortcut("forwarddelete", { Modifier::control, Modifier::option }), "Strg+Alt+Entf" },
-            { "fr", Shortcut("return", { Modifier::control }), "Ctrl+Entrée" },
-            { "es", Shortcut("f5", { Modifier::shift }), "Mayús+F5" },
-            { "ja", Shortcut("pagedown", { Modifier::control }), "Ctrl+Page Down" },
-        };
-        for (const Row& row : rows) {
-            const TextTable table = InterfaceLanguage::loadTexts(row.language);
-            const std::string shown = row.shortcut.display(tableNamer(table));
-            if (shown != row.shown)
-                wrong.push_back(std::string(row.language) + " " + shown);
-        }
-        record(
-            "訳: キーの名前は英語で Ctrl・Alt・Shift・Super、ドイツ語などではデスクトップと同じ言葉（Strg+Umschalt+K）"
-                + summary(wrong),
-            wrong.empty(), results);
-    }
+    check(results,
+        "訳: キーの名前は英語で Ctrl・Alt・Shift・Super、ドイツ語などではデスクトップと同じ言葉（Strg+Umschalt+K）",
+        [] {
+            bool passed = true;
+            const auto tableNamer = [](const TextTable& table) {
+                return KeyWordNamer([&table](KeyWord word) {
+                    const std::string* found = table.find(KeyWordTexts::textKey(word));
+                    return found != nullptr ? *found : std::string("?");
+                });
+            };
+            const TextTable english = InterfaceLanguage::loadTexts("en");
+            for (const KeyWord word : allCases<KeyWord>()) {
+                const std::string* found = english.find(KeyWordTexts::textKey(word));
+                passed
+                    &= expectEqual(std::string("English ") + std::string(TextKeys::name(KeyWordTexts::textKey(word))),
+                        std::optional<std::string>(englishWord(word)),
+                        found != nullptr ? std::optional<std::string>(*found) : std::nullopt);
+            }
+            struct Row {
+                std::string_view language;
+                Shortcut shortcut;
+                std::string_view shown;
+            };
+            const std::vector<Row> rows {
+                { "en", Shortcut("k", { Modifier::command, Modifier::shift }), "Super+Shift+K" },
+                { "de", Shortcut("k", { Modifier::control, Modifier::shift }), "Strg+Umschalt+K" },
+                { "de", Shortcut("forwarddelete", { Modifier::control, Modifier::option }), "Strg+Alt+Entf" },
+                { "fr", Shortcut("return", { Modifier::control }), "Ctrl+Entrée" },
+                { "es", Shortcut("f5", { Modifier::shift }), "Mayús+F5" },
+                { "ja", Shortcut("pagedown", { Modifier::control }), "Ctrl+Page Down" },
+            };
+            for (const Row& row : eachRow(rows)) {
+                const TextTable table = InterfaceLanguage::loadTexts(row.language);
+                passed &= expectEqual(row.language, std::string(row.shown), row.shortcut.display(tableNamer(table)));
+            }
+            return passed;
+        });
 
     // 10. The interface-language setting cases.
     InterfaceLanguageCheck::languageSettingCases(results, hooks);

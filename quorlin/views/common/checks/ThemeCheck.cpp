@@ -16,10 +16,11 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "QuorlinCore/Foundation/Decimal.hpp"
 #include "quorlin/views/common/AppStyle.hpp"
@@ -40,13 +41,20 @@ namespace {
 
 const std::string prefix = "見た目: ";
 
+// The runner tells why a failed check failed, on standard error.
 void record(CheckResults& results, const std::string& name, bool passed, const std::string& why = {})
 {
-    if (!passed) {
-        const std::string line = prefix + name + (why.empty() ? "" : ": " + why) + "\n";
-        std::fwrite(line.data(), 1, line.size(), stderr);
-    }
-    results.push_back({ prefix + name, passed });
+    results.push_back({ prefix + name, passed, passed ? std::string() : why });
+}
+
+// A check whose body walks its cases: run guarded, as the check list runs
+// every body, with its first mismatch as the reason it failed.
+void check(CheckResults& results, const std::string& name, const std::function<bool()>& body)
+{
+    CheckList list;
+    list.add(prefix + name, body);
+    for (CheckResult& result : list.take())
+        results.push_back(std::move(result));
 }
 
 std::string describe(const QColor& colour)
@@ -256,10 +264,10 @@ void symbols(CheckResults& results)
 // The symbols the program draws itself, at the sizes and ratios the views
 // ask for: in the one colour given, the line through the middle on whole
 // pixels (a line half a pixel off shows as two grey rows), inside a ring.
-void drawnSymbols(CheckResults& results)
+bool drawnSymbolsAreCrispInOneColour()
 {
     const QColor colour(200, 40, 10);
-    std::string wrong;
+    bool passed = true;
     for (const std::string_view symbol : Theme::drawnSymbols) {
         for (const int pixels : { 13, 16, 20 }) {
             for (const qreal ratio : { 1.0, 2.0 }) {
@@ -268,9 +276,9 @@ void drawnSymbols(CheckResults& results)
                                          .convertToFormat(QImage::Format_ARGB32);
                 const int side = int(std::lround(pixels * ratio));
                 const std::string where
-                    = " " + std::string(symbol) + " " + std::to_string(pixels) + "@" + std::to_string(int(ratio)) + "x";
-                if (image.size() != QSize(side, side)) {
-                    wrong += where + " (size)";
+                    = std::string(symbol) + " " + std::to_string(pixels) + "@" + std::to_string(int(ratio)) + "x";
+                if (!expect(image.size() == QSize(side, side), where + ": size")) {
+                    passed = false;
                     continue;
                 }
                 const int line = Theme::drawnLineWidth(side);
@@ -292,17 +300,19 @@ void drawnSymbols(CheckResults& results)
                 bool ring = false;
                 for (int y = 0; y <= side / 8; ++y)
                     ring = ring || qAlpha(image.pixel(side / 2, y)) >= 128;
-                if (!crisp)
-                    wrong += where + " (middle line not on whole pixels)";
-                if (!oneColour)
-                    wrong += where + " (another colour)";
-                if (!ring)
-                    wrong += where + " (no ring)";
+                passed &= expect(crisp, where + ": middle line not on whole pixels");
+                passed &= expect(oneColour, where + ": another colour");
+                passed &= expect(ring, where + ": no ring");
             }
         }
     }
-    record(results, "自前で描く記号（取り除く・時計）は一色で輪の中、真ん中の線は画素にそろう", wrong.empty(),
-        "wrong:" + wrong);
+    return passed;
+}
+
+void drawnSymbols(CheckResults& results)
+{
+    check(results, "自前で描く記号（取り除く・時計）は一色で輪の中、真ん中の線は画素にそろう",
+        drawnSymbolsAreCrispInOneColour);
 }
 
 // Laid over a ground, as the colour shows on it.
@@ -404,23 +414,28 @@ void controls(CheckResults& results)
     }
 }
 
-void slabShadows(CheckResults& results)
+bool slabShadowFallsBelow()
 {
     // A pad with room around it: above and left of it lies nothing, below it
     // its shadow, at every device pixel ratio.
     const SlabLook look { { 40, 40, 200, 120 }, MapAngle::flat(), 14, 7, false };
-    std::string wrong;
+    bool passed = true;
     for (const double ratio : { 1.0, 2.0 }) {
         const QImage slab = TrackpadSlab::render(look, QSizeF(300, 230), ratio);
         const auto alphaAt
             = [&](double x, double y) { return slab.pixelColor(int(x * ratio), int(y * ratio)).alpha(); };
         const int aboveLeft = alphaAt(25, 25);
         const int below = alphaAt(140, 175);
-        if (slab.isNull() || aboveLeft > 8 || below < 8)
-            wrong += " at " + QString::number(ratio).toStdString() + ": above-left alpha " + std::to_string(aboveLeft)
-                + ", below " + std::to_string(below);
+        passed &= expect(!slab.isNull() && aboveLeft <= 8 && below >= 8,
+            "at " + QString::number(ratio).toStdString() + ": above-left alpha " + std::to_string(aboveLeft)
+                + ", below " + std::to_string(below));
     }
-    record(results, "台の影はどの画素比でも台の下に落ち、左上に灰色の塊を残さない", wrong.empty(), wrong);
+    return passed;
+}
+
+void slabShadows(CheckResults& results)
+{
+    check(results, "台の影はどの画素比でも台の下に落ち、左上に灰色の塊を残さない", slabShadowFallsBelow);
 }
 
 } // namespace

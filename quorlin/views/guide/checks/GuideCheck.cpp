@@ -324,10 +324,7 @@ CheckResult demosStayOnThePad()
     for (int i = 0; i < 200; ++i)
         shown.insert(showing(14.4 * i / 200).first);
     const bool passed = failed.empty() && shown.size() == 5;
-    std::string name = "はじめの案内: 指の点と線がいつも板の中にあり、ジェスチャーの段が全部の動きを見せる";
-    if (!failed.empty())
-        name += " " + failed;
-    return { name, passed,
+    return { "はじめの案内: 指の点と線がいつも板の中にあり、ジェスチャーの段が全部の動きを見せる", passed,
         passed ? std::string() : "demos shown: " + std::to_string(shown.size()) + ", off the pad: " + failed };
 }
 

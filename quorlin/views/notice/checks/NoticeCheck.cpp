@@ -130,7 +130,7 @@ CheckResults panelChecks()
             && longSize.height() < shortSize.height() + 30 && shortSize.width() > 100 && shortSize.width() < 400
             && longSize.width() > 580 && longSize.width() <= 621;
         const std::string sizes = " 長い文 " + sizeText(longSize) + " 短い文 " + sizeText(shortSize);
-        checks.record(holds ? name : name + sizes, holds, "the notice sizes are off:" + sizes);
+        checks.record(name, holds, "the notice sizes are off:" + sizes);
     }
 
     checks.add("割り当てのメモは、どの言語でも切らない（題と 1 行に並ばなければ、題とともに 2 行まで折り返す）", [] {

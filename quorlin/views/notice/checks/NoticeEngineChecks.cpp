@@ -126,7 +126,7 @@ CheckResults feedbackChecks()
             a.engine->setPaused(true);
             a.tap(3);
             a.engine->setPaused(false);
-            a.front = "app.example.own";
+            a.front = EngineRig::ownApp;
             a.tap(3);
             a.front = "com.example.editor";
             const int taps = a.log->taps;
@@ -317,7 +317,7 @@ CheckResults onScreenChecks()
             rig.lift();
             const std::size_t afterLift = rig.log->notices.size();
             rig.rest(5, 0.6);
-            rig.front = "app.example.own";
+            rig.front = EngineRig::ownApp;
             rig.engine->frontAppChanged();
             bool holds = expectEqual("notices while holding", std::size_t { 1 }, first.size());
             if (first.size() == 1) {
@@ -716,7 +716,7 @@ CheckResults tryModeChecks()
             rig.log->macScreen = true;
             rig.tap(4);
             rig.log->macScreen = false;
-            rig.front = "app.example.own";
+            rig.front = EngineRig::ownApp;
             rig.tap(4);
             rig.engine->setTrying(false);
             rig.tap(4);

@@ -847,7 +847,7 @@ void approvalCases(CheckList& checks)
                 clock);
             const Assignment first = textAssignment("hello", AppScope());
             const Assignment second = textAssignment("again", AppScope());
-            engine.useSettings(EngineRig::settingsWith({ first, second }));
+            EngineRig::useSettings(engine, EngineRig::settingsWith({ first, second }));
             // The prompt's view of the engine, as the program builds it.
             const ApprovalEngine answers { [&engine] { return engine.store().settings().drawing.shapes; },
                 [&engine](const Assignment& assignment, const std::vector<AppGroup>& groups, bool use) {
