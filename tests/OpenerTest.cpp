@@ -21,7 +21,7 @@
 
 #include "quorlin/engine/Opener.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
-#include "quorlin/platform/LinuxFileSystem.hpp"
+#include "quorlin/platform/linux/LinuxFileSystem.hpp"
 
 namespace {
 

@@ -27,8 +27,8 @@
 
 #include "QuorlinCore/Settings/SettingsDisk.hpp"
 #include "quorlin/platform/AppFiles.hpp"
-#include "quorlin/platform/FileSettingsDisk.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/linux/FileSettingsDisk.hpp"
 #include "tests/GuiSupport.hpp"
 
 namespace {

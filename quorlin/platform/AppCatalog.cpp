@@ -7,9 +7,9 @@
 
 #include "QuorlinCore/Actions/OpenRules.hpp"
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
-#include "quorlin/platform/ClientWindows.hpp"
-#include "quorlin/platform/DesktopEntries.hpp"
-#include "quorlin/platform/Gio.hpp"
+#include "quorlin/platform/linux/ClientWindows.hpp"
+#include "quorlin/platform/linux/DesktopEntries.hpp"
+#include "quorlin/platform/linux/Gio.hpp"
 
 namespace quorlin {
 

@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "quorlin/platform/DesktopEntries.hpp"
 #include "quorlin/platform/FileDescriptor.hpp"
-#include "quorlin/platform/FileReveal.hpp"
-#include "quorlin/platform/Gio.hpp"
+#include "quorlin/platform/linux/DesktopEntries.hpp"
+#include "quorlin/platform/linux/FileReveal.hpp"
+#include "quorlin/platform/linux/Gio.hpp"
 
 namespace quorlin {
 

@@ -5,8 +5,8 @@
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "QuorlinCore/Actions/OpenRules.hpp"
 #include "QuorlinCore/Settings/TargetApps.hpp"
-#include "quorlin/platform/DesktopEntries.hpp"
-#include "quorlin/platform/Gio.hpp"
+#include "quorlin/platform/linux/DesktopEntries.hpp"
+#include "quorlin/platform/linux/Gio.hpp"
 
 namespace quorlin {
 

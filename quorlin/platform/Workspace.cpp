@@ -12,8 +12,8 @@
 #include <QSocketNotifier>
 #include <QWindow>
 
-#include "quorlin/platform/DesktopEntries.hpp"
-#include "quorlin/platform/Gio.hpp"
+#include "quorlin/platform/linux/DesktopEntries.hpp"
+#include "quorlin/platform/linux/Gio.hpp"
 #include <xcb/xcb.h>
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"

@@ -33,7 +33,7 @@
 #include "QuorlinCore/Settings/SettingsFile.hpp"
 #include "quorlin/app/EngineWindowParts.hpp"
 #include "quorlin/app/Snapshots.hpp"
-#include "quorlin/platform/LinuxKeyboardLayouts.hpp"
+#include "quorlin/platform/linux/LinuxKeyboardLayouts.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Banners.hpp"
 #include "quorlin/views/settings/cards/Inspector.hpp"

@@ -19,7 +19,7 @@
 #include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/engine/checks/OpenPlaceCheck.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
-#include "quorlin/platform/LinuxFileSystem.hpp"
+#include "quorlin/platform/linux/LinuxFileSystem.hpp"
 #include "quorlin/text/Localization.hpp"
 
 namespace quorlin::ActionRunCheck {

@@ -8,7 +8,7 @@
 #include <QEventLoop>
 
 #include "quorlin/engine/Clipboard.hpp"
-#include "quorlin/platform/LinuxKeyboardLayouts.hpp"
+#include "quorlin/platform/linux/LinuxKeyboardLayouts.hpp"
 #include "quorlin/settings/LinuxKeyCodes.hpp"
 
 namespace quorlin::EngineRig {

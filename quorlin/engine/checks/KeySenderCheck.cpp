@@ -12,7 +12,7 @@
 #include "QuorlinCore/Actions/Shortcut.hpp"
 #include "quorlin/engine/KeySender.hpp"
 #include "quorlin/platform/EventPoster.hpp"
-#include "quorlin/platform/LinuxKeyboardLayouts.hpp"
+#include "quorlin/platform/linux/LinuxKeyboardLayouts.hpp"
 #include "quorlin/settings/LinuxKeyCodes.hpp"
 
 namespace quorlin::KeySenderCheck {

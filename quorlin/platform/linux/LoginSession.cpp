@@ -1,4 +1,4 @@
-#include "quorlin/platform/LoginSession.hpp"
+#include "quorlin/platform/linux/LoginSession.hpp"
 
 #include <gio/gio.h>
 

@@ -1,4 +1,4 @@
-#include "quorlin/platform/ShellReportWorkspace.hpp"
+#include "quorlin/platform/linux/ShellReportWorkspace.hpp"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -24,8 +24,8 @@
 #include <sys/stat.h>
 
 #include "quorlin/platform/AtomicFile.hpp"
-#include "quorlin/platform/DesktopEntries.hpp"
-#include "quorlin/platform/Gio.hpp"
+#include "quorlin/platform/linux/DesktopEntries.hpp"
+#include "quorlin/platform/linux/Gio.hpp"
 
 namespace quorlin {
 

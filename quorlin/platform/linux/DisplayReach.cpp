@@ -1,4 +1,4 @@
-#include "quorlin/platform/DisplayReach.hpp"
+#include "quorlin/platform/linux/DisplayReach.hpp"
 
 #include <cstdlib>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "quorlin/platform/LinuxEventPoster.hpp"
+#include "quorlin/platform/linux/LinuxEventPoster.hpp"
 
 #include <cerrno>
 #include <utility>
@@ -9,7 +9,7 @@
 #include <linux/input-event-codes.h>
 
 #include "quorlin/platform/FileDescriptor.hpp"
-#include "quorlin/platform/LoginSession.hpp"
+#include "quorlin/platform/linux/LoginSession.hpp"
 
 namespace quorlin {
 

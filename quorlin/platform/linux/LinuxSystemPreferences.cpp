@@ -1,4 +1,4 @@
-#include "quorlin/platform/LinuxSystemPreferences.hpp"
+#include "quorlin/platform/linux/LinuxSystemPreferences.hpp"
 
 #include <charconv>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include "QuorlinCore/Foundation/TextClasses.hpp"
 #include "quorlin/platform/AtomicFile.hpp"
 #include "quorlin/platform/DesktopGestures.hpp"
-#include "quorlin/platform/Gio.hpp"
+#include "quorlin/platform/linux/Gio.hpp"
 
 namespace quorlin {
 

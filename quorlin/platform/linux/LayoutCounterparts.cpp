@@ -1,4 +1,4 @@
-#include "quorlin/platform/LayoutCounterparts.hpp"
+#include "quorlin/platform/linux/LayoutCounterparts.hpp"
 
 #include "QuorlinCore/Actions/KeyCodes.hpp"
 

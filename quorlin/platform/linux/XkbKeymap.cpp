@@ -1,4 +1,4 @@
-#include "quorlin/platform/XkbKeymap.hpp"
+#include "quorlin/platform/linux/XkbKeymap.hpp"
 
 #include <algorithm>
 #include <array>

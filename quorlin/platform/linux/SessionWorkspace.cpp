@@ -1,4 +1,4 @@
-#include "quorlin/platform/SessionWorkspace.hpp"
+#include "quorlin/platform/linux/SessionWorkspace.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -7,8 +7,8 @@
 
 #include <QDBusConnection>
 
-#include "quorlin/platform/ShellReportWorkspace.hpp"
-#include "quorlin/platform/WlrootsWorkspace.hpp"
+#include "quorlin/platform/linux/ShellReportWorkspace.hpp"
+#include "quorlin/platform/linux/WlrootsWorkspace.hpp"
 
 namespace quorlin {
 

@@ -1,4 +1,4 @@
-#include "quorlin/platform/ClientWindows.hpp"
+#include "quorlin/platform/linux/ClientWindows.hpp"
 
 #include <algorithm>
 #include <cstdlib>

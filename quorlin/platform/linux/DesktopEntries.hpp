@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "quorlin/platform/Gio.hpp"
+#include "quorlin/platform/linux/Gio.hpp"
 
 namespace quorlin::DesktopEntries {
 

@@ -1,4 +1,4 @@
-#include "quorlin/platform/LinuxFileSystem.hpp"
+#include "quorlin/platform/linux/LinuxFileSystem.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,8 +12,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "quorlin/platform/DesktopEntries.hpp"
-#include "quorlin/platform/Gio.hpp"
+#include "quorlin/platform/linux/DesktopEntries.hpp"
+#include "quorlin/platform/linux/Gio.hpp"
 
 namespace quorlin {
 

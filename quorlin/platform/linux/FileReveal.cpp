@@ -1,4 +1,4 @@
-#include "quorlin/platform/FileReveal.hpp"
+#include "quorlin/platform/linux/FileReveal.hpp"
 
 #include <memory>
 
@@ -9,8 +9,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include "quorlin/platform/DesktopEntries.hpp"
-#include "quorlin/platform/Gio.hpp"
+#include "quorlin/platform/linux/DesktopEntries.hpp"
+#include "quorlin/platform/linux/Gio.hpp"
 
 namespace quorlin::FileReveal {
 

@@ -1,4 +1,4 @@
-#include "quorlin/platform/QtPasteboard.hpp"
+#include "quorlin/platform/linux/QtPasteboard.hpp"
 
 #include <QByteArray>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "quorlin/platform/LogindPowerEvents.hpp"
+#include "quorlin/platform/linux/LogindPowerEvents.hpp"
 
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>

@@ -1,4 +1,4 @@
-#include "quorlin/platform/FeedbackSound.hpp"
+#include "quorlin/platform/linux/FeedbackSound.hpp"
 
 #include <canberra.h>
 

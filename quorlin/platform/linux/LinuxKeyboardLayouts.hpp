@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "quorlin/platform/KeyboardLayouts.hpp"
-#include "quorlin/platform/XkbKeymap.hpp"
+#include "quorlin/platform/linux/XkbKeymap.hpp"
 
 namespace quorlin {
 

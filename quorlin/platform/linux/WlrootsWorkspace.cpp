@@ -1,4 +1,4 @@
-#include "quorlin/platform/WlrootsWorkspace.hpp"
+#include "quorlin/platform/linux/WlrootsWorkspace.hpp"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "quorlin/platform/DesktopEntries.hpp"
+#include "quorlin/platform/linux/DesktopEntries.hpp"
 
 #include <cstdlib>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "quorlin/platform/WaylandFrames.hpp"
+#include "quorlin/platform/linux/WaylandFrames.hpp"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "quorlin/platform/LinuxTouchInput.hpp"
+#include "quorlin/platform/linux/LinuxTouchInput.hpp"
 
 #include <algorithm>
 #include <cerrno>

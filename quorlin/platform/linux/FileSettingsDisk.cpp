@@ -1,4 +1,4 @@
-#include "quorlin/platform/FileSettingsDisk.hpp"
+#include "quorlin/platform/linux/FileSettingsDisk.hpp"
 #include "quorlin/platform/FileDescriptor.hpp"
 
 #include <algorithm>

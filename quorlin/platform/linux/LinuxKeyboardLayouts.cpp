@@ -1,4 +1,4 @@
-#include "quorlin/platform/LinuxKeyboardLayouts.hpp"
+#include "quorlin/platform/linux/LinuxKeyboardLayouts.hpp"
 
 #include <atomic>
 #include <cstdlib>
@@ -17,7 +17,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include "quorlin/platform/AtomicFile.hpp"
-#include "quorlin/platform/LayoutCounterparts.hpp"
+#include "quorlin/platform/linux/LayoutCounterparts.hpp"
 
 namespace quorlin {
 
