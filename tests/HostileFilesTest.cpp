@@ -35,12 +35,16 @@
 #include "quorlin/platform/RegularFile.hpp"
 #include "quorlin/platform/Updates.hpp"
 #include "quorlin/platform/UserDefaults.hpp"
+#include "quorlin/platform/linux/DesktopAppNames.hpp"
 #include "quorlin/platform/linux/DesktopEntries.hpp"
 #include "quorlin/platform/linux/FileSettingsDisk.hpp"
+#include "quorlin/platform/linux/FileUserDefaults.hpp"
+#include "quorlin/platform/linux/GioAppLauncher.hpp"
 #include "quorlin/platform/linux/LinuxFileSystem.hpp"
 #include "quorlin/platform/linux/LinuxKeyboardLayouts.hpp"
 #include "quorlin/platform/linux/LinuxSystemPreferences.hpp"
 #include "quorlin/platform/linux/ShellReportWorkspace.hpp"
+#include "quorlin/platform/pretend/RecordingAppLauncher.hpp"
 #include "quorlin/settings/ProbeLog.hpp"
 
 namespace {

@@ -31,6 +31,7 @@
 #include "quorlin/platform/linux/LayoutCounterparts.hpp"
 #include "quorlin/platform/linux/LinuxEventPoster.hpp"
 #include "quorlin/platform/linux/LinuxKeyboardLayouts.hpp"
+#include "quorlin/platform/linux/UinputAccess.hpp"
 #include "quorlin/platform/linux/XkbKeymap.hpp"
 
 namespace {

@@ -19,6 +19,8 @@
 #include "quorlin/platform/Pasteboard.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/platform/linux/QtPasteboard.hpp"
+#include "quorlin/platform/pretend/MemoryPasteboard.hpp"
+#include "quorlin/platform/pretend/PretendClock.hpp"
 
 namespace {
 

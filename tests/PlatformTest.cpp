@@ -29,6 +29,8 @@
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/platform/linux/FileSettingsDisk.hpp"
+#include "quorlin/platform/linux/QtScheduler.hpp"
+#include "quorlin/platform/pretend/PretendClock.hpp"
 #include "tests/GuiSupport.hpp"
 
 namespace {

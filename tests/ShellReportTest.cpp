@@ -39,6 +39,7 @@
 #include "quorlin/platform/linux/Gio.hpp"
 #include "quorlin/platform/linux/LinuxSystemPreferences.hpp"
 #include "quorlin/platform/linux/ShellReportWorkspace.hpp"
+#include "quorlin/platform/pretend/RecordingAppLauncher.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "tests/DesktopSupport.hpp"
 #include "tests/GuiSupport.hpp"

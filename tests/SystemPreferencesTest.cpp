@@ -27,7 +27,10 @@
 #include "quorlin/platform/Pasteboard.hpp"
 #include "quorlin/platform/PostingAccess.hpp"
 #include "quorlin/platform/linux/Gio.hpp"
+#include "quorlin/platform/linux/GioAppLauncher.hpp"
 #include "quorlin/platform/linux/LinuxSystemPreferences.hpp"
+#include "quorlin/platform/pretend/MemoryPasteboard.hpp"
+#include "quorlin/platform/pretend/PretendClock.hpp"
 
 namespace {
 

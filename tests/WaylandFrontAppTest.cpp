@@ -19,6 +19,7 @@
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/AppCatalog.hpp"
+#include "quorlin/platform/linux/DesktopAppCatalog.hpp"
 #include "quorlin/platform/linux/WlrootsWorkspace.hpp"
 #include "quorlin/views/settings/window/AppChoices.hpp"
 

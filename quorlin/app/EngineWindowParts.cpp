@@ -7,6 +7,7 @@
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/platform/AppCatalog.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
+#include "quorlin/platform/linux/DesktopAppCatalog.hpp"
 #include "quorlin/platform/linux/ShellReportWorkspace.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"

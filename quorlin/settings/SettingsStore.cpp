@@ -11,6 +11,7 @@
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/platform/linux/FileSettingsDisk.hpp"
+#include "quorlin/platform/linux/QtScheduler.hpp"
 #include "quorlin/text/Localization.hpp"
 
 namespace quorlin {

@@ -58,10 +58,18 @@ while IFS= read -r hit; do
 done < <(grep -rnE "$linuxHeaders" quorlin/views || true)
 
 # The facilities' abstract classes, in platform/ itself, are written from
-# what their callers expect and name none of their implementations.
+# what their callers expect and name none of their implementations; the Linux
+# implementations (platform/linux/) and the pretend ones the checks and the
+# snapshots build (platform/pretend/) know only the abstract classes.
 while IFS= read -r hit; do
     complain "a platform interface includes an implementation: $hit"
 done < <(grep -nE '^#include "quorlin/platform/(linux|pretend)/' quorlin/platform/*.hpp || true)
+while IFS= read -r hit; do
+    complain "a Linux implementation includes a pretend one: $hit"
+done < <(grep -rnE '^#include "quorlin/platform/pretend/' quorlin/platform/linux || true)
+while IFS= read -r hit; do
+    complain "a pretend facility includes a Linux implementation: $hit"
+done < <(grep -rnE '^#include "quorlin/platform/linux/' quorlin/platform/pretend || true)
 
 # The checks are built into the program but kept apart from it: no product
 # file includes a check's header. The self-test mode is reached through its
@@ -78,7 +86,7 @@ done < <(grep -rnE '^#include "(quorlin/.*/checks/|QuorlinCore/Checks/)' --inclu
 while IFS= read -r hit; do
     complain "a real desktop facility is made outside the program's start: $hit"
 done < <(grep -rnE '\b(GioAppLauncher|QtPasteboard|LinuxEventPoster)\b|FileReveal::' --include='*.cpp' --include='*.hpp' \
-    quorlin | grep -vE '^quorlin/(app/NormalStart\.cpp|platform/linux/(GioAppLauncher|QtPasteboard|LinuxEventPoster|FileReveal)\.[ch]pp|platform/AppLauncher\.[ch]pp):' \
+    quorlin | grep -vE '^quorlin/(app/NormalStart\.cpp|platform/linux/(GioAppLauncher|QtPasteboard|LinuxEventPoster|FileReveal)\.[ch]pp):' \
     | grep -vE '^[^:]*:[0-9]+: *//' || true)
 
 for folder in quorlin/views/*/; do

@@ -34,6 +34,7 @@
 #include "quorlin/app/EngineWindowParts.hpp"
 #include "quorlin/app/Snapshots.hpp"
 #include "quorlin/platform/linux/LinuxKeyboardLayouts.hpp"
+#include "quorlin/platform/linux/QtScheduler.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Banners.hpp"
 #include "quorlin/views/settings/cards/Inspector.hpp"

@@ -28,6 +28,7 @@
 #include "quorlin/platform/AppLauncher.hpp"
 #include "quorlin/platform/Updates.hpp"
 #include "quorlin/platform/linux/LinuxFileSystem.hpp"
+#include "quorlin/platform/pretend/RecordingAppLauncher.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/LookAudit.hpp"
 #include "quorlin/views/common/Theme.hpp"

@@ -10,6 +10,7 @@
 
 #include "quorlin/platform/FileDescriptor.hpp"
 #include "quorlin/platform/linux/LoginSession.hpp"
+#include "quorlin/platform/linux/UinputAccess.hpp"
 
 namespace quorlin {
 

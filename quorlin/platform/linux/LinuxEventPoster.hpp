@@ -14,6 +14,7 @@
 #include "quorlin/platform/EventPoster.hpp"
 #include "quorlin/platform/KeyboardLayouts.hpp"
 #include "quorlin/platform/PostingAccess.hpp"
+#include "quorlin/platform/linux/UinputAccess.hpp"
 
 struct libevdev_uinput;
 

@@ -9,6 +9,7 @@
 
 #include "quorlin/platform/linux/ShellReportWorkspace.hpp"
 #include "quorlin/platform/linux/WlrootsWorkspace.hpp"
+#include "quorlin/platform/linux/X11Workspace.hpp"
 
 namespace quorlin {
 

@@ -26,6 +26,7 @@
 #include "quorlin/platform/AtomicFile.hpp"
 #include "quorlin/platform/linux/DesktopEntries.hpp"
 #include "quorlin/platform/linux/Gio.hpp"
+#include "quorlin/platform/linux/X11Workspace.hpp"
 
 namespace quorlin {
 

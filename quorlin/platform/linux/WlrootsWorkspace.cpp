@@ -1,4 +1,5 @@
 #include "quorlin/platform/linux/WlrootsWorkspace.hpp"
+#include "quorlin/platform/linux/X11Workspace.hpp"
 
 #include <cstdint>
 #include <cstring>

@@ -20,6 +20,7 @@
 #include "QuorlinCore/Settings/SettingsReport.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/platform/linux/FileSettingsDisk.hpp"
+#include "quorlin/platform/pretend/PretendClock.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/text/LoadProblem.hpp"
 #include "quorlin/text/Localization.hpp"

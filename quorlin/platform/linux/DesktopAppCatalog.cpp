@@ -1,4 +1,4 @@
-#include "quorlin/platform/AppCatalog.hpp"
+#include "quorlin/platform/linux/DesktopAppCatalog.hpp"
 
 #include <QFileInfo>
 
@@ -10,6 +10,7 @@
 #include "quorlin/platform/linux/ClientWindows.hpp"
 #include "quorlin/platform/linux/DesktopEntries.hpp"
 #include "quorlin/platform/linux/Gio.hpp"
+#include "quorlin/platform/linux/X11Workspace.hpp"
 
 namespace quorlin {
 
@@ -98,15 +99,6 @@ std::vector<Workspace::FrontApp> DesktopAppCatalog::windowApps() const
         for (Workspace::FrontApp& app : sessionWindows())
             windows.push_back(std::move(app));
     return windows;
-}
-
-std::optional<QIcon> PretendAppCatalog::icon(std::string_view bundleID) const
-{
-    asked.emplace_back(bundleID);
-    const auto found = icons.find(bundleID);
-    if (found == icons.end())
-        return std::nullopt;
-    return found->second;
 }
 
 } // namespace quorlin

@@ -1,4 +1,4 @@
-#include "quorlin/platform/PostingAccess.hpp"
+#include "quorlin/platform/linux/UinputAccess.hpp"
 
 #include <cerrno>
 #include <filesystem>

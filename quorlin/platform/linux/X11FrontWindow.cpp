@@ -1,4 +1,4 @@
-#include "quorlin/platform/FrontWindow.hpp"
+#include "quorlin/platform/linux/X11FrontWindow.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -79,11 +79,6 @@ void X11FrontWindow::activate(WindowID window)
     xcb_send_event(x, 0, rootWindow(x), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
         reinterpret_cast<const char*>(&message));
     xcb_flush(x);
-}
-
-bool PretendFrontWindow::exists(WindowID window) const
-{
-    return std::find(existing.begin(), existing.end(), window) != existing.end();
 }
 
 } // namespace quorlin

@@ -1,4 +1,4 @@
-#include "quorlin/platform/PanelWindows.hpp"
+#include "quorlin/platform/linux/X11PanelWindows.hpp"
 
 #include <QGuiApplication>
 #include <QWidget>

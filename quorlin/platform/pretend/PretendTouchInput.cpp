@@ -1,4 +1,4 @@
-#include "quorlin/platform/TouchInput.hpp"
+#include "quorlin/platform/pretend/PretendTouchInput.hpp"
 
 #include <algorithm>
 #include <utility>
