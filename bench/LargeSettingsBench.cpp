@@ -27,6 +27,7 @@
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/linux/QtScheduler.hpp"
 #include "quorlin/views/settings/window/SettingsWindow.hpp"
 
 namespace {

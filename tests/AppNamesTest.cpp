@@ -16,6 +16,7 @@
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "QuorlinCore/Settings/TargetApps.hpp"
 #include "quorlin/platform/AppNames.hpp"
+#include "quorlin/platform/linux/DesktopAppNames.hpp"
 #include "tests/DesktopSupport.hpp"
 #include "tests/Support.hpp"
 

@@ -16,6 +16,7 @@
 #include "QuorlinCore/Foundation/Digest.hpp"
 #include "quorlin/platform/AtomicFile.hpp"
 #include "quorlin/platform/MachineID.hpp"
+#include "quorlin/platform/linux/LinuxMachineID.hpp"
 
 namespace {
 

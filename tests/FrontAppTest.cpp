@@ -27,6 +27,7 @@
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/Workspace.hpp"
+#include "quorlin/platform/linux/X11Workspace.hpp"
 
 namespace {
 

@@ -39,7 +39,7 @@
 
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/checks/EngineRig.hpp"
-#include "quorlin/platform/ShellReportWorkspace.hpp"
+#include "quorlin/platform/linux/ShellReportWorkspace.hpp"
 #include "quorlin/text/Localization.hpp"
 
 namespace {

@@ -27,11 +27,12 @@
 #include "quorlin/engine/checks/RecordingPoster.hpp"
 #include "quorlin/platform/EventPoster.hpp"
 #include "quorlin/platform/FileDescriptor.hpp"
-#include "quorlin/platform/LayoutCounterparts.hpp"
-#include "quorlin/platform/LinuxEventPoster.hpp"
-#include "quorlin/platform/LinuxKeyboardLayouts.hpp"
 #include "quorlin/platform/PostingAccess.hpp"
-#include "quorlin/platform/XkbKeymap.hpp"
+#include "quorlin/platform/linux/LayoutCounterparts.hpp"
+#include "quorlin/platform/linux/LinuxEventPoster.hpp"
+#include "quorlin/platform/linux/LinuxKeyboardLayouts.hpp"
+#include "quorlin/platform/linux/UinputAccess.hpp"
+#include "quorlin/platform/linux/XkbKeymap.hpp"
 
 namespace {
 

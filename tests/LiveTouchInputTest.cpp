@@ -18,7 +18,7 @@
 
 #include "Support.hpp"
 #include "quorlin/platform/FileDescriptor.hpp"
-#include "quorlin/platform/LinuxTouchInput.hpp"
+#include "quorlin/platform/linux/LinuxTouchInput.hpp"
 #include "tests/GuiSupport.hpp"
 #include "tests/tools/EvemuRecording.hpp"
 

@@ -14,7 +14,7 @@
 #include <QVariantMap>
 
 #include "Support.hpp"
-#include "quorlin/platform/LogindPowerEvents.hpp"
+#include "quorlin/platform/linux/LogindPowerEvents.hpp"
 #include "tests/GuiSupport.hpp"
 
 namespace quorlin {

@@ -4,6 +4,8 @@
 // screen's available area.
 #include "quorlin/views/notice/NoticePanel.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/linux/X11PanelWindows.hpp"
+#include "quorlin/platform/pretend/PretendClock.hpp"
 #include "quorlin/views/notice/NoticeView.hpp"
 
 #include <QApplication>

@@ -21,7 +21,9 @@
 
 #include "quorlin/engine/Opener.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
-#include "quorlin/platform/LinuxFileSystem.hpp"
+#include "quorlin/platform/linux/GioAppLauncher.hpp"
+#include "quorlin/platform/linux/LinuxFileSystem.hpp"
+#include "quorlin/platform/pretend/RecordingAppLauncher.hpp"
 
 namespace {
 

@@ -17,8 +17,10 @@
 #include "quorlin/engine/ActionRunner.hpp"
 #include "quorlin/engine/Clipboard.hpp"
 #include "quorlin/platform/Pasteboard.hpp"
-#include "quorlin/platform/QtPasteboard.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/linux/QtPasteboard.hpp"
+#include "quorlin/platform/pretend/MemoryPasteboard.hpp"
+#include "quorlin/platform/pretend/PretendClock.hpp"
 
 namespace {
 

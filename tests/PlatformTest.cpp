@@ -27,8 +27,10 @@
 
 #include "QuorlinCore/Settings/SettingsDisk.hpp"
 #include "quorlin/platform/AppFiles.hpp"
-#include "quorlin/platform/FileSettingsDisk.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/linux/FileSettingsDisk.hpp"
+#include "quorlin/platform/linux/QtScheduler.hpp"
+#include "quorlin/platform/pretend/PretendClock.hpp"
 #include "tests/GuiSupport.hpp"
 
 namespace {

@@ -36,9 +36,10 @@
 
 #include "Support.hpp"
 #include "quorlin/platform/DesktopGestures.hpp"
-#include "quorlin/platform/Gio.hpp"
-#include "quorlin/platform/LinuxSystemPreferences.hpp"
-#include "quorlin/platform/ShellReportWorkspace.hpp"
+#include "quorlin/platform/linux/Gio.hpp"
+#include "quorlin/platform/linux/LinuxSystemPreferences.hpp"
+#include "quorlin/platform/linux/ShellReportWorkspace.hpp"
+#include "quorlin/platform/pretend/RecordingAppLauncher.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "tests/DesktopSupport.hpp"
 #include "tests/GuiSupport.hpp"

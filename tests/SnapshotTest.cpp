@@ -13,6 +13,7 @@
 #include "quorlin/app/Snapshots.hpp"
 #include "quorlin/engine/ProbeModel.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/linux/QtScheduler.hpp"
 
 #include <sys/stat.h>
 

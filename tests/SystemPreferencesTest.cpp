@@ -24,10 +24,13 @@
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
-#include "quorlin/platform/Gio.hpp"
-#include "quorlin/platform/LinuxSystemPreferences.hpp"
 #include "quorlin/platform/Pasteboard.hpp"
 #include "quorlin/platform/PostingAccess.hpp"
+#include "quorlin/platform/linux/Gio.hpp"
+#include "quorlin/platform/linux/GioAppLauncher.hpp"
+#include "quorlin/platform/linux/LinuxSystemPreferences.hpp"
+#include "quorlin/platform/pretend/MemoryPasteboard.hpp"
+#include "quorlin/platform/pretend/PretendClock.hpp"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "quorlin/engine/ApprovalsCarryOver.hpp"
 #include "quorlin/platform/MachineID.hpp"
 #include "quorlin/platform/UserDefaults.hpp"
+#include "quorlin/platform/linux/FileUserDefaults.hpp"
 
 namespace {
 

@@ -19,7 +19,8 @@
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/AppCatalog.hpp"
-#include "quorlin/platform/WlrootsWorkspace.hpp"
+#include "quorlin/platform/linux/DesktopAppCatalog.hpp"
+#include "quorlin/platform/linux/WlrootsWorkspace.hpp"
 #include "quorlin/views/settings/window/AppChoices.hpp"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "quorlin/platform/Workspace.hpp"
+#include "quorlin/platform/linux/X11Workspace.hpp"
 #include "tests/DesktopSupport.hpp"
 
 namespace {

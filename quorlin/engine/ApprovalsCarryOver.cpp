@@ -6,6 +6,8 @@
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/AtomicFile.hpp"
 #include "quorlin/platform/MachineID.hpp"
+#include "quorlin/platform/linux/FileUserDefaults.hpp"
+#include "quorlin/platform/linux/LinuxMachineID.hpp"
 
 namespace quorlin {
 

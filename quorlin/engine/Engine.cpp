@@ -10,6 +10,7 @@
 #include "quorlin/engine/MacScreen.hpp"
 #include "quorlin/platform/DesktopGestures.hpp"
 #include "quorlin/platform/MachineID.hpp"
+#include "quorlin/platform/linux/LinuxMachineID.hpp"
 #include "quorlin/text/Localization.hpp"
 
 namespace quorlin {

@@ -6,8 +6,6 @@
 
 #include <QIcon>
 
-#include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,32 +34,6 @@ public:
     // The applications of the regular windows, in the order the window
     // manager lists them; the program's own windows give its own id.
     virtual std::vector<Workspace::FrontApp> windowApps() const = 0;
-};
-
-// The desktop files of the XDG data folders through GIO, and the windows from
-// X11 followed by those the session's own list gives (a Wayland compositor's).
-class DesktopAppCatalog final : public AppCatalog {
-public:
-    std::optional<QIcon> icon(std::string_view bundleID) const override;
-    std::vector<Listed> listed() const override;
-    std::vector<Workspace::FrontApp> windowApps() const override;
-
-    // The applications of the windows the session lists other than through
-    // X11; none when unset.
-    std::function<std::vector<Workspace::FrontApp>()> sessionWindows;
-};
-
-// Applications from tables, recording every id whose icon was asked for.
-class PretendAppCatalog final : public AppCatalog {
-public:
-    std::map<std::string, QIcon, std::less<>> icons;
-    std::vector<Listed> apps;
-    std::vector<Workspace::FrontApp> windows;
-    mutable std::vector<std::string> asked;
-
-    std::optional<QIcon> icon(std::string_view bundleID) const override;
-    std::vector<Listed> listed() const override { return apps; }
-    std::vector<Workspace::FrontApp> windowApps() const override { return windows; }
 };
 
 } // namespace quorlin

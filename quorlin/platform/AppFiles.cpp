@@ -11,6 +11,7 @@
 
 #include "quorlin/platform/AtomicFile.hpp"
 #include "quorlin/platform/UserDefaults.hpp"
+#include "quorlin/platform/linux/FileUserDefaults.hpp"
 
 namespace quorlin::AppFiles {
 

@@ -1,14 +1,12 @@
 // The desktop's applications: finding them by their desktop-file id (the
 // file name without ".desktop"), their names, starting them with a file or a
-// link, and showing a file in the file manager. Launching goes through GIO, which turns a desktop file's Exec
-// line into an argument list and starts the program directly, never through a
-// shell, so a file or link reaches the program as one argument, unchanged.
+// link, and showing a file in the file manager. The running program
+// launches through GIO (GioAppLauncher); the checks and the snapshots record
+// instead (RecordingAppLauncher).
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace quorlin {
 
@@ -29,37 +27,6 @@ public:
     virtual bool openLink(const std::string& uri) = 0;
     // Shows the file selected in the desktop's file manager.
     virtual bool reveal(const std::string& path) = 0;
-};
-
-// The running program's launcher, on the user's desktop. Only the running
-// program makes one: the checks and the snapshots record instead.
-class GioAppLauncher final : public AppLauncher {
-public:
-    std::optional<std::string> appName(const std::string& id) const override;
-    std::string folderHandler() const override;
-    bool launch(const std::string& id) override;
-    bool launch(const std::string& id, const std::string& path) override;
-    bool openLink(const std::string& uri) override;
-    bool reveal(const std::string& path) override;
-};
-
-// Knows the applications it is given and records what it is asked to start;
-// it starts nothing. `startsSucceed` stands for the desktop's answer.
-class RecordingAppLauncher final : public AppLauncher {
-public:
-    std::optional<std::string> appName(const std::string& id) const override;
-    std::string folderHandler() const override { return folders; }
-    bool launch(const std::string& id) override;
-    bool launch(const std::string& id, const std::string& path) override;
-    bool openLink(const std::string& uri) override;
-    bool reveal(const std::string& path) override;
-
-    // Installed applications: id to name.
-    std::map<std::string, std::string> apps;
-    std::string folders;
-    bool startsSucceed = true;
-    // "app <id>", "file <id> <path>", "link <uri>" or "reveal <path>", in order.
-    std::vector<std::string> started;
 };
 
 } // namespace quorlin

@@ -5,8 +5,7 @@
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "QuorlinCore/Actions/OpenRules.hpp"
 #include "QuorlinCore/Settings/TargetApps.hpp"
-#include "quorlin/platform/DesktopEntries.hpp"
-#include "quorlin/platform/Gio.hpp"
+#include "quorlin/platform/linux/DesktopAppNames.hpp"
 
 namespace quorlin {
 
@@ -35,25 +34,6 @@ bool usesFixedAppNames()
 void useFixedAppNames(const AppNames* names)
 {
     fixedNames = names;
-}
-
-std::optional<std::string> DesktopAppNames::installedName(std::string_view bundleID) const
-{
-    const DesktopEntries::App info = DesktopEntries::find(std::string(bundleID) + ".desktop");
-    if (!info)
-        return std::nullopt;
-    const char* name = g_app_info_get_display_name(G_APP_INFO(info.get()));
-    if (!name)
-        return std::nullopt;
-    return std::string(name);
-}
-
-std::optional<std::string> PretendAppNames::installedName(std::string_view bundleID) const
-{
-    asked.emplace_back(bundleID);
-    if (const auto found = names.find(bundleID); found != names.end())
-        return found->second;
-    return std::nullopt;
 }
 
 std::string appDisplayName(std::string_view bundleID, const AppNames& names)

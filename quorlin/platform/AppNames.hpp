@@ -4,11 +4,9 @@
 // desktop file gives for the current locale.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace quorlin {
 
@@ -20,21 +18,6 @@ public:
     // application has the identifier. Only called with identifiers that
     // pass OpenRules::isBundleID.
     virtual std::optional<std::string> installedName(std::string_view bundleID) const = 0;
-};
-
-// The desktop files of the XDG data folders, read through GIO.
-class DesktopAppNames final : public AppNames {
-public:
-    std::optional<std::string> installedName(std::string_view bundleID) const override;
-};
-
-// Names from a table, recording every identifier asked about.
-class PretendAppNames final : public AppNames {
-public:
-    std::map<std::string, std::string, std::less<>> names;
-    mutable std::vector<std::string> asked;
-
-    std::optional<std::string> installedName(std::string_view bundleID) const override;
 };
 
 // The name to show for an application: the installed application's name as a

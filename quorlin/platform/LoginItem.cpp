@@ -14,8 +14,8 @@
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "quorlin/platform/AtomicFile.hpp"
-#include "quorlin/platform/DesktopEntries.hpp"
 #include "quorlin/platform/InstalledLayout.hpp"
+#include "quorlin/platform/linux/DesktopEntries.hpp"
 
 namespace quorlin::LoginItem {
 

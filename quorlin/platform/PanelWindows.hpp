@@ -16,12 +16,4 @@ public:
     virtual void showOnEveryDesktop(QWidget& window) const = 0;
 };
 
-// X11 through the Qt application's own connection; without X11 the window
-// system composites and places the window on every desktop itself.
-class X11PanelWindows final : public PanelWindows {
-public:
-    bool composited() const override;
-    void showOnEveryDesktop(QWidget& window) const override;
-};
-
 } // namespace quorlin

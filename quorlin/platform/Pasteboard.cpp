@@ -14,19 +14,4 @@ std::optional<std::string> Pasteboard::plainText() const
     return std::nullopt;
 }
 
-void MemoryPasteboard::clear()
-{
-    ++changeCount_;
-    if (!ignoresWrites)
-        items_.clear();
-}
-
-bool MemoryPasteboard::write(const std::vector<Item>& items)
-{
-    ++changeCount_;
-    if (!ignoresWrites)
-        items_.insert(items_.end(), items.begin(), items.end());
-    return true;
-}
-
 } // namespace quorlin

@@ -43,22 +43,4 @@ public:
     std::optional<std::string> plainText() const;
 };
 
-// A pasteboard in memory: for the checks, and for anything that must never
-// reach the desktop's clipboard. Clearing and writing each move the count.
-class MemoryPasteboard final : public Pasteboard {
-public:
-    std::int64_t changeCount() const override { return changeCount_; }
-    std::optional<std::vector<Item>> items() const override { return items_; }
-    void clear() override;
-    bool write(const std::vector<Item>& items) override;
-
-    // A pasteboard that silently keeps its contents whatever is written, as
-    // the desktop's clipboard does for a program that may not set it.
-    bool ignoresWrites = false;
-
-private:
-    std::int64_t changeCount_ = 0;
-    std::vector<Item> items_;
-};
-
 } // namespace quorlin

@@ -1,37 +1,11 @@
-// Whether this program may post key events. Keys go through a uinput virtual
-// keyboard, so the answer is whether /dev/uinput opens for writing; holds and
-// key sending need nothing else.
-// When it does not open, the remedy depends on why: without the uinput
-// module no right helps, and without the right the remedy is the shipped
-// udev rule (uaccess), else the `input` group; once the rule is installed,
-// only a new login (or udev applying the rules again) is missing. The rule
-// gives the touchpads too, so their remedy asks the same facility.
+// Whether this program may post key events, and when it may not, what the
+// remedy hangs on: whether there is a device to post through at all, and
+// whether Quorlin's udev rule is installed. The rule gives the touchpads too,
+// so their remedy asks the same facility. The running program asks uinput
+// (UinputAccess); checks and snapshots set the answers (PretendPostingAccess).
 #pragma once
 
-#include <string>
-#include <vector>
-
 namespace quorlin {
-
-namespace Permissions {
-
-inline constexpr const char* uinputPath = "/dev/uinput";
-inline constexpr const char* ruleName = "70-quorlin.rules";
-
-// Opens the device for writing and closes it again; nothing is made.
-bool canPostKeys(const std::string& path = uinputPath);
-// Whether the kernel offers no uinput device at this path: no node, or a
-// node whose module is not loaded (and cannot be loaded by opening it).
-bool uinputMissing(const std::string& path = uinputPath);
-// The folders udev reads rules from, in the order a file name is looked up:
-// one in /etc hides the package's copy of the same name.
-const std::vector<std::string>& ruleFolders();
-// Whether Quorlin's rule is in force: the first of the folders that has a
-// file of its name decides, and an empty file or a link to /dev/null there
-// is the administrator switching the rule off.
-bool ruleInstalled(const std::vector<std::string>& folders = ruleFolders());
-
-} // namespace Permissions
 
 class PostingAccess {
 public:
@@ -41,23 +15,6 @@ public:
     virtual bool deviceMissing() = 0;
     // Whether Quorlin's udev rule is installed.
     virtual bool ruleInstalled() = 0;
-};
-
-class UinputAccess final : public PostingAccess {
-public:
-    bool allowed() override;
-    bool deviceMissing() override;
-    bool ruleInstalled() override;
-};
-
-class PretendPostingAccess final : public PostingAccess {
-public:
-    bool allowed() override { return answer; }
-    bool deviceMissing() override { return missing; }
-    bool ruleInstalled() override { return rule; }
-    bool answer = true;
-    bool missing = false;
-    bool rule = false;
 };
 
 } // namespace quorlin

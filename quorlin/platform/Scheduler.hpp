@@ -6,13 +6,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <memory>
-#include <optional>
-#include <utility>
 
 class QObject;
-class QTimer;
 
 namespace quorlin {
 
@@ -24,16 +19,14 @@ public:
     virtual double now() const = 0;
 };
 
-// The Linux clock: systemUptime().
-class UptimeClock final : public Clock {
-public:
-    double now() const override;
-};
-
 class Scheduler : public Clock {
 public:
     using TimerID = std::uint64_t;
     using Action = std::function<void()>;
+
+    // A repeating timer of no interval would run forever inside one advance and
+    // spin the event loop in the program: a millisecond is the shortest interval.
+    static constexpr double shortestInterval = 0.001; // s
 
     // Seconds of system uptime (the pretend clock's own seconds in checks).
     double now() const override = 0;
@@ -78,70 +71,5 @@ private:
 // returned; not at all if `context` is gone by then. The one way work is put
 // off until the loop turns; work that waits for a time uses a Scheduler.
 void onNextTurn(QObject* context, std::function<void()> work);
-
-// Seconds since boot from CLOCK_MONOTONIC: the program's clock for touch
-// times, deadlines and waits. It never jumps when the wall clock is set.
-double systemUptime();
-
-// The running program's timers, on Qt's event loop of the main thread.
-class QtScheduler final : public Scheduler {
-public:
-    QtScheduler();
-    ~QtScheduler() override;
-
-    double now() const override;
-    TimerID once(double delaySeconds, double toleranceSeconds, Action action) override;
-    TimerID repeating(double intervalSeconds, double toleranceSeconds, Action action) override;
-    void cancel(TimerID id) override;
-    bool isScheduled(TimerID id) const override;
-    bool reschedule(TimerID id, double delaySeconds) override;
-
-private:
-    TimerID add(double seconds, double toleranceSeconds, bool repeats, Action action);
-
-    TimerID nextID_ = 1;
-    std::map<TimerID, std::unique_ptr<QTimer>> timers_;
-};
-
-// Time for the self-checks: it stands still until advanced, and advancing
-// runs every timer that falls due on the way, earliest first (timers due at
-// the same moment in the order they were scheduled), each seeing now() at its
-// own due time. A repeating timer runs once per interval passed.
-class PretendClock final : public Scheduler {
-public:
-    explicit PretendClock(double start = 0);
-
-    double now() const override;
-    TimerID once(double delaySeconds, double toleranceSeconds, Action action) override;
-    TimerID repeating(double intervalSeconds, double toleranceSeconds, Action action) override;
-    void cancel(TimerID id) override;
-    bool isScheduled(TimerID id) const override;
-    bool reschedule(TimerID id, double delaySeconds) override;
-
-    // Moves the clock forward (a negative amount counts as 0) and runs what
-    // falls due.
-    void advance(double seconds);
-    // Moves the clock forward without running what falls due: it runs, late,
-    // at the next advance. For the checks' gestures, whose frames come
-    // faster than anything they set off waits.
-    void skip(double seconds);
-    // The due time of the next timer; none when nothing is scheduled.
-    std::optional<double> nextDue() const;
-
-private:
-    struct Entry {
-        double due = 0;
-        double interval = 0; // 0 for a one-shot timer
-        std::uint64_t order = 0; // ties at one due time run in scheduling order
-        Action action;
-    };
-
-    TimerID add(double delaySeconds, double interval, Action action);
-
-    double now_;
-    TimerID nextID_ = 1;
-    std::uint64_t nextOrder_ = 1;
-    std::map<TimerID, Entry> timers_;
-};
 
 } // namespace quorlin

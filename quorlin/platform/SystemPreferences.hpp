@@ -77,35 +77,6 @@ public:
     std::function<void()> onChange;
 };
 
-// A reading handed in by the checks; change() stands for a source changing.
-class PretendSystemPreferences final : public SystemPreferences {
-public:
-    SystemReading read() override
-    {
-        ++reads;
-        return reading;
-    }
-    std::optional<std::string> settingsApp() override { return app; }
-    bool openSettings() override
-    {
-        if (!app)
-            return false;
-        opened.push_back(*app);
-        return true;
-    }
-    void change(SystemReading next)
-    {
-        reading = std::move(next);
-        if (onChange)
-            onChange();
-    }
-
-    SystemReading reading;
-    std::optional<std::string> app;
-    int reads = 0;
-    std::vector<std::string> opened;
-};
-
 template <> struct EnumNames<Desktop> {
     static constexpr std::array<std::pair<Desktop, std::string_view>, 9> table { {
         { Desktop::unknown, "unknown" },

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,59 +75,5 @@ Workspace::FrontApp ownFrontApp();
 // The standard-error line for a gap: the application in front is unknown, why,
 // and that assignments limited to applications do not apply.
 std::string gapLine(Workspace::Gap gap);
-
-// A front application set by hand, for the checks.
-class PretendWorkspace final : public Workspace {
-public:
-    FrontApp frontApp() const override { return front; }
-    std::optional<Gap> gap() const override { return missing; }
-    std::string sourceLine() const override { return "the application in front is set by hand"; }
-    // Brings another application to the front, with its notice.
-    void activate(FrontApp app)
-    {
-        const bool changed = app != front;
-        front = std::move(app);
-        if (changed && onActivation)
-            onActivation();
-    }
-
-    FrontApp front;
-    std::optional<Gap> missing;
-};
-
-// The front application from X11: the root window's _NET_ACTIVE_WINDOW and
-// that window's WM_CLASS, matched to a desktop file by its StartupWMClass,
-// else by its id; read over an X connection of its own whose property
-// notices arrive through Qt's event loop. Without X11 only the program's own
-// windows are known.
-class X11Workspace final : public Workspace {
-public:
-    // `display` as for XOpenDisplay; empty for $DISPLAY.
-    explicit X11Workspace(const std::string& display = {});
-    ~X11Workspace() override;
-    X11Workspace(const X11Workspace&) = delete;
-    X11Workspace& operator=(const X11Workspace&) = delete;
-
-    FrontApp frontApp() const override;
-    std::optional<Gap> gap() const override;
-    std::string sourceLine() const override;
-    // Whether an X server answered.
-    bool connected() const;
-
-    // Reads the notices that have arrived; the event loop calls it by itself.
-    void readNotices();
-
-private:
-    FrontApp readFrontApp() const;
-
-    struct Connection;
-    std::unique_ptr<Connection> x_;
-};
-
-// The desktop-file id and name for an X window class (WM_CLASS's instance and
-// class names): the application whose StartupWMClass is either of them, else
-// the one whose id is either of them (letter case aside, though an id in the
-// same case goes first); its Name, else the class itself.
-Workspace::FrontApp appForWindowClass(const std::string& instance, const std::string& windowClass);
 
 } // namespace quorlin

@@ -9,8 +9,9 @@
 #include "QuorlinCore/Foundation/JSONValue.hpp"
 #include "QuorlinCore/Settings/SettingsMerge.hpp"
 #include "quorlin/platform/AppFiles.hpp"
-#include "quorlin/platform/FileSettingsDisk.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/linux/FileSettingsDisk.hpp"
+#include "quorlin/platform/linux/QtScheduler.hpp"
 #include "quorlin/text/Localization.hpp"
 
 namespace quorlin {

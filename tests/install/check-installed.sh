@@ -22,7 +22,7 @@ for file in bin/quorlin libexec/quorlin/quorlin-app share/quorlin/en.lproj/Local
 done
 # The texts, the KWin script and the two forms of the GNOME Shell extension
 # are installed, nothing else of the source's resources folder.
-uuid=$(sed -n 's/.* extensionUUID = "\([^"]*\)".*/\1/p' "$here/../../quorlin/platform/ShellReportWorkspace.hpp")
+uuid=$(sed -n 's/.* extensionUUID = "\([^"]*\)".*/\1/p' "$here/../../quorlin/platform/linux/ShellReportWorkspace.hpp")
 [ -n "$uuid" ] || fail "ShellReportWorkspace.hpp names no extension uuid"
 shipped="kwin/quorlin-front-app.js"
 for form in 43-44 45-48; do

@@ -52,10 +52,24 @@ done
 # The views are given the platform's objects by the program: they may name a
 # facility's abstract class, never include a Linux implementation's header
 # or the system libraries behind it.
-linuxHeaders='^#include [<"](gio/|glib|gdk|xcb/|X11/|xkbcommon/|libevdev|libudev|wayland-|canberra|quorlin/platform/(Gio|ClientWindows|Linux[A-Za-z]*|XkbKeymap|WlrootsWorkspace|LogindPowerEvents|SessionWorkspace|ShellReportWorkspace|QtPasteboard)\.hpp)'
+linuxHeaders='^#include [<"](gio/|glib|gdk|xcb/|X11/|xkbcommon/|libevdev|libudev|wayland-|canberra|quorlin/platform/linux/)'
 while IFS= read -r hit; do
     complain "a view includes a Linux implementation: $hit"
 done < <(grep -rnE "$linuxHeaders" quorlin/views || true)
+
+# The facilities' abstract classes, in platform/ itself, are written from
+# what their callers expect and name none of their implementations; the Linux
+# implementations (platform/linux/) and the pretend ones the checks and the
+# snapshots build (platform/pretend/) know only the abstract classes.
+while IFS= read -r hit; do
+    complain "a platform interface includes an implementation: $hit"
+done < <(grep -nE '^#include "quorlin/platform/(linux|pretend)/' quorlin/platform/*.hpp || true)
+while IFS= read -r hit; do
+    complain "a Linux implementation includes a pretend one: $hit"
+done < <(grep -rnE '^#include "quorlin/platform/pretend/' quorlin/platform/linux || true)
+while IFS= read -r hit; do
+    complain "a pretend facility includes a Linux implementation: $hit"
+done < <(grep -rnE '^#include "quorlin/platform/linux/' quorlin/platform/pretend || true)
 
 # The checks are built into the program but kept apart from it: no product
 # file includes a check's header, by its full path or by one relative to the
@@ -73,7 +87,7 @@ done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]([^">]*/)?(
 while IFS= read -r hit; do
     complain "a real desktop facility is made outside the program's start: $hit"
 done < <(grep -rnE '\b(GioAppLauncher|QtPasteboard|LinuxEventPoster)\b|FileReveal::' --include='*.cpp' --include='*.hpp' \
-    quorlin | grep -vE '^quorlin/(app/NormalStart\.cpp|platform/(AppLauncher|QtPasteboard|LinuxEventPoster|FileReveal)\.[ch]pp):' \
+    quorlin | grep -vE '^quorlin/(app/NormalStart\.cpp|platform/linux/(GioAppLauncher|QtPasteboard|LinuxEventPoster|FileReveal)\.[ch]pp):' \
     | grep -vE '^[^:]*:[0-9]+: *//' || true)
 
 for folder in quorlin/views/*/; do

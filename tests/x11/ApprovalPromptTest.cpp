@@ -17,6 +17,8 @@
 #include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/linux/QtScheduler.hpp"
+#include "quorlin/platform/linux/X11FrontWindow.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/views/settings/cards/ApprovalPrompt.hpp"
 #include "tests/Support.hpp"

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "quorlin/platform/linux/DesktopAppCatalog.hpp"
 #include "quorlin/views/settings/window/AppChoices.hpp"
 #include "tests/x11/X11Support.hpp"
 

@@ -14,6 +14,7 @@
 
 #include "QuorlinCore/Foundation/JSONValue.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/linux/QtScheduler.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/settings/pages/GeneralPage.hpp"

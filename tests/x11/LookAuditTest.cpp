@@ -36,6 +36,7 @@
 #include "quorlin/app/EngineWindowParts.hpp"
 #include "quorlin/platform/AppNames.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/linux/QtScheduler.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/LookAudit.hpp"

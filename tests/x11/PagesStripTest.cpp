@@ -15,6 +15,7 @@
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/linux/QtScheduler.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/settings/map/TargetApps.hpp"

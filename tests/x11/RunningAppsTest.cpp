@@ -15,7 +15,8 @@
 
 #include <xcb/xcb.h>
 
-#include "quorlin/platform/ClientWindows.hpp"
+#include "quorlin/platform/linux/ClientWindows.hpp"
+#include "quorlin/platform/linux/DesktopAppCatalog.hpp"
 #include "quorlin/views/settings/window/AppChoices.hpp"
 #include "tests/x11/X11Support.hpp"
 

@@ -16,6 +16,7 @@
 #pragma pop_macro("emit")
 #include "quorlin/app/EngineWindowParts.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/linux/QtScheduler.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/settings/cards/ShortcutRecorder.hpp"
 #include "quorlin/views/settings/map/PadMap.hpp"

@@ -19,7 +19,9 @@
 #include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/engine/checks/OpenPlaceCheck.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
-#include "quorlin/platform/LinuxFileSystem.hpp"
+#include "quorlin/platform/linux/LinuxFileSystem.hpp"
+#include "quorlin/platform/pretend/MemoryPasteboard.hpp"
+#include "quorlin/platform/pretend/RecordingAppLauncher.hpp"
 #include "quorlin/text/Localization.hpp"
 
 namespace quorlin::ActionRunCheck {

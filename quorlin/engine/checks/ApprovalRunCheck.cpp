@@ -16,6 +16,7 @@
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/checks/ApprovalCheckSamples.hpp"
 #include "quorlin/engine/checks/EngineRig.hpp"
+#include "quorlin/platform/pretend/PretendClock.hpp"
 #include "quorlin/settings/SettingsDraft.hpp"
 #include "quorlin/settings/WindowModel.hpp"
 

@@ -15,6 +15,7 @@
 #include "quorlin/engine/ApprovalsCarryOver.hpp"
 #include "quorlin/engine/checks/ApprovalCheckSamples.hpp"
 #include "quorlin/platform/UserDefaults.hpp"
+#include "quorlin/platform/pretend/PretendUserDefaults.hpp"
 
 namespace quorlin::ActionRunCheck {
 

@@ -8,6 +8,7 @@
 
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/checks/EngineRig.hpp"
+#include "quorlin/platform/linux/QtScheduler.hpp"
 
 namespace quorlin::ClickCheck {
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "quorlin/engine/Clipboard.hpp"
+#include "quorlin/platform/pretend/MemoryPasteboard.hpp"
 
 namespace quorlin::ClipboardCheck {
 

@@ -8,7 +8,14 @@
 #include <QEventLoop>
 
 #include "quorlin/engine/Clipboard.hpp"
-#include "quorlin/platform/LinuxKeyboardLayouts.hpp"
+#include "quorlin/platform/linux/LinuxKeyboardLayouts.hpp"
+#include "quorlin/platform/linux/QtScheduler.hpp"
+#include "quorlin/platform/pretend/PretendClock.hpp"
+#include "quorlin/platform/pretend/PretendPostingAccess.hpp"
+#include "quorlin/platform/pretend/PretendPowerEvents.hpp"
+#include "quorlin/platform/pretend/PretendSystemPreferences.hpp"
+#include "quorlin/platform/pretend/PretendTouchInput.hpp"
+#include "quorlin/platform/pretend/PretendWorkspace.hpp"
 #include "quorlin/settings/LinuxKeyCodes.hpp"
 #include "quorlin/text/Localization.hpp"
 

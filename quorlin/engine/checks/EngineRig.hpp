@@ -21,6 +21,8 @@
 #include "quorlin/engine/checks/RecordingPoster.hpp"
 #include "quorlin/platform/KeyboardLayouts.hpp"
 #include "quorlin/platform/Pasteboard.hpp"
+#include "quorlin/platform/linux/QtScheduler.hpp"
+#include "quorlin/platform/pretend/PretendClock.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 
 namespace quorlin::EngineRig {

@@ -13,7 +13,7 @@
 #include "quorlin/engine/KeySender.hpp"
 #include "quorlin/engine/checks/RecordingPoster.hpp"
 #include "quorlin/platform/EventPoster.hpp"
-#include "quorlin/platform/LinuxKeyboardLayouts.hpp"
+#include "quorlin/platform/linux/LinuxKeyboardLayouts.hpp"
 #include "quorlin/settings/LinuxKeyCodes.hpp"
 
 namespace quorlin::KeySenderCheck {

@@ -7,7 +7,7 @@
 #include "QuorlinCore/Actions/KeyCodes.hpp"
 #include "QuorlinCore/Actions/Shortcut.hpp"
 #include "quorlin/engine/KeySender.hpp"
-#include "quorlin/platform/LinuxKeyboardLayouts.hpp"
+#include "quorlin/platform/linux/LinuxKeyboardLayouts.hpp"
 
 namespace quorlin::KeyboardLayoutCheck {
 

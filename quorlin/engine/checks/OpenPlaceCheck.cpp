@@ -16,8 +16,8 @@
 #include "QuorlinCore/Foundation/EnumNames.hpp"
 #include "quorlin/engine/Opener.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
-#include "quorlin/platform/DesktopEntries.hpp"
-#include "quorlin/platform/LinuxFileSystem.hpp"
+#include "quorlin/platform/linux/DesktopEntries.hpp"
+#include "quorlin/platform/linux/LinuxFileSystem.hpp"
 
 namespace quorlin::ActionRunCheck {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "quorlin/platform/DesktopGestures.hpp"
-#include "quorlin/platform/LinuxSystemPreferences.hpp"
+#include "quorlin/platform/linux/LinuxSystemPreferences.hpp"
 
 namespace quorlin::DesktopGesturesCheck {
 

@@ -8,8 +8,8 @@
 #include <stdlib.h>
 
 #include "quorlin/platform/AtomicFile.hpp"
-#include "quorlin/platform/SessionWorkspace.hpp"
-#include "quorlin/platform/ShellReportWorkspace.hpp"
+#include "quorlin/platform/linux/SessionWorkspace.hpp"
+#include "quorlin/platform/linux/ShellReportWorkspace.hpp"
 
 namespace quorlin::FrontSourceCheck {
 

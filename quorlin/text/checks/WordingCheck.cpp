@@ -15,6 +15,7 @@
 #include "QuorlinCore/Foundation/Unicode.hpp"
 #include "QuorlinCore/Settings/TargetApps.hpp"
 #include "quorlin/platform/AppNames.hpp"
+#include "quorlin/platform/pretend/PretendAppNames.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/TextKey.hpp"
 #include "quorlin/text/Wording.hpp"

@@ -8,6 +8,7 @@
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "QuorlinCore/Foundation/TextClasses.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/pretend/PretendClock.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/settings/pages/GeneralPage.hpp"

@@ -21,6 +21,7 @@
 
 #include "QuorlinCore/Actions/KeyCodes.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/pretend/PretendClock.hpp"
 #include "quorlin/settings/MapLayout.hpp"
 #include "quorlin/settings/RecorderLogic.hpp"
 #include "quorlin/settings/WindowModel.hpp"

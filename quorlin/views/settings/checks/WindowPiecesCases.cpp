@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "QuorlinCore/Settings/TargetApps.hpp"
+#include "quorlin/platform/pretend/PretendAppCatalog.hpp"
+#include "quorlin/platform/pretend/PretendAppNames.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Banners.hpp"

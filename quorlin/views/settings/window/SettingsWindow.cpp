@@ -15,6 +15,7 @@
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "quorlin/platform/AppNames.hpp"
+#include "quorlin/platform/pretend/PretendAppCatalog.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Banners.hpp"

@@ -1,0 +1,236 @@
+#include "quorlin/platform/linux/DesktopEntries.hpp"
+
+#include <cstdlib>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <system_error>
+
+#include <sys/stat.h>
+
+#include "quorlin/platform/AtomicFile.hpp"
+
+namespace quorlin::DesktopEntries {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string variable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// A list of folders as the XDG variables hold them; relative ones count for
+// nothing, as the base-directory rules say.
+std::vector<fs::path> folderList(const std::string& list)
+{
+    std::vector<fs::path> found;
+    std::string_view rest = list;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find(':');
+        const std::string_view one = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (!one.empty() && one.front() == '/')
+            found.emplace_back(one);
+    }
+    return found;
+}
+
+fs::path homeFolder(const char* name, const char* fallback)
+{
+    const std::string given = variable(name);
+    if (!given.empty() && given.front() == '/')
+        return given;
+    const std::string home = variable("HOME");
+    return home.empty() ? fs::path() : fs::path(home) / fallback;
+}
+
+std::vector<fs::path> dataFolders()
+{
+    std::vector<fs::path> found;
+    if (fs::path home = homeFolder("XDG_DATA_HOME", ".local/share"); !home.empty())
+        found.push_back(std::move(home));
+    std::vector<fs::path> system = folderList(variable("XDG_DATA_DIRS"));
+    if (system.empty())
+        system = { "/usr/local/share", "/usr/share" };
+    found.insert(found.end(), system.begin(), system.end());
+    return found;
+}
+
+std::vector<fs::path> configFolders()
+{
+    std::vector<fs::path> found;
+    if (fs::path home = homeFolder("XDG_CONFIG_HOME", ".config"); !home.empty())
+        found.push_back(std::move(home));
+    std::vector<fs::path> system = folderList(variable("XDG_CONFIG_DIRS"));
+    if (system.empty())
+        system = { "/etc/xdg" };
+    found.insert(found.end(), system.begin(), system.end());
+    return found;
+}
+
+// Whether anything (even a dangling link) is at the path.
+bool present(const fs::path& path)
+{
+    struct stat info { };
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Where in the folder the id's entry is: each dash of the id may stand for a
+// subfolder. The plain name is tried first; ids with many dashes try only a
+// bounded number of places.
+std::optional<fs::path> placeIn(const fs::path& folder, const std::string& id)
+{
+    if (present(folder / id))
+        return folder / id;
+    std::vector<std::size_t> dashes;
+    for (std::size_t at = id.find('-'); at != std::string::npos; at = id.find('-', at + 1))
+        dashes.push_back(at);
+    if (dashes.empty() || dashes.size() > 8)
+        return std::nullopt;
+    for (unsigned mask = 1; mask < (1u << dashes.size()); ++mask) {
+        std::string relative = id;
+        for (std::size_t bit = 0; bit < dashes.size(); ++bit)
+            if ((mask & (1u << bit)) != 0)
+                relative[dashes[bit]] = '/';
+        if (present(folder / relative))
+            return folder / relative;
+    }
+    return std::nullopt;
+}
+
+App load(const fs::path& path)
+{
+    const std::optional<std::string> bytes = AtomicFile::read(path.string(), largestEntry, RegularFile::Links::follow);
+    if (!bytes)
+        return nullptr;
+    const std::unique_ptr<GKeyFile, decltype(&g_key_file_free)> file(g_key_file_new(), &g_key_file_free);
+    if (!g_key_file_load_from_data(file.get(), bytes->data(), bytes->size(), G_KEY_FILE_KEEP_TRANSLATIONS, nullptr))
+        return nullptr;
+    return App(g_desktop_app_info_new_from_keyfile(file.get()));
+}
+
+// A regular file within the limit (or a folder, which GIO looks into), or
+// nothing an open could be held up by: judged by the attributes of what the
+// path leads to. Nothing there, or a link leading nowhere, fails at once.
+bool harmless(const fs::path& path)
+{
+    struct stat info { };
+    if (::stat(path.c_str(), &info) != 0)
+        return true;
+    if (S_ISDIR(info.st_mode))
+        return true;
+    return S_ISREG(info.st_mode) && info.st_size >= 0 && std::size_t(info.st_size) <= largestEntry;
+}
+
+bool isEntryName(const fs::path& path)
+{
+    return path.extension() == ".desktop";
+}
+
+} // namespace
+
+std::vector<fs::path> folders()
+{
+    std::vector<fs::path> found;
+    for (const fs::path& data : dataFolders())
+        found.push_back(data / "applications");
+    return found;
+}
+
+App find(const std::string& desktopID)
+{
+    if (desktopID.empty() || desktopID.find('/') != std::string::npos || !desktopID.ends_with(".desktop"))
+        return nullptr;
+    for (const fs::path& folder : folders()) {
+        if (const std::optional<fs::path> place = placeIn(folder, desktopID))
+            return load(*place);
+    }
+    return nullptr;
+}
+
+App findApp(const std::string& id)
+{
+    if (id.empty() || id.find('/') != std::string::npos)
+        return nullptr;
+    return find(id + ".desktop");
+}
+
+std::optional<std::string> appName(const std::string& id)
+{
+    const App app = findApp(id);
+    if (!app)
+        return std::nullopt;
+    const char* name = g_app_info_get_name(G_APP_INFO(app.get()));
+    return std::string(name != nullptr ? name : id.c_str());
+}
+
+std::string folderHandler()
+{
+    if (!gioMayRead())
+        return {};
+    const std::unique_ptr<GAppInfo, GObjectRelease> app(g_app_info_get_default_for_type("inode/directory", FALSE));
+    if (!app)
+        return {};
+    std::string id = g_app_info_get_id(app.get()) != nullptr ? g_app_info_get_id(app.get()) : "";
+    constexpr std::string_view suffix = ".desktop";
+    if (id.size() > suffix.size() && id.compare(id.size() - suffix.size(), suffix.size(), suffix) == 0)
+        id.resize(id.size() - suffix.size());
+    return id;
+}
+
+std::vector<Listed> all()
+{
+    std::vector<Listed> apps;
+    std::set<std::string> seen;
+    for (const fs::path& folder : folders()) {
+        std::error_code error;
+        fs::recursive_directory_iterator entries(folder, fs::directory_options::skip_permission_denied, error);
+        for (; !error && entries != fs::recursive_directory_iterator(); entries.increment(error)) {
+            const fs::path& path = entries->path();
+            if (!isEntryName(path))
+                continue;
+            std::string id = path.lexically_relative(folder).string();
+            for (char& c : id)
+                if (c == '/')
+                    c = '-';
+            // An id the user's folder has hides the system's, readable or not.
+            if (!seen.insert(id).second)
+                continue;
+            App app = load(path);
+            if (app && !g_desktop_app_info_get_is_hidden(app.get()))
+                apps.push_back({ std::move(id), std::move(app) });
+        }
+    }
+    return apps;
+}
+
+bool gioMayRead()
+{
+    for (const fs::path& folder : folders()) {
+        for (const char* list : { "mimeapps.list", "defaults.list", "mimeinfo.cache" })
+            if (!harmless(folder / list))
+                return false;
+        std::error_code error;
+        fs::recursive_directory_iterator entries(folder, fs::directory_options::skip_permission_denied, error);
+        for (; !error && entries != fs::recursive_directory_iterator(); entries.increment(error)) {
+            if (isEntryName(entries->path()) && !harmless(entries->path()))
+                return false;
+        }
+    }
+    // The lists of default applications, also per desktop ("gnome-mimeapps.list").
+    for (const fs::path& folder : configFolders()) {
+        std::error_code error;
+        for (fs::directory_iterator lists(folder, error); !error && lists != fs::directory_iterator();
+             lists.increment(error)) {
+            const std::string name = lists->path().filename().string();
+            if (name.ends_with("mimeapps.list") && !harmless(lists->path()))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace quorlin::DesktopEntries

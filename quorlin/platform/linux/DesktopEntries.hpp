@@ -1,0 +1,62 @@
+// The desktop's application entries (".desktop" files), read the way the
+// program reads every file it does not own: opened without waiting, only
+// when it is a regular file, and never beyond a size limit. GIO would open
+// them itself with an ordinary open, which a pipe in their place holds up
+// for ever; the entries are found here by the desktop-file id rules (the
+// user's folder first, then the system's; "kde4-foo.desktop" may live at
+// "kde4/foo.desktop") and only their bytes are handed to GIO.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "quorlin/platform/linux/Gio.hpp"
+
+namespace quorlin::DesktopEntries {
+
+using App = std::unique_ptr<GDesktopAppInfo, GObjectRelease>;
+
+// The most an entry, or a list of default applications, may hold.
+constexpr std::size_t largestEntry = 1024 * 1024;
+
+// The folders applications are installed in, the one that counts first
+// first: $XDG_DATA_HOME/applications (~/.local/share), then those of
+// $XDG_DATA_DIRS (/usr/local/share:/usr/share).
+std::vector<std::filesystem::path> folders();
+
+// The application of a desktop-file id with its ".desktop"; none when no
+// folder has it, or the first that has it holds no readable entry there (a
+// pipe, a device, a file too large: it hides the others, as it would for the
+// desktop), or the entry is not one GIO would run.
+App find(const std::string& desktopID);
+// The same for an application's id, without ".desktop"; none for an id with
+// a slash, or one that already ends in ".desktop", which would reach some
+// other file.
+App findApp(const std::string& id);
+
+// The display name (the entry's Name) of an installed application; none
+// when no application has that id.
+std::optional<std::string> appName(const std::string& id);
+// The id of the application that opens folders; empty when there is none.
+std::string folderHandler();
+
+// Every installed application that is not hidden, with its desktop-file
+// id, each id once (the first folder's).
+struct Listed {
+    std::string id;
+    App app;
+};
+std::vector<Listed> all();
+
+// Whether every file GIO reads by itself to answer which application opens
+// a type or a link (the entries and the lists of default applications, in
+// the data and configuration folders) is a regular file within the limit;
+// judged by its attributes alone, without opening anything. Where one is
+// not, those questions go unasked rather than hold the program up.
+bool gioMayRead();
+
+} // namespace quorlin::DesktopEntries
