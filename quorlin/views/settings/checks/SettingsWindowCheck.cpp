@@ -233,6 +233,12 @@ struct PretendStore {
     }
 };
 
+// The loop turns once for the model: its queued decision runs.
+void runTurn(WindowModel& model)
+{
+    QCoreApplication::sendPostedEvents(&model);
+}
+
 void draftCases(CheckList& list)
 {
     list.add(
@@ -284,7 +290,7 @@ void draftCases(CheckList& list)
         list.back().note = "two";
         assignments.set(list);
         const std::size_t savedBeforeRun = store.saves.size();
-        clock.advance(0.01);
+        runTurn(model);
         return expectEqual("saves before the queue runs", std::size_t { 0 }, savedBeforeRun)
             && expectEqual("saves", std::size_t { 1 }, store.saves.size())
             && expect(store.saves.front().first == model.draft(), "the save is not the newest draft")
@@ -299,7 +305,7 @@ void draftCases(CheckList& list)
         edited.assignments.push_back(assignmentOf(Gesture::tap(4)));
         model.edit(edited);
         model.edit(store.settings);
-        clock.advance(0.01);
+        runTurn(model);
         return expectEqual("saves", std::size_t { 0 }, store.saves.size());
     });
     list.add(
@@ -312,13 +318,13 @@ void draftCases(CheckList& list)
             Settings edited = model.draft();
             edited.assignments.push_back(assignmentOf(Gesture::tap(4)));
             model.edit(edited);
-            clock.advance(0.01);
+            runTurn(model);
             const bool showsStore = model.draft() == store.settings && model.sync().revision == 2;
             const std::size_t dropped = store.saves.size();
             Settings next = model.draft();
             next.assignments.push_back(assignmentOf(Gesture::tap(5)));
             model.edit(next);
-            clock.advance(0.01);
+            runTurn(model);
             return expect(showsStore, "the window does not show the store's settings")
                 && expectEqual("saves of the dropped edit", std::size_t { 0 }, dropped)
                 && expectEqual("saves after", std::size_t { 1 }, store.saves.size());

@@ -264,24 +264,24 @@ SettingsWindow::SettingsWindow(WindowStore store, WindowEngine engine, Scheduler
     };
 
     // Redraws once after a burst of changes, from the newest state.
-    model_.onChange = queuedOnce(this, [this] { refresh(); });
+    connect(&model_, &WindowModel::changed, this, queuedOnce(this, [this] { refresh(); }));
     // Parts take their colours when they are made: a new look makes them again,
     // after the control that chose it has finished its click.
     redrawForLook_ = queuedOnce(this, [this] {
         shownSection_.reset();
         refresh();
     });
-    model_.stopRecording = [] { ShortcutRecorder::stopRecording(); };
-    model_.stopCapturing = [this] {
+    connect(&model_, &WindowModel::recordingShouldStop, this, [] { ShortcutRecorder::stopRecording(); });
+    connect(&model_, &WindowModel::captureShouldStop, this, [this] {
         if (engine_.isCapturing && engine_.isCapturing())
             engine_.stopCapturing();
-    };
+    });
     refresh();
 }
 
 SettingsWindow::~SettingsWindow()
 {
-    model_.onChange = nullptr;
+    disconnect(&model_, nullptr, this, nullptr);
     ShortcutRecorder::stopRecording();
     if (engine_.isCapturing && engine_.isCapturing() && engine_.stopCapturing)
         engine_.stopCapturing();
