@@ -47,13 +47,13 @@ bool waitFor(LinuxSystemPreferences& reader, const std::function<bool()>& done)
     QTimer bound;
     bound.setSingleShot(true);
     QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-    reader.onChange = [&] {
+    const QMetaObject::Connection asking = QObject::connect(&reader, &SystemPreferences::changed, &loop, [&] {
         if (done())
             loop.quit();
-    };
+    });
     bound.start(120000);
     loop.exec();
-    reader.onChange = nullptr;
+    QObject::disconnect(asking);
     return done();
 }
 

@@ -281,7 +281,7 @@ int runNormalStart(int argc, char** argv)
     QObject::connect(running, &Engine::changed, running, [running] { useSystemReading(running->systemReading()); });
     running->probe().frontAppName = [running] { return running->workspace().frontApp().name; };
     // The settings window's banner follows whether the application in front can be known.
-    running->workspace().onGapChange = [running] { emit running->changed(); };
+    QObject::connect(&running->workspace(), &Workspace::gapChanged, running, &Engine::changed);
 
     LiveShellEngine shellEngine(*running, scheduler);
     auto shellHandle = std::make_shared<Guard<AppDelegate>>();

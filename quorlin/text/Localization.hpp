@@ -31,6 +31,8 @@
 #include <utility>
 #include <vector>
 
+#include <QObject>
+
 #include "quorlin/text/TextFormat.hpp"
 #include "quorlin/text/TextKey.hpp"
 
@@ -88,7 +90,9 @@ private:
     std::vector<TextKey> keys_;
 };
 
-class InterfaceLanguage {
+class InterfaceLanguage final : public QObject {
+    Q_OBJECT
+
 public:
     // The state, replaced whole on every change.
     struct Current {
@@ -128,9 +132,9 @@ public:
     InterfaceLanguage& operator=(const InterfaceLanguage&) = delete;
 
     // Makes the preference the interface language. A preference equal to the
-    // stored one changes nothing and tells no observer; any other one
-    // rebuilds the locale and the table (reading the files again) and then
-    // tells the observers once.
+    // stored one changes nothing and signals nothing; any other one rebuilds
+    // the locale and the table (reading the files again) and then signals
+    // `changed` once.
     void choose(std::optional<std::string> preference);
 
     Current current() const;
@@ -140,13 +144,6 @@ public:
 
     // The language a preference stands for under this instance's setup.
     std::string resolved(const std::optional<std::string>& preference) const;
-
-    // Observers are told after every change, on the thread that chose.
-    using ObserverID = std::uint64_t;
-    ObserverID addObserver(std::function<void()> changed);
-    void removeObserver(ObserverID id);
-    // Told once, at the next change only.
-    void observeNextChange(std::function<void()> changed);
 
     // The lookups, in this instance's current language.
     std::string text(TextKey key) const;
@@ -197,18 +194,16 @@ public:
     static TextTable buildTexts(const LanguageBundle* english, const LanguageBundle* language);
     static Setup systemSetup();
 
+signals:
+    // After every change, on the thread that chose.
+    void changed();
+
 private:
     Current makeState(std::optional<std::string> preference) const;
-    void announce();
 
     Setup setup_;
     mutable std::mutex lock_;
     Current stored_;
-
-    std::mutex observersLock_;
-    ObserverID nextObserver_ = 1;
-    std::vector<std::pair<ObserverID, std::function<void()>>> observers_;
-    std::vector<std::function<void()>> nextChangeObservers_;
 };
 
 // A key's text read from one bundle, or nullopt when the bundle lacks it (an

@@ -326,7 +326,7 @@ TargetApps::TargetApps(TargetStrip::Inputs inputs, Scheduler& scheduler, AppLook
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { placeEdges(); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeEdges(); });
 
-    strip_.onChange = [this] { stateChanged(); };
+    connect(&strip_, &TargetStrip::changed, this, &TargetApps::stateChanged);
     refresh();
 }
 
@@ -353,7 +353,7 @@ void TargetApps::page(bool towardsStart)
 
 TargetApps::~TargetApps()
 {
-    strip_.onChange = nullptr;
+    disconnect(&strip_, nullptr, this, nullptr);
     if (popup_)
         delete popup_.data();
 }
