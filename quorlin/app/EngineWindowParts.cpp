@@ -5,6 +5,8 @@
 
 #include "quorlin/app/ProgramPageServices.hpp"
 #include "quorlin/engine/Engine.hpp"
+#include "quorlin/engine/ProbeModel.hpp"
+#include "quorlin/engine/TouchSource.hpp"
 #include "quorlin/platform/AppCatalog.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
 #include "quorlin/platform/ShellReportWorkspace.hpp"
@@ -125,6 +127,34 @@ MeterEngine meterEngine(Engine& engine)
             QObject::connect(self.get(), &Engine::changed, context, std::move(changed));
     };
     return meter;
+}
+
+GuideEngine guideEngine(Engine& engine)
+{
+    const Guard<Engine> self = engine.guard();
+    GuideEngine guide;
+    guide.access = [self] { return self ? self->source().access() : AccessState {}; };
+    guide.follow = [self](QObject* context, std::function<void()> changed) {
+        if (self)
+            QObject::connect(&self->source(), &TouchSource::changed, context, std::move(changed));
+    };
+    return guide;
+}
+
+ProbeEngine probeEngine(Engine& engine, std::function<void()> revealLog)
+{
+    ProbeModel& probe = engine.probe();
+    // The words of an empty save are the window's, in the interface language.
+    probe.emptySaveText = [] { return tr(TextKey::probeSaveEmpty); };
+    ProbeEngine view { probe };
+    view.follow = [&probe](QObject* context, std::function<void()> changed) {
+        QObject::connect(&probe, &ProbeModel::changed, context, changed);
+        QObject::connect(&probe.source(), &TouchSource::changed, context, std::move(changed));
+    };
+    view.saveRecording = [&probe] { probe.saveRecording(); };
+    view.resetCounts = [&probe] { probe.resetCounts(); };
+    view.revealLog = std::move(revealLog);
+    return view;
 }
 
 std::function<std::optional<std::string>()> extensionInstaller(AppLauncher& apps)
