@@ -35,16 +35,12 @@ struct DesktopServices {
     Pasteboard& clipboard;
 };
 
-struct EngineWindowParts {
-    WindowStore store;
-    WindowEngine engine;
-};
-
 // The desktop's applications, one for the program's life.
 const AppCatalog& desktopApps();
 
-// The two links alone; they read the engine afresh at every call.
-EngineWindowParts engineWindowParts(Engine& engine, DesktopServices desktop);
+// The settings window's view of the engine alone, without the shell's
+// actions; it reads the engine afresh at every call.
+WindowEngine windowEngine(Engine& engine, DesktopServices desktop);
 
 // The approval prompt's view of the engine; an answer after the engine is
 // gone goes nowhere.

@@ -250,7 +250,7 @@ void draftCases(CheckList& list)
                 assignmentOf(Gesture::tap(3)), assignmentOf(Gesture::tap(4)),
                 assignmentOf(Gesture::swipe(3, SwipeDirection::up)) };
             PretendClock clock(100);
-            SettingsWindow window(store.link(), WindowEngine {}, clock);
+            SettingsWindow window(WindowEngine { .store = store.link() }, clock);
             window.refresh();
             const auto shown = [&window]() -> std::string {
                 for (const QWidget* button : window.findChildren<QWidget*>(QStringLiteral("sidebarSection"))) {

@@ -162,11 +162,11 @@ QFont sized(int pixels, QFont::Weight weight = QFont::Normal)
 
 } // namespace
 
-SettingsWindow::SettingsWindow(WindowStore store, WindowEngine engine, Scheduler& scheduler, QWidget* parent)
+SettingsWindow::SettingsWindow(WindowEngine engine, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
     , engine_(std::move(engine))
     , scheduler_(scheduler)
-    , model_(std::move(store), scheduler)
+    , model_(engine_.store, scheduler)
 {
     setMinimumSize(smallestWidth, smallestHeight);
     resize(contentWidth, contentHeight);
@@ -277,6 +277,12 @@ SettingsWindow::SettingsWindow(WindowStore store, WindowEngine engine, Scheduler
             engine_.stopCapturing();
     });
     refresh();
+    // The window is each follower's context: none outlives it.
+    if (engine_.follow)
+        engine_.follow(this,
+            { .changed = [this] { refresh(); },
+                .storeReread = [this] { model_.storeRevisionChanged(); },
+                .recognised = [this](const Gesture& gesture) { model_.recognised(gesture); } });
 }
 
 SettingsWindow::~SettingsWindow()
