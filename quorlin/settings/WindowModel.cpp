@@ -14,21 +14,17 @@ WindowModel::WindowModel(WindowStore store, Scheduler& scheduler)
     , sync_ { store_.settings(), store_.revision() }
     , selected_(MapLayout::firstGesture(3, draft_.assignments))
 {
+    decideSoon_ = queuedOnce(this, [self = lifeline_.guard()] {
+        if (self)
+            self->decide();
+    });
 }
 
 void WindowModel::edit(Settings edited)
 {
     draft_ = std::move(edited);
     keepScope();
-    if (!decisionQueued_) {
-        decisionQueued_ = true;
-        onNextTurn(this, [self = lifeline_.guard()] {
-            if (!self)
-                return;
-            self->decisionQueued_ = false;
-            self->decide();
-        });
-    }
+    decideSoon_();
     emit changed();
 }
 

@@ -105,7 +105,8 @@ private:
     Scheduler& scheduler_;
     Settings draft_;
     WindowDraft sync_;
-    bool decisionQueued_ = false;
+    // Runs decide() once on the loop's next turn, however many edits ask.
+    std::function<void()> decideSoon_;
     Section section_ = Section::assignments;
     int fingers_ = 3;
     Gesture selected_;

@@ -17,7 +17,6 @@
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/text/Localization.hpp"
-#include "quorlin/views/common/QueuedOnce.hpp"
 #include "quorlin/views/common/TabChain.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/cards/GroupEditor.hpp"

@@ -94,8 +94,8 @@ void TargetStrip::newGroup()
 {
     std::vector<AppGroup> groups = inputs_.groups.get();
     const std::string name = TargetAppList::newGroupName(
-        tr(TextKey::groupsNewName), [](int n) { return tr(TextKey::groupsNumberedName, static_cast<std::int64_t>(n)); },
-        groups);
+        quorlin::tr(TextKey::groupsNewName),
+        [](int n) { return quorlin::tr(TextKey::groupsNumberedName, static_cast<std::int64_t>(n)); }, groups);
     const std::string id = AppGroup::newID();
     groups.push_back(AppGroup { id, name, {} });
     inputs_.groups.set(std::move(groups));

@@ -13,12 +13,12 @@
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "QuorlinCore/Settings/SettingsGuide.hpp"
+#include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/platform/Updates.hpp"
 #include "quorlin/settings/SettingsCommands.hpp"
 #include "quorlin/text/LanguageChoices.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Card.hpp"
-#include "quorlin/views/common/QueuedOnce.hpp"
 #include "quorlin/views/common/RowDivider.hpp"
 #include "quorlin/views/common/SectionLabel.hpp"
 #include "quorlin/views/common/SettingsRow.hpp"

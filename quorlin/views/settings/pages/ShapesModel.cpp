@@ -135,7 +135,7 @@ void ShapesModel::addShape()
     const std::int64_t n = static_cast<std::int64_t>(drawing.shapes.size()) + 1;
     Shape shape;
     shape.id = Shape::newID();
-    shape.name = tr(K::shapesDefaultName, n);
+    shape.name = quorlin::tr(K::shapesDefaultName, n);
     const std::string id = shape.id;
     drawing.shapes.push_back(std::move(shape));
     drawing_.set(std::move(drawing));
@@ -166,7 +166,7 @@ void ShapesModel::sampleIntake(const std::string& id, const Stroke& stroke)
     waiting_.reset();
     const std::optional<Stroke> normalized = ShapeMatcher::normalize(stroke);
     if (!normalized) {
-        message_ = tr(K::shapesTooShort);
+        message_ = quorlin::tr(K::shapesTooShort);
         emit changed();
         return;
     }
@@ -176,7 +176,7 @@ void ShapesModel::sampleIntake(const std::string& id, const Stroke& stroke)
     if (found != drawing.shapes.end() && found->samples.size() < Shape::maxSamples) {
         found->samples.push_back(*normalized);
         drawing_.set(std::move(drawing));
-        message_ = tr(K::shapesAdded);
+        message_ = quorlin::tr(K::shapesAdded);
     }
     emit changed();
 }
@@ -203,7 +203,7 @@ void ShapesModel::tryIntake(const Stroke& stroke)
 {
     waiting_.reset();
     if (!ShapeMatcher::normalize(stroke)) {
-        tryResult_ = tr(K::shapesTooShort);
+        tryResult_ = quorlin::tr(K::shapesTooShort);
         emit changed();
         return;
     }
