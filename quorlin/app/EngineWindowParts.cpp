@@ -165,7 +165,7 @@ ProbeEngine probeEngine(Engine& engine, std::function<void()> revealLog)
     ProbeModel& probe = engine.probe();
     // The words of an empty save are the window's, in the interface language.
     probe.emptySaveText = [] { return tr(TextKey::probeSaveEmpty); };
-    ProbeEngine view { probe };
+    ProbeEngine view(probe);
     view.follow = [&probe](QObject* context, std::function<void()> changed) {
         QObject::connect(&probe, &ProbeModel::changed, context, changed);
         QObject::connect(&probe.source(), &TouchSource::changed, context, std::move(changed));

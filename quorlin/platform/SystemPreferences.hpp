@@ -100,7 +100,7 @@ public:
     void change(SystemReading next)
     {
         reading = std::move(next);
-        emit changed();
+        Q_EMIT changed();
     }
 
     SystemReading reading;

@@ -93,7 +93,7 @@ public:
         const bool changed = app != front;
         front = std::move(app);
         if (changed)
-            emit frontAppChanged();
+            Q_EMIT frontAppChanged();
     }
 
     FrontApp front;

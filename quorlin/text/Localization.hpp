@@ -17,7 +17,6 @@
 #pragma once
 
 #include <array>
-#include <concepts>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -32,6 +31,12 @@
 #include <vector>
 
 #include <QObject>
+
+// Qt 6.4's moc reads the standard concepts header without the compiler's
+// own macros and stops on it; the class it reads needs none of it.
+#ifndef Q_MOC_RUN
+#include <concepts>
+#endif
 
 #include "quorlin/text/TextFormat.hpp"
 #include "quorlin/text/TextKey.hpp"

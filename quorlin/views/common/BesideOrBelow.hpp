@@ -21,7 +21,7 @@ public:
         // row's end), aligned by `rowAlignment`.
         QBoxLayout* row = nullptr;
         QWidget* rowBefore = nullptr;
-        Qt::Alignment rowAlignment;
+        Qt::Alignment rowAlignment = {};
         // Under the words: in their column, after `columnAfter` (none: at
         // the column's end), `extraGap` pixels further from what is above
         // it than the column's spacing, aligned to the leading edge.

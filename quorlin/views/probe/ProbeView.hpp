@@ -29,6 +29,11 @@ class ProbeModel;
 // program builds it over the running engine; the checks over a model of
 // their own.
 struct ProbeEngine {
+    explicit ProbeEngine(const ProbeModel& model)
+        : probe(model)
+    {
+    }
+
     // The touch check's figures and the touch source they come from, read
     // only; the model must outlive the window.
     const ProbeModel& probe;

@@ -388,7 +388,7 @@ bool windowShowsTheModel()
         more.push_back(RecognizedGesture(Gesture::tap(2), 0, 1));
     rig.model.noteGesture(more);
     // The window over the rig's model; the case asks the model itself.
-    ProbeEngine reads { rig.model };
+    ProbeEngine reads(rig.model);
     reads.follow = [&rig](QObject* context, std::function<void()> changed) {
         QObject::connect(&rig.model, &ProbeModel::changed, context, changed);
         QObject::connect(&rig.source, &TouchSource::changed, context, std::move(changed));

@@ -250,7 +250,9 @@ void draftCases(CheckList& list)
                 assignmentOf(Gesture::tap(3)), assignmentOf(Gesture::tap(4)),
                 assignmentOf(Gesture::swipe(3, SwipeDirection::up)) };
             PretendClock clock(100);
-            SettingsWindow window(WindowEngine { .store = store.link() }, clock);
+            WindowEngine engine;
+            engine.store = store.link();
+            SettingsWindow window(std::move(engine), clock);
             window.refresh();
             const auto shown = [&window]() -> std::string {
                 for (const QWidget* button : window.findChildren<QWidget*>(QStringLiteral("sidebarSection"))) {

@@ -215,8 +215,8 @@ void ShapesModel::tryIntake(const Stroke& stroke)
     lastTryScore_ = best ? std::optional<double>(best->score) : std::nullopt;
     lastTryMatched_ = recognition.shapeID.has_value();
     if (recognition.shapeID)
-        tryResult_
-            = "\u2713 " + tr(K::shapesMatched, displayName(*recognition.shapeID), percentText(best ? best->score : 0));
+        tryResult_ = "\u2713 "
+            + quorlin::tr(K::shapesMatched, displayName(*recognition.shapeID), percentText(best ? best->score : 0));
     else if (best)
         tryResult_ = shapeMatchText(displayName(best->shapeID), best->score);
     else
