@@ -187,7 +187,7 @@ TEST_F(FrontAppTest, ReadsTheActiveWindowsApplicationAndGivesOneNoticePerChange)
     X11Workspace workspace(server_->display());
     ASSERT_TRUE(workspace.connected());
     int notices = 0;
-    workspace.onActivation = [&] { ++notices; };
+    QObject::connect(&workspace, &Workspace::frontAppChanged, [&] { ++notices; });
 
     EXPECT_EQ(workspace.frontApp(), Workspace::FrontApp {}) << "no active window yet";
 

@@ -193,7 +193,7 @@ TEST_F(KWinFrontAppTest, TheScriptReportsEachActivatedWindowsApplicationUntilThe
     EXPECT_EQ(kwin_->scriptLoaded(), true) << kwin_->log();
     std::vector<std::string> noticed;
     const auto front = [&] { return workspace->frontApp().bundleID.value_or(""); };
-    workspace->onActivation = [&] { noticed.push_back(front()); };
+    QObject::connect(workspace.get(), &Workspace::frontAppChanged, [&] { noticed.push_back(front()); });
 
     kwin_->open(first);
     ASSERT_TRUE(waitFor([&] { return front() == first; })) << kwin_->log();

@@ -220,7 +220,7 @@ TEST_F(ShellReportTest, KWinLoadsTheScriptAtStartTakesItsReportsAndUnloadsItAtQu
                 "loadScript " + QString::fromStdString(script.string()) + " " + plugin, "start" }))
             << "an earlier run's script goes first; then the script is loaded and started";
         int notices = 0;
-        workspace.onActivation = [&] { ++notices; };
+        QObject::connect(&workspace, &Workspace::frontAppChanged, [&] { ++notices; });
 
         // As the script reports: a desktop-file name, or only a class.
         EXPECT_EQ(report(kwin, { QString(TestDesktop::filesApp), QStringLiteral("whatever") }), QString());
@@ -264,7 +264,7 @@ TEST_F(ShellReportTest, KWinsNoWindowBetweenTwoWindowsIsNoChange)
         ShellReportWorkspace workspace(Shell::kwin, connection(QStringLiteral("quorlin")),
             resources() / ShellReport::kwinScript, std::chrono::hours(24));
         int notices = 0;
-        workspace.onActivation = [&] { ++notices; };
+        QObject::connect(&workspace, &Workspace::frontAppChanged, [&] { ++notices; });
         const Workspace::FrontApp files { std::string(TestDesktop::filesApp), std::string("Quorlin Test Files") };
         for (const QString& desktopFileName :
             { QString(TestDesktop::filesApp), QString(), QString(TestDesktop::filesApp), QString() }) {
@@ -302,7 +302,7 @@ TEST_F(ShellReportTest, GnomeShellIsHeardOnlyOnceTheExtensionReports)
     const QDBusConnection gnome = shell(QStringLiteral("org.gnome.Shell"));
     ShellReportWorkspace workspace(Shell::gnomeShell, connection(QStringLiteral("quorlin")), std::nullopt);
     int gapChanges = 0;
-    workspace.onGapChange = [&] { ++gapChanges; };
+    QObject::connect(&workspace, &Workspace::gapChanged, [&] { ++gapChanges; });
     EXPECT_EQ(workspace.gap(), Workspace::Gap::extensionSilent);
     EXPECT_EQ(report(connection(QStringLiteral("stranger")), { QStringLiteral("org.example.Mail.desktop"), QString() }),
         QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
@@ -359,7 +359,7 @@ TEST_F(ShellReportTest, AShellStartedAgainUnderANewUniqueNameIsHeard)
         ShellReportWorkspace workspace(
             each.shell, connection(QStringLiteral("quorlin") + QString::number(round)), script, std::chrono::hours(24));
         int notices = 0;
-        workspace.onActivation = [&] { ++notices; };
+        QObject::connect(&workspace, &Workspace::frontAppChanged, [&] { ++notices; });
         EXPECT_EQ(report(first, { QString(TestDesktop::filesApp) + each.suffix, QString() }), QString());
         EXPECT_EQ(workspace.frontApp(), files);
 
@@ -446,7 +446,7 @@ TEST_F(ShellReportTest, GnomeShellsVersionAnsweredAfterTheStartDecidesItsGesture
         // Nothing has answered yet: until then the shell counts as the newest.
         EXPECT_EQ(reader.read().version, 0);
         int changes = 0;
-        reader.onChange = [&] { ++changes; };
+        QObject::connect(&reader, &SystemPreferences::changed, [&] { ++changes; });
         EXPECT_TRUE(spinUntil([&] { return changes > 0; })) << "the answer never reached the reading";
         const SystemReading reading = reader.read();
         EXPECT_EQ(reading.version, each.version);

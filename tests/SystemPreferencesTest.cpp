@@ -50,13 +50,13 @@ bool waitFor(LinuxSystemPreferences& reader, const std::function<bool()>& done)
     QTimer bound;
     bound.setSingleShot(true);
     QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-    reader.onChange = [&] {
+    const QMetaObject::Connection asking = QObject::connect(&reader, &quorlin::SystemPreferences::changed, &loop, [&] {
         if (done())
             loop.quit();
-    };
+    });
     bound.start(120000);
     loop.exec();
-    reader.onChange = nullptr;
+    QObject::disconnect(asking);
     return done();
 }
 
@@ -174,9 +174,9 @@ TEST_F(SystemPreferencesTest, OpenSettingsStartsTheDesktopsTouchpadSettingsAndIs
     parts.system = std::make_unique<LinuxSystemPreferences>(launcher, environment("GNOME"));
     quorlin::Engine engine(std::move(parts), clock);
     quorlin::MemoryPasteboard clipboard;
-    const quorlin::EngineWindowParts window = quorlin::engineWindowParts(engine, { launcher, clipboard });
-    ASSERT_TRUE(window.engine.openTouchpadSettings);
-    window.engine.openTouchpadSettings();
+    const quorlin::WindowEngine window = quorlin::windowEngine(engine, { launcher, clipboard });
+    ASSERT_TRUE(window.openTouchpadSettings);
+    window.openTouchpadSettings();
     EXPECT_EQ(recorded(), std::vector<std::string> { "mouse" });
 
     // This desktop has no KDE settings installed, and Sway has none at all.

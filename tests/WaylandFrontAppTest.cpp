@@ -72,7 +72,7 @@ TEST_F(WaylandFrontAppTest, TheActivatedWindowsApplicationWithOneNoticePerChange
     ASSERT_TRUE(workspace.listing()) << sway_->log();
     EXPECT_EQ(workspace.gap(), std::nullopt);
     int notices = 0;
-    workspace.onActivation = [&] { ++notices; };
+    QObject::connect(&workspace, &Workspace::frontAppChanged, [&] { ++notices; });
     const auto front = [&] { return workspace.frontApp().bundleID.value_or(""); };
 
     // A new window takes the focus.

@@ -243,10 +243,7 @@ ShellWindow AppDelegate::didFinishLaunching()
     if (!trayShown_ && hooks_.trayMissing)
         hooks_.trayMissing();
     watchLanguage();
-    updates_.onChange = [self = lifeline_.guard()] {
-        if (self)
-            self->refreshStatusItem();
-    };
+    connect(&updates_, &AppUpdates::newVersionWaitingChanged, this, &AppDelegate::refreshStatusItem);
     updates_.start();
     // At quit the engine lets go of what it holds, like on a quit signal.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { engine_.stop(); });
@@ -485,16 +482,18 @@ void AppDelegate::contact(ContactLink::Kind kind)
 
 void AppDelegate::watchLanguage()
 {
-    // The change callback may run while the language is being changed: the
-    // work waits for the event loop, with the new language in place.
-    InterfaceLanguage::shared().observeNextChange([self = lifeline_.guard()] {
-        if (!self)
-            return;
-        onNextTurn(self.get(), [self] {
-            if (self)
-                self->relabelForLanguage();
-        });
-    });
+    // The signal may come while the language is being changed: the work
+    // waits for the event loop, with the new language in place. Only the
+    // next change is heard; the relabelling listens again.
+    connect(
+        &InterfaceLanguage::shared(), &InterfaceLanguage::changed, this,
+        [self = lifeline_.guard()] {
+            onNextTurn(self.get(), [self] {
+                if (self)
+                    self->relabelForLanguage();
+            });
+        },
+        Qt::SingleShotConnection);
 }
 
 void AppDelegate::relabelForLanguage()

@@ -5,6 +5,8 @@
 
 #include "quorlin/app/ProgramPageServices.hpp"
 #include "quorlin/engine/Engine.hpp"
+#include "quorlin/engine/ProbeModel.hpp"
+#include "quorlin/engine/TouchSource.hpp"
 #include "quorlin/platform/AppCatalog.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
 #include "quorlin/platform/linux/DesktopAppCatalog.hpp"
@@ -30,22 +32,42 @@ const AppCatalog& desktopApps()
     return programApps();
 }
 
-EngineWindowParts engineWindowParts(Engine& engine, DesktopServices desktop)
+WindowEngine windowEngine(Engine& engine, DesktopServices desktop)
 {
     Engine* const e = &engine;
-    EngineWindowParts parts;
-    parts.store.settings = [e]() -> const Settings& { return e->store().settings(); };
-    parts.store.revision = [e] { return e->store().revision(); };
-    parts.store.saveFromWindow
+    WindowEngine window;
+    window.store.settings = [e]() -> const Settings& { return e->store().settings(); };
+    window.store.revision = [e] { return e->store().revision(); };
+    window.store.saveFromWindow
         = [e](const Settings& edited, const Settings& before) { e->saveFromWindow(edited, before); };
+    window.follow = [e](QObject* context, WindowEngine::Followers on) {
+        QObject::connect(&e->store(), &SettingsStore::revisionChanged, context, on.storeReread);
+        QObject::connect(e, &Engine::statusChanged, context, on.changed);
+        // Pause, try mode and the capture.
+        QObject::connect(e, &Engine::changed, context, on.changed);
+        QObject::connect(&e->store(), &SettingsStore::changed, context, on.changed);
+        // Only a new newest entry highlights its gesture; the entry found
+        // when the window began to follow does not.
+        auto seen = std::make_shared<std::optional<UUID>>();
+        if (e->latest())
+            *seen = e->latest()->id;
+        QObject::connect(e, &Engine::historyChanged, context, [e, seen, on] {
+            const std::optional<FiredGesture>& latest = e->latest();
+            if (latest && latest->id != *seen) {
+                *seen = latest->id;
+                on.recognised(latest->gesture);
+            }
+            on.changed();
+        });
+    };
 
-    parts.engine.statusText = [e] { return e->statusText(); };
-    parts.engine.needsAttention = [e] { return e->needsAttention(); };
-    parts.engine.paused = [e] { return e->paused(); };
-    parts.engine.trying = [e] { return e->trying(); };
-    parts.engine.setPaused = [e](bool on) { e->setPaused(on); };
-    parts.engine.setTrying = [e](bool on) { e->setTrying(on); };
-    parts.engine.lastLine = [e] {
+    window.statusText = [e] { return e->statusText(); };
+    window.needsAttention = [e] { return e->needsAttention(); };
+    window.paused = [e] { return e->paused(); };
+    window.trying = [e] { return e->trying(); };
+    window.setPaused = [e](bool on) { e->setPaused(on); };
+    window.setTrying = [e](bool on) { e->setTrying(on); };
+    window.lastLine = [e] {
         if (e->recent().empty())
             return tr(TextKey::statusNoneYet);
         // The newest entry; a drawn shape is named by the shape's name in
@@ -54,22 +76,21 @@ EngineWindowParts engineWindowParts(Engine& engine, DesktopServices desktop)
         return tr(TextKey::statusLast, label(newest.gesture, e->store().settings().drawing.shapes),
             newest.outcome.text(), newest.appName);
     };
-    parts.engine.isCapturing = [e] { return e->isCapturing(); };
-    parts.engine.startCapturing
-        = [e](std::function<void(const Gesture&)> handler) { e->startCapturing(std::move(handler)); };
-    parts.engine.stopCapturing = [e] { e->stopCapturing(); };
-    parts.engine.systemPreferences = [e] {
+    window.isCapturing = [e] { return e->isCapturing(); };
+    window.startCapturing = [e](std::function<void(const Gesture&)> handler) { e->startCapturing(std::move(handler)); };
+    window.stopCapturing = [e] { e->stopCapturing(); };
+    window.systemPreferences = [e] {
         SystemGestures::Preferences preferences;
         for (const auto& [key, value] : e->systemPreferences())
             preferences.emplace(key, value);
         return preferences;
     };
-    parts.engine.saveError = [e] { return e->store().saveError(); };
+    window.saveError = [e] { return e->store().saveError(); };
     // Only where the desktop has its own touchpad settings installed.
     if (e->system().settingsApp())
-        parts.engine.openTouchpadSettings = [e] { e->system().openSettings(); };
+        window.openTouchpadSettings = [e] { e->system().openSettings(); };
 
-    BannerInputs& banners = parts.engine.banners;
+    BannerInputs& banners = window.banners;
     banners.access = [e] { return e->source().access(); };
     banners.loadState = [e] {
         const SettingsStore& store = e->store();
@@ -88,7 +109,7 @@ EngineWindowParts engineWindowParts(Engine& engine, DesktopServices desktop)
     banners.noticeGone = [e] { e->store().restartNoticeWait(); };
     banners.frontGap = [e] { return e->workspace().gap(); };
     banners.installExtension = extensionInstaller(desktop.apps);
-    return parts;
+    return window;
 }
 
 ApprovalEngine approvalEngine(Engine& engine)
@@ -128,6 +149,34 @@ MeterEngine meterEngine(Engine& engine)
     return meter;
 }
 
+GuideEngine guideEngine(Engine& engine)
+{
+    const Guard<Engine> self = engine.guard();
+    GuideEngine guide;
+    guide.access = [self] { return self ? self->source().access() : AccessState {}; };
+    guide.follow = [self](QObject* context, std::function<void()> changed) {
+        if (self)
+            QObject::connect(&self->source(), &TouchSource::changed, context, std::move(changed));
+    };
+    return guide;
+}
+
+ProbeEngine probeEngine(Engine& engine, std::function<void()> revealLog)
+{
+    ProbeModel& probe = engine.probe();
+    // The words of an empty save are the window's, in the interface language.
+    probe.emptySaveText = [] { return tr(TextKey::probeSaveEmpty); };
+    ProbeEngine view(probe);
+    view.follow = [&probe](QObject* context, std::function<void()> changed) {
+        QObject::connect(&probe, &ProbeModel::changed, context, changed);
+        QObject::connect(&probe.source(), &TouchSource::changed, context, std::move(changed));
+    };
+    view.saveRecording = [&probe] { probe.saveRecording(); };
+    view.resetCounts = [&probe] { probe.resetCounts(); };
+    view.revealLog = std::move(revealLog);
+    return view;
+}
+
 std::function<std::optional<std::string>()> extensionInstaller(AppLauncher& apps)
 {
     const std::optional<std::filesystem::path>& resources = InterfaceLanguage::resourceFolder();
@@ -145,47 +194,25 @@ std::function<std::optional<std::string>()> extensionInstaller(AppLauncher& apps
 SettingsWindow* engineSettingsWindow(
     Engine& engine, Scheduler& scheduler, DesktopServices desktop, ShellActions actions, QWidget* parent)
 {
-    EngineWindowParts parts = engineWindowParts(engine, desktop);
-    parts.engine.pages = programPageServices(engine, desktop, std::move(actions.openTouchCheck),
+    WindowEngine window = windowEngine(engine, desktop);
+    window.pages = programPageServices(engine, desktop, std::move(actions.openTouchCheck),
         std::move(actions.openOnboarding), std::move(actions.contact));
-    parts.engine.openLink = std::move(actions.openLink);
-    parts.engine.banners.trayMissingOnGnome = std::move(actions.trayMissingOnGnome);
-    parts.engine.banners.quit = std::move(actions.quit);
+    window.openLink = std::move(actions.openLink);
+    window.banners.trayMissingOnGnome = std::move(actions.trayMissingOnGnome);
+    window.banners.quit = std::move(actions.quit);
     // Where the compositor lists its windows, the running applications
     // come from that list as well as from X11's.
     programApps().sessionWindows = [running = engine.guard()] {
         return running ? running->workspace().openApps() : std::vector<Workspace::FrontApp>();
     };
-    parts.engine.apps = &desktopApps();
+    window.apps = &desktopApps();
     if (actions.reveal)
-        parts.engine.banners.revealSettingsFile
+        window.banners.revealSettingsFile
             = [&engine, reveal = std::move(actions.reveal)] { reveal(engine.store().url()); };
-    parts.engine.meter = [&engine](const Knob& knob, Binding<double> value, const Gesture& gesture) -> QWidget* {
+    window.meter = [&engine](const Knob& knob, Binding<double> value, const Gesture& gesture) -> QWidget* {
         return new ThresholdMeter(meterEngine(engine), knob, std::move(value), gesture);
     };
-    auto* window = new SettingsWindow(std::move(parts.store), std::move(parts.engine), scheduler, parent);
-    // The window is each connection's context: none outlives it.
-    QObject::connect(
-        &engine.store(), &SettingsStore::revisionChanged, window, [window] { window->model().storeRevisionChanged(); });
-    QObject::connect(&engine, &Engine::statusChanged, window, [window] { window->refresh(); });
-    // Pause, try mode and the capture.
-    QObject::connect(&engine, &Engine::changed, window, [window] { window->refresh(); });
-    QObject::connect(&engine.store(), &SettingsStore::changed, window, [window] { window->refresh(); });
-    // Only a new newest entry highlights its gesture; the entry the window
-    // found at its opening does not.
-    auto seen = std::make_shared<std::optional<UUID>>();
-    if (engine.latest())
-        *seen = engine.latest()->id;
-    Engine* const e = &engine;
-    QObject::connect(&engine, &Engine::historyChanged, window, [window, seen, e] {
-        const std::optional<FiredGesture>& latest = e->latest();
-        if (latest && latest->id != *seen) {
-            *seen = latest->id;
-            window->model().recognised(latest->gesture);
-        }
-        window->refresh();
-    });
-    return window;
+    return new SettingsWindow(std::move(window), scheduler, parent);
 }
 
 } // namespace quorlin

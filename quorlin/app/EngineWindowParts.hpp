@@ -1,7 +1,8 @@
-// The settings window over the running engine: what the window reads of the
-// settings store and the engine, its saves through the engine, and the
-// signals that keep it in step (the store read the file again, the status
-// changed, a gesture was recognised).
+// The windows over the running engine, each through its own narrow view of
+// it: the settings window (what it reads of the settings store and the
+// engine, its saves through the engine, and the signals that keep it in
+// step), the guide, the touch check, the threshold meters and the approval
+// prompt.
 #pragma once
 
 #include <QWidget>
@@ -12,6 +13,8 @@
 #include "QuorlinCore/Actions/ContactLinks.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/settings/WindowModel.hpp"
+#include "quorlin/views/guide/OnboardingView.hpp"
+#include "quorlin/views/probe/ProbeView.hpp"
 #include "quorlin/views/settings/cards/ApprovalPrompt.hpp"
 #include "quorlin/views/settings/cards/ThresholdMeter.hpp"
 #include "quorlin/views/settings/window/SettingsWindow.hpp"
@@ -32,16 +35,12 @@ struct DesktopServices {
     Pasteboard& clipboard;
 };
 
-struct EngineWindowParts {
-    WindowStore store;
-    WindowEngine engine;
-};
-
 // The desktop's applications, one for the program's life.
 const AppCatalog& desktopApps();
 
-// The two links alone; they read the engine afresh at every call.
-EngineWindowParts engineWindowParts(Engine& engine, DesktopServices desktop);
+// The settings window's view of the engine alone, without the shell's
+// actions; it reads the engine afresh at every call.
+WindowEngine windowEngine(Engine& engine, DesktopServices desktop);
 
 // The approval prompt's view of the engine; an answer after the engine is
 // gone goes nowhere.
@@ -50,6 +49,16 @@ ApprovalEngine approvalEngine(Engine& engine);
 // A threshold meter's view of the engine; it reads nothing once the engine
 // is gone.
 MeterEngine meterEngine(Engine& engine);
+
+// The guide's view of the engine: what keeps the program from its work, as
+// it changes. The program adds what the shell knows and the settings in use;
+// the previews show the guide with this alone. It reads nothing once the
+// engine is gone.
+GuideEngine guideEngine(Engine& engine);
+
+// The touch check's view of the engine, which must outlive the window;
+// `revealLog` shows the probe log (none: no file manager to show it with).
+ProbeEngine probeEngine(Engine& engine, std::function<void()> revealLog = {});
 
 // Installs the program's GNOME Shell extension for this user and opens
 // Extensions through `apps`; gives the problem when it could not. None where

@@ -145,17 +145,18 @@ AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, DesktopServi
     hooks.settingsContent
         = [&engine, &scheduler, desktop, actions] { return engineSettingsWindow(engine, scheduler, desktop, actions); };
     hooks.probeContent = [&engine, reveal = std::move(reveal)] {
-        return new ProbeView(engine.probe(), [reveal] { reveal(AppFiles::probeLogURL()); });
+        return new ProbeView(probeEngine(engine, [reveal] { reveal(AppFiles::probeLogURL()); }));
     };
     hooks.onboardingContent = [&engine, &scheduler, &apps = desktop.apps, shell](std::function<void(bool)> finish) {
         // No desktop has a pane that grants reading the touchpad: the guide
         // shows no button for one.
-        auto* guide = new OnboardingView(engine.source(), scheduler, std::move(finish));
-        guide->frontGap = [&engine] { return engine.workspace().gap(); };
-        guide->settings = [&engine] { return engine.store().settings(); };
-        guide->installExtension = extensionInstaller(apps);
-        guide->trayShown = [shell] { return *shell && (*shell)->trayShown(); };
-        return guide;
+        GuideEngine guide = guideEngine(engine);
+        guide.frontGap = [&engine] { return engine.workspace().gap(); };
+        guide.settings = [&engine] { return engine.store().settings(); };
+        guide.installExtension = extensionInstaller(apps);
+        guide.trayShown = [shell] { return *shell && (*shell)->trayShown(); };
+        guide.finish = std::move(finish);
+        return new OnboardingView(std::move(guide), scheduler);
     };
     hooks.openLink = std::move(openLink);
     return hooks;
@@ -286,7 +287,7 @@ int runNormalStart(int argc, char** argv)
     QObject::connect(running, &Engine::changed, running, [running] { useSystemReading(running->systemReading()); });
     running->probe().frontAppName = [running] { return running->workspace().frontApp().name; };
     // The settings window's banner follows whether the application in front can be known.
-    running->workspace().onGapChange = [running] { emit running->changed(); };
+    QObject::connect(&running->workspace(), &Workspace::gapChanged, running, &Engine::changed);
 
     LiveShellEngine shellEngine(*running, scheduler);
     auto shellHandle = std::make_shared<Guard<AppDelegate>>();

@@ -615,7 +615,7 @@ void Catalogue::drawOtherPages()
 
 void Catalogue::drawTouchCheck()
 {
-    ProbeView probe(engine_.probe(), [] {});
+    ProbeView probe(probeEngine(engine_));
     picture("6-touch-check.png", probe, QSize(900, 600));
 }
 
@@ -632,13 +632,12 @@ void Catalogue::drawAccessTroubles(const LiveShellEngine& shell)
     // touchpad not readable yet although the rule is installed.
     engine_.source().usePreviewState({ KeysAccess::noModule, TouchpadAccess::locked, true });
     settingsPicture("5b-general-access-troubles.png", page(Section::general));
-    ProbeView probe(engine_.probe(), [] {});
+    ProbeView probe(probeEngine(engine_));
     picture("6b-touch-check-access-troubles.png", probe, QSize(900, 600));
     MenuMock menu(statusMenuLines(shell));
     picture("7b-menu-access-troubles.png", menu, QSize(300, 340));
     for (const OnboardingStep step : { OnboardingStep::permission, OnboardingStep::done }) {
-        OnboardingView guide(
-            engine_.source(), scheduler_, [](bool) {}, 2.0, step);
+        OnboardingView guide(guideEngine(engine_), scheduler_, 2.0, step);
         picture(step == OnboardingStep::done ? "11-guide-7b-done-access-troubles.png"
                                              : "11-guide-2b-permission-access-troubles.png",
             guide, QSize(760, 560));
@@ -667,8 +666,7 @@ void Catalogue::drawNoticesAndGuide()
         picture("8-language-menu.png", menu, QSize(300, 260));
     }
     for (const GuidePicture& step : guidePictures()) {
-        OnboardingView guide(
-            engine_.source(), scheduler_, [](bool) {}, step.frozenTime, step.step);
+        OnboardingView guide(guideEngine(engine_), scheduler_, step.frozenTime, step.step);
         picture(step.name, guide, QSize(760, 560));
     }
     {

@@ -70,7 +70,7 @@ Engine::Engine(Parts parts, Scheduler& scheduler, QObject* parent)
         if (self)
             self->runFinished();
     };
-    history_.onChange = [this] { emit historyChanged(); };
+    connect(&history_, &EngineHistory::changed, this, &Engine::historyChanged);
     wireHeldKey();
     // Deferred work runs after the current event's handling has returned.
     afterThisTouch = [self](std::function<void()> block) {
@@ -83,10 +83,7 @@ Engine::Engine(Parts parts, Scheduler& scheduler, QObject* parent)
         return self->source_->permissions().uinputWritable && self->source_->tapKind().has_value();
     };
     watchClicks = [self](bool on) { return self ? self->source_->watchClicks(on) : false; };
-    system_->onChange = [self] {
-        if (self)
-            self->readSystemPreferences();
-    };
+    connect(system_.get(), &SystemPreferences::changed, this, &Engine::readSystemPreferences);
 }
 
 Engine::~Engine()
@@ -161,10 +158,7 @@ void Engine::start()
             self->clicksMayHaveBeenMissed();
     };
     source_->start();
-    workspace_->onActivation = [self] {
-        if (self)
-            self->frontAppChanged();
-    };
+    connect(workspace_.get(), &Workspace::frontAppChanged, this, &Engine::frontAppChanged, Qt::UniqueConnection);
     observingFront_ = true;
     slowTimer_ = Timer(scheduler_, scheduler_.repeating(housekeepingSeconds, housekeepingTolerance, [self] {
         if (self)

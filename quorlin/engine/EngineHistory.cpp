@@ -5,12 +5,6 @@
 
 namespace quorlin {
 
-void EngineHistory::changed() const
-{
-    if (onChange)
-        onChange();
-}
-
 void EngineHistory::record(const FiredGesture& fired, bool inHistory)
 {
     latest_ = fired;
@@ -19,7 +13,7 @@ void EngineHistory::record(const FiredGesture& fired, bool inHistory)
         if (recent_.size() > length)
             recent_.erase(recent_.begin() + static_cast<std::ptrdiff_t>(length), recent_.end());
     }
-    changed();
+    emit changed();
 }
 
 void EngineHistory::rewrite(const UUID& entry, const GestureOutcome& outcome)
@@ -37,7 +31,7 @@ void EngineHistory::rewrite(const UUID& entry, const GestureOutcome& outcome)
         changedAny = true;
     }
     if (changedAny)
-        changed();
+        emit changed();
 }
 
 const FiredGesture* EngineHistory::find(const UUID& entry) const
@@ -58,7 +52,7 @@ void EngineHistory::replace(std::vector<FiredGesture> records)
         latest_.reset();
     else
         latest_ = recent_.front();
-    changed();
+    emit changed();
 }
 
 } // namespace quorlin

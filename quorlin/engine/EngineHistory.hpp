@@ -4,20 +4,20 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <vector>
+
+#include <QObject>
 
 #include "quorlin/engine/GestureOutcome.hpp"
 
 namespace quorlin {
 
-class EngineHistory {
+class EngineHistory final : public QObject {
+    Q_OBJECT
+
 public:
     static constexpr std::size_t length = 20;
-
-    // Called after every change, for the views.
-    std::function<void()> onChange;
 
     // The record becomes the latest; `inHistory` also puts it first in the
     // list, which keeps `length` records at most.
@@ -32,9 +32,11 @@ public:
     const std::vector<FiredGesture>& recent() const { return recent_; }
     const std::optional<FiredGesture>& latest() const { return latest_; }
 
-private:
-    void changed() const;
+signals:
+    // After every change, for the views.
+    void changed();
 
+private:
     std::vector<FiredGesture> recent_;
     std::optional<FiredGesture> latest_;
 };

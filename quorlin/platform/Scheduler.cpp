@@ -60,4 +60,17 @@ void onNextTurn(QObject* context, std::function<void()> work)
     QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
 }
 
+std::function<void()> queuedOnce(QObject* context, std::function<void()> work)
+{
+    auto queued = std::make_shared<bool>(false);
+    return [context, queued, work = std::move(work)] {
+        if (*queued)
+            return;
+        *queued = true;
+        onNextTurn(context, [queued, work] {
+            *queued = false;
+            work();
+        });
+    };
+}
 } // namespace quorlin

@@ -72,4 +72,9 @@ private:
 // off until the loop turns; work that waits for a time uses a Scheduler.
 void onNextTurn(QObject* context, std::function<void()> work);
 
+// A function that, however often it is called before the loop turns, runs
+// `work` once on the next turn through onNextTurn (and not at all once
+// `context` is gone): a burst of changes is answered once, from the newest
+// state.
+std::function<void()> queuedOnce(QObject* context, std::function<void()> work);
 } // namespace quorlin

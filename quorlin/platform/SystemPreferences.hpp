@@ -1,18 +1,19 @@
 // What the desktop already does with the touchpad: which desktop this is, its
 // version where its gestures changed between versions, and the user's
 // touchpad settings (tapping, scrolling, clicking, the touchpad on or off).
-// The reader watches its sources and calls onChange when one changes; it is
-// never polled for news. The desktop's own settings program, where it has
+// The reader watches its sources and signals when one changes; it is never
+// polled for news. The desktop's own settings program, where it has
 // one, can be started from here too.
 #pragma once
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <QObject>
 
 #include "QuorlinCore/Foundation/EnumNames.hpp"
 
@@ -61,9 +62,11 @@ struct SystemReading {
 // regard to case.
 Desktop desktopNamed(std::string_view currentDesktop, std::string_view sessionDesktop);
 
-class SystemPreferences {
+class SystemPreferences : public QObject {
+    Q_OBJECT
+
 public:
-    virtual ~SystemPreferences() = default;
+    ~SystemPreferences() override = default;
 
     // What is known now; cheap, nothing is read from disk or bus here.
     virtual SystemReading read() = 0;
@@ -73,8 +76,9 @@ public:
     // Starts it; false when there is none or it could not be started.
     virtual bool openSettings() = 0;
 
-    // Called on the main loop after a source changed.
-    std::function<void()> onChange;
+signals:
+    // On the main loop, after a source changed.
+    void changed();
 };
 
 template <> struct EnumNames<Desktop> {

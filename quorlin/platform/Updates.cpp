@@ -105,12 +105,15 @@ void AppUpdates::start()
     controller_ = factory_(*feed_, reminders_);
     if (!controller_)
         return;
-    canCheckObservation_ = controller_->observeCanCheck([this](bool canCheck) {
+    const auto mirrorCanCheck = [this](bool canCheck) {
         if (canCheck == updaterCanCheck_)
             return;
         updaterCanCheck_ = canCheck;
         emit changed();
-    });
+    };
+    // The state now, then every change; the connection ends with the updater.
+    mirrorCanCheck(controller_->canCheckForUpdates());
+    connect(controller_.get(), &Updater::canCheckChanged, this, mirrorCanCheck);
     syncChecksAutomatically();
 }
 
@@ -129,8 +132,7 @@ void AppUpdates::setNewVersionWaiting(bool waiting)
         return;
     newVersionWaiting_ = waiting;
     emit changed();
-    if (onChange)
-        onChange();
+    emit newVersionWaitingChanged();
 }
 
 void AppUpdates::setChecksAutomatically(bool on)

@@ -23,17 +23,20 @@ namespace quorlin {
 class AppUpdates;
 
 // What the program needs of an update framework.
-class Updater {
+class Updater : public QObject {
+    Q_OBJECT
+
 public:
-    virtual ~Updater() = default;
+    ~Updater() override = default;
     virtual bool canCheckForUpdates() const = 0;
     virtual bool automaticallyChecksForUpdates() const = 0;
     virtual void setAutomaticallyChecksForUpdates(bool on) = 0;
     // A check the user asked for: the framework shows its own interface.
     virtual void checkForUpdates() = 0;
-    // Reports the can-check state now and at every change; the observation
-    // ends when the returned object goes.
-    virtual std::shared_ptr<void> observeCanCheck(std::function<void(bool)> report) = 0;
+
+signals:
+    // Whether a check can start now changed.
+    void canCheckChanged(bool canCheck);
 };
 
 // The answers the program gives to the framework's questions and notices.
@@ -99,11 +102,11 @@ public:
     Reminders& reminders() { return reminders_; }
     const std::optional<URL>& feed() const { return feed_; }
 
-    // Called after newVersionWaiting changes.
-    std::function<void()> onChange;
-
 signals:
+    // After any of the three states changes.
     void changed();
+    // After newVersionWaiting changes, just after `changed`.
+    void newVersionWaitingChanged();
 
 private:
     std::optional<URL> feed_;
@@ -113,7 +116,6 @@ private:
     bool newVersionWaiting_ = false;
     bool checksAutomatically_ = false;
     bool updaterCanCheck_ = false;
-    std::shared_ptr<void> canCheckObservation_;
 };
 
 } // namespace quorlin

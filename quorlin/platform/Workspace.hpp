@@ -3,18 +3,21 @@
 // application the settings name.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include <QObject>
+
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 
 namespace quorlin {
 
-class Workspace {
+class Workspace : public QObject {
+    Q_OBJECT
+
 public:
     struct FrontApp {
         // The desktop-file id without ".desktop"; none when unknown.
@@ -43,7 +46,7 @@ public:
         extensionSilent,
     };
 
-    virtual ~Workspace() = default;
+    ~Workspace() override = default;
 
     virtual FrontApp frontApp() const = 0;
     // The applications of the windows the source lists, in its order, one
@@ -62,10 +65,11 @@ public:
     // an end by a quit signal runs no destructor.
     virtual void stop() { }
 
-    // Called on the main thread once each time another application comes to the front.
-    std::function<void()> onActivation;
-    // Called on the main thread when gap() changed.
-    std::function<void()> onGapChange;
+signals:
+    // On the main thread, once each time another application comes to the front.
+    void frontAppChanged();
+    // On the main thread, when gap() changed.
+    void gapChanged();
 };
 
 // The program itself in front: one of its windows has the focus. Qt knows

@@ -14,26 +14,18 @@ WindowModel::WindowModel(WindowStore store, Scheduler& scheduler)
     , sync_ { store_.settings(), store_.revision() }
     , selected_(MapLayout::firstGesture(3, draft_.assignments))
 {
-}
-
-void WindowModel::changed()
-{
-    if (onChange)
-        onChange();
+    decideSoon_ = queuedOnce(this, [self = lifeline_.guard()] {
+        if (self)
+            self->decide();
+    });
 }
 
 void WindowModel::edit(Settings edited)
 {
     draft_ = std::move(edited);
     keepScope();
-    if (!decisionQueued_) {
-        decisionQueued_ = true;
-        decisionTimer_ = Timer(scheduler_, scheduler_.once(0, 0, [this] {
-            decisionQueued_ = false;
-            decide();
-        }));
-    }
-    changed();
+    decideSoon_();
+    emit changed();
 }
 
 Binding<Settings> WindowModel::draftBinding()
@@ -77,7 +69,7 @@ void WindowModel::showStore()
     sync_ = WindowDraft { store_.settings(), store_.revision() };
     draft_ = store_.settings();
     keepScope();
-    changed();
+    emit changed();
 }
 
 void WindowModel::storeRevisionChanged()
@@ -90,11 +82,9 @@ void WindowModel::setSection(Section section)
     if (section == section_)
         return;
     section_ = section;
-    if (stopCapturing)
-        stopCapturing();
-    if (stopRecording)
-        stopRecording();
-    changed();
+    emit captureShouldStop();
+    emit recordingShouldStop();
+    emit changed();
 }
 
 void WindowModel::setFingers(int fingers)
@@ -103,14 +93,13 @@ void WindowModel::setFingers(int fingers)
     if (fingers == fingers_)
         return;
     fingers_ = fingers;
-    if (stopRecording)
-        stopRecording();
+    emit recordingShouldStop();
     const std::vector<MapLayout::Spot> spots = MapLayout::spots(fingers);
     const bool kept = std::any_of(
         spots.begin(), spots.end(), [&](const MapLayout::Spot& spot) { return spot.gesture == selected_; });
     if (!kept)
         selected_ = MapLayout::firstGesture(fingers, draft_.assignments);
-    changed();
+    emit changed();
 }
 
 void WindowModel::setSelected(const Gesture& gesture)
@@ -118,9 +107,8 @@ void WindowModel::setSelected(const Gesture& gesture)
     if (gesture == selected_)
         return;
     selected_ = gesture;
-    if (stopRecording)
-        stopRecording();
-    changed();
+    emit recordingShouldStop();
+    emit changed();
 }
 
 void WindowModel::recognised(const Gesture& gesture)
@@ -131,10 +119,10 @@ void WindowModel::recognised(const Gesture& gesture)
     flashTimer_ = Timer(scheduler_, scheduler_.once(flashSeconds, 0.05, [this, count] {
         if (flashCount_ == count) {
             flash_.reset();
-            changed();
+            emit changed();
         }
     }));
-    changed();
+    emit changed();
 }
 
 void WindowModel::captured(const Gesture& gesture)
@@ -163,7 +151,7 @@ void WindowModel::setScope(std::optional<TargetScope> scope)
     if (scope == scope_)
         return;
     scope_ = std::move(scope);
-    changed();
+    emit changed();
 }
 
 void WindowModel::setExtraApps(std::vector<std::string> apps)
@@ -171,7 +159,7 @@ void WindowModel::setExtraApps(std::vector<std::string> apps)
     if (apps == extraApps_)
         return;
     extraApps_ = std::move(apps);
-    changed();
+    emit changed();
 }
 
 Binding<std::vector<AppGroup>> WindowModel::groupsBinding()

@@ -12,6 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include <QObject>
+
+#include "QuorlinCore/Foundation/Lifeline.hpp"
 #include "QuorlinCore/Gestures/Gesture.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "QuorlinCore/Settings/TargetApps.hpp"
@@ -30,7 +33,9 @@ struct WindowStore {
     std::function<void(const Settings& edited, const Settings& before)> saveFromWindow;
 };
 
-class WindowModel {
+class WindowModel final : public QObject {
+    Q_OBJECT
+
 public:
     enum class Section { assignments, shapes, history, general, help };
 
@@ -38,11 +43,13 @@ public:
     static constexpr double flashSeconds = 1.2;
 
     WindowModel(WindowStore store, Scheduler& scheduler);
+    WindowModel(const WindowModel&) = delete;
+    WindowModel& operator=(const WindowModel&) = delete;
 
     const Settings& draft() const { return draft_; }
     const WindowDraft& sync() const { return sync_; }
-    // Every edit of any page. The decision runs once, queued, with the newest
-    // draft: several writes of one operation save once.
+    // Every edit of any page. The decision runs once, on the loop's next
+    // turn, with the newest draft: several writes of one operation save once.
     void edit(Settings edited);
     Binding<Settings> draftBinding();
     Binding<std::vector<Assignment>> assignmentsBinding();
@@ -79,16 +86,18 @@ public:
     // Active assignments by finger count; 0 for drawn shapes.
     std::map<int, int> assignmentCounts() const;
 
-    // Told after every change of state, to redraw; and to stop what the pages
-    // started (a recording, a capture) when the selection or page changes.
-    std::function<void()> onChange;
-    std::function<void()> stopRecording;
-    std::function<void()> stopCapturing;
+signals:
+    // After every change of state, to redraw.
+    void changed();
+    // The selection or the page changed: what the pages started (a shortcut
+    // being recorded, a gesture being captured) ends. A new page ends both,
+    // the capture first; a new gesture or finger count ends the recording.
+    void captureShouldStop();
+    void recordingShouldStop();
 
 private:
     void decide();
     void showStore();
-    void changed();
     // A selected group that the draft no longer has leaves the selection.
     void keepScope();
 
@@ -96,7 +105,8 @@ private:
     Scheduler& scheduler_;
     Settings draft_;
     WindowDraft sync_;
-    bool decisionQueued_ = false;
+    // Runs decide() once on the loop's next turn, however many edits ask.
+    std::function<void()> decideSoon_;
     Section section_ = Section::assignments;
     int fingers_ = 3;
     Gesture selected_;
@@ -112,7 +122,7 @@ private:
     mutable std::optional<TargetAppsMade> targetApps_;
     std::uint64_t flashCount_ = 0;
     Timer flashTimer_;
-    Timer decisionTimer_;
+    Lifeline<WindowModel> lifeline_ { this };
 };
 
 } // namespace quorlin

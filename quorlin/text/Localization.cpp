@@ -577,20 +577,7 @@ void InterfaceLanguage::choose(std::optional<std::string> preference)
         const std::lock_guard guard(lock_);
         stored_ = std::move(next);
     }
-    announce();
-}
-
-void InterfaceLanguage::announce()
-{
-    std::vector<std::function<void()>> toCall;
-    {
-        const std::lock_guard guard(observersLock_);
-        toCall.swap(nextChangeObservers_);
-        for (const auto& [id, observer] : observers_)
-            toCall.push_back(observer);
-    }
-    for (const auto& observer : toCall)
-        observer();
+    emit changed();
 }
 
 InterfaceLanguage::Current InterfaceLanguage::current() const
@@ -609,26 +596,6 @@ std::string InterfaceLanguage::currentLanguage() const
 {
     const std::lock_guard guard(lock_);
     return stored_.language;
-}
-
-InterfaceLanguage::ObserverID InterfaceLanguage::addObserver(std::function<void()> changed)
-{
-    const std::lock_guard guard(observersLock_);
-    const ObserverID id = nextObserver_++;
-    observers_.emplace_back(id, std::move(changed));
-    return id;
-}
-
-void InterfaceLanguage::removeObserver(ObserverID id)
-{
-    const std::lock_guard guard(observersLock_);
-    std::erase_if(observers_, [id](const auto& entry) { return entry.first == id; });
-}
-
-void InterfaceLanguage::observeNextChange(std::function<void()> changed)
-{
-    const std::lock_guard guard(observersLock_);
-    nextChangeObservers_.push_back(std::move(changed));
 }
 
 std::string InterfaceLanguage::text(TextKey key) const

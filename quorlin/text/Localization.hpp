@@ -17,7 +17,6 @@
 #pragma once
 
 #include <array>
-#include <concepts>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -30,6 +29,14 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include <QObject>
+
+// Qt 6.4's moc reads the standard concepts header without the compiler's
+// own macros and stops on it; the class it reads needs none of it.
+#ifndef Q_MOC_RUN
+#include <concepts>
+#endif
 
 #include "quorlin/text/TextFormat.hpp"
 #include "quorlin/text/TextKey.hpp"
@@ -88,7 +95,9 @@ private:
     std::vector<TextKey> keys_;
 };
 
-class InterfaceLanguage {
+class InterfaceLanguage final : public QObject {
+    Q_OBJECT
+
 public:
     // The state, replaced whole on every change.
     struct Current {
@@ -128,9 +137,9 @@ public:
     InterfaceLanguage& operator=(const InterfaceLanguage&) = delete;
 
     // Makes the preference the interface language. A preference equal to the
-    // stored one changes nothing and tells no observer; any other one
-    // rebuilds the locale and the table (reading the files again) and then
-    // tells the observers once.
+    // stored one changes nothing and signals nothing; any other one rebuilds
+    // the locale and the table (reading the files again) and then signals
+    // `changed` once.
     void choose(std::optional<std::string> preference);
 
     Current current() const;
@@ -140,13 +149,6 @@ public:
 
     // The language a preference stands for under this instance's setup.
     std::string resolved(const std::optional<std::string>& preference) const;
-
-    // Observers are told after every change, on the thread that chose.
-    using ObserverID = std::uint64_t;
-    ObserverID addObserver(std::function<void()> changed);
-    void removeObserver(ObserverID id);
-    // Told once, at the next change only.
-    void observeNextChange(std::function<void()> changed);
 
     // The lookups, in this instance's current language.
     std::string text(TextKey key) const;
@@ -197,18 +199,16 @@ public:
     static TextTable buildTexts(const LanguageBundle* english, const LanguageBundle* language);
     static Setup systemSetup();
 
+signals:
+    // After every change, on the thread that chose.
+    void changed();
+
 private:
     Current makeState(std::optional<std::string> preference) const;
-    void announce();
 
     Setup setup_;
     mutable std::mutex lock_;
     Current stored_;
-
-    std::mutex observersLock_;
-    ObserverID nextObserver_ = 1;
-    std::vector<std::pair<ObserverID, std::function<void()>>> observers_;
-    std::vector<std::function<void()>> nextChangeObservers_;
 };
 
 // A key's text read from one bundle, or nullopt when the bundle lacks it (an

@@ -61,19 +61,20 @@ protected:
 // Opens the General page of a settings window over `store`.
 struct GeneralWindow {
     explicit GeneralWindow(SettingsStore& store)
-        : window(WindowStore { [&store]() -> const Settings& { return store.settings(); },
-                     [&store] { return store.revision(); },
-                     [&store](const Settings& edited, const Settings&) { store.save(edited); } },
-            engine(), scheduler)
+        : window(engine(store), scheduler)
     {
-        QObject::connect(
-            &store, &SettingsStore::revisionChanged, &window, [this] { window.model().storeRevisionChanged(); });
         window.model().setSection(WindowModel::Section::general);
         window.show();
     }
-    static WindowEngine engine()
+    static WindowEngine engine(SettingsStore& store)
     {
         WindowEngine engine;
+        engine.store = WindowStore { [&store]() -> const Settings& { return store.settings(); },
+            [&store] { return store.revision(); },
+            [&store](const Settings& edited, const Settings&) { store.save(edited); } };
+        engine.follow = [&store](QObject* context, WindowEngine::Followers on) {
+            QObject::connect(&store, &SettingsStore::revisionChanged, context, on.storeReread);
+        };
         engine.paused = [] { return false; };
         engine.trying = [] { return false; };
         return engine;

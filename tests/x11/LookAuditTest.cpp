@@ -302,11 +302,11 @@ TEST_P(LookAuditWalk, EveryWindowAndPage)
                 const std::string at = " at " + std::to_string(size.width()) + "×" + std::to_string(size.height());
                 std::vector<std::unique_ptr<QWidget>> views;
                 if (kind == ShellWindow::touchCheck) {
-                    views.push_back(std::make_unique<ProbeView>(engine->probe(), [] {}));
+                    views.push_back(std::make_unique<ProbeView>(probeEngine(*engine)));
                 } else {
                     for (int step = 0; step <= int(OnboardingStep::done); ++step)
                         views.push_back(std::make_unique<OnboardingView>(
-                            engine->source(), scheduler, [](bool) {}, 1.0, OnboardingStep(step)));
+                            guideEngine(*engine), scheduler, 1.0, OnboardingStep(step)));
                 }
                 for (std::size_t i = 0; i < views.size(); ++i) {
                     QWidget& view = *views[i];

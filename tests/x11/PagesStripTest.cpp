@@ -53,11 +53,11 @@ TEST_F(PagesStripTest, TheNewGroupItemAddsANamedGroupAndSelectsIt)
     store.start();
     ASSERT_TRUE(std::filesystem::exists(AppFiles::settingsURL()));
 
-    WindowStore link;
-    link.settings = [&store]() -> const Settings& { return store.settings(); };
-    link.revision = [&store] { return store.revision(); };
-    link.saveFromWindow = [&store](const Settings& edited, const Settings&) { store.save(edited); };
-    SettingsWindow window(std::move(link), WindowEngine {}, scheduler);
+    WindowEngine engine;
+    engine.store.settings = [&store]() -> const Settings& { return store.settings(); };
+    engine.store.revision = [&store] { return store.revision(); };
+    engine.store.saveFromWindow = [&store](const Settings& edited, const Settings&) { store.save(edited); };
+    SettingsWindow window(std::move(engine), scheduler);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, patienceMS));
 

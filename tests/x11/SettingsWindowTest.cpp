@@ -272,9 +272,9 @@ TEST(SettingsWindow, FindByGestureSaysAtOnceThatNoTouchpadIsReadAndCancels)
             ++stops;
         };
         engine.banners.access = [access] { return access; };
-        SettingsWindow window(WindowStore { [&settings]() -> const Settings& { return settings; },
-                                  [] { return std::int64_t { 0 }; }, [](const Settings&, const Settings&) {} },
-            std::move(engine), scheduler);
+        engine.store = WindowStore { [&settings]() -> const Settings& { return settings; },
+            [] { return std::int64_t { 0 }; }, [](const Settings&, const Settings&) {} };
+        SettingsWindow window(std::move(engine), scheduler);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, quorlin::testing::windowPatienceMS));
         QPushButton* find = window.findChild<QPushButton*>(QStringLiteral("findByGesture"));

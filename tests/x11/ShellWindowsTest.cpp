@@ -416,13 +416,13 @@ TEST_F(ShellWindows, WithoutATrayTheGuideAndTheSettingsWindowKeepTheProgramWithi
     EXPECT_EQ(guide->titleText()->text().toStdString(), tr(TextKey::onbNoTrayTitle));
     EXPECT_EQ(guide->bodyText()->text().toStdString(), tr(TextKey::onbNoTrayBody));
     // With a tray the same step speaks of the panel.
-    const auto trayShown = guide->trayShown;
-    guide->trayShown = [] { return true; };
+    const auto trayShown = guide->engine().trayShown;
+    guide->engine().trayShown = [] { return true; };
     guide->move(-1);
     guide->move(+1);
     EXPECT_EQ(guide->titleText()->text().toStdString(), tr(TextKey::onbMenuTitle));
     EXPECT_EQ(guide->bodyText()->text().toStdString(), tr(TextKey::onbMenuBody));
-    guide->trayShown = trayShown;
+    guide->engine().trayShown = trayShown;
 
     EXPECT_EQ(delegate_->settingsWindow(), nullptr);
     QPointer<WindowHost> closing(window);

@@ -191,7 +191,7 @@ bool everyPlaceSaysTheSame()
             return false;
 
         // The touch check.
-        ProbeView probe(engine.probe(), [] {});
+        ProbeView probe(probeEngine(engine));
         const auto* touchCheck = probe.findChild<QLabel*>("accessWords");
         if (!expect(touchCheck != nullptr, "the touch check has no access words")
             || !expectEqual("the touch check shows them", !ready, touchCheck->isVisibleTo(&probe))
@@ -199,8 +199,9 @@ bool everyPlaceSaysTheSame()
             return false;
 
         // The guide's last step promises working gestures only when they work.
-        OnboardingView guide(engine.source(), rig.clock, nullptr, 2.0, OnboardingStep::done);
-        guide.settings = [&engine] { return engine.store().settings(); };
+        GuideEngine read = guideEngine(engine);
+        read.settings = [&engine] { return engine.store().settings(); };
+        OnboardingView guide(std::move(read), rig.clock, 2.0, OnboardingStep::done);
         guide.move(0);
         if (!expectEqual("the guide's title", tr(ready ? K::onbDoneTitle : K::onbDoneTroubleTitle),
                 guide.titleText()->text().toStdString())

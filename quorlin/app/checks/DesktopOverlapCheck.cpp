@@ -296,13 +296,13 @@ void engineCases(CheckList& list)
             Engine engine(std::move(parts), clock);
             RecordingAppLauncher apps;
             MemoryPasteboard clipboard;
-            const EngineWindowParts window = engineWindowParts(engine, { apps, clipboard });
+            const WindowEngine window = windowEngine(engine, { apps, clipboard });
             const PageServices services = programPageServices(engine, { apps, clipboard }, {}, {}, {});
-            passed = expectEqual("card's opener", installed, bool(window.engine.openTouchpadSettings))
+            passed = expectEqual("card's opener", installed, bool(window.openTouchpadSettings))
                 && expectEqual("General page's opener", installed, bool(services.general.openAccessibilitySettings))
                 && passed;
             if (installed) {
-                window.engine.openTouchpadSettings();
+                window.openTouchpadSettings();
                 services.general.openAccessibilitySettings();
                 passed = expectEqual("started", std::vector<std::string> { "gnome-mouse-panel", "gnome-mouse-panel" },
                              system->opened)

@@ -289,18 +289,11 @@ public:
     bool automatic = true;
     bool canCheck = true;
     int userChecks = 0;
-    std::function<void(bool)> report;
 
     bool canCheckForUpdates() const override { return canCheck; }
     bool automaticallyChecksForUpdates() const override { return automatic; }
     void setAutomaticallyChecksForUpdates(bool on) override { automatic = on; }
     void checkForUpdates() override { ++userChecks; }
-    std::shared_ptr<void> observeCanCheck(std::function<void(bool)> changed) override
-    {
-        report = std::move(changed);
-        report(canCheck);
-        return std::make_shared<int>(0);
-    }
 };
 
 bool firstWindowRule()
@@ -672,10 +665,10 @@ bool startingAndChanges()
         || !expect(updates.updaterCanCheck() && updates.checksAutomatically(), "the updater's states not mirrored"))
         return false;
     int changes = 0;
-    updates.onChange = [&changes] { ++changes; };
+    QObject::connect(&updates, &AppUpdates::newVersionWaitingChanged, [&changes] { ++changes; });
     for (bool value : { true, true, false, false, true })
         updates.setNewVersionWaiting(value);
-    if (!expectEqual("onChange calls for three changes", 3, changes))
+    if (!expectEqual("signals for three changes", 3, changes))
         return false;
     // No feed, or no framework: updates stay off.
     AppUpdates noFeed(std::nullopt, [&made](const URL&, Reminders&) {

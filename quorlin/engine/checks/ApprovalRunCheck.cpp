@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <QCoreApplication>
+
 #include "QuorlinCore/Approvals/Approvals.hpp"
 #include "QuorlinCore/Foundation/JSONValue.hpp"
 #include "QuorlinCore/Settings/SettingsFile.hpp"
@@ -185,7 +187,7 @@ std::unique_ptr<ApprovalStore> boxStore(const std::optional<Approvals::MachineMa
 }
 
 // The settings window over the rig's engine: its real draft model, whose
-// change notices wait on a clock of their own until the case delivers them.
+// change notices wait for the loop's turn until the case delivers them.
 class Window {
 public:
     explicit Window(Engine& engine)
@@ -214,7 +216,7 @@ public:
         edit([&text](Settings& s) { s.assignments.at(0).action = TextAction { text, TextAction::Method::type }; });
     }
     // The notices of the changes so far reach the window.
-    void deliver() { clock_.advance(0); }
+    void deliver() { QCoreApplication::sendPostedEvents(&model_); }
     // The store's notice: it read the file again.
     void showStore() { model_.storeRevisionChanged(); }
 

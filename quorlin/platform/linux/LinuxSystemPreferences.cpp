@@ -334,8 +334,7 @@ void LinuxSystemPreferences::refresh()
     if (next == reading_)
         return;
     reading_ = next;
-    if (onChange)
-        onChange();
+    emit changed();
 }
 
 void LinuxSystemPreferences::askShellVersion()

@@ -3,7 +3,7 @@
 // from the desktop's own store: GSettings for GNOME, Budgie, Cinnamon and
 // MATE (only where the schema is installed), KDE's kcminputrc for Plasma.
 // Both are watched (GSettings' changed signal, a GIO file monitor), so a
-// change reaches onChange on the main loop without any polling. Desktops
+// change is signalled on the main loop without any polling. Desktops
 // whose settings live elsewhere (Xfce's xfconf, LXQt's session file, a
 // wlroots compositor's own configuration) read as libinput's defaults.
 #pragma once

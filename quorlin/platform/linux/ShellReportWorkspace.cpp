@@ -269,10 +269,7 @@ ShellReportWorkspace::ShellReportWorkspace(Shell shell, const QDBusConnection& b
     // The program's own windows come to the front without the shell's
     // report reaching a decision of ours first.
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        QObject::connect(gui, &QGuiApplication::focusWindowChanged, this, [this] {
-            if (onActivation)
-                onActivation();
-        });
+        QObject::connect(gui, &QGuiApplication::focusWindowChanged, this, &Workspace::frontAppChanged);
 }
 
 ShellReportWorkspace::~ShellReportWorkspace()
@@ -341,10 +338,10 @@ void ShellReportWorkspace::WindowActivated(const QString& desktopFileName, const
         sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Not a desktop-file name and a window class."));
         return;
     }
-    const bool gapChanged = !heard_ && gap().has_value();
+    const bool gapMoved = !heard_ && gap().has_value();
     heard_ = true;
-    if (gapChanged && onGapChange)
-        onGapChange();
+    if (gapMoved)
+        emit gapChanged();
     if (desktopFileName.isEmpty() && windowClass.isEmpty()) {
         if (!noFocus_.isActive())
             noFocus_.start();
@@ -358,8 +355,8 @@ void ShellReportWorkspace::bringToFront(FrontApp app)
 {
     const FrontApp before = frontApp();
     front_ = std::move(app);
-    if (frontApp().bundleID != before.bundleID && onActivation)
-        onActivation();
+    if (frontApp().bundleID != before.bundleID)
+        emit frontAppChanged();
 }
 
 Workspace::FrontApp ShellReportWorkspace::frontApp() const

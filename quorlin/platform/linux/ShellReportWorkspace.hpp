@@ -78,7 +78,7 @@ std::optional<std::string> installForRunningShell(
     const QDBusConnection& bus, const std::filesystem::path& resources, const std::filesystem::path& extensions);
 } // namespace ShellReport
 
-class ShellReportWorkspace final : public QObject, public Workspace, protected QDBusContext {
+class ShellReportWorkspace final : public Workspace, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.example.Quorlin.FrontApp")
 

@@ -239,8 +239,8 @@ void WlrootsWorkspace::readEvents()
         wl_->notifier.reset();
         const bool hadList = wl_->manager != nullptr;
         wl_->forgetAll();
-        if (hadList && onGapChange)
-            onGapChange();
+        if (hadList)
+            emit gapChanged();
     }
     reportChange();
 }
@@ -251,8 +251,7 @@ void WlrootsWorkspace::reportChange()
     if (id == wl_->lastID)
         return;
     wl_->lastID = id;
-    if (onActivation)
-        onActivation();
+    emit frontAppChanged();
 }
 
 } // namespace quorlin

@@ -270,8 +270,7 @@ void X11Workspace::readNotices()
         if (id == x_->lastID)
             continue;
         x_->lastID = id;
-        if (onActivation)
-            onActivation();
+        emit frontAppChanged();
     }
     x_->reading = false;
 }

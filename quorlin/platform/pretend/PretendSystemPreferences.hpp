@@ -28,8 +28,7 @@ public:
     void change(SystemReading next)
     {
         reading = std::move(next);
-        if (onChange)
-            onChange();
+        Q_EMIT changed();
     }
 
     SystemReading reading;

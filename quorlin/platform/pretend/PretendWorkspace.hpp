@@ -19,8 +19,8 @@ public:
     {
         const bool changed = app != front;
         front = std::move(app);
-        if (changed && onActivation)
-            onActivation();
+        if (changed)
+            Q_EMIT frontAppChanged();
     }
 
     FrontApp front;

@@ -839,8 +839,9 @@ void languageCases(CheckResults& results)
         InterfaceLanguage rig({ folder.path(), InterfaceLanguage::listLanguages(folder.path()), "en", "GB" });
         int told = 0;
         int toldOnce = 0;
-        const auto id = rig.addObserver([&] { ++told; });
-        rig.observeNextChange([&] { ++toldOnce; });
+        const QMetaObject::Connection id = QObject::connect(&rig, &InterfaceLanguage::changed, [&] { ++told; });
+        QObject::connect(
+            &rig, &InterfaceLanguage::changed, &rig, [&] { ++toldOnce; }, Qt::SingleShotConnection);
         rig.choose(std::nullopt);
         if (told != 0 || rig.currentPreference() || rig.currentLanguage() != "en")
             problems.push_back("first none");
@@ -855,7 +856,7 @@ void languageCases(CheckResults& results)
         rig.choose("fr-FR");
         if (rig.currentPreference() != std::optional<std::string>("fr-FR") || rig.currentLanguage() != "en")
             problems.push_back("kept as chosen");
-        rig.removeObserver(id);
+        QObject::disconnect(id);
         rig.choose("de");
         if (told != 4)
             problems.push_back("removed");
@@ -1006,11 +1007,15 @@ void languageSettingCases(CheckResults& results, const Hooks& hooks)
     // 5. A change is told at once; choosing the same again tells nothing.
     boolCase(results, "言語: 選ぶとすぐ窓に知らせ、同じ言語では知らせない", [&] {
         const auto first = std::make_shared<KeyLog>();
-        language.observeNextChange([first] { first->note(TextKey::menuQuit); });
+        QObject::connect(
+            &language, &InterfaceLanguage::changed, &language, [first] { first->note(TextKey::menuQuit); },
+            Qt::SingleShotConnection);
         tr(TextKey::menuQuit);
         language.choose(mac == "de" ? "ja" : "de");
         const auto second = std::make_shared<KeyLog>();
-        language.observeNextChange([second] { second->note(TextKey::menuQuit); });
+        QObject::connect(
+            &language, &InterfaceLanguage::changed, &language, [second] { second->note(TextKey::menuQuit); },
+            Qt::SingleShotConnection);
         tr(TextKey::menuQuit);
         language.choose(language.currentPreference());
         return !first->empty() && second->empty();

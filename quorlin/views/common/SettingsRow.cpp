@@ -44,16 +44,11 @@ private:
     std::string symbol_;
 };
 
-// The room a title asks for beside its control: all of it on one line when
-// that is short, else enough for a few words a line.
+// The room a title asks for beside its control: enough for a few words a line.
 int titleNeeds(const QLabel& title)
 {
-    const QFontMetrics metrics(title.font());
-    int longestWord = 0;
-    for (const QString& word : title.text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        longestWord = std::max(longestWord, metrics.horizontalAdvance(word));
     constexpr int fewWords = 120;
-    return std::min(metrics.horizontalAdvance(title.text()), std::max(longestWord, fewWords));
+    return BesideOrBelow::wordsNeed(title, fewWords);
 }
 
 constexpr int controlGap = 6;
@@ -108,6 +103,13 @@ SettingsRow::SettingsRow(const Fields& fields, QWidget* control, QWidget* parent
     if (control_) {
         ownMinimumWidth_ = control_->minimumWidth();
         row_->addWidget(control_, 0, Qt::AlignVCenter);
+        // Under the title it ends the column, a little further from the
+        // lines above than they are from each other.
+        placement_ = BesideOrBelow(control_,
+            { .row = row_,
+                .rowAlignment = Qt::AlignVCenter,
+                .column = column_,
+                .extraGap = controlGap - column_->spacing() });
     }
 }
 
@@ -135,19 +137,8 @@ void SettingsRow::placeControl(bool below)
     const int whole = below ? ownMinimumWidth_ : std::max(ownMinimumWidth_, control_->sizeHint().width());
     if (control_->minimumWidth() != whole)
         control_->setMinimumWidth(whole);
-    if (below == below_)
-        return;
-    below_ = below;
-    if (below) {
-        row_->removeWidget(control_);
-        column_->addSpacing(controlGap - column_->spacing());
-        column_->addWidget(control_, 0, Qt::AlignLeading);
-    } else {
-        column_->removeWidget(control_);
-        delete column_->takeAt(column_->count() - 1);
-        row_->addWidget(control_, 0, Qt::AlignVCenter);
-    }
-    updateGeometry();
+    if (placement_.place(below))
+        updateGeometry();
 }
 
 QSize SettingsRow::minimumSizeHint() const
@@ -165,7 +156,7 @@ QSize SettingsRow::minimumSizeHint() const
 int SettingsRow::heightForWidth(int width) const
 {
     const bool below = wantsControlBelow(width);
-    if (below == below_ && layout())
+    if (below == placement_.below() && layout())
         return QWidget::heightForWidth(width);
     const int column = columnWidth(width);
     int height = title_->heightForWidth(column - (help_ ? help_->sizeHint().width() + 5 : 0));

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "quorlin/views/common/BesideOrBelow.hpp"
 #include "quorlin/views/common/ToneLabel.hpp"
 
 #include <functional>
@@ -63,7 +64,7 @@ public:
     QWidget* control() const { return control_; }
     // Whether the control stands under the title: it does when beside it
     // the title would have less room than its longest word.
-    bool controlBelow() const { return below_; }
+    bool controlBelow() const { return placement_.below(); }
     bool wantsControlBelow(int width) const;
 
     QSize minimumSizeHint() const override;
@@ -80,7 +81,7 @@ private:
     QWidget* control_ = nullptr;
     QHBoxLayout* row_ = nullptr;
     QVBoxLayout* column_ = nullptr;
-    bool below_ = false;
+    BesideOrBelow placement_;
     int ownMinimumWidth_ = 0;
 
     void placeControl(bool below);

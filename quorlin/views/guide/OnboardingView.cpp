@@ -21,7 +21,6 @@
 #include "QuorlinCore/Actions/Shortcut.hpp"
 #include "QuorlinCore/Approvals/SystemGestures.hpp"
 #include "QuorlinCore/Gestures/Gesture.hpp"
-#include "quorlin/engine/TouchSource.hpp"
 #include "quorlin/platform/AppNames.hpp"
 #include "quorlin/platform/DesktopGestures.hpp"
 #include "quorlin/settings/MapProjection.hpp"
@@ -612,15 +611,14 @@ void GuideStage::paintGlow(QPainter& painter, const QColor& accent)
         painter.drawImage(QPointF(0, 0), glow_);
 }
 
-OnboardingView::OnboardingView(TouchSource& source, Scheduler& scheduler, std::function<void(bool)> onFinish,
-    std::optional<double> frozenTime, OnboardingStep step, QWidget* parent)
+OnboardingView::OnboardingView(
+    GuideEngine engine, Scheduler& scheduler, std::optional<double> frozenTime, OnboardingStep step, QWidget* parent)
     : QWidget(parent)
-    , source_(source)
+    , engine_(std::move(engine))
     , scheduler_(scheduler)
-    , onFinish_(std::move(onFinish))
     , frozenTime_(frozenTime)
     , step_(step)
-    , access_(source.access())
+    , access_(engine_.access ? engine_.access() : AccessState {})
 {
     setMinimumSize(smallestWidth, smallestHeight);
     resize(openWidth, openHeight);
@@ -742,31 +740,32 @@ OnboardingView::OnboardingView(TouchSource& source, Scheduler& scheduler, std::f
     dots_ = new StepDots(step_, this);
 
     connect(skip_, &QPushButton::clicked, this, [this] {
-        if (onFinish_)
-            onFinish_(false);
+        if (engine_.finish)
+            engine_.finish(false);
     });
     connect(back_, &QPushButton::clicked, this, [this] { move(-1); });
     connect(primary_, &QPushButton::clicked, this, [this] {
         if (step_ == OnboardingStep::done) {
-            if (onFinish_)
-                onFinish_(true);
+            if (engine_.finish)
+                engine_.finish(true);
         } else {
             move(+1);
         }
     });
     connect(permissionButton_, &QPushButton::clicked, this, [this] {
-        if (openPrivacySettings)
-            openPrivacySettings();
+        if (engine_.openPrivacySettings)
+            engine_.openPrivacySettings();
     });
     connect(frontButton_, &QPushButton::clicked, this, [this] {
-        if (!installExtension)
+        if (!engine_.installExtension)
             return;
-        const std::optional<std::string> problem = installExtension();
+        const std::optional<std::string> problem = engine_.installExtension();
         QMessageBox::information(this, QString(),
             QString::fromStdString(problem ? quorlin::tr(TextKey::extensionInstallFailed, *problem)
                                            : quorlin::tr(TextKey::extensionInstalled)));
     });
-    connect(&source_, &TouchSource::changed, this, &OnboardingView::grantedChanged);
+    if (engine_.follow)
+        engine_.follow(this, [this] { grantedChanged(); });
     showStep();
 }
 
@@ -786,7 +785,7 @@ void OnboardingView::move(int by)
 
 void OnboardingView::grantedChanged()
 {
-    const AccessState access = source_.access();
+    const AccessState access = engine_.access ? engine_.access() : AccessState {};
     if (access == access_)
         return;
     const bool granted = access.ready() && !access_.ready();
@@ -841,10 +840,10 @@ void OnboardingView::showStep()
     title_->setText(text(troubled ? TextKey::onbDoneTroubleTitle : row(step_).title));
     // The last step names the assignments the user has, which the desktop
     // may have moved off its own gestures.
-    body_->setText(step_ == OnboardingStep::done
-            ? QString::fromStdString(doneBody(granted, settings ? settings() : SettingsStore::localizedDefaults()))
-            : text(row(step_).body));
-    if (step_ == OnboardingStep::menuBar && trayShown && !trayShown()) {
+    body_->setText(step_ == OnboardingStep::done ? QString::fromStdString(
+                       doneBody(granted, engine_.settings ? engine_.settings() : SettingsStore::localizedDefaults()))
+                                                 : text(row(step_).body));
+    if (step_ == OnboardingStep::menuBar && engine_.trayShown && !engine_.trayShown()) {
         title_->setText(text(TextKey::onbNoTrayTitle));
         body_->setText(text(TextKey::onbNoTrayBody));
     }
@@ -858,15 +857,15 @@ void OnboardingView::showStep()
     const bool dark = Theme::isDark(*this);
     markColour.setColor(QPalette::WindowText, granted ? (dark ? green : QColor(27, 112, 48)) : Theme::warning.in(dark));
     permissionMark_->setPalette(markColour);
-    permissionButton_->setVisible(!granted && static_cast<bool>(openPrivacySettings));
+    permissionButton_->setVisible(!granted && static_cast<bool>(engine_.openPrivacySettings));
     const std::optional<Workspace::Gap> gap
-        = step_ == OnboardingStep::permission && frontGap ? frontGap() : std::nullopt;
+        = step_ == OnboardingStep::permission && engine_.frontGap ? engine_.frontGap() : std::nullopt;
     const std::string remedy = gap ? frontGapRemedy(*gap) : std::string();
     frontText_->setVisible(gap.has_value());
     if (gap)
         frontText_->setText(
             QString::fromStdString(quorlin::tr(frontGapText(*gap)) + (remedy.empty() ? std::string() : " " + remedy)));
-    frontButton_->setVisible(!remedy.empty() && static_cast<bool>(installExtension));
+    frontButton_->setVisible(!remedy.empty() && static_cast<bool>(engine_.installExtension));
     permissionLine_->setStyleSheet(
         QString("background: %1; border-radius: 14px;").arg(Theme::cardFill.in(*this).name()));
 

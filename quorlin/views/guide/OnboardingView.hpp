@@ -1,6 +1,6 @@
 // The first-run guide: seven steps, each with an animated stage, a title, a
 // body and a row of buttons with step dots. Skip and the last step's button
-// hand over to the host through onFinish; the guide never writes settings.
+// hand over to the host; the guide never writes settings.
 #pragma once
 
 #include <chrono>
@@ -23,10 +23,35 @@ class QTimer;
 
 namespace quorlin {
 
-class TouchSource;
-
 enum class OnboardingStep { welcome, permission, gestures, assign, macUses, menuBar, done };
 inline constexpr int onboardingStepCount = 7;
+
+// What the guide reads of the engine and the shell around it, and what it
+// asks of them. The program builds it over the running engine; the checks and
+// the previews over pretend parts. An empty reading reads as nothing known.
+struct GuideEngine {
+    // What keeps the program from its work now.
+    std::function<AccessState()> access;
+    // Calls `changed` at every change of the access while `context` lives.
+    std::function<void(QObject* context, std::function<void()> changed)> follow;
+    // Why the application in front cannot be known, read when a step shows;
+    // none when it is known. The permission step then says so, with the
+    // extension's install button where that is the remedy.
+    std::function<std::optional<Workspace::Gap>()> frontGap;
+    // Installs the shell extension; gives the problem when it could not.
+    std::function<std::optional<std::string>()> installExtension;
+    // The settings whose assignments the last step names, read when it
+    // shows; the defaults when unset.
+    std::function<Settings()> settings;
+    // Whether the desktop shows the tray icon, read when a step shows; the
+    // panel step tells of the window that stands in for it where not.
+    std::function<bool()> trayShown;
+    // Opens the system's privacy settings; empty where there is no such
+    // pane: the permission line then shows no button.
+    std::function<void()> openPrivacySettings;
+    // Skip (false) or the last step's button (true, open the settings).
+    std::function<void(bool openSettings)> finish;
+};
 
 // The last step's body: the assignments in use in `settings`, each as its
 // gesture and what it does, said to work now when `ready`, else once what
@@ -94,11 +119,8 @@ class OnboardingView : public QWidget {
     Q_OBJECT
 
 public:
-    // `openPrivacySettings` may be empty where there is no settings pane to
-    // open: the permission line then shows no button.
-    OnboardingView(TouchSource& source, Scheduler& scheduler, std::function<void(bool openSettings)> onFinish,
-        std::optional<double> frozenTime = std::nullopt, OnboardingStep step = OnboardingStep::welcome,
-        QWidget* parent = nullptr);
+    OnboardingView(GuideEngine engine, Scheduler& scheduler, std::optional<double> frozenTime = std::nullopt,
+        OnboardingStep step = OnboardingStep::welcome, QWidget* parent = nullptr);
 
     // The size the window opens at where the screen has room, and the
     // smallest it may be made; a lower window scrolls all but the buttons.
@@ -114,19 +136,8 @@ public:
     QPushButton* backButton() const { return back_; }
     QPushButton* skipButton() const { return skip_; }
     QString dotsText() const;
-
-    std::function<void()> openPrivacySettings;
-    // Why the application in front cannot be known, read when a step shows;
-    // none (or empty) when it is known. The permission step then says so,
-    // with the extension's install button where that is the remedy.
-    std::function<std::optional<Workspace::Gap>()> frontGap;
-    std::function<std::optional<std::string>()> installExtension;
-    // The settings whose assignments the last step names, read when it
-    // shows; the defaults when unset.
-    std::function<Settings()> settings;
-    // Whether the desktop shows the tray icon, read when a step shows; the
-    // panel step tells of the window that stands in for it where not.
-    std::function<bool()> trayShown;
+    // What the guide reads, for the tests that change it between steps.
+    GuideEngine& engine() { return engine_; }
     QLabel* frontText() const { return frontText_; }
     QPushButton* frontButton() const { return frontButton_; }
     QLabel* titleText() const { return title_; }
@@ -148,9 +159,8 @@ private:
     void grantedChanged();
     void placeDots();
 
-    TouchSource& source_;
+    GuideEngine engine_;
     Scheduler& scheduler_;
-    std::function<void(bool)> onFinish_;
     std::optional<double> frozenTime_;
     OnboardingStep step_;
     AccessState access_;

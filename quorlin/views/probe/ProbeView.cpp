@@ -57,7 +57,7 @@ QFont monospacedDigits(QFont font)
 // The five finger chips: a count already seen is filled with the accent.
 class FingerChips : public QWidget {
 public:
-    explicit FingerChips(ProbeModel& model, QWidget* parent)
+    explicit FingerChips(const ProbeModel& model, QWidget* parent)
         : QWidget(parent)
         , model_(model)
     {
@@ -88,7 +88,7 @@ protected:
     }
 
 private:
-    ProbeModel& model_;
+    const ProbeModel& model_;
 };
 
 // A check or a cross in a filled circle, for the accessibility row.
@@ -175,7 +175,7 @@ QString clockText(const std::optional<std::chrono::system_clock::time_point>& da
     return QString::fromLatin1(text, static_cast<qsizetype>(length));
 }
 
-PadView::PadView(ProbeModel& model, QWidget* parent)
+PadView::PadView(const ProbeModel& model, QWidget* parent)
     : QWidget(parent)
     , model_(model)
 {
@@ -265,10 +265,10 @@ void ProbeView::resizeEvent(QResizeEvent* event)
     backdrop_->setGeometry(rect());
 }
 
-ProbeView::ProbeView(ProbeModel& model, std::function<void()> revealLog, QWidget* parent)
+ProbeView::ProbeView(ProbeEngine engine, QWidget* parent)
     : QWidget(parent)
-    , model_(model)
-    , revealLog_(std::move(revealLog))
+    , engine_(std::move(engine))
+    , model_(engine_.probe)
 {
     setMinimumSize(smallestWidth, smallestHeight);
     resize(openWidth, openHeight);
@@ -398,15 +398,20 @@ ProbeView::ProbeView(ProbeModel& model, std::function<void()> revealLog, QWidget
         details_->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
         detailRows_->setVisible(open);
     });
-    connect(save_, &QPushButton::clicked, this, [this] { model_.saveRecording(); });
-    connect(revealButton, &QPushButton::clicked, this, [this] {
-        if (revealLog_)
-            revealLog_();
+    connect(save_, &QPushButton::clicked, this, [this] {
+        if (engine_.saveRecording)
+            engine_.saveRecording();
     });
-    connect(reset, &QPushButton::clicked, this, [this] { model_.resetCounts(); });
-    model_.emptySaveText = [] { return quorlin::tr(TextKey::probeSaveEmpty); };
-    connect(&model_, &ProbeModel::changed, this, &ProbeView::refresh);
-    connect(&model_.source(), &TouchSource::changed, this, &ProbeView::refresh);
+    connect(revealButton, &QPushButton::clicked, this, [this] {
+        if (engine_.revealLog)
+            engine_.revealLog();
+    });
+    connect(reset, &QPushButton::clicked, this, [this] {
+        if (engine_.resetCounts)
+            engine_.resetCounts();
+    });
+    if (engine_.follow)
+        engine_.follow(this, [this] { refresh(); });
     refresh();
 }
 

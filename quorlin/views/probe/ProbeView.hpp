@@ -2,7 +2,7 @@
 // finger counts seen, the permissions and the tap in use, the newest
 // gestures, the diagnostic counters, and buttons that save a recording,
 // reveal the probe log and reset the gesture counts. It only reads the
-// touch-check model, apart from those three buttons.
+// touch-check model, and asks for those three things.
 #pragma once
 
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include <QObject>
 #include <QWidget>
 
 #include "quorlin/views/common/TrackpadSlab.hpp"
@@ -24,6 +25,28 @@ namespace quorlin {
 
 class ProbeModel;
 
+// What the touch-check window reads of the engine and asks of it. The
+// program builds it over the running engine; the checks over a model of
+// their own.
+struct ProbeEngine {
+    explicit ProbeEngine(const ProbeModel& model)
+        : probe(model)
+    {
+    }
+
+    // The touch check's figures and the touch source they come from, read
+    // only; the model must outlive the window.
+    const ProbeModel& probe;
+    // Calls `changed` at every change of the figures or of the touch source
+    // while `context` lives.
+    std::function<void(QObject* context, std::function<void()> changed)> follow;
+    std::function<void()> saveRecording;
+    std::function<void()> resetCounts;
+    // Shows the probe log selected in the desktop's file manager; the window
+    // itself never calls the platform layer.
+    std::function<void()> revealLog;
+};
+
 // "HH:mm:ss" of the local time, or "—" for no date.
 QString clockText(const std::optional<std::chrono::system_clock::time_point>& date);
 
@@ -31,7 +54,7 @@ class PadView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit PadView(ProbeModel& model, QWidget* parent = nullptr);
+    explicit PadView(const ProbeModel& model, QWidget* parent = nullptr);
     // The pad's rectangle inside the widget, and points per millimetre.
     QRectF padRect() const;
     double scale() const;
@@ -40,7 +63,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    ProbeModel& model_;
+    const ProbeModel& model_;
     SlabPicture slab_;
 };
 
@@ -48,9 +71,7 @@ class ProbeView : public QWidget {
     Q_OBJECT
 
 public:
-    // `revealLog` shows the probe log selected in the desktop's file
-    // manager; the window itself never calls the platform layer.
-    ProbeView(ProbeModel& model, std::function<void()> revealLog, QWidget* parent = nullptr);
+    explicit ProbeView(ProbeEngine engine, QWidget* parent = nullptr);
 
     // The size the window opens at where the screen has room, and the
     // smallest it may be made.
@@ -73,9 +94,9 @@ protected:
 private:
     void refresh();
 
-    ProbeModel& model_;
+    ProbeEngine engine_;
+    const ProbeModel& model_;
     QWidget* backdrop_ = nullptr;
-    std::function<void()> revealLog_;
     PadView* pad_ = nullptr;
     QWidget* chips_ = nullptr;
     QLabel* accessibility_ = nullptr;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QImage>
@@ -34,6 +36,19 @@ namespace quorlin::GuideCheck {
 namespace {
 
 using namespace GuideMotion;
+
+// The guide over a touch source alone: what keeps the program from its work
+// and its changes, and the host's handover; nothing else is known.
+GuideEngine over(TouchSource& source, std::function<void(bool)> finish = {})
+{
+    GuideEngine engine;
+    engine.access = [&source] { return source.access(); };
+    engine.follow = [&source](QObject* context, std::function<void()> changed) {
+        QObject::connect(&source, &TouchSource::changed, context, std::move(changed));
+    };
+    engine.finish = std::move(finish);
+    return engine;
+}
 
 bool near(double a, double b, double within = 1e-3)
 {
@@ -140,8 +155,7 @@ bool guideWalk()
     PretendClock clock;
     TouchSource source(input, power, posting, clock);
     std::vector<bool> finished;
-    OnboardingView view(
-        source, clock, [&](bool open) { finished.push_back(open); }, 0.6);
+    OnboardingView view(over(source, [&](bool open) { finished.push_back(open); }), clock, 0.6);
     const auto pressReturn = [&] {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(&view, &press);
@@ -176,7 +190,7 @@ bool grantMovesOn()
     posting.answer = false;
     TouchSource source(input, power, posting, clock);
     source.refreshPermissions(false);
-    OnboardingView view(source, clock, nullptr, 0.6, OnboardingStep::permission);
+    OnboardingView view(over(source), clock, 0.6, OnboardingStep::permission);
     posting.answer = true;
     source.refreshPermissions(false);
     clock.advance(0.8);
@@ -221,10 +235,10 @@ bool frontGapStep()
         PretendPostingAccess posting;
         PretendClock clock;
         TouchSource source(input, power, posting, clock);
-        OnboardingView view(source, clock, nullptr, 0.6);
-        view.frontGap = [&row] { return row.gap; };
+        OnboardingView view(over(source), clock, 0.6);
+        view.engine().frontGap = [&row] { return row.gap; };
         if (row.installer)
-            view.installExtension = [] { return std::optional<std::string>(); };
+            view.engine().installExtension = [] { return std::optional<std::string>(); };
         view.move(0);
         const bool welcomeQuiet
             = expect(!view.frontText()->isVisibleTo(&view) && !view.frontButton()->isVisibleTo(&view),
@@ -395,9 +409,9 @@ bool lastStepNamesTheAssignments()
     PretendPostingAccess posting;
     PretendClock clock;
     TouchSource source(input, power, posting, clock);
-    OnboardingView view(source, clock, nullptr, 2.0, OnboardingStep::menuBar);
+    OnboardingView view(over(source), clock, 2.0, OnboardingStep::menuBar);
     Settings shown = swipesOn(5);
-    view.settings = [&shown] { return shown; };
+    view.engine().settings = [&shown] { return shown; };
     view.move(1);
     const bool ready = source.access().ready();
     return expectEqual("the last step's body", doneBody(ready, shown), view.bodyText()->text().toStdString())

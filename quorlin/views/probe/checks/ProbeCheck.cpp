@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -389,7 +391,13 @@ bool windowShowsTheModel()
     for (int i = 0; i < 4; ++i)
         more.push_back(RecognizedGesture(Gesture::tap(2), 0, 1));
     rig.model.noteGesture(more);
-    ProbeView view(rig.model, nullptr);
+    // The window over the rig's model; the case asks the model itself.
+    ProbeEngine reads(rig.model);
+    reads.follow = [&rig](QObject* context, std::function<void()> changed) {
+        QObject::connect(&rig.model, &ProbeModel::changed, context, changed);
+        QObject::connect(&rig.source, &TouchSource::changed, context, std::move(changed));
+    };
+    ProbeView view(std::move(reads));
     view.detailsButton()->setChecked(true);
     const bool shown = expectEqual("size", QSize(900, 600), view.size())
         && expectEqual("double taps", QString("10"), view.detailValue(text(TextKey::probeDoubleTaps)))

@@ -1,7 +1,6 @@
 #include "quorlin/views/settings/cards/SuggestionList.hpp"
 
 #include <QEnterEvent>
-#include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -220,6 +219,8 @@ SuggestionRow::SuggestionRow(
     row_->addWidget(keycap_);
     plus_ = new QLabel;
     row_->addWidget(plus_);
+    // Under the words the keycap follows the name, above the badges.
+    placement_ = BesideOrBelow(keycap_, { .row = row_, .rowBefore = plus_, .column = words_, .columnAfter = name_ });
     setHovering(false);
 
     if (usedBy) {
@@ -253,12 +254,8 @@ bool SuggestionRow::wantsKeycapBelow(int width) const
 {
     // The words want their badges on one line and a few words of the name
     // on each of its lines.
-    const QFontMetrics metrics(name_->font());
-    int longestWord = 0;
-    for (const QString& word : name_->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        longestWord = std::max(longestWord, metrics.horizontalAdvance(word));
     constexpr int fewWords = 100;
-    int needs = std::min(metrics.horizontalAdvance(name_->text()), std::max(longestWord, fewWords));
+    int needs = BesideOrBelow::wordsNeed(*name_, fewWords);
     if (badgeLine_)
         needs = std::max(needs, badgeLine_->sizeHint().width());
     return width - besideRoom() < needs;
@@ -266,24 +263,15 @@ bool SuggestionRow::wantsKeycapBelow(int width) const
 
 void SuggestionRow::placeKeycap(bool below)
 {
-    if (below == below_)
-        return;
-    below_ = below;
-    if (below) {
-        row_->removeWidget(keycap_);
-        words_->insertWidget(1, keycap_, 0, Qt::AlignLeading);
-    } else {
-        words_->removeWidget(keycap_);
-        row_->insertWidget(row_->count() - 1, keycap_);
-    }
-    updateGeometry();
+    if (placement_.place(below))
+        updateGeometry();
 }
 
 QSize SuggestionRow::minimumSizeHint() const
 {
     // The narrowest row has its keycap under the name.
     QSize size = QWidget::minimumSizeHint();
-    if (!below_) {
+    if (!placement_.below()) {
         const int keycap = keycap_->sizeHint().width();
         size.rwidth() += std::max(0, keycap - words_->minimumSize().width()) - keycap - row_->spacing();
     }

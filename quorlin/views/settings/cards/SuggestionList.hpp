@@ -18,6 +18,7 @@ class QVBoxLayout;
 
 #include "QuorlinCore/Approvals/Suggestions.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
+#include "quorlin/views/common/BesideOrBelow.hpp"
 
 namespace quorlin {
 
@@ -60,7 +61,7 @@ public:
     bool hovering() const { return hovering_; }
     // Whether the shortcut's keycap stands under the name: it does when
     // beside it the words would have too little room.
-    bool keycapBelow() const { return below_; }
+    bool keycapBelow() const { return placement_.below(); }
 
     QSize minimumSizeHint() const override;
 
@@ -88,7 +89,7 @@ private:
     QWidget* keycap_ = nullptr;
     QHBoxLayout* row_ = nullptr;
     QVBoxLayout* words_ = nullptr;
-    bool below_ = false;
+    BesideOrBelow placement_;
 };
 
 // Draws nothing at all when there are no offers.

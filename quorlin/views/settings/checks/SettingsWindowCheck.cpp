@@ -234,6 +234,12 @@ struct PretendStore {
     }
 };
 
+// The loop turns once for the model: its queued decision runs.
+void runTurn(WindowModel& model)
+{
+    QCoreApplication::sendPostedEvents(&model);
+}
+
 void draftCases(CheckList& list)
 {
     list.add(
@@ -245,7 +251,9 @@ void draftCases(CheckList& list)
                 assignmentOf(Gesture::tap(3)), assignmentOf(Gesture::tap(4)),
                 assignmentOf(Gesture::swipe(3, SwipeDirection::up)) };
             PretendClock clock(100);
-            SettingsWindow window(store.link(), WindowEngine {}, clock);
+            WindowEngine engine;
+            engine.store = store.link();
+            SettingsWindow window(std::move(engine), clock);
             window.refresh();
             const auto shown = [&window]() -> std::string {
                 for (const QWidget* button : window.findChildren<QWidget*>(QStringLiteral("sidebarSection"))) {
@@ -285,7 +293,7 @@ void draftCases(CheckList& list)
         list.back().note = "two";
         assignments.set(list);
         const std::size_t savedBeforeRun = store.saves.size();
-        clock.advance(0.01);
+        runTurn(model);
         return expectEqual("saves before the queue runs", std::size_t { 0 }, savedBeforeRun)
             && expectEqual("saves", std::size_t { 1 }, store.saves.size())
             && expect(store.saves.front().first == model.draft(), "the save is not the newest draft")
@@ -300,7 +308,7 @@ void draftCases(CheckList& list)
         edited.assignments.push_back(assignmentOf(Gesture::tap(4)));
         model.edit(edited);
         model.edit(store.settings);
-        clock.advance(0.01);
+        runTurn(model);
         return expectEqual("saves", std::size_t { 0 }, store.saves.size());
     });
     list.add(
@@ -313,13 +321,13 @@ void draftCases(CheckList& list)
             Settings edited = model.draft();
             edited.assignments.push_back(assignmentOf(Gesture::tap(4)));
             model.edit(edited);
-            clock.advance(0.01);
+            runTurn(model);
             const bool showsStore = model.draft() == store.settings && model.sync().revision == 2;
             const std::size_t dropped = store.saves.size();
             Settings next = model.draft();
             next.assignments.push_back(assignmentOf(Gesture::tap(5)));
             model.edit(next);
-            clock.advance(0.01);
+            runTurn(model);
             return expect(showsStore, "the window does not show the store's settings")
                 && expectEqual("saves of the dropped edit", std::size_t { 0 }, dropped)
                 && expectEqual("saves after", std::size_t { 1 }, store.saves.size());

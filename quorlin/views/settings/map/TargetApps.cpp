@@ -17,7 +17,6 @@
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/text/Localization.hpp"
-#include "quorlin/views/common/QueuedOnce.hpp"
 #include "quorlin/views/common/TabChain.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/cards/GroupEditor.hpp"
@@ -326,7 +325,7 @@ TargetApps::TargetApps(TargetStrip::Inputs inputs, Scheduler& scheduler, AppLook
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { placeEdges(); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeEdges(); });
 
-    strip_.onChange = [this] { stateChanged(); };
+    connect(&strip_, &TargetStrip::changed, this, &TargetApps::stateChanged);
     refresh();
 }
 
@@ -353,7 +352,7 @@ void TargetApps::page(bool towardsStart)
 
 TargetApps::~TargetApps()
 {
-    strip_.onChange = nullptr;
+    disconnect(&strip_, nullptr, this, nullptr);
     if (popup_)
         delete popup_.data();
 }

@@ -13,12 +13,6 @@ TargetStrip::TargetStrip(Inputs inputs, Scheduler& scheduler)
 {
 }
 
-void TargetStrip::changed()
-{
-    if (onChange)
-        onChange();
-}
-
 bool TargetStrip::allIsOn() const
 {
     return !inputs_.scope.get().has_value();
@@ -69,7 +63,7 @@ void TargetStrip::removeMissing(const std::string& bundleID)
         return;
     }
     removalCandidate_ = bundleID;
-    changed();
+    emit changed();
 }
 
 std::size_t TargetStrip::candidateUses() const
@@ -82,13 +76,13 @@ void TargetStrip::confirmRemoval()
     const std::optional<std::string> candidate = std::exchange(removalCandidate_, std::nullopt);
     if (candidate)
         inputs_.remove(*candidate);
-    changed();
+    emit changed();
 }
 
 void TargetStrip::cancelRemoval()
 {
     removalCandidate_.reset();
-    changed();
+    emit changed();
 }
 
 bool TargetStrip::canAddGroup() const
@@ -100,8 +94,8 @@ void TargetStrip::newGroup()
 {
     std::vector<AppGroup> groups = inputs_.groups.get();
     const std::string name = TargetAppList::newGroupName(
-        tr(TextKey::groupsNewName), [](int n) { return tr(TextKey::groupsNumberedName, static_cast<std::int64_t>(n)); },
-        groups);
+        quorlin::tr(TextKey::groupsNewName),
+        [](int n) { return quorlin::tr(TextKey::groupsNumberedName, static_cast<std::int64_t>(n)); }, groups);
     const std::string id = AppGroup::newID();
     groups.push_back(AppGroup { id, name, {} });
     inputs_.groups.set(std::move(groups));
@@ -109,7 +103,7 @@ void TargetStrip::newGroup()
     opening_ = id;
     // Cancelled with the strip: the editor of a strip that is gone never opens.
     openingTimer_ = Timer(scheduler_, scheduler_.once(openingDelaySeconds, 0.02, [this, id] { openingWaited(id); }));
-    changed();
+    emit changed();
 }
 
 void TargetStrip::openingWaited(const std::string& groupID)
@@ -118,7 +112,7 @@ void TargetStrip::openingWaited(const std::string& groupID)
     if (opening_ == groupID && groupIsOn(groupID))
         editing_ = groupID;
     opening_.reset();
-    changed();
+    emit changed();
 }
 
 void TargetStrip::deleteGroup(const std::string& groupID)
@@ -128,7 +122,7 @@ void TargetStrip::deleteGroup(const std::string& groupID)
     std::erase_if(groups, [&](const AppGroup& group) { return group.id == groupID; });
     inputs_.groups.set(std::move(groups));
     selectAll();
-    changed();
+    emit changed();
 }
 
 Binding<AppGroup> TargetStrip::binding(const std::string& groupID) const
@@ -162,7 +156,7 @@ void TargetStrip::setEditing(std::optional<std::string> groupID)
     if (editing_ == groupID)
         return;
     editing_ = std::move(groupID);
-    changed();
+    emit changed();
 }
 
 } // namespace quorlin

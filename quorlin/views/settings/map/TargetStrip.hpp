@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <QObject>
+
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "QuorlinCore/Settings/TargetApps.hpp"
 #include "quorlin/platform/Scheduler.hpp"
@@ -18,7 +20,9 @@
 
 namespace quorlin {
 
-class TargetStrip {
+class TargetStrip final : public QObject {
+    Q_OBJECT
+
 public:
     // A new group's editor opens this long after the group appeared.
     static constexpr double openingDelaySeconds = 0.25;
@@ -70,11 +74,11 @@ public:
     void setEditing(std::optional<std::string> groupID);
     const std::optional<std::string>& opening() const { return opening_; }
 
-    // Told after every change of the strip's own state.
-    std::function<void()> onChange;
+signals:
+    // After every change of the strip's own state.
+    void changed();
 
 private:
-    void changed();
     void openingWaited(const std::string& groupID);
 
     Inputs inputs_;

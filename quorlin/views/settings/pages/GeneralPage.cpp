@@ -13,12 +13,12 @@
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "QuorlinCore/Settings/SettingsGuide.hpp"
+#include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/platform/Updates.hpp"
 #include "quorlin/settings/SettingsCommands.hpp"
 #include "quorlin/text/LanguageChoices.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Card.hpp"
-#include "quorlin/views/common/QueuedOnce.hpp"
 #include "quorlin/views/common/RowDivider.hpp"
 #include "quorlin/views/common/SectionLabel.hpp"
 #include "quorlin/views/common/SettingsRow.hpp"
@@ -83,12 +83,6 @@ GeneralModel::GeneralModel(GeneralServices services, Scheduler& scheduler, bool 
     refreshLogin();
 }
 
-void GeneralModel::changed()
-{
-    if (onChange)
-        onChange();
-}
-
 void GeneralModel::refreshLogin()
 {
     const LoginItem::Status status = services_.loginStatus ? services_.loginStatus() : LoginItem::Status::notRegistered;
@@ -108,7 +102,7 @@ void GeneralModel::toggleLogin(bool on)
         loginFailed_ = true;
     }
     refreshLogin();
-    changed();
+    emit changed();
 }
 
 std::string GeneralModel::shownPath() const
@@ -128,10 +122,10 @@ void GeneralModel::copyGuide()
     copiedTimer_ = Timer(scheduler_, scheduler_.once(copiedSeconds, 0, [this, n] {
         if (copies_ == n) {
             copied_ = false;
-            changed();
+            emit changed();
         }
     }));
-    changed();
+    emit changed();
 }
 
 // --- The language menu -------------------------------------------------------
@@ -256,7 +250,7 @@ GeneralPage::GeneralPage(
     // Redraws on the next turn of the event loop, never from inside the
     // click or change that asked for it.
     queueRefresh_ = queuedOnce(this, [this] { refresh(); });
-    model_.onChange = queueRefresh_;
+    connect(&model_, &GeneralModel::changed, this, queueRefresh_);
     if (model_.services().updates) {
         connect(model_.services().updates, &AppUpdates::changed, this, [this] { refresh(); });
         model_.services().updates->syncChecksAutomatically();
@@ -266,7 +260,7 @@ GeneralPage::GeneralPage(
 
 GeneralPage::~GeneralPage()
 {
-    model_.onChange = nullptr;
+    disconnect(&model_, nullptr, this, nullptr);
 }
 
 void GeneralPage::showEvent(QShowEvent* event)

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include <QObject>
+
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/engine/AccessState.hpp"
 #include "quorlin/platform/LoginItem.hpp"
@@ -53,7 +55,9 @@ struct GeneralServices {
 };
 
 // The page's state and decisions, without widgets.
-class GeneralModel {
+class GeneralModel final : public QObject {
+    Q_OBJECT
+
 public:
     // The guide reads "Copied" this long after the latest click.
     static constexpr double copiedSeconds = 2.0;
@@ -76,12 +80,11 @@ public:
 
     GeneralServices& services() { return services_; }
 
-    // Told after every change of the page's own state.
-    std::function<void()> onChange;
-
-private:
+signals:
+    // After every change of the page's own state.
     void changed();
 
+private:
     GeneralServices services_;
     Scheduler& scheduler_;
     bool loginOn_ = false;

@@ -58,12 +58,6 @@ ShapesModel::ShapesModel(
 {
 }
 
-void ShapesModel::changed()
-{
-    if (onChange)
-        onChange();
-}
-
 bool ShapesModel::waitsForSample(std::string_view id) const
 {
     if (!waiting_)
@@ -106,7 +100,7 @@ void ShapesModel::setSelection(std::optional<std::string> id)
             stopCapture();
         }
     }
-    changed();
+    emit changed();
 }
 
 void ShapesModel::stopCapture()
@@ -141,14 +135,14 @@ void ShapesModel::addShape()
     const std::int64_t n = static_cast<std::int64_t>(drawing.shapes.size()) + 1;
     Shape shape;
     shape.id = Shape::newID();
-    shape.name = tr(K::shapesDefaultName, n);
+    shape.name = quorlin::tr(K::shapesDefaultName, n);
     const std::string id = shape.id;
     drawing.shapes.push_back(std::move(shape));
     drawing_.set(std::move(drawing));
     selection_ = id;
     message_.reset();
     startCapture(Sample { id });
-    changed();
+    emit changed();
 }
 
 bool ShapesModel::canAddSample() const
@@ -164,7 +158,7 @@ void ShapesModel::startSample()
         return;
     message_.reset();
     startCapture(Sample { shape->id });
-    changed();
+    emit changed();
 }
 
 void ShapesModel::sampleIntake(const std::string& id, const Stroke& stroke)
@@ -172,8 +166,8 @@ void ShapesModel::sampleIntake(const std::string& id, const Stroke& stroke)
     waiting_.reset();
     const std::optional<Stroke> normalized = ShapeMatcher::normalize(stroke);
     if (!normalized) {
-        message_ = tr(K::shapesTooShort);
-        changed();
+        message_ = quorlin::tr(K::shapesTooShort);
+        emit changed();
         return;
     }
     DrawingSettings drawing = drawing_.get();
@@ -182,9 +176,9 @@ void ShapesModel::sampleIntake(const std::string& id, const Stroke& stroke)
     if (found != drawing.shapes.end() && found->samples.size() < Shape::maxSamples) {
         found->samples.push_back(*normalized);
         drawing_.set(std::move(drawing));
-        message_ = tr(K::shapesAdded);
+        message_ = quorlin::tr(K::shapesAdded);
     }
-    changed();
+    emit changed();
 }
 
 bool ShapesModel::canTry() const
@@ -202,15 +196,15 @@ void ShapesModel::startTry()
     lastTryScore_.reset();
     lastTryMatched_.reset();
     startCapture(TryDrawing {});
-    changed();
+    emit changed();
 }
 
 void ShapesModel::tryIntake(const Stroke& stroke)
 {
     waiting_.reset();
     if (!ShapeMatcher::normalize(stroke)) {
-        tryResult_ = tr(K::shapesTooShort);
-        changed();
+        tryResult_ = quorlin::tr(K::shapesTooShort);
+        emit changed();
         return;
     }
     const DrawingSettings drawing = drawing_.get();
@@ -221,20 +215,20 @@ void ShapesModel::tryIntake(const Stroke& stroke)
     lastTryScore_ = best ? std::optional<double>(best->score) : std::nullopt;
     lastTryMatched_ = recognition.shapeID.has_value();
     if (recognition.shapeID)
-        tryResult_
-            = "\u2713 " + tr(K::shapesMatched, displayName(*recognition.shapeID), percentText(best ? best->score : 0));
+        tryResult_ = "\u2713 "
+            + quorlin::tr(K::shapesMatched, displayName(*recognition.shapeID), percentText(best ? best->score : 0));
     else if (best)
         tryResult_ = shapeMatchText(displayName(best->shapeID), best->score);
     else
         tryResult_ = shapeMatchText(std::nullopt, 0);
-    changed();
+    emit changed();
 }
 
 void ShapesModel::cancelWait()
 {
     waiting_.reset();
     stopCapture();
-    changed();
+    emit changed();
 }
 
 void ShapesModel::captureEnded()
@@ -242,7 +236,7 @@ void ShapesModel::captureEnded()
     if (!waiting_)
         return;
     waiting_.reset();
-    changed();
+    emit changed();
 }
 
 void ShapesModel::removeSample(std::size_t index)
@@ -256,7 +250,7 @@ void ShapesModel::removeSample(std::size_t index)
                 return;
             shape.samples.erase(shape.samples.begin() + static_cast<std::ptrdiff_t>(index));
             drawing_.set(std::move(drawing));
-            changed();
+            emit changed();
             return;
         }
 }
@@ -292,7 +286,7 @@ void ShapesModel::requestDelete()
     const std::string id = *selection_;
     if (uses(id) > 0) {
         removalCandidate_ = id;
-        changed();
+        emit changed();
         return;
     }
     deleteShape(id);
@@ -305,13 +299,13 @@ void ShapesModel::confirmDelete()
     const std::string id = *removalCandidate_;
     deleteShape(id);
     removalCandidate_.reset();
-    changed();
+    emit changed();
 }
 
 void ShapesModel::cancelDelete()
 {
     removalCandidate_.reset();
-    changed();
+    emit changed();
 }
 
 void ShapesModel::deleteShape(const std::string& id)
@@ -337,7 +331,7 @@ void ShapesModel::deleteShape(const std::string& id)
     else
         selection_ = drawing.shapes[std::min(i, drawing.shapes.size() - 1)].id;
     drawing_.set(std::move(drawing));
-    changed();
+    emit changed();
 }
 
 std::string ShapesModel::displayName(std::string_view id) const

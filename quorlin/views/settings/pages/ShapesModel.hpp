@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include <QObject>
+
 #include "QuorlinCore/Gestures/Shape.hpp"
 #include "QuorlinCore/Gestures/ShapeMatcher.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
@@ -30,7 +32,9 @@ struct DrawingCapture {
     std::function<std::optional<std::string>()> unread;
 };
 
-class ShapesModel {
+class ShapesModel final : public QObject {
+    Q_OBJECT
+
 public:
     struct Sample {
         std::string shapeID;
@@ -97,11 +101,11 @@ public:
     // A shape the direct mode cannot use: the header says so.
     bool notUsableDirect(const Shape& shape) const;
 
-    // Told after every change of the page's own state.
-    std::function<void()> onChange;
+signals:
+    // After every change of the page's own state.
+    void changed();
 
 private:
-    void changed();
     void stopCapture();
     void startCapture(Waiting waiting);
     void deleteShape(const std::string& id);

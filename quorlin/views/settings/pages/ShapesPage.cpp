@@ -19,7 +19,6 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Card.hpp"
-#include "quorlin/views/common/QueuedOnce.hpp"
 #include "quorlin/views/common/RowDivider.hpp"
 #include "quorlin/views/common/SectionLabel.hpp"
 #include "quorlin/views/common/SettingsRow.hpp"
@@ -412,13 +411,13 @@ ShapesPage::ShapesPage(Binding<DrawingSettings> drawing, Binding<std::vector<Ass
     row->addWidget(detailBox, 1);
     column->addLayout(row, 1);
 
-    model_.onChange = queuedOnce(this, [this] { refresh(); });
+    connect(&model_, &ShapesModel::changed, this, queuedOnce(this, [this] { refresh(); }));
     refresh();
 }
 
 ShapesPage::~ShapesPage()
 {
-    model_.onChange = nullptr;
+    disconnect(&model_, nullptr, this, nullptr);
     // A stroke drawn after the page went would reach a page that is gone.
     if (model_.waiting())
         model_.cancelWait();

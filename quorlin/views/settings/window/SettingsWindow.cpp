@@ -15,6 +15,7 @@
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "quorlin/platform/AppNames.hpp"
+#include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/platform/pretend/PretendAppCatalog.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
@@ -22,7 +23,6 @@
 #include "quorlin/views/common/Card.hpp"
 #include "quorlin/views/common/GestureGlyph.hpp"
 #include "quorlin/views/common/HelpMark.hpp"
-#include "quorlin/views/common/QueuedOnce.hpp"
 #include "quorlin/views/common/RowDivider.hpp"
 #include "quorlin/views/common/SectionLabel.hpp"
 #include "quorlin/views/common/Theme.hpp"
@@ -163,11 +163,11 @@ QFont sized(int pixels, QFont::Weight weight = QFont::Normal)
 
 } // namespace
 
-SettingsWindow::SettingsWindow(WindowStore store, WindowEngine engine, Scheduler& scheduler, QWidget* parent)
+SettingsWindow::SettingsWindow(WindowEngine engine, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
     , engine_(std::move(engine))
     , scheduler_(scheduler)
-    , model_(std::move(store), scheduler)
+    , model_(engine_.store, scheduler)
 {
     setMinimumSize(smallestWidth, smallestHeight);
     resize(contentWidth, contentHeight);
@@ -265,24 +265,30 @@ SettingsWindow::SettingsWindow(WindowStore store, WindowEngine engine, Scheduler
     };
 
     // Redraws once after a burst of changes, from the newest state.
-    model_.onChange = queuedOnce(this, [this] { refresh(); });
+    connect(&model_, &WindowModel::changed, this, queuedOnce(this, [this] { refresh(); }));
     // Parts take their colours when they are made: a new look makes them again,
     // after the control that chose it has finished its click.
     redrawForLook_ = queuedOnce(this, [this] {
         shownSection_.reset();
         refresh();
     });
-    model_.stopRecording = [] { ShortcutRecorder::stopRecording(); };
-    model_.stopCapturing = [this] {
+    connect(&model_, &WindowModel::recordingShouldStop, this, [] { ShortcutRecorder::stopRecording(); });
+    connect(&model_, &WindowModel::captureShouldStop, this, [this] {
         if (engine_.isCapturing && engine_.isCapturing())
             engine_.stopCapturing();
-    };
+    });
     refresh();
+    // The window is each follower's context: none outlives it.
+    if (engine_.follow)
+        engine_.follow(this,
+            { .changed = [this] { refresh(); },
+                .storeReread = [this] { model_.storeRevisionChanged(); },
+                .recognised = [this](const Gesture& gesture) { model_.recognised(gesture); } });
 }
 
 SettingsWindow::~SettingsWindow()
 {
-    model_.onChange = nullptr;
+    disconnect(&model_, nullptr, this, nullptr);
     ShortcutRecorder::stopRecording();
     if (engine_.isCapturing && engine_.isCapturing() && engine_.stopCapturing)
         engine_.stopCapturing();

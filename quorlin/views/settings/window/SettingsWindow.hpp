@@ -29,6 +29,21 @@ class TargetApps;
 
 // What the window reads of the engine and asks of it.
 struct WindowEngine {
+    // What the window's model reads of the settings store and saves through it.
+    WindowStore store;
+    // What the window hears of the engine while it lives.
+    struct Followers {
+        // The status, pause, try mode, the capture, the settings or the
+        // history changed.
+        std::function<void()> changed;
+        // The store read the settings file again.
+        std::function<void()> storeReread;
+        // A gesture was recognised: a new newest history entry, told before
+        // `changed`; the entry there when the window opened is not new.
+        std::function<void(const Gesture&)> recognised;
+    };
+    // Calls the followers at every change while `context` lives.
+    std::function<void(QObject* context, Followers followers)> follow;
     std::function<std::string()> statusText;
     std::function<bool()> needsAttention;
     std::function<bool()> paused;
@@ -70,7 +85,7 @@ public:
     // Below this width the sidebar shows its symbols only.
     static constexpr int narrowWidth = 990;
 
-    SettingsWindow(WindowStore store, WindowEngine engine, Scheduler& scheduler, QWidget* parent = nullptr);
+    SettingsWindow(WindowEngine engine, Scheduler& scheduler, QWidget* parent = nullptr);
     ~SettingsWindow() override;
 
     WindowModel& model() { return model_; }
