@@ -287,7 +287,8 @@ void Stage::card(double x, double y, const Gesture& gesture, std::optional<QStri
     painter.setPen(Theme::textColour(widget));
     const QString shownName = QFontMetrics(font).elidedText(name, Qt::ElideRight, int(nameArea.width()));
     painter.drawText(nameArea, Qt::AlignLeft | Qt::AlignVCenter, shownName);
-    fitted.push_back({ name.toStdString(), shownName != name });
+    const QRectF shown = painter.transform().mapRect(box);
+    fitted.push_back({ name.toStdString(), shownName != name, { shownName.toStdString() }, shown });
     painter.setFont(caption);
     const QRectF lower = box.adjusted(8, 23, -8, -5);
     if (keys) {
@@ -309,7 +310,7 @@ void Stage::card(double x, double y, const Gesture& gesture, std::optional<QStri
         painter.setPen(Theme::textColour(widget, Theme::secondaryOpacity));
         const QString shownWords = QFontMetrics(caption).elidedText(words, Qt::ElideRight, int(lower.width()));
         painter.drawText(lower, Qt::AlignLeft | Qt::AlignVCenter, shownWords);
-        fitted.push_back({ words.toStdString(), shownWords != words });
+        fitted.push_back({ words.toStdString(), shownWords != words, { shownWords.toStdString() }, shown });
     }
     painter.restore();
 }

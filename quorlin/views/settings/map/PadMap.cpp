@@ -60,6 +60,14 @@ Wrapped wrapped(const QFont& font, const QString& text, double width, int most)
     return result;
 }
 
+std::vector<std::string> lineTexts(const QStringList& drawn)
+{
+    std::vector<std::string> lines;
+    for (const QString& line : drawn)
+        lines.push_back(line.toStdString());
+    return lines;
+}
+
 void drawLines(QPainter& painter, const QRectF& box, const QStringList& lines, double lineHeight)
 {
     for (qsizetype i = 0; i < lines.size(); ++i)
@@ -263,8 +271,8 @@ void PadMap::paintEvent(QPaintEvent* event)
             = glyphRow + double(title.lines.size()) * titleLine + 1 + double(second.lines.size()) * captionLine;
         const double grow = std::max(0.0, textHeight + 2 * textPadding - rect.height());
         rect.adjust(0, -grow / 2, 0, grow / 2);
-        fitted.push_back({ look.title.toStdString(), title.cut });
-        fitted.push_back({ look.second.toStdString(), second.cut });
+        fitted.push_back({ look.title.toStdString(), title.cut, lineTexts(title.lines), rect });
+        fitted.push_back({ look.second.toStdString(), second.cut, lineTexts(second.lines), rect });
         painter.save();
         if (look.dimmed)
             painter.setOpacity(0.6);
