@@ -70,8 +70,11 @@ Broken broken(const QString& text, const QFont& font, double width, int most, co
         // The narrowest width that still needs no more lines: the greedy
         // breaking fills the first lines and leaves the rest to the last.
         // Never narrower than the widest piece between breaks, which would
-        // break a word where the full width did not.
-        const double floor = std::max(widestPiece(text, metrics), metrics.horizontalAdvance(text) / double(count));
+        // break a word where the full width did not; a word wider than the
+        // full width breaks inside anyway, and is evened out like the rest.
+        const double piece = widestPiece(text, metrics);
+        const double even = metrics.horizontalAdvance(text) / double(count);
+        const double floor = piece <= width ? std::max(piece, even) : even;
         double tight = std::min(floor, width);
         double loose = width;
         if (laid(text, font, tight, device).lines.size() <= count)

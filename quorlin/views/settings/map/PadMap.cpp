@@ -43,7 +43,7 @@ void drawLines(QPainter& painter, const QRectF& box, const QStringList& lines, d
 constexpr double textPadding = 5;
 constexpr int mostTitleLines = 2;
 constexpr int mostSecondLines = 3;
-constexpr int mostHintLines = 2;
+constexpr int mostHintLines = 3;
 
 std::vector<std::string> lineTexts(const PaintedText::Broken& broken)
 {
@@ -248,8 +248,8 @@ void PadMap::paintEvent(QPaintEvent* event)
             = glyphRow + double(title.lines.size()) * titleLine + 1 + double(second.lines.size()) * captionLine;
         const double grow = std::max(0.0, textHeight + 2 * textPadding - rect.height());
         rect.adjust(0, -grow / 2, 0, grow / 2);
-        fitted.push_back({ look.title.toStdString(), title.cut, lineTexts(title), rect });
-        fitted.push_back({ look.second.toStdString(), second.cut, lineTexts(second), rect });
+        fitted.push_back({ look.title.toStdString(), title.cut, lineTexts(title) });
+        fitted.push_back({ look.second.toStdString(), second.cut, lineTexts(second) });
         painter.save();
         if (look.dimmed)
             painter.setOpacity(0.6);
@@ -317,14 +317,12 @@ void PadMap::paintEvent(QPaintEvent* event)
         const QString hint = q(quorlin::tr(K::mapOneFingerHint));
         const PaintedText::Broken lines = PaintedText::broken(hint, font, pad.width, mostHintLines, this);
         const double lineHeight = std::ceil(QFontMetricsF(font, this).lineSpacing());
-        const QRectF box((pad.minX() + pad.maxX() - lines.widest) / 2, pad.maxY() + 22, lines.widest,
-            double(lines.lines.size()) * lineHeight);
         painter.setFont(font);
         painter.setPen(Theme::textColour(*this, Theme::secondaryOpacity));
         for (qsizetype i = 0; i < lines.lines.size(); ++i)
-            painter.drawText(QRectF(pad.minX(), box.top() + double(i) * lineHeight, pad.width, lineHeight),
+            painter.drawText(QRectF(pad.minX(), pad.maxY() + 22 + double(i) * lineHeight, pad.width, lineHeight),
                 Qt::AlignHCenter | Qt::AlignVCenter, lines.lines[i]);
-        fitted.push_back({ hint.toStdString(), lines.cut, lineTexts(lines), box });
+        fitted.push_back({ hint.toStdString(), lines.cut, lineTexts(lines) });
     }
     LookAudit::noteFittedTexts(*this, std::move(fitted));
 }
