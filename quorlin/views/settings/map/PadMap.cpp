@@ -322,7 +322,9 @@ void PadMap::paintEvent(QPaintEvent* event)
         for (qsizetype i = 0; i < lines.lines.size(); ++i)
             painter.drawText(QRectF(pad.minX(), pad.maxY() + 22 + double(i) * lineHeight, pad.width, lineHeight),
                 Qt::AlignHCenter | Qt::AlignVCenter, lines.lines[i]);
-        fitted.push_back({ hint.toStdString(), lines.cut, lineTexts(lines) });
+        // Lines past the map's bottom edge are as lost as the ones cut.
+        const bool below = pad.maxY() + 22 + double(lines.lines.size()) * lineHeight > height() + 1;
+        fitted.push_back({ hint.toStdString(), lines.cut || below, lineTexts(lines) });
     }
     LookAudit::noteFittedTexts(*this, std::move(fitted));
 }
