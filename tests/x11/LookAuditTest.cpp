@@ -40,6 +40,8 @@
 #include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/LookAudit.hpp"
+#include "quorlin/views/common/PaintedText.hpp"
+#include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
 #include "quorlin/views/settings/window/SettingsWindow.hpp"
@@ -88,6 +90,43 @@ TEST(LookAudit, FindsEachFaultItLooksFor)
                 (new QPushButton(QStringLiteral("Two"), &w))->setGeometry(50, 20, 80, 30);
             },
             "overlap:" },
+        { "painted cards on each other",
+            [](QWidget& w) {
+                // Two cards a widget paints itself, the second over the first's right end.
+                auto* stage = new QWidget(&w);
+                stage->setGeometry(0, 0, 300, 120);
+                LookAudit::noteFittedTexts(*stage,
+                    { { "Nach links wischen", false, { "Nach links wischen" }, QRectF(10, 20, 160, 46) },
+                        { "Alt+Links", false, { "Alt+Links" }, QRectF(10, 20, 160, 46) },
+                        { "Doppeltippen", false, { "Doppeltippen" }, QRectF(140, 20, 118, 46) } });
+            },
+            "overlap: painted" },
+        { "painted cards apart",
+            [](QWidget& w) {
+                auto* stage = new QWidget(&w);
+                stage->setGeometry(0, 0, 300, 120);
+                LookAudit::noteFittedTexts(*stage,
+                    { { "Nach links wischen", false, { "Nach links wischen" }, QRectF(10, 20, 160, 46) },
+                        { "Doppeltippen", false, { "Doppeltippen" }, QRectF(174, 20, 118, 46) } });
+            },
+            nullptr },
+        { "a lone sign on a painted line",
+            [](QWidget& w) {
+                auto* map = new QWidget(&w);
+                map->setGeometry(0, 0, 300, 120);
+                LookAudit::noteFittedTexts(
+                    *map, { { "左へスワイプ", false, { "左へスワイ", "プ" }, QRectF(10, 10, 80, 40) } });
+            },
+            "lone:" },
+        { "painted lines even",
+            [](QWidget& w) {
+                auto* map = new QWidget(&w);
+                map->setGeometry(0, 0, 300, 120);
+                LookAudit::noteFittedTexts(*map,
+                    { { "左へスワイプ", false, { "左へス", "ワイプ" }, QRectF(10, 10, 80, 40) },
+                        { "Nach links wischen", false, { "Nach links", "wischen" }, QRectF(100, 10, 80, 40) } });
+            },
+            nullptr },
         { "faint text",
             [](QWidget& w) {
                 auto* label = new QLabel(QStringLiteral("Version"), &w);
@@ -145,6 +184,41 @@ TEST(LookAudit, FindsEachFaultItLooksFor)
     // WCAG's own figures.
     EXPECT_NEAR(LookAudit::contrast(Qt::black, Qt::white), 21.0, 0.01);
     EXPECT_NEAR(LookAudit::contrast(QColor(118, 118, 118), Qt::white), 4.54, 0.01);
+}
+
+// The painted texts' lines break where the script allows, and a title that
+// just misses one line is not left with one sign on its second.
+TEST(PaintedText, BreaksWhereItsScriptAllowsWithEvenLines)
+{
+    quorlin::testing::x11Application();
+    const QFont font = Theme::calloutFont();
+    const QFontMetricsF metrics(font);
+    struct Case {
+        QString text;
+        QString longestFirstLine; // what the greedy first line would hold
+    };
+    for (const Case& each : { Case { QStringLiteral("左へスワイプ"), QStringLiteral("左へスワイ") },
+             Case { QStringLiteral("ピンチアウト"), QStringLiteral("ピンチアウ") },
+             Case { QStringLiteral("Nach rechts wischen"), QStringLiteral("Nach rechts wische") } }) {
+        SCOPED_TRACE(each.text.toStdString());
+        const double width = metrics.horizontalAdvance(each.longestFirstLine) + 1;
+        const PaintedText::Broken broken = PaintedText::broken(each.text, font, width, 2);
+        ASSERT_EQ(broken.lines.size(), 2);
+        EXPECT_FALSE(broken.cut);
+        EXPECT_LE(broken.widest, width);
+        for (const QString& line : broken.lines)
+            EXPECT_GE(PaintedText::signCount(line), 2) << line.toStdString();
+        // Nothing lost, and words whole: Japanese joins without a space.
+        const QString joined
+            = each.text.contains(QLatin1Char(' ')) ? broken.lines.join(QLatin1Char(' ')) : broken.lines.join(QString());
+        EXPECT_EQ(joined, each.text);
+    }
+    // Past its lines a text is cut, and says so.
+    const PaintedText::Broken cut = PaintedText::broken(
+        QStringLiteral("Nach rechts wischen"), font, metrics.horizontalAdvance(QStringLiteral("Nach")) + 1, 2);
+    EXPECT_TRUE(cut.cut);
+    EXPECT_EQ(cut.lines.size(), 2);
+    EXPECT_EQ(PaintedText::signCount(QStringLiteral("Sp a")), 3);
 }
 
 // One walk: every window and page in one language, both looks, at the size a

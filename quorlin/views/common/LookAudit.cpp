@@ -18,6 +18,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "quorlin/views/common/PaintedText.hpp"
 #include "quorlin/views/common/SettingsRow.hpp"
 
 #include <algorithm>
@@ -370,13 +371,49 @@ std::vector<std::string> faults(QWidget& root, const QImage& picture)
         if (const std::optional<std::string> why = cut(*shown.widget))
             found.push_back("cut: " + nameOf(*shown.widget) + ": " + *why);
     }
+    // What widgets paint themselves: each text whole, its lines even, and
+    // no two of the cards or spots holding them on each other.
+    struct Holder {
+        const QWidget* widget;
+        QRectF box;
+        std::string text;
+    };
+    std::vector<Holder> holders;
     for (const auto& [widget, texts] : drawnTexts()) {
         if (widget != &root && !root.isAncestorOf(widget))
             continue;
-        for (const FittedText& text : texts)
+        const char* kind = widget->metaObject()->className();
+        for (const FittedText& text : texts) {
+            const QString words = QString::fromStdString(text.text);
             if (text.cut)
-                found.push_back("cut: “" + shortText(QString::fromStdString(text.text)) + "” in "
-                    + widget->metaObject()->className() + " does not fit its room");
+                found.push_back("cut: “" + shortText(words) + "” in " + kind + " does not fit its room");
+            if (text.lines.size() >= 2 && PaintedText::signCount(words) > 1) {
+                for (const std::string& line : text.lines) {
+                    const QString shown = QString::fromStdString(line);
+                    if (PaintedText::signCount(shown) == 1) {
+                        found.push_back("lone: “" + shortText(words) + "” in " + kind + " leaves “"
+                            + shown.trimmed().toStdString() + "” alone on a line");
+                        break;
+                    }
+                }
+            }
+            if (text.box.isEmpty() || (widget != &root && !widget->isVisibleTo(&root)))
+                continue;
+            const QRectF box = text.box.translated(QPointF(widget->mapTo(&root, QPoint(0, 0))));
+            const bool known = std::any_of(holders.begin(), holders.end(),
+                [&](const Holder& holder) { return holder.widget == widget && holder.box == box; });
+            if (!known)
+                holders.push_back({ widget, box, text.text });
+        }
+    }
+    for (std::size_t i = 0; i < holders.size(); ++i) {
+        for (std::size_t j = i + 1; j < holders.size(); ++j) {
+            const QRectF both = holders[i].box & holders[j].box;
+            if (both.width() > 1 && both.height() > 1)
+                found.push_back("overlap: painted “" + shortText(QString::fromStdString(holders[i].text)) + "” and “"
+                    + shortText(QString::fromStdString(holders[j].text)) + "” in "
+                    + holders[i].widget->metaObject()->className() + " lie on each other");
+        }
     }
 
     // A row of settings says what it sets.

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QRect>
+#include <QRectF>
 
 #include <optional>
 #include <string>
@@ -32,10 +33,16 @@ double contrast(const QColor& a, const QColor& b);
 double colourDistance(const QColor& a, const QColor& b);
 
 // A text a widget draws itself, at its role's one size, wrapped onto the
-// lines its room holds; `cut` when even they were not enough.
+// lines its room holds; `cut` when even they were not enough. `lines` as
+// drawn, and `box`, the card or spot that holds the text in the widget's
+// coordinates (its own lines where nothing holds it): texts in one holder
+// share its box, and the boxes of two holders must not lie on each other.
+// Either may be left empty where the widget does not say.
 struct FittedText {
     std::string text;
     bool cut = false;
+    std::vector<std::string> lines = {};
+    QRectF box = {};
 };
 // What the widget drew in its last paint; the walker reads it.
 void noteFittedTexts(const QWidget& widget, std::vector<FittedText> texts);

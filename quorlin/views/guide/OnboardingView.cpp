@@ -31,6 +31,7 @@
 #include "quorlin/views/common/Dither.hpp"
 #include "quorlin/views/common/GestureGlyph.hpp"
 #include "quorlin/views/common/LookAudit.hpp"
+#include "quorlin/views/common/PaintedText.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/common/WindowDragArea.hpp"
 #include "quorlin/views/guide/GuideMotion.hpp"
@@ -140,6 +141,42 @@ void drawProgramIcon(QPainter& painter, const QRectF& box, double opacity)
     painter.restore();
 }
 
+// One example card: a gesture, and the keys it sends, what the system uses
+// it for, or else that it is free.
+struct ExampleCard {
+    double x;
+    Gesture gesture;
+    std::optional<QString> keys;
+    std::optional<QString> macUses;
+    double selected = 0;
+    double pop = 1;
+};
+
+// A card's texts broken to its width, and the card's size around them.
+struct CardLook {
+    QString name;
+    QString words;
+    PaintedText::Broken nameLines;
+    PaintedText::Broken wordLines;
+    QSizeF size;
+    double nameRow = 0;
+    double lowerRow = 0;
+};
+
+// Inside a card: 8 points to each side, 5 above and below; the glyph's
+// frame of 20 and a gap of 5 before the name; the key badge's own 5 to
+// each side; a row of text at least 18 high.
+constexpr double cardSide = 8;
+constexpr double cardEnd = 5;
+constexpr double cardGlyphRoom = 25;
+constexpr double badgeSide = 5;
+constexpr double cardRowHeight = 18;
+// The narrowest card, and the room between two cards and at the stage's edges.
+constexpr double narrowestCard = 118;
+constexpr double cardGap = 14;
+constexpr double stageMargin = 16;
+constexpr int mostCardLines = 2;
+
 // What every step draws with: the painter, the pad as the stage shows it,
 // the colours of the look, and the texts that had to be cut.
 struct Stage {
@@ -161,9 +198,11 @@ struct Stage {
     void drawSlab() { slabPicture.paint(painter, { pad, angle, 26, 9, Theme::isDark(widget) }, widget.size()); }
     void fingers(const FingerFrame& f);
     void capsule(const QPointF& centre, const QString& words);
-    // A small assignment card laid on the pad at a unit point.
-    void card(double x, double y, const Gesture& gesture, std::optional<QString> keys, std::optional<QString> macUses,
-        double selected, double pop);
+    // Small assignment cards side by side across the pad at a unit height,
+    // each centred on its own unit point where the row has room for that.
+    void cardRow(double y, const std::vector<ExampleCard>& cards);
+    CardLook cardLook(const ExampleCard& card, double widest) const;
+    void card(const QPointF& centre, QSizeF scale, const ExampleCard& card, const CardLook& look);
 
     // The picture of each step at `t` seconds into it.
     void paintWelcome(double t);
@@ -235,80 +274,186 @@ void Stage::capsule(const QPointF& centre, const QString& words)
     painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     painter.setPen(Theme::textColour(widget));
     painter.drawText(box, Qt::AlignCenter, words);
+    fitted.push_back({ words.toStdString(), false, { words.toStdString() }, box });
 }
 
-void Stage::card(double x, double y, const Gesture& gesture, std::optional<QString> keys,
-    std::optional<QString> macUses, double selected, double pop)
+QFont cardFont()
 {
-    const StagePlace at = stagePoint(x, y, pad, projection);
-    painter.save();
-    painter.translate(at.x, at.y);
-    painter.scale(projection.cosYaw * at.perspective, projection.cosPitch * at.perspective);
-    // As wide as its name and its second line need, between the card's
-    // own width and the most the stage has room for; cut only past that.
-    QFont font = Theme::calloutFont();
-    QFont caption = font;
+    return Theme::calloutFont();
+}
+
+QFont captionFont()
+{
+    QFont caption = Theme::calloutFont();
     caption.setPixelSize(Theme::captionPixels);
-    const QString name = QString::fromStdString(mapLabel(gesture));
-    const QString words = keys ? QString()
-        : macUses              ? QString::fromStdString(quorlin::tr(TextKey::mapMacUses, macUses->toStdString()))
-                               : "+ " + text(TextKey::mapFree);
-    const double needed = std::max(
-        QFontMetricsF(font).horizontalAdvance(name) + 41, QFontMetricsF(caption).horizontalAdvance(words) + 16);
-    const double cardWidth = std::clamp(std::ceil(needed), 118.0, 236.0);
-    const QRectF box(-cardWidth / 2, -23, cardWidth, 46);
-    if (keys) {
+    return caption;
+}
+
+QFont badgeFont()
+{
+    QFont badge = captionFont();
+    badge.setWeight(QFont::DemiBold);
+    return badge;
+}
+
+std::vector<std::string> lineTexts(const PaintedText::Broken& broken)
+{
+    std::vector<std::string> lines;
+    for (const QString& line : broken.lines)
+        lines.push_back(line.toStdString());
+    return lines;
+}
+
+CardLook Stage::cardLook(const ExampleCard& card, double widest) const
+{
+    // Measured as the stage draws the fonts, at the screen's scale.
+    CardLook look;
+    look.name = QString::fromStdString(mapLabel(card.gesture));
+    look.words = card.keys ? QString()
+        : card.macUses     ? QString::fromStdString(quorlin::tr(TextKey::mapMacUses, card.macUses->toStdString()))
+                           : "+ " + text(TextKey::mapFree);
+    look.nameLines
+        = PaintedText::broken(look.name, cardFont(), widest - 2 * cardSide - cardGlyphRoom, mostCardLines, &widget);
+    look.wordLines = PaintedText::broken(look.words, captionFont(), widest - 2 * cardSide, mostCardLines, &widget);
+    const double badge
+        = card.keys ? QFontMetricsF(badgeFont(), &widget).horizontalAdvance(*card.keys) + 2 * badgeSide : 0;
+    const double needed = std::max({ look.nameLines.widest + cardGlyphRoom, look.wordLines.widest, badge });
+    const double nameLine = std::ceil(QFontMetricsF(cardFont(), &widget).lineSpacing());
+    const double captionLine = std::ceil(QFontMetricsF(captionFont(), &widget).lineSpacing());
+    look.nameRow = std::max(cardRowHeight, double(look.nameLines.lines.size()) * nameLine);
+    look.lowerRow = std::max(cardRowHeight, double(look.wordLines.lines.size()) * captionLine);
+    look.size = QSizeF(
+        std::max(narrowestCard, std::ceil(needed + 2 * cardSide)), cardEnd + look.nameRow + look.lowerRow + cardEnd);
+    return look;
+}
+
+void Stage::cardRow(double y, const std::vector<ExampleCard>& cards)
+{
+    if (cards.empty())
+        return;
+    const StagePlace middle = stagePoint(0.5, y, pad, projection);
+    const QSizeF scale(projection.cosYaw * middle.perspective, projection.cosPitch * middle.perspective);
+    // The room across the stage, in the cards' own points.
+    const double room = (w - 2 * stageMargin) / scale.width();
+    const double gaps = cardGap * double(cards.size() - 1);
+    std::vector<CardLook> looks;
+    double total = gaps;
+    for (const ExampleCard& card : cards) {
+        looks.push_back(cardLook(card, room));
+        total += looks.back().size.width();
+    }
+    if (total > room) {
+        // Too wide on one line each: the widest cards give way first, their
+        // texts breaking onto a second line, down to one width for all.
+        double fits = narrowestCard;
+        double wide = 0;
+        for (const CardLook& look : looks)
+            wide = std::max(wide, look.size.width());
+        const auto rowWidth = [&](double most) {
+            double sum = gaps;
+            for (const CardLook& look : looks)
+                sum += std::min(look.size.width(), most);
+            return sum;
+        };
+        while (wide - fits > 0.5) {
+            const double most = (fits + wide) / 2;
+            (rowWidth(most) <= room ? fits : wide) = most;
+        }
+        total = gaps;
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            if (looks[i].size.width() > fits)
+                looks[i] = cardLook(cards[i], fits);
+            total += looks[i].size.width();
+        }
+    }
+    // Each card on its own point of the pad while the cards keep their gap
+    // there and stay on the stage; else the row packed about the middle.
+    std::vector<double> centres;
+    for (const ExampleCard& card : cards)
+        centres.push_back(stagePoint(card.x, y, pad, projection).x);
+    bool spread = true;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const double half = looks[i].size.width() * scale.width() / 2;
+        spread = spread && centres[i] - half >= stageMargin && centres[i] + half <= w - stageMargin;
+        if (i > 0)
+            spread = spread
+                && centres[i - 1] + looks[i - 1].size.width() * scale.width() / 2 + cardGap * scale.width()
+                    <= centres[i] - half;
+    }
+    if (!spread) {
+        double left = middle.x - total * scale.width() / 2;
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            centres[i] = left + looks[i].size.width() * scale.width() / 2;
+            left += (looks[i].size.width() + cardGap) * scale.width();
+        }
+    }
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        card(QPointF(centres[i], middle.y), scale, cards[i], looks[i]);
+}
+
+void Stage::card(const QPointF& centre, QSizeF scale, const ExampleCard& card, const CardLook& look)
+{
+    painter.save();
+    painter.translate(centre);
+    painter.scale(scale.width(), scale.height());
+    const QRectF box(-look.size.width() / 2, -look.size.height() / 2, look.size.width(), look.size.height());
+    const QRectF shown = painter.transform().mapRect(box);
+    if (card.keys) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, 30));
         painter.drawRoundedRect(box.translated(0, 1), 9, 9);
     }
-    painter.setBrush(keys ? surface : Theme::textColour(widget, macUses ? 0.06 : 0.03));
+    painter.setBrush(card.keys ? surface : Theme::textColour(widget, card.macUses ? 0.06 : 0.03));
     QPen outline(Theme::textColour(widget, 0.24), 1);
-    if (!keys)
+    if (!card.keys)
         outline.setDashPattern({ 4, 3 });
     painter.setPen(outline);
     painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
-    if (selected > 0) {
-        painter.setPen(QPen(withOpacity(deep, selected), 2));
+    if (card.selected > 0) {
+        painter.setPen(QPen(withOpacity(deep, card.selected), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 9, 9);
     }
-    painter.setFont(font);
-    painter.setPen(Theme::textColour(widget));
-    // The gesture's glyph in a frame 20 wide, then its name.
-    const QRectF nameRow = box.adjusted(8, 5, -8, -24);
+    // The gesture's glyph in a frame 20 wide beside the name's first line,
+    // then the name.
+    const QRectF nameRow(box.left() + cardSide, box.top() + cardEnd, box.width() - 2 * cardSide, look.nameRow);
+    const double nameLine = look.nameRow / double(std::max<qsizetype>(1, look.nameLines.lines.size()));
     const double glyphHeight = 11;
     GestureGlyph::paint(painter,
         QPointF(nameRow.left() + (20 - glyphHeight * GestureGlyph::widthPerHeight) / 2,
-            nameRow.center().y() - glyphHeight / 2),
-        gesture, glyphHeight, Theme::textColour(widget), Theme::textColour(widget, Theme::secondaryOpacity));
-    const QRectF nameArea = nameRow.adjusted(25, 0, 0, 0);
+            nameRow.top() + nameLine / 2 - glyphHeight / 2),
+        card.gesture, glyphHeight, Theme::textColour(widget), Theme::textColour(widget, Theme::secondaryOpacity));
+    painter.setFont(cardFont());
     painter.setPen(Theme::textColour(widget));
-    const QString shownName = QFontMetrics(font).elidedText(name, Qt::ElideRight, int(nameArea.width()));
-    painter.drawText(nameArea, Qt::AlignLeft | Qt::AlignVCenter, shownName);
-    fitted.push_back({ name.toStdString(), shownName != name });
-    painter.setFont(caption);
-    const QRectF lower = box.adjusted(8, 23, -8, -5);
-    if (keys) {
-        caption.setWeight(QFont::DemiBold);
-        painter.setFont(caption);
-        const QFontMetricsF metrics(caption);
-        const QRectF badge(lower.left(), lower.top(), metrics.horizontalAdvance(*keys) + 10, lower.height());
+    for (qsizetype i = 0; i < look.nameLines.lines.size(); ++i)
+        painter.drawText(QRectF(nameRow.left() + cardGlyphRoom, nameRow.top() + double(i) * nameLine,
+                             nameRow.width() - cardGlyphRoom, nameLine),
+            Qt::AlignLeft | Qt::AlignVCenter, look.nameLines.lines[i]);
+    fitted.push_back({ look.name.toStdString(), look.nameLines.cut, lineTexts(look.nameLines), shown });
+    const QRectF lower(nameRow.left(), nameRow.bottom(), nameRow.width(), look.lowerRow);
+    if (card.keys) {
+        painter.setFont(badgeFont());
+        const QRectF badge(lower.left(), lower.top() + (look.lowerRow - cardRowHeight) / 2,
+            QFontMetricsF(badgeFont(), &widget).horizontalAdvance(*card.keys) + 2 * badgeSide, cardRowHeight);
         painter.save();
         painter.translate(badge.left(), badge.center().y());
-        painter.scale(pop, pop);
+        painter.scale(card.pop, card.pop);
         painter.translate(-badge.left(), -badge.center().y());
         painter.setPen(Qt::NoPen);
         painter.setBrush(Theme::textColour(widget, 0.08));
         painter.drawRoundedRect(badge, 4, 4);
         painter.setPen(Theme::textColour(widget));
-        painter.drawText(badge, Qt::AlignCenter, *keys);
+        painter.drawText(badge, Qt::AlignCenter, *card.keys);
         painter.restore();
+        fitted.push_back({ card.keys->toStdString(), false, { card.keys->toStdString() }, shown });
     } else {
+        painter.setFont(captionFont());
         painter.setPen(Theme::textColour(widget, Theme::secondaryOpacity));
-        const QString shownWords = QFontMetrics(caption).elidedText(words, Qt::ElideRight, int(lower.width()));
-        painter.drawText(lower, Qt::AlignLeft | Qt::AlignVCenter, shownWords);
-        fitted.push_back({ words.toStdString(), shownWords != words });
+        const double wordLine = look.lowerRow / double(std::max<qsizetype>(1, look.wordLines.lines.size()));
+        for (qsizetype i = 0; i < look.wordLines.lines.size(); ++i)
+            painter.drawText(QRectF(lower.left(), lower.top() + double(i) * wordLine, lower.width(), wordLine),
+                Qt::AlignLeft | Qt::AlignVCenter, look.wordLines.lines[i]);
+        fitted.push_back({ look.words.toStdString(), look.wordLines.cut, lineTexts(look.wordLines), shown });
     }
     painter.restore();
 }
@@ -396,21 +541,23 @@ void Stage::paintAssign(double t)
 {
     drawSlab();
     const Assign a = assignPicture(fraction(t, 3.4));
-    card(0.19, 0.5, Gesture::swipe(3, SwipeDirection::left), shortcutText("left", { Modifier::option }), std::nullopt,
-        0, 1);
-    card(0.5, 0.5, Gesture::doubleTap(3),
-        a.keysOn ? std::optional<QString>(shortcutText("r", { Modifier::control, Modifier::shift })) : std::nullopt,
-        std::nullopt, a.highlight, a.keysOn ? a.badge : 1);
-    card(0.81, 0.5, Gesture::swipe(3, SwipeDirection::right), shortcutText("right", { Modifier::option }), std::nullopt,
-        0, 1);
+    cardRow(0.5,
+        { { 0.19, Gesture::swipe(3, SwipeDirection::left), shortcutText("left", { Modifier::option }), std::nullopt },
+            { 0.5, Gesture::doubleTap(3),
+                a.keysOn ? std::optional<QString>(shortcutText("r", { Modifier::control, Modifier::shift }))
+                         : std::nullopt,
+                std::nullopt, a.highlight, a.keysOn ? a.badge : 1 },
+            { 0.81, Gesture::swipe(3, SwipeDirection::right), shortcutText("right", { Modifier::option }),
+                std::nullopt } });
 }
 
 void Stage::paintMacUses(double t)
 {
     drawSlab();
     const SystemUseExample example = systemUseExample();
-    card(0.3, 0.5, example.used, std::nullopt, QString::fromStdString(example.name), macUsesHighlight(t), 1);
-    card(0.7, 0.5, example.free, shortcutText("w", { Modifier::control }), std::nullopt, 0, 1);
+    cardRow(0.5,
+        { { 0.3, example.used, std::nullopt, QString::fromStdString(example.name), macUsesHighlight(t) },
+            { 0.7, example.free, shortcutText("w", { Modifier::control }), std::nullopt } });
 }
 
 void Stage::paintMenuBar(double t)
@@ -438,10 +585,21 @@ void Stage::paintMenuBar(double t)
         painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 14, 14);
         StatusIcon::draw(painter, symbol, box.adjusted(14, 14, -14, -14), i == 1, i == 2, i == 3);
         painter.restore();
-        painter.setFont(Theme::calloutFont());
+        // Each tile's word under it, on two even lines where one is too
+        // narrow, in the room between the next tiles' words.
+        const QFont font = Theme::calloutFont();
+        const QString word = text(words[i]);
+        const PaintedText::Broken lines = PaintedText::broken(word, font, box.width() + spacing - 2, 2, &widget);
+        const double lineHeight = std::ceil(QFontMetricsF(font, &widget).lineSpacing());
+        painter.setFont(font);
         painter.setPen(Theme::textColour(widget, i == lit ? 1 : Theme::secondaryOpacity));
-        painter.drawText(QRectF(box.left() - spacing / 2, box.bottom() + 10, box.width() + spacing, 34),
-            Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text(words[i]));
+        for (qsizetype line = 0; line < lines.lines.size(); ++line)
+            painter.drawText(QRectF(box.left() - spacing / 2, box.bottom() + 10 + double(line) * lineHeight,
+                                 box.width() + spacing, lineHeight),
+                Qt::AlignHCenter | Qt::AlignVCenter, lines.lines[line]);
+        fitted.push_back({ word.toStdString(), lines.cut, lineTexts(lines),
+            QRectF(box.center().x() - lines.widest / 2, box.bottom() + 10, lines.widest,
+                double(lines.lines.size()) * lineHeight) });
     }
 }
 

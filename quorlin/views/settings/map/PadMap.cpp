@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 #include <QToolTip>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/GestureGlyph.hpp"
 #include "quorlin/views/common/LookAudit.hpp"
+#include "quorlin/views/common/PaintedText.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/cards/ActionFields.hpp"
 
@@ -31,35 +31,6 @@ QString q(const std::string& text)
     return QString::fromStdString(text);
 }
 
-// One role's text in a spot, at that role's one size: broken onto as many
-// lines as it needs up to `most`, and cut only past them.
-struct Wrapped {
-    QStringList lines;
-    bool cut = false;
-};
-
-Wrapped wrapped(const QFont& font, const QString& text, double width, int most)
-{
-    Wrapped result;
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        result.lines.push_back(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    if (result.lines.size() > most) {
-        QString rest = result.lines.mid(most - 1).join(QLatin1Char(' '));
-        result.lines = result.lines.mid(0, most - 1);
-        result.lines.push_back(QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width));
-        result.cut = true;
-    }
-    return result;
-}
-
 void drawLines(QPainter& painter, const QRectF& box, const QStringList& lines, double lineHeight)
 {
     for (qsizetype i = 0; i < lines.size(); ++i)
@@ -72,6 +43,15 @@ void drawLines(QPainter& painter, const QRectF& box, const QStringList& lines, d
 constexpr double textPadding = 5;
 constexpr int mostTitleLines = 2;
 constexpr int mostSecondLines = 3;
+constexpr int mostHintLines = 3;
+
+std::vector<std::string> lineTexts(const PaintedText::Broken& broken)
+{
+    std::vector<std::string> lines;
+    for (const QString& line : broken.lines)
+        lines.push_back(line.toStdString());
+    return lines;
+}
 
 } // namespace
 
@@ -245,26 +225,31 @@ void PadMap::paintEvent(QPaintEvent* event)
         const double textWidth = rect.width() - 16;
         const double titleLine = std::ceil(QFontMetricsF(titleFont).lineSpacing());
         const double captionLine = std::ceil(QFontMetricsF(captionFont).lineSpacing());
-        Wrapped title = wrapped(titleFont, look.title, textWidth - titleLeft, mostTitleLines);
+        // Each role's text at that role's one size, broken onto as many
+        // lines as it needs up to its most, and cut only past them.
+        PaintedText::Broken title
+            = PaintedText::broken(look.title, titleFont, textWidth - titleLeft, mostTitleLines, this);
         // A spot narrowed by the tilt may not hold the title beside the
         // glyph: the glyph then stands on a line of its own above it, and the
         // title takes the spot's whole width.
         double glyphRow = 0;
         if (title.cut) {
-            const Wrapped under = wrapped(titleFont, look.title, textWidth, mostTitleLines);
+            const PaintedText::Broken under
+                = PaintedText::broken(look.title, titleFont, textWidth, mostTitleLines, this);
             if (!under.cut) {
                 title = under;
                 glyphRow = std::ceil(glyphHeight) + 3;
             }
         }
         const double titleStart = glyphRow > 0 ? 0 : titleLeft;
-        const Wrapped second = wrapped(captionFont, look.second, textWidth, mostSecondLines);
+        const PaintedText::Broken second
+            = PaintedText::broken(look.second, captionFont, textWidth, mostSecondLines, this);
         const double textHeight
             = glyphRow + double(title.lines.size()) * titleLine + 1 + double(second.lines.size()) * captionLine;
         const double grow = std::max(0.0, textHeight + 2 * textPadding - rect.height());
         rect.adjust(0, -grow / 2, 0, grow / 2);
-        fitted.push_back({ look.title.toStdString(), title.cut });
-        fitted.push_back({ look.second.toStdString(), second.cut });
+        fitted.push_back({ look.title.toStdString(), title.cut, lineTexts(title) });
+        fitted.push_back({ look.second.toStdString(), second.cut, lineTexts(second) });
         painter.save();
         if (look.dimmed)
             painter.setOpacity(0.6);
@@ -326,14 +311,22 @@ void PadMap::paintEvent(QPaintEvent* event)
     std::vector<LookAudit::FittedText> fitted;
     for (const Lines& lines : lines_)
         fitted.insert(fitted.end(), lines.fitted.begin(), lines.fitted.end());
-    LookAudit::noteFittedTexts(*this, std::move(fitted));
 
     if (inputs_.fingers() == 1) {
-        painter.setFont(Theme::calloutFont());
+        const QFont font = Theme::calloutFont();
+        const QString hint = q(quorlin::tr(K::mapOneFingerHint));
+        const PaintedText::Broken lines = PaintedText::broken(hint, font, pad.width, mostHintLines, this);
+        const double lineHeight = std::ceil(QFontMetricsF(font, this).lineSpacing());
+        painter.setFont(font);
         painter.setPen(Theme::textColour(*this, Theme::secondaryOpacity));
-        painter.drawText(QRectF(pad.minX(), pad.maxY() + 22, pad.width, 24), Qt::AlignCenter | Qt::TextWordWrap,
-            q(quorlin::tr(K::mapOneFingerHint)));
+        for (qsizetype i = 0; i < lines.lines.size(); ++i)
+            painter.drawText(QRectF(pad.minX(), pad.maxY() + 22 + double(i) * lineHeight, pad.width, lineHeight),
+                Qt::AlignHCenter | Qt::AlignVCenter, lines.lines[i]);
+        // Lines past the map's bottom edge are as lost as the ones cut.
+        const bool below = pad.maxY() + 22 + double(lines.lines.size()) * lineHeight > height() + 1;
+        fitted.push_back({ hint.toStdString(), lines.cut || below, lineTexts(lines) });
     }
+    LookAudit::noteFittedTexts(*this, std::move(fitted));
 }
 
 std::optional<Gesture> PadMap::spotAt(QPointF point) const

@@ -1,0 +1,33 @@
+// Texts the program paints itself (the map's spots, the guide's cards),
+// broken into lines where their script allows it, as Qt's own line breaking
+// finds those places: between words, and between most signs of the scripts
+// written without spaces. The lines are evened out, so a title that just
+// misses one line is not left with a single sign on its second.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+class QPaintDevice;
+
+namespace quorlin::PaintedText {
+
+struct Broken {
+    QStringList lines;
+    // The widest line's advance.
+    double widest = 0;
+    // The text needed more lines than it was given: the last one ends in "…".
+    bool cut = false;
+};
+
+// `text` in `font` on lines of at most `width`, no more than `most` of them,
+// measured as `device` draws the font (the screen's own metrics at its
+// scale); none for the font's own. As many lines as the width needs, each
+// no wider than the one narrowest width that still needs no more lines.
+Broken broken(const QString& text, const QFont& font, double width, int most, const QPaintDevice* device = nullptr);
+
+// The signs a reader counts in a line (grapheme clusters), spaces left out.
+int signCount(const QString& line);
+
+} // namespace quorlin::PaintedText
