@@ -1,5 +1,6 @@
 #include "quorlin/platform/Scheduler.hpp"
 
+#include <memory>
 #include <utility>
 
 #include <QMetaObject>
