@@ -278,8 +278,9 @@ TEST_F(SwayTrayTest, WithoutSwaybarTheSettingsWindowStandsInUntilTheUserQuits)
 
     // Ctrl+Q in the window quits, although the window refuses to close.
     ASSERT_TRUE(withoutBar_->command("[pid=" + std::to_string(child) + "] focus"));
+    // libwayland's log names an object `wl_keyboard@12` up to 1.22 and `wl_keyboard#12` from 1.23 (Debian 13).
     ASSERT_TRUE(waitFor([&] {
-        return !user.running(child) || std::regex_search(user.errors(), std::regex(R"(wl_keyboard@\d+\.enter\()"));
+        return !user.running(child) || std::regex_search(user.errors(), std::regex(R"(wl_keyboard[@#]\d+\.enter\()"));
     }) && user.running(child))
         << "the settings window never had the keyboard";
     ASSERT_TRUE(withoutBar_->typeWithControl("q"));
