@@ -89,8 +89,9 @@ TEST_F(SettingsCommandLine, GuideNamesTheSettingsFileWhereItReallyIs)
             { "--settings-guide" }, folder_, folder_ / "home", {}, { { "XDG_CONFIG_HOME", c.configHome } });
         EXPECT_EQ(outcome.status, 0);
         EXPECT_NE(outcome.out.find("\n  " + c.named + "\n"), std::string::npos) << outcome.out.substr(0, 600);
-        if (c.named.front() != '~')
+        if (c.named.front() != '~') {
             EXPECT_EQ(outcome.out.find("~/.config/Quorlin"), std::string::npos);
+        }
     }
 }
 

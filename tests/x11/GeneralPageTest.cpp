@@ -83,12 +83,13 @@ struct GeneralWindow {
     QAbstractButton* control(const char* name)
     {
         QAbstractButton* found = nullptr;
-        QTest::qWaitFor(
+        // A switch that never shows is found hidden or not at all; the callers say which.
+        static_cast<void>(QTest::qWaitFor(
             [&] {
                 found = window.findChild<QAbstractButton*>(QString::fromLatin1(name));
                 return found && found->isVisible();
             },
-            quorlin::testing::windowPatienceMS);
+            quorlin::testing::windowPatienceMS));
         return found;
     }
 

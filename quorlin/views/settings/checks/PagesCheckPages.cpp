@@ -225,7 +225,8 @@ void shapeCases(CheckList& list)
             [capturing, stops] {
                 *capturing = false;
                 ++*stops;
-            } };
+            },
+            [] { return std::optional<std::string>(); } };
         ShapesModel model(drawing.binding(), assignments.binding(), capture);
         model.addShape();
         model.addShape();
