@@ -31,7 +31,7 @@ protected:
     {
         auto rig
             = std::make_unique<quorlin::EngineRig::Rig>(quorlin::EngineRig::settingsWith({ std::move(assignment) }));
-        rig->engine->watchClicks = [this](bool on) { return on && watchAllowed; };
+        rig->log->clickWatch = [this](bool on) { return on && watchAllowed; };
         const std::string logFolder = folder_.string();
         rig->engine->probe().makeLog = [logFolder] {
             return std::make_unique<quorlin::ProbeLog>(logFolder, [] { return std::chrono::system_clock::now(); });

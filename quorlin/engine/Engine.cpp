@@ -43,6 +43,9 @@ Engine::Engine(Parts parts, Scheduler& scheduler, QObject* parent)
     , workspace_(required(std::move(parts.workspace), "workspace"))
     , system_(required(std::move(parts.system), "system"))
     , macScreenShowing_(required(std::move(parts.macScreenShowing), "full-screen views"))
+    , afterThisTouch_(required(std::move(parts.afterThisTouch), "deferral"))
+    , canHold_(required(std::move(parts.canHold), "hold permission"))
+    , watchClicks_(required(std::move(parts.watchClicks), "click watch"))
     , source_(std::make_unique<TouchSource>(*input_, *power_, *posting_, scheduler))
     , store_(required(std::move(parts.store), "store"))
     , probe_(std::make_unique<ProbeModel>(*source_))
@@ -53,10 +56,10 @@ Engine::Engine(Parts parts, Scheduler& scheduler, QObject* parent)
     , runner_(std::make_unique<ActionRunner>(
           *keys_, required(std::move(parts.clipboard)), required(std::move(parts.open), "open operation"), scheduler))
     , notices_(std::move(parts.feedback), *store_)
-    , question_([this](std::function<void()> block) { afterThisTouch(std::move(block)); })
+    , question_([this](std::function<void()> block) { afterThisTouch_(*this, std::move(block)); })
     , held_(*keys_, scheduler, parts.holdLimits)
-    , clicks_([this](bool on) { return watchClicks(on); },
-          [this](std::function<void()> block) { afterThisTouch(std::move(block)); })
+    , clicks_([this](bool on) { return watchClicks_(*source_, on); },
+          [this](std::function<void()> block) { afterThisTouch_(*this, std::move(block)); })
 {
     // The runner's callbacks reach the engine through a guard: a wait that
     // fires after the engine is gone does nothing.
@@ -72,17 +75,6 @@ Engine::Engine(Parts parts, Scheduler& scheduler, QObject* parent)
     };
     connect(&history_, &EngineHistory::changed, this, &Engine::historyChanged);
     wireHeldKey();
-    // Deferred work runs after the current event's handling has returned.
-    afterThisTouch = [self](std::function<void()> block) {
-        if (self)
-            onNextTurn(self.get(), std::move(block));
-    };
-    canHold = [self] {
-        if (!self)
-            return false;
-        return self->source_->permissions().uinputWritable && self->source_->tapKind().has_value();
-    };
-    watchClicks = [self](bool on) { return self ? self->source_->watchClicks(on) : false; };
     connect(system_.get(), &SystemPreferences::changed, this, &Engine::readSystemPreferences);
 }
 

@@ -111,6 +111,20 @@ public:
         // Whether one of the system's own full-screen views is showing now
         // (none ever is on Linux).
         std::function<bool()> macScreenShowing = [] { return false; };
+        // Puts work off until the current touch's handling has returned: the
+        // main loop's next turn, dropped if `owner` is gone by then.
+        std::function<void(QObject& owner, std::function<void()> work)> afterThisTouch
+            = [](QObject& owner, std::function<void()> work) { onNextTurn(&owner, std::move(work)); };
+        // Whether a key may be held down: a held key is only let go when the
+        // fingers are seen to lift, so keys must be postable and the
+        // touchpads read.
+        std::function<bool(const TouchSource& source)> canHold = [](const TouchSource& source) {
+            return source.permissions().uinputWritable && source.tapKind().has_value();
+        };
+        // Starts or stops watching the mouse buttons on the touch source;
+        // gives whether they are watched afterwards.
+        std::function<bool(TouchSource& source, bool on)> watchClicks
+            = [](TouchSource& source, bool on) { return source.watchClicks(on); };
         // How long a held key may stay down, and how long the touch reports
         // may stop before it is let go.
         KeyHold::Limits holdLimits;
@@ -212,11 +226,6 @@ public:
     // For work that may outlive the engine.
     Guard<Engine> guard() const { return lifeline_.guard(); }
 
-    // Replaceable parts (the checks put pretend ones in place).
-    std::function<void(std::function<void()>)> afterThisTouch;
-    std::function<bool()> canHold;
-    std::function<bool(bool)> watchClicks;
-
 signals:
     void changed();
     void historyChanged();
@@ -259,6 +268,9 @@ private:
     std::unique_ptr<Workspace> workspace_;
     std::unique_ptr<SystemPreferences> system_;
     std::function<bool()> macScreenShowing_;
+    std::function<void(QObject&, std::function<void()>)> afterThisTouch_;
+    std::function<bool(const TouchSource&)> canHold_;
+    std::function<bool(TouchSource&, bool)> watchClicks_;
     std::unique_ptr<TouchSource> source_;
     std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<ProbeModel> probe_;

@@ -46,7 +46,7 @@ void Engine::wireHeldKey()
 
 void Engine::checkHoldState()
 {
-    if (held_.isHolding() && !canHold())
+    if (held_.isHolding() && !canHold_(*source_))
         held_.end(HoldEnd::permissionLost, clock());
     if (keys_->isHolding() != held_.isHolding())
         held_.end(HoldEnd::touchesUnknown, clock());

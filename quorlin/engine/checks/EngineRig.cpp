@@ -249,10 +249,15 @@ void Rig::build(
         return shared->macScreen;
     };
     parts.holdLimits = holdLimits;
+    // Deferred work runs at once, so a case sees its effect right after the
+    // touch that put it off, without turning the event loop.
+    parts.afterThisTouch = [](QObject&, std::function<void()> work) { work(); };
+    parts.canHold = [shared](const TouchSource&) { return shared->mayHold; };
+    parts.watchClicks = [shared](TouchSource& source, bool on) {
+        return shared->clickWatch ? shared->clickWatch(on) : source.watchClicks(on);
+    };
     engine = std::make_unique<Engine>(std::move(parts), timers());
 
-    engine->canHold = [] { return true; };
-    engine->afterThisTouch = [](std::function<void()> block) { block(); };
     engine->question().put = [shared](const Assignment& assignment, const std::vector<AppGroup>&) {
         shared->questions.push_back(assignment);
     };

@@ -106,6 +106,12 @@ public:
     // engine looked.
     bool macScreen = false;
     int macScreenLooks = 0;
+    // Whether the engine may hold a key down, as keys that can be posted and
+    // touchpads that are read would let it.
+    bool mayHold = true;
+    // When set, answers the engine's asks to start (true) or stop watching
+    // the mouse buttons, in place of the touch source's click tap.
+    std::function<bool(bool on)> clickWatch;
     // Nothing posted, lent, given back, opened or asked.
     bool nothingDone() const;
 };

@@ -60,7 +60,7 @@ public:
         : EngineRig::Rig(EngineRig::settingsWith(std::move(assignments)), false, { "com.example.editor", "Editor" },
             timers, holdLimits)
     {
-        engine->watchClicks = [this](bool on) {
+        log->clickWatch = [this](bool on) {
             watch.push_back(on);
             return on && watchAllowed;
         };
@@ -623,7 +623,7 @@ void pressAndRelease(CheckList& checks, const Shared& shared, std::shared_ptr<La
             auto rig = heldRig({ hold });
             rig->engine->housekeeping();
             const Events p1 = rig->posted();
-            rig->engine->canHold = [] { return false; };
+            rig->log->mayHold = false;
             rig->engine->housekeeping();
             rig->engine->housekeeping();
             const Events p2 = rig->posted();
@@ -1128,7 +1128,7 @@ void clickBlocking(CheckList& checks, const Shared& shared)
             r1->engine->frontAppChanged();
             auto r2 = blockingRig(shared);
             r2->rest(5, 0.5);
-            r2->engine->canHold = [] { return false; };
+            r2->log->mayHold = false;
             r2->engine->housekeeping();
             const std::vector<bool> after1 = r1->clickDecisions(true);
             const std::vector<bool> after2 = r2->clickDecisions(true);
