@@ -21,13 +21,13 @@ MapRect cornerFrame(PadCorner corner, const MapRect& p)
 {
     switch (corner) {
     case PadCorner::topLeft:
-        return { p.minX() + 12, p.minY() + 12, 140, 48 };
+        return { p.minX() + 12, p.minY() + 12, 150, 48 };
     case PadCorner::topRight:
-        return { p.maxX() - 152, p.minY() + 12, 140, 48 };
+        return { p.maxX() - 162, p.minY() + 12, 150, 48 };
     case PadCorner::bottomLeft:
-        return { p.minX() + 12, p.maxY() - 60, 140, 48 };
+        return { p.minX() + 12, p.maxY() - 60, 150, 48 };
     case PadCorner::bottomRight:
-        return { p.maxX() - 152, p.maxY() - 60, 140, 48 };
+        return { p.maxX() - 162, p.maxY() - 60, 150, 48 };
     }
     return {};
 }
@@ -83,12 +83,10 @@ MapRect frame(const Place& place, int rows, int fingers, const MapRect& p)
     return std::visit(Overloaded {
                           [&](const Side& side) -> MapRect {
                               switch (side.direction) {
-                              // Narrower than the middle spots: tilted, the near side
-                              // swipe widens towards the middle block.
                               case SwipeDirection::left:
-                                  return { p.minX() + 12, p.midY() - 25, 112, 50 };
+                                  return { p.minX() + 12, p.midY() - 25, 124, 50 };
                               case SwipeDirection::right:
-                                  return { p.maxX() - 124, p.midY() - 25, 112, 50 };
+                                  return { p.maxX() - 136, p.midY() - 25, 124, 50 };
                               case SwipeDirection::up:
                                   return { p.midX() - 62, p.minY() + 12, 124, 50 };
                               case SwipeDirection::down:
