@@ -1,6 +1,8 @@
 #include "quorlin/settings/MapLayout.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <set>
 
 #include "QuorlinCore/Foundation/Overloaded.hpp"
@@ -127,6 +129,202 @@ MapRect frame(const Place& place, int rows, int fingers, const MapRect& p)
                           [&](const Corner& corner) -> MapRect { return cornerFrame(corner.corner, p); },
                       },
         place);
+}
+
+namespace {
+
+// The gap kept between two spots, and the narrowest pad that holds a side
+// swipe, the two middle columns and a side swipe again with it.
+constexpr double spotGap = 10;
+constexpr double widePad = 560;
+
+int rowOf(const Place& place)
+{
+    if (const auto* grid = std::get_if<Grid>(&place))
+        return grid->row;
+    if (const auto* wide = std::get_if<Wide>(&place))
+        return wide->row;
+    return -1;
+}
+
+// Where a spot stands in the stack of a narrow pad: its row, and whether it
+// is the left, the right or the only spot of that row.
+struct Stacked {
+    int row = 0;
+    int column = 0; // -1 alone, 0 left, 1 right
+};
+
+Stacked stacked(const Place& place, int fingers, int rows)
+{
+    // Two to a row: the side swipes, the upward and downward swipes, the
+    // middle block's rows, then the two-finger edge swipes; with one finger
+    // the top corners, the side edges, the top and bottom edges and the
+    // bottom corners.
+    const int after = 2 + rows;
+    const auto corner = [&](PadCorner c) -> Stacked {
+        const int top = fingers == 1 ? 0 : after;
+        switch (c) {
+        case PadCorner::topLeft:
+            return { top, 0 };
+        case PadCorner::topRight:
+            return { top, 1 };
+        case PadCorner::bottomLeft:
+            return { top + (fingers == 1 ? 3 : 1), 0 };
+        case PadCorner::bottomRight:
+            return { top + (fingers == 1 ? 3 : 1), 1 };
+        }
+        return {};
+    };
+    return std::visit(Overloaded {
+                          [&](const Side& side) -> Stacked {
+                              switch (side.direction) {
+                              case SwipeDirection::left:
+                                  return { 0, 0 };
+                              case SwipeDirection::right:
+                                  return { 0, 1 };
+                              case SwipeDirection::up:
+                                  return { 1, 0 };
+                              case SwipeDirection::down:
+                                  return { 1, 1 };
+                              }
+                              return {};
+                          },
+                          [&](const Grid& grid) -> Stacked {
+                              return { 2 + grid.row, grid.column == 0 ? 0 : 1 };
+                          },
+                          [&](const Wide& wide) -> Stacked {
+                              return { 2 + wide.row, -1 };
+                          },
+                          [&](const Edge& edge) -> Stacked {
+                              if (fingers != 1) {
+                                  switch (edge.edge) {
+                                  case PadEdge::left:
+                                      return corner(PadCorner::bottomLeft);
+                                  case PadEdge::right:
+                                      return corner(PadCorner::topRight);
+                                  case PadEdge::top:
+                                      return corner(PadCorner::topLeft);
+                                  case PadEdge::bottom:
+                                      return corner(PadCorner::bottomRight);
+                                  }
+                              }
+                              switch (edge.edge) {
+                              case PadEdge::left:
+                                  return { 1, 0 };
+                              case PadEdge::right:
+                                  return { 1, 1 };
+                              case PadEdge::top:
+                                  return { 2, 0 };
+                              case PadEdge::bottom:
+                                  return { 2, 1 };
+                              }
+                              return {};
+                          },
+                          [&](const Corner& c) -> Stacked { return corner(c.corner); },
+                      },
+        place);
+}
+
+std::vector<MapRect> stackedFrames(
+    const std::vector<Spot>& list, int fingers, const MapRect& p, const std::vector<double>& heights, MapRect area)
+{
+    const int rows = rowCount(list);
+    std::vector<Stacked> places;
+    std::map<int, double> rowHeight;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        places.push_back(stacked(list[i].place, fingers, rows));
+        const double usual = frame(list[i].place, rows, fingers, p).height;
+        const double height = std::max(usual, i < heights.size() ? heights[i] : 0.0);
+        rowHeight[places.back().row] = std::max(rowHeight[places.back().row], height);
+    }
+    double total = -spotGap;
+    for (const auto& [row, height] : rowHeight)
+        total += height + spotGap;
+    // About the pad's middle, moved into the area where it would leave it;
+    // a stack taller than the area stands about the area's middle instead.
+    double top = p.midY() - total / 2;
+    if (total <= area.height - 2 * spotGap)
+        top = std::clamp(top, area.minY() + spotGap, area.maxY() - spotGap - total);
+    else
+        top = area.midY() - total / 2;
+    std::map<int, double> rowTop;
+    for (const auto& [row, height] : rowHeight) {
+        rowTop[row] = top;
+        top += height + spotGap;
+    }
+    const double half = std::min(140.0, (p.width - 3 * spotGap) / 2);
+    const double whole = std::min(150.0, p.width - 2 * spotGap);
+    std::vector<MapRect> rects;
+    for (const Stacked& place : places) {
+        const double height = rowHeight[place.row];
+        const double y = rowTop[place.row];
+        if (place.column < 0)
+            rects.push_back({ p.midX() - whole / 2, y, whole, height });
+        else
+            rects.push_back(
+                { place.column == 0 ? p.midX() - spotGap / 2 - half : p.midX() + spotGap / 2, y, half, height });
+    }
+    return rects;
+}
+
+} // namespace
+
+bool stacks(const MapRect& pad)
+{
+    return pad.width < widePad;
+}
+
+std::vector<MapRect> frames(
+    const std::vector<Spot>& list, int fingers, const MapRect& p, const std::vector<double>& heights, MapRect area)
+{
+    if (stacks(p))
+        return stackedFrames(list, fingers, p, heights, area);
+    const int rows = rowCount(list);
+    const auto tallest
+        = [&](std::size_t i, double usual) { return std::max(usual, i < heights.size() ? heights[i] : 0.0); };
+    std::map<int, double> rowHeight;
+    std::vector<MapRect> rects;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        rects.push_back(frame(list[i].place, rows, fingers, p));
+        rects.back().height = tallest(i, rects.back().height);
+        if (const int row = rowOf(list[i].place); row >= 0)
+            rowHeight[row] = std::max(rowHeight[row], rects.back().height);
+    }
+    double block = -spotGap;
+    for (const auto& [row, height] : rowHeight)
+        block += height + spotGap;
+    const double blockTop = p.midY() - block / 2;
+    const double blockBottom = blockTop + block;
+    std::map<int, double> rowTop;
+    double top = blockTop;
+    for (const auto& [row, height] : rowHeight) {
+        rowTop[row] = top;
+        top += height + spotGap;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        MapRect& rect = rects[i];
+        if (const int row = rowOf(list[i].place); row >= 0) {
+            rect.y = rowTop[row];
+            rect.height = rowHeight[row];
+            continue;
+        }
+        // A spot at the pad's middle height stays centred on it; one above
+        // or below keeps its distance from the pad's edge, moved outwards
+        // where the middle block has grown into it.
+        const double usualMid = frame(list[i].place, rows, fingers, p).midY();
+        if (std::abs(usualMid - p.midY()) < 1) {
+            rect.y = p.midY() - rect.height / 2;
+        } else if (usualMid < p.midY()) {
+            rect.y = p.minY() + 12;
+            if (rows > 0)
+                rect.y = std::min(rect.y, blockTop - spotGap - rect.height);
+        } else {
+            rect.y = p.maxY() - 12 - rect.height;
+            if (rows > 0)
+                rect.y = std::max(rect.y, blockBottom + spotGap);
+        }
+    }
+    return rects;
 }
 
 MapRect padRect(MapSize size, MapAngle angle)

@@ -51,6 +51,17 @@ std::vector<Spot> spots(int fingers);
 // The number of distinct rows of the middle block.
 int rowCount(const std::vector<Spot>& spots);
 MapRect frame(const Place& place, int rows, int fingers, const MapRect& pad);
+// Whether the pad is too narrow for the side swipes beside the middle block:
+// its spots then stand in rows of two, drawn flat over the tilted pad, as the
+// perspective of spots standing off the pad would lay them aslant.
+bool stacks(const MapRect& pad);
+// Every spot of the list on the pad, each at least as tall as its entry of
+// `heights` (flat points; a missing or smaller entry keeps its usual height):
+// a row is as tall as its tallest spot, and the rows and the spots above and
+// below them keep their gap. A stacking pad has its rows down its middle,
+// kept inside `area` where they fit.
+std::vector<MapRect> frames(
+    const std::vector<Spot>& spots, int fingers, const MapRect& pad, const std::vector<double>& heights, MapRect area);
 // The pad inside a map area: aspect 1.4, centred above a 44-point band kept
 // for the one-finger hint, a little smaller when tilted, at least 300 wide.
 MapRect padRect(MapSize size, MapAngle angle);

@@ -37,6 +37,7 @@
 #include "quorlin/platform/AppNames.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/platform/linux/QtScheduler.hpp"
+#include "quorlin/settings/MapLayout.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/LookAudit.hpp"
@@ -184,6 +185,41 @@ TEST(LookAudit, FindsEachFaultItLooksFor)
     // WCAG's own figures.
     EXPECT_NEAR(LookAudit::contrast(Qt::black, Qt::white), 21.0, 0.01);
     EXPECT_NEAR(LookAudit::contrast(QColor(118, 118, 118), Qt::white), 4.54, 0.01);
+}
+
+// The map's spots as tall as long German texts make them, on the widest
+// pad, the tilted one and the narrowest: no two lie on each other, rows keep
+// their gap, and the stack of a narrow pad at its usual heights stays in
+// its area.
+TEST(MapLayout, SpotsGrownByTheirTextsKeepApart)
+{
+    const MapRect area { 0, 0, 333, 560 };
+    for (const MapRect& pad : { MapRect { 12, 40.5, 609, 435 }, MapRect { 24, 52.6, 575, 410.7 },
+             MapLayout::padRect({ area.width, area.height }, { 20, 0 }) }) {
+        for (int fingers = 1; fingers <= 5; ++fingers) {
+            const std::vector<MapLayout::Spot> spots = MapLayout::spots(fingers);
+            for (const double tall : { 0.0, 66.0, 90.0 }) {
+                std::vector<double> heights(spots.size(), tall);
+                // One spot of each row taller than the others.
+                for (std::size_t i = 0; i < heights.size(); i += 3)
+                    heights[i] += 12;
+                const std::vector<MapRect> frames = MapLayout::frames(spots, fingers, pad, heights, area);
+                ASSERT_EQ(frames.size(), spots.size());
+                const std::string where = std::to_string(int(pad.width)) + " wide, " + std::to_string(fingers)
+                    + " fingers, " + std::to_string(int(tall)) + " tall";
+                for (std::size_t i = 0; i < frames.size(); ++i) {
+                    EXPECT_GE(frames[i].height + 0.001, heights[i]) << where << ": " << spots[i].gesture.code();
+                    for (std::size_t j = i + 1; j < frames.size(); ++j)
+                        EXPECT_FALSE(frames[i].insetBy(0, -4.999).intersects(frames[j]))
+                            << where << ": " << spots[i].gesture.code() << " and " << spots[j].gesture.code();
+                }
+                if (MapLayout::stacks(pad) && tall == 0) {
+                    for (const MapRect& frame : frames)
+                        EXPECT_TRUE(frame.minY() >= area.minY() && frame.maxY() <= area.maxY()) << where;
+                }
+            }
+        }
+    }
 }
 
 // The painted texts' lines break where the script allows, and a title that

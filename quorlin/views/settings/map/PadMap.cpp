@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <variant>
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "quorlin/platform/AppNames.hpp"
@@ -45,6 +46,61 @@ constexpr int mostTitleLines = 2;
 constexpr int mostSecondLines = 3;
 constexpr int mostHintLines = 3;
 
+// Tilted, a side swipe keeps this much room from the middle block.
+constexpr double spotClearance = 6;
+constexpr double glyphHeight = 11;
+constexpr double glyphLeft = -2;
+constexpr double titleLeft = glyphLeft + GestureGlyph::widthPerHeight * glyphHeight + 4;
+
+QFont spotTitleFont()
+{
+    return Theme::calloutFont();
+}
+
+QFont spotCaptionFont()
+{
+    QFont font = Theme::calloutFont();
+    font.setPixelSize(Theme::captionPixels);
+    return font;
+}
+
+// A spot's texts broken onto the lines its width holds, and the height they
+// take with the glyph.
+struct SpotText {
+    PaintedText::Broken title;
+    PaintedText::Broken second;
+    double glyphRow = 0;
+    double height = 0;
+};
+
+SpotText spotText(const PadMap::SpotLook& look, double spotWidth, const QWidget* widget)
+{
+    // The text at one size per role, never scaled with the spot.
+    const QFont title = spotTitleFont();
+    const QFont caption = spotCaptionFont();
+    const double textWidth = spotWidth - 16;
+    const double titleLine = std::ceil(QFontMetricsF(title).lineSpacing());
+    const double captionLine = std::ceil(QFontMetricsF(caption).lineSpacing());
+    SpotText text;
+    // Each role's text at that role's one size, broken onto as many lines as
+    // it needs up to its most, and cut only past them.
+    text.title = PaintedText::broken(look.title, title, textWidth - titleLeft, mostTitleLines, widget);
+    // A spot narrowed by the tilt may not hold the title beside the glyph:
+    // the glyph then stands on a line of its own above it, and the title
+    // takes the spot's whole width.
+    if (text.title.cut) {
+        const PaintedText::Broken under = PaintedText::broken(look.title, title, textWidth, mostTitleLines, widget);
+        if (!under.cut) {
+            text.title = under;
+            text.glyphRow = std::ceil(glyphHeight) + 3;
+        }
+    }
+    text.second = PaintedText::broken(look.second, caption, textWidth, mostSecondLines, widget);
+    text.height = text.glyphRow + double(text.title.lines.size()) * titleLine + 1
+        + double(text.second.lines.size()) * captionLine;
+    return text;
+}
+
 std::vector<std::string> lineTexts(const PaintedText::Broken& broken)
 {
     std::vector<std::string> lines;
@@ -79,19 +135,80 @@ MapAngle PadMap::effectiveAngle() const
 
 std::vector<PadMap::Drawn> PadMap::layout() const
 {
+    return layout(looks());
+}
+
+std::vector<PadMap::Drawn> PadMap::layout(const std::vector<SpotLook>& now) const
+{
     const MapRect pad = MapLayout::padRect({ double(width()), double(height()) }, angle);
-    const MapProjection projection(pad, effectiveAngle());
+    const MapProjection projection(pad, MapLayout::stacks(pad) ? MapAngle::flat() : effectiveAngle());
     const int fingers = inputs_.fingers();
     const std::vector<MapLayout::Spot> spots = MapLayout::spots(fingers);
-    const int rows = MapLayout::rowCount(spots);
+    const MapRect area { 0, 0, double(width()), double(height()) };
+    // The frames grow to what their texts need at the width the tilt leaves
+    // them; a grown row moves the others, and their widths with them, so a
+    // few rounds settle it.
+    std::vector<double> heights(spots.size(), 0);
     std::vector<Drawn> drawn;
-    for (const MapLayout::Spot& spot : spots) {
-        const MapRect flat = MapLayout::frame(spot.place, rows, fingers, pad);
-        const MapPoint center = projection.project(flat.center());
-        const double s = projection.scale(flat.center());
-        const double w = flat.width * projection.cosYaw * s;
-        const double h = flat.height * projection.cosPitch * s;
-        drawn.push_back({ spot.gesture, flat, { center.x - w / 2, center.y - h / 2, w, h } });
+    for (int round = 0; round < 8; ++round) {
+        const std::vector<MapRect> flats = MapLayout::frames(spots, fingers, pad, heights, area);
+        drawn.clear();
+        std::vector<double> perFlat;
+        for (std::size_t index = 0; index < spots.size(); ++index) {
+            const MapRect& flat = flats[index];
+            const MapPoint center = projection.project(flat.center());
+            const double s = projection.scale(flat.center());
+            const double w = flat.width * projection.cosYaw * s;
+            const double h = flat.height * projection.cosPitch * s;
+            perFlat.push_back(projection.cosPitch * s);
+            drawn.push_back({ spots[index].gesture, flat, { center.x - w / 2, center.y - h / 2, w, h } });
+        }
+        // Tilted, the near side swipe widens into the middle block: it
+        // gives up its inner edge there.
+        for (std::size_t index = 0; index < spots.size(); ++index) {
+            const auto* side = std::get_if<MapLayout::Side>(&spots[index].place);
+            if (!side || (side->direction != SwipeDirection::left && side->direction != SwipeDirection::right))
+                continue;
+            MapRect& shown = drawn[index].shown;
+            for (std::size_t other = 0; other < spots.size(); ++other) {
+                const MapRect& next = drawn[other].shown;
+                if (other == index || next.maxY() <= shown.minY() || next.minY() >= shown.maxY())
+                    continue;
+                if (side->direction == SwipeDirection::left && next.minX() > shown.midX())
+                    shown.width = std::min(shown.width, next.minX() - spotClearance - shown.minX());
+                if (side->direction == SwipeDirection::right && next.maxX() < shown.midX()) {
+                    const double right = shown.maxX();
+                    shown.x = std::max(shown.x, next.maxX() + spotClearance);
+                    shown.width = right - shown.x;
+                }
+            }
+        }
+        bool grown = false;
+        for (std::size_t index = 0; index < spots.size() && index < now.size(); ++index) {
+            const double needed = spotText(now[index], drawn[index].shown.width, this).height + 2 * textPadding;
+            if (needed > drawn[index].shown.height + 0.5) {
+                heights[index] = std::max(heights[index], needed / perFlat[index] + 1);
+                grown = true;
+            }
+        }
+        // Far from the pad's middle the perspective turns a row's gap
+        // aslant: a spot that comes down onto the next row below grows at
+        // its foot, which moves that row down.
+        for (std::size_t upper = 0; upper < spots.size(); ++upper) {
+            for (std::size_t lower = 0; lower < spots.size(); ++lower) {
+                const MapRect& a = drawn[upper].shown;
+                const MapRect& b = drawn[lower].shown;
+                if (flats[upper].maxY() > flats[lower].minY() || a.maxX() <= b.minX() || b.maxX() <= a.minX())
+                    continue;
+                const double into = a.maxY() + spotClearance - b.minY();
+                if (into > 0) {
+                    heights[upper] = std::max(heights[upper], flats[upper].height) + into / perFlat[upper] + 1;
+                    grown = true;
+                }
+            }
+        }
+        if (!grown)
+            break;
     }
     return drawn;
 }
@@ -191,7 +308,7 @@ void PadMap::paintEvent(QPaintEvent* event)
     // Spots. One outside the region drawn stays as it is, and so do its
     // lines, as long as the map has the same spots.
     const std::vector<SpotLook> now = looks();
-    const std::vector<Drawn> places = layout();
+    const std::vector<Drawn> places = layout(now);
     const bool sameSpots = lines_.size() == now.size()
         && std::equal(now.begin(), now.end(), lines_.begin(),
             [](const SpotLook& look, const Lines& lines) { return look.gesture == lines.gesture; });
@@ -215,41 +332,22 @@ void PadMap::paintEvent(QPaintEvent* event)
         QRectF rect(spot.shown.x, spot.shown.y, spot.shown.width, spot.shown.height);
         if (isSelected)
             rect.translate(0, -2);
-        // The text at one size per role, never scaled with the spot.
-        const QFont titleFont = Theme::calloutFont();
-        QFont captionFont = titleFont;
-        captionFont.setPixelSize(Theme::captionPixels);
-        constexpr double glyphHeight = 11;
-        constexpr double glyphLeft = -2;
-        constexpr double titleLeft = glyphLeft + GestureGlyph::widthPerHeight * glyphHeight + 4;
-        const double textWidth = rect.width() - 16;
+        const QFont titleFont = spotTitleFont();
+        const QFont captionFont = spotCaptionFont();
         const double titleLine = std::ceil(QFontMetricsF(titleFont).lineSpacing());
         const double captionLine = std::ceil(QFontMetricsF(captionFont).lineSpacing());
-        // Each role's text at that role's one size, broken onto as many
-        // lines as it needs up to its most, and cut only past them.
-        PaintedText::Broken title
-            = PaintedText::broken(look.title, titleFont, textWidth - titleLeft, mostTitleLines, this);
-        // A spot narrowed by the tilt may not hold the title beside the
-        // glyph: the glyph then stands on a line of its own above it, and the
-        // title takes the spot's whole width.
-        double glyphRow = 0;
-        if (title.cut) {
-            const PaintedText::Broken under
-                = PaintedText::broken(look.title, titleFont, textWidth, mostTitleLines, this);
-            if (!under.cut) {
-                title = under;
-                glyphRow = std::ceil(glyphHeight) + 3;
-            }
-        }
+        const SpotText text = spotText(look, rect.width(), this);
+        const PaintedText::Broken& title = text.title;
+        const PaintedText::Broken& second = text.second;
+        const double glyphRow = text.glyphRow;
+        const double textHeight = text.height;
         const double titleStart = glyphRow > 0 ? 0 : titleLeft;
-        const PaintedText::Broken second
-            = PaintedText::broken(look.second, captionFont, textWidth, mostSecondLines, this);
-        const double textHeight
-            = glyphRow + double(title.lines.size()) * titleLine + 1 + double(second.lines.size()) * captionLine;
         const double grow = std::max(0.0, textHeight + 2 * textPadding - rect.height());
         rect.adjust(0, -grow / 2, 0, grow / 2);
-        fitted.push_back({ look.title.toStdString(), title.cut, lineTexts(title) });
-        fitted.push_back({ look.second.toStdString(), second.cut, lineTexts(second) });
+        // The spot's frame holds both its texts: the look audit keeps two
+        // frames from lying on each other.
+        fitted.push_back({ look.title.toStdString(), title.cut, lineTexts(title), rect });
+        fitted.push_back({ look.second.toStdString(), second.cut, lineTexts(second), rect });
         painter.save();
         if (look.dimmed)
             painter.setOpacity(0.6);
@@ -317,13 +415,18 @@ void PadMap::paintEvent(QPaintEvent* event)
         const QString hint = q(quorlin::tr(K::mapOneFingerHint));
         const PaintedText::Broken lines = PaintedText::broken(hint, font, pad.width, mostHintLines, this);
         const double lineHeight = std::ceil(QFontMetricsF(font, this).lineSpacing());
+        // Below the pad, or below the spots where a narrow pad stacks them
+        // past its edge.
+        double hintTop = pad.maxY() + 22;
+        for (const Drawn& spot : places)
+            hintTop = std::max(hintTop, spot.shown.maxY() + 12);
         painter.setFont(font);
         painter.setPen(Theme::textColour(*this, Theme::secondaryOpacity));
         for (qsizetype i = 0; i < lines.lines.size(); ++i)
-            painter.drawText(QRectF(pad.minX(), pad.maxY() + 22 + double(i) * lineHeight, pad.width, lineHeight),
+            painter.drawText(QRectF(pad.minX(), hintTop + double(i) * lineHeight, pad.width, lineHeight),
                 Qt::AlignHCenter | Qt::AlignVCenter, lines.lines[i]);
         // Lines past the map's bottom edge are as lost as the ones cut.
-        const bool below = pad.maxY() + 22 + double(lines.lines.size()) * lineHeight > height() + 1;
+        const bool below = hintTop + double(lines.lines.size()) * lineHeight > height() + 1;
         fitted.push_back({ hint.toStdString(), lines.cut || below, lineTexts(lines) });
     }
     LookAudit::noteFittedTexts(*this, std::move(fitted));

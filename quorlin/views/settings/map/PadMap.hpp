@@ -67,6 +67,8 @@ public:
     };
     // The spots' looks now, in the order of layout().
     std::vector<SpotLook> looks() const;
+    // Where the spots of these looks are drawn: each as tall as its texts need.
+    std::vector<Drawn> layout(const std::vector<SpotLook>& looks) const;
     // Draws again the spots whose look changed since the last refresh, or
     // the whole map when the finger count brings other spots: a change of
     // one assignment in a long file leaves most spots, or all, as they are.
