@@ -518,10 +518,10 @@ TEST_F(ShellProgram, FirstStartShowsTheGuideAndASecondStartOpensTheSettingsWindo
     ASSERT_TRUE(waitWhileRunning(first, [&] {
         return (touchCheck = server_.shownWindow(touchCheckTitle)).has_value();
     })) << errors();
-    for (const TopWindow& window : server_.topWindows()) {
-        if (window.viewable)
+    for (const TopWindow& window : server_.topWindows())
+        if (window.viewable) {
             EXPECT_EQ(window.title.find(quorlin::QuorlinInfo::appID), std::string::npos) << window.title;
-    }
+        }
     EXPECT_EQ(touchCheck->width, 900);
     EXPECT_EQ(touchCheck->height, 600);
 
