@@ -147,6 +147,32 @@ int rowOf(const Place& place)
     return -1;
 }
 
+// Each spot at least as tall as its entry of `heights`; none or a smaller
+// one keeps its usual height.
+double grown(std::size_t index, double usual, const std::vector<double>& heights)
+{
+    return std::max(usual, index < heights.size() ? heights[index] : 0.0);
+}
+
+// Rows of the given heights one under the other from `top`, the gap between
+// them: each row's top, and the height of them all.
+struct RowStack {
+    std::map<int, double> tops;
+    double height = 0;
+};
+
+RowStack stackRows(const std::map<int, double>& rowHeight, double top)
+{
+    RowStack stack;
+    double y = top;
+    for (const auto& [row, height] : rowHeight) {
+        stack.tops[row] = y;
+        y += height + spotGap;
+    }
+    stack.height = rowHeight.empty() ? 0 : y - spotGap - top;
+    return stack;
+}
+
 // Where a spot stands in the stack of a narrow pad: its row, and whether it
 // is the left, the right or the only spot of that row.
 struct Stacked {
@@ -233,13 +259,10 @@ std::vector<MapRect> stackedFrames(
     std::map<int, double> rowHeight;
     for (std::size_t i = 0; i < list.size(); ++i) {
         places.push_back(stacked(list[i].place, fingers, rows));
-        const double usual = frame(list[i].place, rows, fingers, p).height;
-        const double height = std::max(usual, i < heights.size() ? heights[i] : 0.0);
+        const double height = grown(i, frame(list[i].place, rows, fingers, p).height, heights);
         rowHeight[places.back().row] = std::max(rowHeight[places.back().row], height);
     }
-    double total = -spotGap;
-    for (const auto& [row, height] : rowHeight)
-        total += height + spotGap;
+    const double total = stackRows(rowHeight, 0).height;
     // About the pad's middle, moved into the area where it would leave it;
     // a stack taller than the area stands about the area's middle instead.
     double top = p.midY() - total / 2;
@@ -247,11 +270,7 @@ std::vector<MapRect> stackedFrames(
         top = std::clamp(top, area.minY() + spotGap, area.maxY() - spotGap - total);
     else
         top = area.midY() - total / 2;
-    std::map<int, double> rowTop;
-    for (const auto& [row, height] : rowHeight) {
-        rowTop[row] = top;
-        top += height + spotGap;
-    }
+    std::map<int, double> rowTop = stackRows(rowHeight, top).tops;
     const double half = std::min(140.0, (p.width - 3 * spotGap) / 2);
     const double whole = std::min(150.0, p.width - 2 * spotGap);
     std::vector<MapRect> rects;
@@ -280,27 +299,18 @@ std::vector<MapRect> frames(
     if (stacks(p))
         return stackedFrames(list, fingers, p, heights, area);
     const int rows = rowCount(list);
-    const auto tallest
-        = [&](std::size_t i, double usual) { return std::max(usual, i < heights.size() ? heights[i] : 0.0); };
     std::map<int, double> rowHeight;
     std::vector<MapRect> rects;
     for (std::size_t i = 0; i < list.size(); ++i) {
         rects.push_back(frame(list[i].place, rows, fingers, p));
-        rects.back().height = tallest(i, rects.back().height);
+        rects.back().height = grown(i, rects.back().height, heights);
         if (const int row = rowOf(list[i].place); row >= 0)
             rowHeight[row] = std::max(rowHeight[row], rects.back().height);
     }
-    double block = -spotGap;
-    for (const auto& [row, height] : rowHeight)
-        block += height + spotGap;
-    const double blockTop = p.midY() - block / 2;
-    const double blockBottom = blockTop + block;
-    std::map<int, double> rowTop;
-    double top = blockTop;
-    for (const auto& [row, height] : rowHeight) {
-        rowTop[row] = top;
-        top += height + spotGap;
-    }
+    const double blockTop = p.midY() - stackRows(rowHeight, 0).height / 2;
+    const RowStack block = stackRows(rowHeight, blockTop);
+    const double blockBottom = blockTop + block.height;
+    std::map<int, double> rowTop = block.tops;
     for (std::size_t i = 0; i < list.size(); ++i) {
         MapRect& rect = rects[i];
         if (const int row = rowOf(list[i].place); row >= 0) {

@@ -96,6 +96,14 @@ Broken broken(const QString& text, const QFont& font, double width, int most, co
     return result;
 }
 
+std::vector<std::string> lineTexts(const Broken& broken)
+{
+    std::vector<std::string> lines;
+    for (const QString& line : broken.lines)
+        lines.push_back(line.toStdString());
+    return lines;
+}
+
 int signCount(const QString& line)
 {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line);

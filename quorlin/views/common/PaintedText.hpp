@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+#include <vector>
+
 class QPaintDevice;
 
 namespace quorlin::PaintedText {
@@ -26,6 +29,9 @@ struct Broken {
 // scale); none for the font's own. As many lines as the width needs, each
 // no wider than the one narrowest width that still needs no more lines.
 Broken broken(const QString& text, const QFont& font, double width, int most, const QPaintDevice* device = nullptr);
+
+// The lines as the look audit reads them.
+std::vector<std::string> lineTexts(const Broken& broken);
 
 // The signs a reader counts in a line (grapheme clusters), spaces left out.
 int signCount(const QString& line);

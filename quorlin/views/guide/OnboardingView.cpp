@@ -296,14 +296,6 @@ QFont badgeFont()
     return badge;
 }
 
-std::vector<std::string> lineTexts(const PaintedText::Broken& broken)
-{
-    std::vector<std::string> lines;
-    for (const QString& line : broken.lines)
-        lines.push_back(line.toStdString());
-    return lines;
-}
-
 CardLook Stage::cardLook(const ExampleCard& card, double widest) const
 {
     // Measured as the stage draws the fonts, at the screen's scale.
@@ -429,7 +421,7 @@ void Stage::card(const QPointF& centre, QSizeF scale, const ExampleCard& card, c
         painter.drawText(QRectF(nameRow.left() + cardGlyphRoom, nameRow.top() + double(i) * nameLine,
                              nameRow.width() - cardGlyphRoom, nameLine),
             Qt::AlignLeft | Qt::AlignVCenter, look.nameLines.lines[i]);
-    fitted.push_back({ look.name.toStdString(), look.nameLines.cut, lineTexts(look.nameLines), shown });
+    fitted.push_back({ look.name.toStdString(), look.nameLines.cut, PaintedText::lineTexts(look.nameLines), shown });
     const QRectF lower(nameRow.left(), nameRow.bottom(), nameRow.width(), look.lowerRow);
     if (card.keys) {
         painter.setFont(badgeFont());
@@ -453,7 +445,8 @@ void Stage::card(const QPointF& centre, QSizeF scale, const ExampleCard& card, c
         for (qsizetype i = 0; i < look.wordLines.lines.size(); ++i)
             painter.drawText(QRectF(lower.left(), lower.top() + double(i) * wordLine, lower.width(), wordLine),
                 Qt::AlignLeft | Qt::AlignVCenter, look.wordLines.lines[i]);
-        fitted.push_back({ look.words.toStdString(), look.wordLines.cut, lineTexts(look.wordLines), shown });
+        fitted.push_back(
+            { look.words.toStdString(), look.wordLines.cut, PaintedText::lineTexts(look.wordLines), shown });
     }
     painter.restore();
 }
@@ -597,7 +590,7 @@ void Stage::paintMenuBar(double t)
             painter.drawText(QRectF(box.left() - spacing / 2, box.bottom() + 10 + double(line) * lineHeight,
                                  box.width() + spacing, lineHeight),
                 Qt::AlignHCenter | Qt::AlignVCenter, lines.lines[line]);
-        fitted.push_back({ word.toStdString(), lines.cut, lineTexts(lines),
+        fitted.push_back({ word.toStdString(), lines.cut, PaintedText::lineTexts(lines),
             QRectF(box.center().x() - lines.widest / 2, box.bottom() + 10, lines.widest,
                 double(lines.lines.size()) * lineHeight) });
     }

@@ -101,14 +101,6 @@ SpotText spotText(const PadMap::SpotLook& look, double spotWidth, const QWidget*
     return text;
 }
 
-std::vector<std::string> lineTexts(const PaintedText::Broken& broken)
-{
-    std::vector<std::string> lines;
-    for (const QString& line : broken.lines)
-        lines.push_back(line.toStdString());
-    return lines;
-}
-
 } // namespace
 
 PadMap::PadMap(Inputs inputs, QWidget* parent)
@@ -346,8 +338,8 @@ void PadMap::paintEvent(QPaintEvent* event)
         rect.adjust(0, -grow / 2, 0, grow / 2);
         // The spot's frame holds both its texts: the look audit keeps two
         // frames from lying on each other.
-        fitted.push_back({ look.title.toStdString(), title.cut, lineTexts(title), rect });
-        fitted.push_back({ look.second.toStdString(), second.cut, lineTexts(second), rect });
+        fitted.push_back({ look.title.toStdString(), title.cut, PaintedText::lineTexts(title), rect });
+        fitted.push_back({ look.second.toStdString(), second.cut, PaintedText::lineTexts(second), rect });
         painter.save();
         if (look.dimmed)
             painter.setOpacity(0.6);
@@ -427,7 +419,7 @@ void PadMap::paintEvent(QPaintEvent* event)
                 Qt::AlignHCenter | Qt::AlignVCenter, lines.lines[i]);
         // Lines past the map's bottom edge are as lost as the ones cut.
         const bool below = hintTop + double(lines.lines.size()) * lineHeight > height() + 1;
-        fitted.push_back({ hint.toStdString(), lines.cut || below, lineTexts(lines) });
+        fitted.push_back({ hint.toStdString(), lines.cut || below, PaintedText::lineTexts(lines) });
     }
     LookAudit::noteFittedTexts(*this, std::move(fitted));
 }
