@@ -8,7 +8,7 @@
 
 #include <linux/input.h>
 
-#include "quorlin/platform/MultitouchDecoder.hpp"
+#include "quorlin/platform/linux/MultitouchDecoder.hpp"
 
 namespace {
 

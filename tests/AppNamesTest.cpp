@@ -47,10 +47,14 @@ protected:
         entry("applications/org.quorlin.Evil.desktop", "Invoice\u202Etxt.exe\\nSecond line");
         // What "../x" would name if it were looked up as a desktop-file id.
         entry("x.desktop", "Outside");
+        // The names the program shows are the desktop files' as its start hands them in.
+        static const quorlin::DesktopAppNames desktop;
+        quorlin::useSystemAppNames(&desktop);
     }
 
     static void TearDownTestSuite()
     {
+        quorlin::useSystemAppNames(nullptr);
         for (const char* relative :
             { "applications/org.quorlin.Named.desktop", "applications/org.quorlin.Evil.desktop", "x.desktop" })
             fs::remove(dataHome() / relative);

@@ -14,8 +14,8 @@
 
 #include "QuorlinCore/Approvals/ApprovalsFile.hpp"
 #include "QuorlinCore/Foundation/Digest.hpp"
-#include "quorlin/platform/AtomicFile.hpp"
 #include "quorlin/platform/MachineID.hpp"
+#include "quorlin/platform/linux/AtomicFile.hpp"
 #include "quorlin/platform/linux/LinuxMachineID.hpp"
 
 namespace {

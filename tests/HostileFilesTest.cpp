@@ -30,20 +30,21 @@
 #include "quorlin/engine/ApprovalStore.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
 #include "quorlin/platform/AppNames.hpp"
-#include "quorlin/platform/FileDescriptor.hpp"
-#include "quorlin/platform/LoginItem.hpp"
-#include "quorlin/platform/RegularFile.hpp"
 #include "quorlin/platform/Updates.hpp"
 #include "quorlin/platform/UserDefaults.hpp"
+#include "quorlin/platform/linux/AutostartEntry.hpp"
 #include "quorlin/platform/linux/DesktopAppNames.hpp"
 #include "quorlin/platform/linux/DesktopEntries.hpp"
+#include "quorlin/platform/linux/FileDescriptor.hpp"
 #include "quorlin/platform/linux/FileSettingsDisk.hpp"
 #include "quorlin/platform/linux/FileUserDefaults.hpp"
 #include "quorlin/platform/linux/GioAppLauncher.hpp"
 #include "quorlin/platform/linux/LinuxFileSystem.hpp"
 #include "quorlin/platform/linux/LinuxKeyboardLayouts.hpp"
 #include "quorlin/platform/linux/LinuxSystemPreferences.hpp"
+#include "quorlin/platform/linux/RegularFile.hpp"
 #include "quorlin/platform/linux/ShellReportWorkspace.hpp"
+#include "quorlin/platform/linux/UpdateFeed.hpp"
 #include "quorlin/platform/pretend/RecordingAppLauncher.hpp"
 #include "quorlin/settings/ProbeLog.hpp"
 
@@ -132,7 +133,7 @@ std::vector<FileCase> fileCases()
             } },
         { "the update file", "update.ini",
             [](const fs::path& folder, const fs::path&) {
-                return !quorlin::AppUpdates::feedURL(std::optional<fs::path>(folder)).has_value();
+                return !quorlin::UpdateFeed::feedURL(std::optional<fs::path>(folder)).has_value();
             },
             {}, true },
         { "a recording given to the self-test", "touches.json",
@@ -339,11 +340,11 @@ std::vector<DesktopFileCase> desktopFileCases()
         { "the login entry", "config/autostart/" + std::string(quorlin::QuorlinInfo::appID) + ".desktop", false,
             "[Desktop Entry]\nType=Application\nName=Quorlin\nExec=quorlin\n",
             [](const fs::path& folder) {
-                return quorlin::LoginItem::status(folder / "config" / "autostart")
+                return quorlin::AutostartEntry::status(folder / "config" / "autostart")
                     == quorlin::LoginItem::Status::enabled;
             },
             [](const fs::path& folder) {
-                return quorlin::LoginItem::status(folder / "config" / "autostart")
+                return quorlin::AutostartEntry::status(folder / "config" / "autostart")
                     == quorlin::LoginItem::Status::notRegistered;
             } },
         { "the system's keyboard settings", "keyboard", false, "XKBLAYOUT=\"de\"\n",

@@ -26,12 +26,13 @@
 #include "quorlin/engine/KeySender.hpp"
 #include "quorlin/engine/checks/RecordingPoster.hpp"
 #include "quorlin/platform/EventPoster.hpp"
-#include "quorlin/platform/FileDescriptor.hpp"
 #include "quorlin/platform/PostingAccess.hpp"
+#include "quorlin/platform/linux/FileDescriptor.hpp"
 #include "quorlin/platform/linux/LayoutCounterparts.hpp"
 #include "quorlin/platform/linux/LinuxEventPoster.hpp"
 #include "quorlin/platform/linux/LinuxKeyboardLayouts.hpp"
 #include "quorlin/platform/linux/UinputAccess.hpp"
+#include "quorlin/platform/linux/UinputEvents.hpp"
 #include "quorlin/platform/linux/XkbKeymap.hpp"
 
 namespace {
@@ -43,6 +44,7 @@ using quorlin::LinuxKeyboardLayouts;
 using quorlin::PostedKey;
 using quorlin::TypingPlan;
 using quorlin::UinputEvent;
+namespace UinputEvents = quorlin::UinputEvents;
 using quorlin::XkbNames;
 
 // A key's press or release and the frame that ends it.
@@ -165,7 +167,7 @@ TEST(EventTranslation, ModifiersHoldsAndPasteBecomeKeyPressesInOrder)
         { "JIS yen key", posted(KEY_YEN, true), keys({ { KEY_YEN, 1 } }) },
     };
     for (const Case& c : cases) {
-        const auto events = EventPoster::translate(c.event);
+        const auto events = UinputEvents::translate(c.event);
         ASSERT_TRUE(events.has_value()) << c.label;
         EXPECT_EQ(*events, c.expected) << c.label;
     }
@@ -173,20 +175,20 @@ TEST(EventTranslation, ModifiersHoldsAndPasteBecomeKeyPressesInOrder)
 
 TEST(EventTranslation, WhatNoKeyCanPostIsRefused)
 {
-    EXPECT_FALSE(EventPoster::translate(posted(0, true)).has_value()) << "no key has 0";
-    EXPECT_FALSE(EventPoster::translate(posted(EventPoster::lastKey + 1, true)).has_value())
+    EXPECT_FALSE(UinputEvents::translate(posted(0, true)).has_value()) << "no key has 0";
+    EXPECT_FALSE(UinputEvents::translate(posted(EventPoster::lastKey + 1, true)).has_value())
         << "beyond the virtual keyboard";
-    EXPECT_FALSE(EventPoster::translate(posted(KEY_A, true, { EventPoster::lastKey + 1 })).has_value())
+    EXPECT_FALSE(UinputEvents::translate(posted(KEY_A, true, { EventPoster::lastKey + 1 })).has_value())
         << "a modifier key beyond the virtual keyboard";
     PostedKey typed = posted(KEY_A, true);
     typed.text = "a";
-    EXPECT_FALSE(EventPoster::translate(typed).has_value()) << "text needs a layout's plan";
+    EXPECT_FALSE(UinputEvents::translate(typed).has_value()) << "text needs a layout's plan";
 }
 
 TEST(EventTranslation, TypingPlanPressesEachCharactersModifiersAroundIt)
 {
     const TypingPlan plan { { {}, KEY_A }, { { KEY_LEFTSHIFT }, KEY_B } };
-    EXPECT_EQ(EventPoster::translate(plan),
+    EXPECT_EQ(UinputEvents::translate(plan),
         keys({ { KEY_A, 1 }, { KEY_A, 0 }, { KEY_LEFTSHIFT, 1 }, { KEY_B, 1 }, { KEY_B, 0 }, { KEY_LEFTSHIFT, 0 } }));
 }
 

@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include "Support.hpp"
-#include "quorlin/platform/FileDescriptor.hpp"
+#include "quorlin/platform/linux/FileDescriptor.hpp"
 #include "quorlin/platform/linux/LinuxTouchInput.hpp"
 #include "tests/GuiSupport.hpp"
 #include "tests/tools/EvemuRecording.hpp"

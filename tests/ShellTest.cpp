@@ -10,8 +10,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
-#include "quorlin/platform/LoginItem.hpp"
-#include "quorlin/platform/SingleInstance.hpp"
+#include "quorlin/platform/linux/AutostartEntry.hpp"
+#include "quorlin/platform/linux/SingleInstance.hpp"
 #include "tests/GuiSupport.hpp"
 #include "tests/Support.hpp"
 
@@ -32,7 +32,7 @@ protected:
     // started program to end, and gives what it wrote: its own path.
     std::string launchEntry() const
     {
-        const std::string entry = LoginItem::entryPath(autostart()).string();
+        const std::string entry = AutostartEntry::entryPath(autostart()).string();
         GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(entry.c_str());
         if (info == nullptr)
             return "(GIO cannot read the entry)";
@@ -60,7 +60,7 @@ protected:
     {
         GKeyFile* file = g_key_file_new();
         std::string result = "(unreadable)";
-        if (g_key_file_load_from_file(file, LoginItem::entryPath(autostart()).c_str(), G_KEY_FILE_NONE, nullptr)) {
+        if (g_key_file_load_from_file(file, AutostartEntry::entryPath(autostart()).c_str(), G_KEY_FILE_NONE, nullptr)) {
             gchar* exec = g_key_file_get_string(file, "Desktop Entry", "Exec", nullptr);
             gchar** argv = nullptr;
             gint argc = 0;
@@ -101,8 +101,8 @@ TEST_F(LoginItemTest, EntryStartsTheProgramWhateverItsPath)
         fs::permissions(program, fs::perms::owner_all);
         fs::remove(folder_ / "ran");
 
-        LoginItem::set(true, program, autostart());
-        EXPECT_EQ(LoginItem::status(autostart()), LoginItem::Status::enabled);
+        AutostartEntry::set(true, program, autostart());
+        EXPECT_EQ(AutostartEntry::status(autostart()), LoginItem::Status::enabled);
         EXPECT_EQ(execProgram(), program.string());
         // GIO refuses to start a program whose path holds a "%": with the
         // field code doubled its check of the program fails, without it the
@@ -115,52 +115,53 @@ TEST_F(LoginItemTest, EntryStartsTheProgramWhateverItsPath)
 
 TEST_F(LoginItemTest, EntryIsWrittenWholeAndRemoved)
 {
-    EXPECT_EQ(LoginItem::status(autostart()), LoginItem::Status::notRegistered);
-    LoginItem::set(true, "/usr/bin/quorlin", autostart());
-    const std::string text = readBytes(LoginItem::entryPath(autostart()));
-    EXPECT_EQ(text, LoginItem::entryText("/usr/bin/quorlin"));
+    EXPECT_EQ(AutostartEntry::status(autostart()), LoginItem::Status::notRegistered);
+    AutostartEntry::set(true, "/usr/bin/quorlin", autostart());
+    const std::string text = readBytes(AutostartEntry::entryPath(autostart()));
+    EXPECT_EQ(text, AutostartEntry::entryText("/usr/bin/quorlin"));
     EXPECT_NE(text.find("\nExec=/usr/bin/quorlin\n"), std::string::npos);
     // No temporary file is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(autostart()), fs::directory_iterator()), 1);
 
-    LoginItem::set(false, "/usr/bin/quorlin", autostart());
-    EXPECT_FALSE(fs::exists(LoginItem::entryPath(autostart())));
-    EXPECT_EQ(LoginItem::status(autostart()), LoginItem::Status::notRegistered);
+    AutostartEntry::set(false, "/usr/bin/quorlin", autostart());
+    EXPECT_FALSE(fs::exists(AutostartEntry::entryPath(autostart())));
+    EXPECT_EQ(AutostartEntry::status(autostart()), LoginItem::Status::notRegistered);
     // Removing what is not there is no error.
-    EXPECT_NO_THROW(LoginItem::set(false, "/usr/bin/quorlin", autostart()));
+    EXPECT_NO_THROW(AutostartEntry::set(false, "/usr/bin/quorlin", autostart()));
 }
 
 TEST_F(LoginItemTest, HiddenEntryIsNotEnabled)
 {
     fs::create_directories(autostart());
-    writeBytes(LoginItem::entryPath(autostart()), LoginItem::entryText("/usr/bin/quorlin") + "Hidden=true\n");
-    EXPECT_EQ(LoginItem::status(autostart()), LoginItem::Status::notRegistered);
-    writeBytes(LoginItem::entryPath(autostart()), LoginItem::entryText("/usr/bin/quorlin") + "Hidden=false\n");
-    EXPECT_EQ(LoginItem::status(autostart()), LoginItem::Status::enabled);
+    writeBytes(AutostartEntry::entryPath(autostart()), AutostartEntry::entryText("/usr/bin/quorlin") + "Hidden=true\n");
+    EXPECT_EQ(AutostartEntry::status(autostart()), LoginItem::Status::notRegistered);
+    writeBytes(
+        AutostartEntry::entryPath(autostart()), AutostartEntry::entryText("/usr/bin/quorlin") + "Hidden=false\n");
+    EXPECT_EQ(AutostartEntry::status(autostart()), LoginItem::Status::enabled);
     // Toggling a hidden entry writes it afresh, visible.
-    writeBytes(LoginItem::entryPath(autostart()), LoginItem::entryText("/usr/bin/quorlin") + "Hidden=true\n");
-    LoginItem::set(true, "/usr/bin/quorlin", autostart());
-    EXPECT_EQ(LoginItem::status(autostart()), LoginItem::Status::enabled);
+    writeBytes(AutostartEntry::entryPath(autostart()), AutostartEntry::entryText("/usr/bin/quorlin") + "Hidden=true\n");
+    AutostartEntry::set(true, "/usr/bin/quorlin", autostart());
+    EXPECT_EQ(AutostartEntry::status(autostart()), LoginItem::Status::enabled);
 }
 
 TEST_F(LoginItemTest, EntryOfTheEarlierIdCountsUntilTheSwitchIsUsed)
 {
-    EXPECT_EQ(LoginItem::earlierEntryPath(autostart()).filename(), "quorlin.desktop");
-    EXPECT_EQ(LoginItem::entryPath(autostart()).filename(), "com.example.Quorlin.desktop");
+    EXPECT_EQ(AutostartEntry::earlierEntryPath(autostart()).filename(), "quorlin.desktop");
+    EXPECT_EQ(AutostartEntry::entryPath(autostart()).filename(), "com.example.Quorlin.desktop");
     fs::create_directories(autostart());
-    writeBytes(LoginItem::earlierEntryPath(autostart()), LoginItem::entryText("/usr/bin/quorlin"));
-    EXPECT_EQ(LoginItem::status(autostart()), LoginItem::Status::enabled);
+    writeBytes(AutostartEntry::earlierEntryPath(autostart()), AutostartEntry::entryText("/usr/bin/quorlin"));
+    EXPECT_EQ(AutostartEntry::status(autostart()), LoginItem::Status::enabled);
     // Switched on again: one entry, under the new id.
-    LoginItem::set(true, "/usr/bin/quorlin", autostart());
-    EXPECT_TRUE(fs::exists(LoginItem::entryPath(autostart())));
-    EXPECT_FALSE(fs::exists(LoginItem::earlierEntryPath(autostart())));
-    EXPECT_EQ(LoginItem::status(autostart()), LoginItem::Status::enabled);
+    AutostartEntry::set(true, "/usr/bin/quorlin", autostart());
+    EXPECT_TRUE(fs::exists(AutostartEntry::entryPath(autostart())));
+    EXPECT_FALSE(fs::exists(AutostartEntry::earlierEntryPath(autostart())));
+    EXPECT_EQ(AutostartEntry::status(autostart()), LoginItem::Status::enabled);
     // Switched off: neither is left to start the program.
-    writeBytes(LoginItem::earlierEntryPath(autostart()), LoginItem::entryText("/usr/bin/quorlin"));
-    LoginItem::set(false, "/usr/bin/quorlin", autostart());
-    EXPECT_FALSE(fs::exists(LoginItem::entryPath(autostart())));
-    EXPECT_FALSE(fs::exists(LoginItem::earlierEntryPath(autostart())));
-    EXPECT_EQ(LoginItem::status(autostart()), LoginItem::Status::notRegistered);
+    writeBytes(AutostartEntry::earlierEntryPath(autostart()), AutostartEntry::entryText("/usr/bin/quorlin"));
+    AutostartEntry::set(false, "/usr/bin/quorlin", autostart());
+    EXPECT_FALSE(fs::exists(AutostartEntry::entryPath(autostart())));
+    EXPECT_FALSE(fs::exists(AutostartEntry::earlierEntryPath(autostart())));
+    EXPECT_EQ(AutostartEntry::status(autostart()), LoginItem::Status::notRegistered);
 }
 
 TEST_F(LoginItemTest, ProgramIsTheInstalledEntrysElseTheCommandBesideTheQtProgram)
@@ -174,21 +175,21 @@ TEST_F(LoginItemTest, ProgramIsTheInstalledEntrysElseTheCommandBesideTheQtProgra
     const fs::path usr = folder_ / "usr";
     file(usr / "libexec" / "quorlin" / "quorlin-app", "");
     file(usr / "bin" / "quorlin", "");
-    EXPECT_EQ(LoginItem::programPath(usr / "libexec" / "quorlin" / "quorlin-app"), usr / "bin" / "quorlin");
+    EXPECT_EQ(AutostartEntry::programPath(usr / "libexec" / "quorlin" / "quorlin-app"), usr / "bin" / "quorlin");
     file(usr / "share" / "applications" / "com.example.Quorlin.desktop", "[Desktop Entry]\nExec=quorlin\n");
-    EXPECT_EQ(LoginItem::programPath(usr / "libexec" / "quorlin" / "quorlin-app"), "quorlin");
+    EXPECT_EQ(AutostartEntry::programPath(usr / "libexec" / "quorlin" / "quorlin-app"), "quorlin");
     // A build folder reads no desktop entry, whatever lies around it.
     const fs::path build = usr / "libexec" / "build";
     file(build / "quorlin-app", "");
-    EXPECT_EQ(LoginItem::programPath(build / "quorlin-app"), build / "quorlin-app");
+    EXPECT_EQ(AutostartEntry::programPath(build / "quorlin-app"), build / "quorlin-app");
     file(build / "quorlin", "");
-    EXPECT_EQ(LoginItem::programPath(build / "quorlin-app"), build / "quorlin");
+    EXPECT_EQ(AutostartEntry::programPath(build / "quorlin-app"), build / "quorlin");
 }
 
 TEST_F(LoginItemTest, FolderThatCannotBeMadeIsAnError)
 {
     writeBytes(folder_ / "file", "x");
-    EXPECT_THROW(LoginItem::set(true, "/usr/bin/quorlin", folder_ / "file" / "autostart"), LoginItem::Error);
+    EXPECT_THROW(AutostartEntry::set(true, "/usr/bin/quorlin", folder_ / "file" / "autostart"), LoginItem::Error);
 }
 
 class SingleInstanceTest : public FolderTest {

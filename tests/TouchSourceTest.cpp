@@ -12,6 +12,7 @@
 #include "quorlin/platform/PowerEvents.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/platform/TouchInput.hpp"
+#include "quorlin/platform/linux/MultitouchDecoder.hpp"
 #include "quorlin/platform/pretend/PretendClock.hpp"
 #include "quorlin/platform/pretend/PretendPostingAccess.hpp"
 #include "quorlin/platform/pretend/PretendPowerEvents.hpp"

@@ -19,6 +19,7 @@
 #include "quorlin/platform/MachineID.hpp"
 #include "quorlin/platform/UserDefaults.hpp"
 #include "quorlin/platform/linux/FileUserDefaults.hpp"
+#include "quorlin/platform/linux/LinuxMachineID.hpp"
 
 namespace {
 
@@ -166,7 +167,9 @@ TEST_F(CarryOverAtStartTest, TheFirstStartSettlesWithoutTouchingTheApprovalsFile
     EXPECT_EQ(mode(".config/Quorlin/defaults.json"), 0600u);
     EXPECT_EQ(slurp(".config/Quorlin/approved.json"), unmarked);
 
-    EXPECT_EQ(ApprovalsCarryOver::runAtLaunch(), ApprovalsCarryOver::Outcome::settledBefore);
+    FileUserDefaults again;
+    EXPECT_EQ(
+        ApprovalsCarryOver::runAtLaunch(again, quorlin::LinuxMachineID()), ApprovalsCarryOver::Outcome::settledBefore);
     EXPECT_EQ(slurp(".config/Quorlin/defaults.json"), written);
     EXPECT_EQ(slurp(".config/Quorlin/approved.json"), unmarked);
 }

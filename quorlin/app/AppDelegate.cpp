@@ -27,10 +27,10 @@
 #include "quorlin/app/ContactAuthor.hpp"
 #include "quorlin/app/ShellEngine.hpp"
 #include "quorlin/platform/AppFiles.hpp"
-#include "quorlin/platform/LoginItem.hpp"
-#include "quorlin/platform/RegularFile.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/platform/Updates.hpp"
+#include "quorlin/platform/linux/AutostartEntry.hpp"
+#include "quorlin/platform/linux/RegularFile.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/common/WindowDragArea.hpp"
@@ -200,7 +200,7 @@ AppDelegate::AppDelegate(ShellEngine& engine, AppUpdates& updates, bool probe, H
     commands.checkForUpdates = [this] { checkForUpdates(); };
     commands.contact = [this](ContactLink::Kind kind) { contact(kind); };
     commands.quit = [this] { quit(); };
-    commands.loginStatus = [this] { return LoginItem::status(autostartFolder()); };
+    commands.loginStatus = [this] { return AutostartEntry::status(autostartFolder()); };
     statusMenu_ = std::make_unique<StatusMenu>(engine_, updates_, std::move(commands));
 }
 
@@ -453,14 +453,14 @@ void AppDelegate::quit()
 
 std::string AppDelegate::autostartFolder() const
 {
-    return hooks_.autostartFolder.value_or(LoginItem::autostartFolder().string());
+    return hooks_.autostartFolder.value_or(AutostartEntry::autostartFolder().string());
 }
 
 void AppDelegate::toggleLogin()
 {
-    const bool enabled = LoginItem::status(autostartFolder()) == LoginItem::Status::enabled;
+    const bool enabled = AutostartEntry::status(autostartFolder()) == LoginItem::Status::enabled;
     try {
-        LoginItem::set(!enabled, LoginItem::programPath(), autostartFolder());
+        AutostartEntry::set(!enabled, AutostartEntry::programPath(), autostartFolder());
     } catch (const LoginItem::Error&) {
         hooks_.alert(TextKey::menuLoginFailed, TextKey::menuLoginFailedHint);
     }

@@ -18,7 +18,7 @@
 #include "QuorlinCore/Actions/ContactLinks.hpp"
 #include "QuorlinCore/Foundation/Lifeline.hpp"
 #include "quorlin/app/StatusMenu.hpp"
-#include "quorlin/platform/SingleInstance.hpp"
+#include "quorlin/platform/linux/SingleInstance.hpp"
 #include "quorlin/text/TextKey.hpp"
 #include "quorlin/views/common/LookAudit.hpp"
 

@@ -4,7 +4,7 @@
 
 #include "QuorlinCore/Foundation/EnumNames.hpp"
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
-#include "quorlin/platform/AtomicFile.hpp"
+#include "quorlin/platform/linux/AtomicFile.hpp"
 #include "quorlin/text/Localization.hpp"
 
 namespace quorlin::ContactAuthor {

@@ -23,25 +23,31 @@
 #include "quorlin/engine/Opener.hpp"
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
-#include "quorlin/platform/FileDescriptor.hpp"
+#include "quorlin/platform/AppNames.hpp"
 #include "quorlin/platform/PanelWindows.hpp"
 #include "quorlin/platform/PostingAccess.hpp"
-#include "quorlin/platform/SingleInstance.hpp"
 #include "quorlin/platform/Updates.hpp"
 #include "quorlin/platform/Workspace.hpp"
+#include "quorlin/platform/linux/DesktopAppNames.hpp"
 #include "quorlin/platform/linux/DisplayReach.hpp"
 #include "quorlin/platform/linux/FeedbackSound.hpp"
+#include "quorlin/platform/linux/FileDescriptor.hpp"
+#include "quorlin/platform/linux/FileSettingsDisk.hpp"
+#include "quorlin/platform/linux/FileUserDefaults.hpp"
 #include "quorlin/platform/linux/GioAppLauncher.hpp"
 #include "quorlin/platform/linux/LinuxEventPoster.hpp"
 #include "quorlin/platform/linux/LinuxFileSystem.hpp"
 #include "quorlin/platform/linux/LinuxKeyboardLayouts.hpp"
+#include "quorlin/platform/linux/LinuxMachineID.hpp"
 #include "quorlin/platform/linux/LinuxSystemPreferences.hpp"
 #include "quorlin/platform/linux/LinuxTouchInput.hpp"
 #include "quorlin/platform/linux/LogindPowerEvents.hpp"
 #include "quorlin/platform/linux/QtPasteboard.hpp"
 #include "quorlin/platform/linux/QtScheduler.hpp"
 #include "quorlin/platform/linux/SessionWorkspace.hpp"
+#include "quorlin/platform/linux/SingleInstance.hpp"
 #include "quorlin/platform/linux/UinputAccess.hpp"
+#include "quorlin/platform/linux/UpdateFeed.hpp"
 #include "quorlin/platform/linux/WaylandFrames.hpp"
 #include "quorlin/platform/linux/X11FrontWindow.hpp"
 #include "quorlin/platform/linux/X11PanelWindows.hpp"
@@ -207,7 +213,9 @@ int runNormalStart(int argc, char** argv)
 
     // Answers given before this computer had a mark carry over once, before
     // the engine reads them.
-    ApprovalsCarryOver::runAtLaunch();
+    const LinuxMachineID machineID;
+    FileUserDefaults defaults;
+    ApprovalsCarryOver::runAtLaunch(defaults, machineID);
 
     // The windows' class (WM_CLASS, and the app id on Wayland) is the
     // application id, which the installed desktop entry names as its
@@ -238,6 +246,7 @@ int runNormalStart(int argc, char** argv)
         return 0;
 
     QtScheduler scheduler;
+    const UptimeClock uptime;
 
     // The only instance now: a temporary file of ours in the folder was left
     // by a run that ended mid-write, never by a write under way.
@@ -249,6 +258,9 @@ int runNormalStart(int argc, char** argv)
     // reached from.
     QtPasteboard pasteboard;
     GioAppLauncher launcher;
+    // The applications' names the windows show: those of the desktop files.
+    const DesktopAppNames appNames;
+    useSystemAppNames(&appNames);
     const DesktopServices desktop { launcher, pasteboard };
     LinuxFileSystem files;
     Opener opener(launcher, files, Opener::userHome());
@@ -269,8 +281,8 @@ int runNormalStart(int argc, char** argv)
     say(parts.workspace->sourceLine());
     parts.feedback = FeedbackOutput::live();
     parts.system = std::make_unique<LinuxSystemPreferences>(launcher);
-    parts.approvals = Engine::liveApprovals(problems);
-    parts.store = std::make_unique<SettingsStore>();
+    parts.approvals = Engine::liveApprovals(machineID, problems);
+    parts.store = std::make_unique<SettingsStore>(std::make_unique<FileSettingsDisk>(AppFiles::settingsURL()), uptime);
 
     // The engine keeps the layouts; the recorders name keys from them.
     const KeyboardLayouts& layouts = *parts.layouts;
@@ -303,7 +315,7 @@ int runNormalStart(int argc, char** argv)
         },
         shellHandle);
     hooks.trayMissing = [] { say(noTrayLine(desktopIsGnome())); };
-    AppDelegate delegate(shellEngine, AppUpdates::shared(), probe, std::move(hooks));
+    AppDelegate delegate(shellEngine, UpdateFeed::programUpdates(), probe, std::move(hooks));
     *shellHandle = delegate.guard();
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
     QObject::connect(&instance, &SingleInstance::probeRequested, &delegate, &AppDelegate::openProbeWindow);
@@ -351,6 +363,7 @@ int runNormalStart(int argc, char** argv)
     instance.release();
     // The windows go before the engine whose models they show.
     ShortcutRecorder::nameKeysWith({});
+    useSystemAppNames(nullptr);
     return status;
 }
 

@@ -11,6 +11,8 @@
 #include "quorlin/platform/AppLauncher.hpp"
 #include "quorlin/platform/Pasteboard.hpp"
 #include "quorlin/platform/Updates.hpp"
+#include "quorlin/platform/linux/AutostartEntry.hpp"
+#include "quorlin/platform/linux/UpdateFeed.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/views/common/Banners.hpp"
 
@@ -30,9 +32,9 @@ PageServices programPageServices(Engine& engine, DesktopServices desktop, std::f
     // opens the desktop's touchpad settings, where the desktop has them.
     if (engine.system().settingsApp())
         general.openAccessibilitySettings = [&engine] { engine.system().openSettings(); };
-    general.loginStatus = [] { return LoginItem::status(); };
-    general.setLogin = [](bool on) { LoginItem::set(on, LoginItem::programPath()); };
-    general.updates = &AppUpdates::shared();
+    general.loginStatus = [] { return AutostartEntry::status(); };
+    general.setLogin = [](bool on) { AutostartEntry::set(on, AutostartEntry::programPath()); };
+    general.updates = &UpdateFeed::programUpdates();
     general.activateApplication = [] {
         if (QWidget* window = QApplication::activeWindow())
             window->activateWindow();

@@ -257,6 +257,7 @@ std::vector<HistoryEntry> sampleHoldHistory()
 
 std::unique_ptr<Engine> previewEngine(Scheduler& scheduler)
 {
+    static const UptimeClock uptime;
     Engine::Parts parts;
     parts.layouts = std::make_unique<LinuxKeyboardLayouts>();
     parts.keys = std::make_unique<KeySender>(*parts.layouts);
@@ -264,7 +265,7 @@ std::unique_ptr<Engine> previewEngine(Scheduler& scheduler)
     parts.open = Engine::standByOpen;
     parts.approvals
         = std::make_unique<ApprovalStore>(std::nullopt, std::optional<std::string>(), [](const std::string&) {});
-    parts.store = std::make_unique<SettingsStore>();
+    parts.store = std::make_unique<SettingsStore>(std::make_unique<FileSettingsDisk>(AppFiles::settingsURL()), uptime);
     parts.feedback = FeedbackOutput::silent();
     parts.input = std::make_unique<PretendTouchInput>();
     parts.power = std::make_unique<PretendPowerEvents>();

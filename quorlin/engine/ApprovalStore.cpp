@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "quorlin/platform/AppFiles.hpp"
-#include "quorlin/platform/AtomicFile.hpp"
 
 namespace quorlin {
 
@@ -68,7 +67,7 @@ std::optional<std::string> ApprovalStore::readFile()
 
 std::optional<std::string> ApprovalStore::readFile(const std::string& path)
 {
-    return AtomicFile::read(path, ApprovalsFile::maxBytes);
+    return AppFiles::read(path, ApprovalsFile::maxBytes);
 }
 
 bool ApprovalStore::writeFile(const std::string& bytes)
@@ -84,7 +83,7 @@ bool ApprovalStore::writeFile(const std::string& bytes, const std::string& path)
         // The write below reports the folder's trouble.
     }
     try {
-        AtomicFile::write(path, bytes, AppFiles::fileMode);
+        AppFiles::write(bytes, path);
         return true;
     } catch (const std::exception&) {
         return false;

@@ -4,10 +4,7 @@
 #include <utility>
 
 #include "quorlin/platform/AppFiles.hpp"
-#include "quorlin/platform/AtomicFile.hpp"
 #include "quorlin/platform/MachineID.hpp"
-#include "quorlin/platform/linux/FileUserDefaults.hpp"
-#include "quorlin/platform/linux/LinuxMachineID.hpp"
 
 namespace quorlin {
 
@@ -55,7 +52,7 @@ ApprovalsCarryOver::Outcome ApprovalsCarryOver::runAtLaunch(UserDefaults& defaul
         // A defaults file that is not ours to rewrite stays as it is; the
         // next start settles again.
         [&defaults] { defaults.set(settledKey, JSONValue::boolean(true)); });
-    const auto file = [] { return AtomicFile::read(AppFiles::approvedURL(), ApprovalsFile::maxBytes); };
+    const auto file = [] { return AppFiles::read(AppFiles::approvedURL(), ApprovalsFile::maxBytes); };
     const auto write = [](const std::string& bytes) {
         try {
             AppFiles::makeFolder(AppFiles::folder());
@@ -66,13 +63,6 @@ ApprovalsCarryOver::Outcome ApprovalsCarryOver::runAtLaunch(UserDefaults& defaul
         }
     };
     return carryOver.run(file, machineMark(machineID).mark, write);
-}
-
-ApprovalsCarryOver::Outcome ApprovalsCarryOver::runAtLaunch()
-{
-    FileUserDefaults defaults;
-    const LinuxMachineID machineID;
-    return runAtLaunch(defaults, machineID);
 }
 
 } // namespace quorlin

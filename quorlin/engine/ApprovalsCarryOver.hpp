@@ -62,10 +62,8 @@ struct ApprovalsCarryOver {
         std::function<std::optional<UserDefaults::Domain>()> current, std::function<void()> settle);
 
     // The program's single pass at the normal start, before the engine is
-    // built: the defaults, the machine id and approved.json in the
+    // built: the defaults and the machine id given, and approved.json in the
     // application folder. Never run by the self-test.
-    static Outcome runAtLaunch();
-    // The same with the defaults and the identifier given.
     static Outcome runAtLaunch(UserDefaults& defaults, const MachineID& machineID);
 };
 

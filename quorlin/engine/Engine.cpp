@@ -10,7 +10,6 @@
 #include "quorlin/engine/MacScreen.hpp"
 #include "quorlin/platform/DesktopGestures.hpp"
 #include "quorlin/platform/MachineID.hpp"
-#include "quorlin/platform/linux/LinuxMachineID.hpp"
 #include "quorlin/text/Localization.hpp"
 
 namespace quorlin {
@@ -91,9 +90,9 @@ OpenResult Engine::standByOpen(const OpenRequest&)
     return OpenResult::refused(OpenRefusal::failed);
 }
 
-std::unique_ptr<ApprovalStore> Engine::liveApprovals(std::vector<std::string>& problems)
+std::unique_ptr<ApprovalStore> Engine::liveApprovals(const MachineID& machineID, std::vector<std::string>& problems)
 {
-    const MachineMarkReading mark = machineMark(LinuxMachineID());
+    const MachineMarkReading mark = machineMark(machineID);
     if (!mark.mark)
         problems.push_back(mark.notice);
     return std::make_unique<ApprovalStore>(

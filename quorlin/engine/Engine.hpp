@@ -47,6 +47,7 @@
 #include "quorlin/engine/TouchSource.hpp"
 #include "quorlin/platform/EventPoster.hpp"
 #include "quorlin/platform/KeyboardLayouts.hpp"
+#include "quorlin/platform/MachineID.hpp"
 #include "quorlin/platform/PostingAccess.hpp"
 #include "quorlin/platform/PowerEvents.hpp"
 #include "quorlin/platform/Scheduler.hpp"
@@ -137,9 +138,9 @@ public:
     // The open operation for engines that must open nothing: refuses all.
     static OpenResult standByOpen(const OpenRequest& request);
 
-    // The approvals of the running program, in approved.json under this
-    // machine's mark; `problems` receives a plain line when there is no mark.
-    static std::unique_ptr<ApprovalStore> liveApprovals(std::vector<std::string>& problems);
+    // The approvals of the running program, in approved.json under the mark
+    // of the machine the identifier names; `problems` receives a plain line when there is no mark.
+    static std::unique_ptr<ApprovalStore> liveApprovals(const MachineID& machineID, std::vector<std::string>& problems);
     // The running program's engine: the touchpads, a virtual keyboard, the
     // clipboard, the opener and approved.json.
     static std::unique_ptr<Engine> live(Parts parts, Scheduler& scheduler);

@@ -320,21 +320,21 @@ void TouchSource::inputEvent(const TouchInput::Event& event)
 
 void TouchSource::report(const TouchInput::Event& event)
 {
-    const MultitouchDecoder::Report& report = event.report;
+    const PadReport& report = event.report;
     switch (report.kind) {
-    case MultitouchDecoder::Report::Kind::dropped:
+    case PadReport::Kind::dropped:
         // Events were lost; libevdev's resync follows as the next report.
         repeatTimer_.cancel();
         lastFrame_.reset();
         note("touchpad " + event.name + " dropped events; resynchronising");
         send(Event::makeInterrupted());
         return;
-    case MultitouchDecoder::Report::Kind::empty:
+    case PadReport::Kind::empty:
         repeatTimer_.cancel();
         lastFrame_.reset();
         send(Event::makeEmptyTouches());
         break;
-    case MultitouchDecoder::Report::Kind::touches:
+    case PadReport::Kind::touches:
         if (onEvent) {
             if (std::optional<TouchFrame> frame = makeFrame(event)) {
                 if (frame->touches.empty()) {
@@ -363,7 +363,7 @@ std::optional<TouchFrame> TouchSource::makeFrame(const TouchInput::Event& event)
     PadSize working = padSizeMM_;
     TouchFrame frame;
     frame.t = event.report.t;
-    for (const MultitouchDecoder::Touch& touch : event.report.touches) {
+    for (const PadReport::Touch& touch : event.report.touches) {
         const Identity identity { event.pad, touch.trackingID };
         if (touch.ended) {
             const auto gone = std::remove_if(

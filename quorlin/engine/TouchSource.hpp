@@ -19,7 +19,7 @@
 #include "QuorlinCore/Gestures/Touch.hpp"
 #include "quorlin/engine/AccessState.hpp"
 #include "quorlin/engine/EventTaps.hpp"
-#include "quorlin/platform/MultitouchDecoder.hpp"
+#include "quorlin/platform/PadReport.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 
 namespace quorlin {

@@ -6,6 +6,8 @@
 // check's temporary HOME) is followed.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,8 @@ std::string folder();
 std::string file(std::string_view name);
 std::string subfolder(std::string_view name);
 
+// The file the user defaults are kept in, written whole like the two below.
+inline constexpr std::string_view defaultsName = "defaults.json";
 std::string settingsURL(); // settings.json
 std::string approvedURL(); // approved.json
 std::string probeLogURL(); // probe.log
@@ -40,15 +44,32 @@ void makeFolder(const std::string& path);
 // temporary file beside it is created with mode 0600 before anything is
 // written, flushed to the disk and renamed over the path, so the file is
 // never readable by others, not even for a moment, and a file that was there
-// with other permissions ends with 0600. The folder must exist. Throws
-// AtomicFile::WriteError (a std::runtime_error) with the system's reason.
+// with other permissions ends with 0600. The folder must exist. Throws a
+// std::runtime_error with the system's reason.
 void write(std::string_view bytes, const std::string& path);
+// The bytes of the regular file at the path when it holds at most
+// `maxBytes`; none when there is no such file, it is a link, a folder or a
+// special file, it is larger, or it cannot be read. Never reads more than
+// `maxBytes` and one byte, never blocks on a pipe, never throws.
+std::optional<std::string> read(const std::string& path, std::size_t maxBytes);
+
+// A file opened for appending by the system: every write lands at its end
+// whatever else writes to it. The descriptor is the caller's to close.
+struct Appending {
+    int handle = -1;
+    // In the system's words; empty when the file is open.
+    std::string reason;
+};
+// Opens the regular file at the path for appending, making it with mode 0600
+// when it is not there, and makes one of other permissions 0600 too. A link,
+// a pipe, a device or a folder at the path is refused, never written through
+// or waited on. Never throws.
+Appending openForAppending(const std::string& path);
 
 // Removes the temporary files that writes of the program's own files left in
 // the application folder and its recordings folder when the process was
-// killed before renaming them (see AtomicFile::removeStale). Only the
-// program's own names are removed; anything else in the folders stays.
-// Answers the names removed.
+// killed before renaming them. Only the program's own names are removed;
+// anything else in the folders stays. Answers the names removed.
 std::vector<std::string> removeStaleTemporaries();
 
 } // namespace quorlin::AppFiles

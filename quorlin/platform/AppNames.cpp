@@ -1,11 +1,12 @@
 #include "quorlin/platform/AppNames.hpp"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "QuorlinCore/Actions/OpenRules.hpp"
 #include "QuorlinCore/Settings/TargetApps.hpp"
-#include "quorlin/platform/linux/DesktopAppNames.hpp"
 
 namespace quorlin {
 
@@ -15,15 +16,31 @@ namespace {
 // approval question show at most this many characters of it.
 constexpr std::size_t mostNameCharacters = 100;
 
-// Set only by the snapshot mode, on the main thread, before any view asks.
+// A process that was handed no names knows no installed application: every
+// identifier shows as the name made from it.
+class NoAppNames final : public AppNames {
+public:
+    std::optional<std::string> installedName(std::string_view) const override { return std::nullopt; }
+};
+
+// Both set only on the main thread, before any view asks: the system's names
+// by the program's start, the fixed table by the snapshot mode.
+const AppNames* systemNames = nullptr;
 const AppNames* fixedNames = nullptr;
 
 } // namespace
 
 const AppNames& shownAppNames()
 {
-    static const DesktopAppNames desktopNames;
-    return fixedNames ? *fixedNames : desktopNames;
+    static const NoAppNames none;
+    if (fixedNames)
+        return *fixedNames;
+    return systemNames ? *systemNames : none;
+}
+
+void useSystemAppNames(const AppNames* names)
+{
+    systemNames = names;
 }
 
 bool usesFixedAppNames()

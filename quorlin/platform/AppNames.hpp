@@ -27,11 +27,13 @@ std::string appDisplayName(std::string_view bundleID, const AppNames& names);
 // The same through the names the program shows (shownAppNames).
 std::string appDisplayName(std::string_view bundleID);
 
-// The names the program shows: the system's desktop files, unless a table
-// was put in their place for the whole process (the snapshots draw the same
-// pictures on every machine). The table must outlive its use; none puts the
-// desktop files back.
+// The names the program shows: the system's, as the program's start hands
+// them in, unless a table was put in their place for the whole process (the
+// snapshots draw the same pictures on every machine). Until the start hands
+// the system's in, no application counts as installed. Each must outlive its
+// use; none takes it back.
 const AppNames& shownAppNames();
+void useSystemAppNames(const AppNames* names);
 bool usesFixedAppNames();
 void useFixedAppNames(const AppNames* names);
 

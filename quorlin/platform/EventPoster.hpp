@@ -71,15 +71,6 @@ struct PostedKey {
     friend bool operator==(const PostedKey&, const PostedKey&) = default;
 };
 
-// One event of the Linux input protocol (struct input_event without its time).
-struct UinputEvent {
-    std::uint16_t type = 0;
-    std::uint16_t code = 0;
-    std::int32_t value = 0;
-
-    friend bool operator==(const UinputEvent&, const UinputEvent&) = default;
-};
-
 class EventPoster {
 public:
     // The highest key a poster's keyboard has: every key with an X keycode
@@ -100,15 +91,6 @@ public:
     virtual bool canMake(const PostedKey& event) = 0;
     // Posts the event; false when nothing of it was posted.
     virtual bool post(const PostedKey& event) = 0;
-
-    // The input events of a key event (not typed text): a key down presses
-    // its modifier keys before the key, and a key up releases them after it,
-    // so a key held between the two keeps its modifiers down. Each press and
-    // release is a frame of its own. None when a key is outside the keyboard.
-    static std::optional<std::vector<UinputEvent>> translate(const PostedKey& event);
-    // The input events that type the plan: each character's modifier keys,
-    // its key down and up, then the modifier keys up in reverse.
-    static std::vector<UinputEvent> translate(const TypingPlan& plan);
 };
 
 } // namespace quorlin

@@ -57,11 +57,6 @@ struct SystemReading {
     friend bool operator==(const SystemReading&, const SystemReading&) = default;
 };
 
-// The desktop named by XDG_CURRENT_DESKTOP (a colon-separated list, the most
-// specific name first), else by XDG_SESSION_DESKTOP. Names compare without
-// regard to case.
-Desktop desktopNamed(std::string_view currentDesktop, std::string_view sessionDesktop);
-
 class SystemPreferences : public QObject {
     Q_OBJECT
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "quorlin/platform/MultitouchDecoder.hpp"
+#include "quorlin/platform/PadReport.hpp"
 
 namespace quorlin {
 
@@ -25,7 +25,7 @@ public:
         // Identifies the pad while it is present (its device node).
         std::string pad;
         std::string name;
-        MultitouchDecoder::Report report;
+        PadReport report;
         // The pad's size, and whether it is a guess for want of a resolution.
         double widthMM = 0;
         double heightMM = 0;

@@ -8,7 +8,6 @@
 // mark are built and checked with a recording updater.
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,21 +66,6 @@ class AppUpdates final : public QObject {
 public:
     // Makes the updater for a feed, with the reminders as its delegate.
     using UpdaterFactory = std::function<std::unique_ptr<Updater>(const URL& feed, Reminders& reminders)>;
-
-    // The program's one instance, made on first use.
-    static AppUpdates& shared();
-
-    // The name of the feed key in the installed program's settings file.
-    static constexpr std::string_view feedKey = "SUFeedURL";
-    // The feed address, worked out once: the feed key of `update.ini` in the
-    // installed program's share/quorlin folder, accepted only as a real https
-    // address. A program run from its build folder has no such file.
-    static const std::optional<URL>& feedURL();
-    // The same rule on a given settings folder (none: no folder).
-    static std::optional<URL> feedURL(const std::optional<std::filesystem::path>& installedFolder);
-    // The installed program's share/quorlin folder, when the program runs
-    // from an installation (<prefix>/libexec/quorlin beside <prefix>/share/quorlin).
-    static std::optional<std::filesystem::path> installedFolder();
 
     explicit AppUpdates(std::optional<URL> feed, UpdaterFactory factory = {});
     ~AppUpdates() override;

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include "quorlin/platform/AppFiles.hpp"
-#include "quorlin/platform/RegularFile.hpp"
 
 namespace quorlin {
 
@@ -80,17 +79,14 @@ void ProbeLog::open(const std::string& folder)
     // nothing older is ever written over. A new log is owner-only from its
     // first moment. Only a regular file of its own is appended to: a pipe
     // would hold up the program, a link would carry the log elsewhere.
-    RegularFile::Opened opened
-        = RegularFile::open(path, O_WRONLY | O_APPEND | O_CREAT, RegularFile::Links::refuse, AppFiles::fileMode);
-    if (!opened.isOpen()) {
+    // A log made by an older version, or by hand, becomes as private as the
+    // program's other files.
+    const AppFiles::Appending opened = AppFiles::openForAppending(path);
+    if (opened.handle < 0) {
         failure_ = path + ": " + opened.reason;
         return;
     }
-    // A log made by an older version, or by hand, becomes as private as the
-    // program's other files.
-    if ((opened.info.st_mode & 07777) != AppFiles::fileMode)
-        ::fchmod(opened.file.get(), AppFiles::fileMode);
-    handle_ = opened.file.release();
+    handle_ = opened.handle;
 }
 
 void ProbeLog::write(std::string_view text)

@@ -10,15 +10,11 @@
 #include "QuorlinCore/Settings/SettingsMerge.hpp"
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/Scheduler.hpp"
-#include "quorlin/platform/linux/FileSettingsDisk.hpp"
-#include "quorlin/platform/linux/QtScheduler.hpp"
 #include "quorlin/text/Localization.hpp"
 
 namespace quorlin {
 
 namespace {
-
-const UptimeClock uptimeClock;
 
 void writeToStandardError(const std::string& line)
 {
@@ -52,13 +48,13 @@ SettingsStore::TooLargeToWrite::TooLargeToWrite(std::int64_t bytes)
 
 // --- Making -----------------------------------------------------------------
 
-SettingsStore::SettingsStore(QObject* parent)
+SettingsStore::SettingsStore(std::unique_ptr<SettingsDisk> disk, const Clock& clock, QObject* parent)
     : QObject(parent)
     , settings_(localizedDefaults())
-    , ownDisk_(std::make_unique<FileSettingsDisk>(AppFiles::settingsURL()))
+    , ownDisk_(std::move(disk))
     , disk_(*ownDisk_)
     , showInterface_(&showInRunningProgram)
-    , clock_(uptimeClock)
+    , clock_(clock)
     , url_(AppFiles::settingsURL())
     , report_(&writeToStandardError)
 {

@@ -50,10 +50,11 @@ public:
         std::int64_t bytes; // the size of the text that was not written
     };
 
-    // The running program's store: settings.json in the application folder,
-    // system uptime, and the interface language and appearance of the
+    // The running program's store: settings.json in the application folder
+    // through the disk given, the clock given (the system's uptime; it must
+    // outlive the store), and the interface language and appearance of the
     // settings shown as they change. Nothing is read yet.
-    explicit SettingsStore(QObject* parent = nullptr);
+    SettingsStore(std::unique_ptr<SettingsDisk> disk, const Clock& clock, QObject* parent = nullptr);
     // The same with its parts given (the checks give a pretend disk and clock).
     // The disk and the clock must outlive the store; an empty report tells
     // nobody.

@@ -9,7 +9,7 @@
 #include <evemu.h>
 #include <linux/input.h>
 
-#include "quorlin/platform/FileDescriptor.hpp"
+#include "quorlin/platform/linux/FileDescriptor.hpp"
 
 namespace quorlin {
 

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "quorlin/platform/MultitouchDecoder.hpp"
+#include "quorlin/platform/linux/MultitouchDecoder.hpp"
 
 struct evemu_device;
 

@@ -17,6 +17,7 @@
 #include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/linux/FileSettingsDisk.hpp"
 #include "quorlin/platform/linux/QtScheduler.hpp"
 #include "quorlin/platform/linux/X11FrontWindow.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
@@ -58,6 +59,7 @@ TEST_F(ApprovalPromptTest, ReturnAnswersDontUseAndSwitchesTheAssignmentOffInTheF
     quorlin::testing::writeBytes(AppFiles::settingsURL(), settings.encoded());
 
     QtScheduler scheduler;
+    const UptimeClock uptime;
     Engine::Parts parts;
     EngineRig::quietDevices(parts);
     EngineRig::recordingKeys(
@@ -65,7 +67,7 @@ TEST_F(ApprovalPromptTest, ReturnAnswersDontUseAndSwitchesTheAssignmentOffInTheF
     parts.clipboard = ClipboardLoan::none();
     parts.open = Engine::standByOpen;
     parts.approvals = EngineRig::memoryApprovals();
-    parts.store = std::make_unique<SettingsStore>();
+    parts.store = std::make_unique<SettingsStore>(std::make_unique<FileSettingsDisk>(AppFiles::settingsURL()), uptime);
     parts.feedback = FeedbackOutput::silent();
     Engine engine(std::move(parts), scheduler);
     X11FrontWindow front;

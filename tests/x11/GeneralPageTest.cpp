@@ -13,7 +13,9 @@
 #include <string>
 
 #include "QuorlinCore/Foundation/JSONValue.hpp"
+#include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/linux/FileSettingsDisk.hpp"
 #include "quorlin/platform/linux/QtScheduler.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/text/Localization.hpp"
@@ -25,6 +27,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace quorlin;
+
+// The running program's store: settings.json in the application folder.
+SettingsStore runningStore()
+{
+    static const UptimeClock uptime;
+    return SettingsStore(std::make_unique<FileSettingsDisk>(AppFiles::settingsURL()), uptime);
+}
 
 std::string readFile(const fs::path& path)
 {
@@ -106,7 +115,7 @@ JSONValue withFeedback(JSONValue tree, const char* member, bool on)
 
 TEST_F(GeneralPageTest, SwitchingSoundOnSetsOnlyThatMember)
 {
-    SettingsStore store;
+    SettingsStore store = runningStore();
     store.start();
     const fs::path file = folder_ / "config" / "Quorlin" / "settings.json";
     ASSERT_TRUE(fs::exists(file)) << "the store made no settings.json in the empty folder";
@@ -139,7 +148,7 @@ TEST_F(GeneralPageTest, TouchpadFeedbackIsShownOffAndDisabledAndTheFileKeepsItsV
 {
     const fs::path file = folder_ / "config" / "Quorlin" / "settings.json";
     {
-        SettingsStore first;
+        SettingsStore first = runningStore();
         first.start();
     }
     const JSONValue made = JSONValue::parse(readFile(file));
@@ -147,7 +156,7 @@ TEST_F(GeneralPageTest, TouchpadFeedbackIsShownOffAndDisabledAndTheFileKeepsItsV
     {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << withFeedback(made, "haptic", true).serialized();
     }
-    SettingsStore store;
+    SettingsStore store = runningStore();
     store.start();
     const JSONValue before = JSONValue::parse(readFile(file));
 

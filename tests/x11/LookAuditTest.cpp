@@ -36,6 +36,7 @@
 #include "quorlin/app/EngineWindowParts.hpp"
 #include "quorlin/platform/AppNames.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/linux/DesktopAppNames.hpp"
 #include "quorlin/platform/linux/QtScheduler.hpp"
 #include "quorlin/settings/MapLayout.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
@@ -480,6 +481,9 @@ TEST(LookAudit, TheDefaultsOnADesktopMissingSomeOfTheirApplications)
 
     QtScheduler scheduler;
     useFixedAppNames(nullptr);
+    // The desktop files, as the program's start hands them in.
+    static const DesktopAppNames desktopNames;
+    useSystemAppNames(&desktopNames);
     ASSERT_EQ(appDisplayName("firefox-esr"), "Firefox ESR") << "the desktop's own file is not read";
     ASSERT_FALSE(shownAppNames().installedName("chromium")) << "the machine's applications leak in";
     const std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);

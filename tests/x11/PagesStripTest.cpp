@@ -15,6 +15,7 @@
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/linux/FileSettingsDisk.hpp"
 #include "quorlin/platform/linux/QtScheduler.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/text/Localization.hpp"
@@ -26,6 +27,13 @@
 namespace {
 
 using namespace quorlin;
+
+// The running program's store: settings.json in the application folder.
+SettingsStore runningStore()
+{
+    static const UptimeClock uptime;
+    return SettingsStore(std::make_unique<FileSettingsDisk>(AppFiles::settingsURL()), uptime);
+}
 
 // Waits are for events, not for speed: a loaded machine may take long.
 constexpr int patienceMS = 120000;
@@ -49,7 +57,7 @@ protected:
 TEST_F(PagesStripTest, TheNewGroupItemAddsANamedGroupAndSelectsIt)
 {
     QtScheduler scheduler;
-    SettingsStore store;
+    SettingsStore store = runningStore();
     store.start();
     ASSERT_TRUE(std::filesystem::exists(AppFiles::settingsURL()));
 

@@ -34,9 +34,12 @@
 #include "quorlin/engine/ProbeModel.hpp"
 #include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/AppFiles.hpp"
-#include "quorlin/platform/MultitouchDecoder.hpp"
 #include "quorlin/platform/PostingAccess.hpp"
 #include "quorlin/platform/Updates.hpp"
+#include "quorlin/platform/linux/FileSettingsDisk.hpp"
+#include "quorlin/platform/linux/MultitouchDecoder.hpp"
+#include "quorlin/platform/linux/QtScheduler.hpp"
+#include "quorlin/platform/linux/UpdateFeed.hpp"
 #include "quorlin/platform/pretend/PretendClock.hpp"
 #include "quorlin/platform/pretend/PretendPostingAccess.hpp"
 #include "quorlin/platform/pretend/PretendTouchInput.hpp"
@@ -113,7 +116,9 @@ protected:
         parts.clipboard = ClipboardLoan::none();
         parts.open = Engine::standByOpen;
         parts.approvals = EngineRig::memoryApprovals();
-        parts.store = std::make_unique<SettingsStore>();
+        static const UptimeClock uptime;
+        parts.store
+            = std::make_unique<SettingsStore>(std::make_unique<FileSettingsDisk>(AppFiles::settingsURL()), uptime);
         parts.feedback = FeedbackOutput::silent();
         parts.input = std::move(input);
         engine_ = std::make_unique<Engine>(std::move(parts), *clock_);
@@ -125,7 +130,7 @@ protected:
         hooks.placesFile = QString::fromStdString((folder_ / "places.ini").string());
         hooks.autostartFolder = (folder_ / "autostart").string();
         hooks.alert = [](TextKey, TextKey) {};
-        delegate_ = std::make_unique<AppDelegate>(*shell_, AppUpdates::shared(), probe, std::move(hooks));
+        delegate_ = std::make_unique<AppDelegate>(*shell_, UpdateFeed::programUpdates(), probe, std::move(hooks));
         *shellHandle = delegate_->guard();
         engine_->start();
     }

@@ -36,6 +36,7 @@
 #include "quorlin/engine/checks/MacScreenCheck.hpp"
 #include "quorlin/platform/checks/DesktopGesturesCheck.hpp"
 #include "quorlin/platform/checks/FrontSourceCheck.hpp"
+#include "quorlin/platform/linux/SingleInstance.hpp"
 #include "quorlin/settings/checks/SettingsStoreCheck.hpp"
 #include "quorlin/text/LanguageChoices.hpp"
 #include "quorlin/text/Localization.hpp"
@@ -119,7 +120,7 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
                 ThemeCheck::run(results);
                 return results;
             } },
-        { "LayoutCheck", [] { return LayoutCheck::run(); } },
+        { "LayoutCheck", [] { return LayoutCheck::run(&SingleInstance::selfCheck); } },
         { "KeyboardLayoutCheck", [] { return KeyboardLayoutCheck::run(); } },
         { "HelpCoverage", [] { return HelpCoverage::run(); } },
         { "DocsManifestCheck", [] { return DocsManifestCheck::run(); } },

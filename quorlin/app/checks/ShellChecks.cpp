@@ -28,6 +28,7 @@
 #include "quorlin/platform/AppLauncher.hpp"
 #include "quorlin/platform/Updates.hpp"
 #include "quorlin/platform/linux/LinuxFileSystem.hpp"
+#include "quorlin/platform/linux/UpdateFeed.hpp"
 #include "quorlin/platform/pretend/RecordingAppLauncher.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/LookAudit.hpp"
@@ -82,7 +83,7 @@ CheckResults run()
     });
 
     checks.add("アップデート: ビルドのフォルダから動かしたとき（Info.plist なし）は確かめない", [] {
-        const auto& feed = AppUpdates::feedURL();
+        const auto& feed = UpdateFeed::feedURL();
         return expect(!feed.has_value(),
             "the build folder gave a feed address: " + (feed ? feed->absoluteString : std::string()));
     });

@@ -14,6 +14,7 @@
 #include "quorlin/engine/checks/RecordingPoster.hpp"
 #include "quorlin/platform/EventPoster.hpp"
 #include "quorlin/platform/linux/LinuxKeyboardLayouts.hpp"
+#include "quorlin/platform/linux/UinputEvents.hpp"
 #include "quorlin/settings/LinuxKeyCodes.hpp"
 
 namespace quorlin::KeySenderCheck {
@@ -101,8 +102,8 @@ bool modifierTranslation(std::string& why)
             why = name + ": recorded " + describe(rig.recorded);
             return false;
         }
-        const auto pressed = EventPoster::translate(rig.recorded[0]),
-                   released = EventPoster::translate(rig.recorded[1]);
+        const auto pressed = UinputEvents::translate(rig.recorded[0]),
+                   released = UinputEvents::translate(rig.recorded[1]);
         if (!linuxKey || *linuxKey != rig.recorded[0].key || !pressed || !released) {
             why = name + ": no Linux key";
             return false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "quorlin/platform/DesktopGestures.hpp"
+#include "quorlin/platform/linux/DesktopNames.hpp"
 #include "quorlin/platform/linux/LinuxSystemPreferences.hpp"
 
 namespace quorlin::DesktopGesturesCheck {

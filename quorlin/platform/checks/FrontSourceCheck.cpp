@@ -7,7 +7,7 @@
 
 #include <stdlib.h>
 
-#include "quorlin/platform/AtomicFile.hpp"
+#include "quorlin/platform/linux/AtomicFile.hpp"
 #include "quorlin/platform/linux/SessionWorkspace.hpp"
 #include "quorlin/platform/linux/ShellReportWorkspace.hpp"
 

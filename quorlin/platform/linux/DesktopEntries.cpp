@@ -8,7 +8,7 @@
 
 #include <sys/stat.h>
 
-#include "quorlin/platform/AtomicFile.hpp"
+#include "quorlin/platform/linux/AtomicFile.hpp"
 
 namespace quorlin::DesktopEntries {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "quorlin/platform/AppFiles.hpp"
-#include "quorlin/platform/AtomicFile.hpp"
+#include "quorlin/platform/linux/AtomicFile.hpp"
 
 namespace quorlin {
 

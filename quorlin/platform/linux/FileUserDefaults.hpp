@@ -7,13 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/UserDefaults.hpp"
 
 namespace quorlin {
 
 class FileUserDefaults final : public UserDefaults {
 public:
-    static constexpr std::string_view fileName = "defaults.json";
+    static constexpr std::string_view fileName = AppFiles::defaultsName;
     // As large as the approvals file may be: a larger file is not ours.
     static constexpr std::size_t maxBytes = 2'000'000;
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "quorlin/platform/FileDescriptor.hpp"
 #include "quorlin/platform/linux/DesktopEntries.hpp"
+#include "quorlin/platform/linux/FileDescriptor.hpp"
 #include "quorlin/platform/linux/FileReveal.hpp"
 #include "quorlin/platform/linux/Gio.hpp"
 

@@ -8,7 +8,7 @@
 #include <libevdev/libevdev.h>
 #include <linux/input-event-codes.h>
 
-#include "quorlin/platform/FileDescriptor.hpp"
+#include "quorlin/platform/linux/FileDescriptor.hpp"
 #include "quorlin/platform/linux/LoginSession.hpp"
 #include "quorlin/platform/linux/UinputAccess.hpp"
 
@@ -57,7 +57,7 @@ bool LinuxEventPoster::canMake(const PostedKey& event)
 {
     if (event.text)
         return layouts_.planTyping(*event.text).has_value();
-    return translate(event).has_value();
+    return UinputEvents::translate(event).has_value();
 }
 
 bool LinuxEventPoster::post(const PostedKey& event)
@@ -76,9 +76,9 @@ bool LinuxEventPoster::post(const PostedKey& event)
     std::optional<std::vector<UinputEvent>> events;
     if (event.text) {
         if (const std::optional<TypingPlan> plan = layouts_.planTyping(*event.text))
-            events = translate(*plan);
+            events = UinputEvents::translate(*plan);
     } else {
-        events = translate(event);
+        events = UinputEvents::translate(event);
     }
     if (!events)
         return false;

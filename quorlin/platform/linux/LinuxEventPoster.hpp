@@ -15,6 +15,7 @@
 #include "quorlin/platform/KeyboardLayouts.hpp"
 #include "quorlin/platform/PostingAccess.hpp"
 #include "quorlin/platform/linux/UinputAccess.hpp"
+#include "quorlin/platform/linux/UinputEvents.hpp"
 
 struct libevdev_uinput;
 

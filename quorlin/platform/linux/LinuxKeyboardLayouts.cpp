@@ -16,7 +16,7 @@
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
-#include "quorlin/platform/AtomicFile.hpp"
+#include "quorlin/platform/linux/AtomicFile.hpp"
 #include "quorlin/platform/linux/LayoutCounterparts.hpp"
 
 namespace quorlin {

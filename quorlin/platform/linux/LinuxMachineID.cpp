@@ -1,5 +1,5 @@
 #include "quorlin/platform/linux/LinuxMachineID.hpp"
-#include "quorlin/platform/FileDescriptor.hpp"
+#include "quorlin/platform/linux/FileDescriptor.hpp"
 
 #include <algorithm>
 #include <cerrno>

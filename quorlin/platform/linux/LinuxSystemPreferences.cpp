@@ -5,8 +5,9 @@
 #include <string_view>
 
 #include "QuorlinCore/Foundation/TextClasses.hpp"
-#include "quorlin/platform/AtomicFile.hpp"
 #include "quorlin/platform/DesktopGestures.hpp"
+#include "quorlin/platform/linux/AtomicFile.hpp"
+#include "quorlin/platform/linux/DesktopNames.hpp"
 #include "quorlin/platform/linux/Gio.hpp"
 
 namespace quorlin {

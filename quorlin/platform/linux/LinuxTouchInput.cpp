@@ -13,7 +13,7 @@
 #include <libudev.h>
 #include <unistd.h>
 
-#include "quorlin/platform/FileDescriptor.hpp"
+#include "quorlin/platform/linux/FileDescriptor.hpp"
 
 namespace quorlin {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "quorlin/platform/TouchInput.hpp"
+#include "quorlin/platform/linux/MultitouchDecoder.hpp"
 
 struct libevdev;
 struct udev;

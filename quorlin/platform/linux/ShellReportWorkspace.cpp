@@ -23,7 +23,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
-#include "quorlin/platform/AtomicFile.hpp"
+#include "quorlin/platform/linux/AtomicFile.hpp"
 #include "quorlin/platform/linux/DesktopEntries.hpp"
 #include "quorlin/platform/linux/Gio.hpp"
 #include "quorlin/platform/linux/X11Workspace.hpp"

@@ -6,7 +6,7 @@
 
 #include <fcntl.h>
 
-#include "quorlin/platform/FileDescriptor.hpp"
+#include "quorlin/platform/linux/FileDescriptor.hpp"
 
 namespace quorlin {
 

@@ -90,13 +90,13 @@ void PretendTouchInput::unplug(const std::string& id)
     }
 }
 
-void PretendTouchInput::deliver(const std::string& id, const MultitouchDecoder::Report& report)
+void PretendTouchInput::deliver(const std::string& id, const PadReport& report)
 {
     Present* present = find(id);
     if (!open_ || !present || !present->isOpen)
         return;
-    present->pad.touching = std::any_of(report.touches.begin(), report.touches.end(),
-        [](const MultitouchDecoder::Touch& touch) { return !touch.ended; });
+    present->pad.touching = std::any_of(
+        report.touches.begin(), report.touches.end(), [](const PadReport::Touch& touch) { return !touch.ended; });
     if (onEvent) {
         Event event;
         event.kind = Event::Kind::report;

@@ -33,7 +33,7 @@ public:
     void unplug(const std::string& id);
     // Delivers a report from a pad, as reading would: nothing while closed or
     // when the pad is not open.
-    void deliver(const std::string& id, const MultitouchDecoder::Report& report);
+    void deliver(const std::string& id, const PadReport& report);
 
     int openings = 0;
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "QuorlinCore/Approvals/SystemGestures.hpp"
-#include "quorlin/platform/SingleInstance.hpp"
 #include "quorlin/settings/MapLayout.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
@@ -73,7 +72,7 @@ MapView followView(double x, double y)
     return { label, { 20, 0 }, { 20 + 4 * cy, 10 * cx } };
 }
 
-CheckResults run()
+CheckResults run(const std::function<bool()>& reopens)
 {
     CheckList list;
 
@@ -88,7 +87,7 @@ CheckResults run()
     });
 
     list.add("窓: 動いているアプリを開き直す受け口がある（アイコンが隠れたとき）",
-        [] { return expect(SingleInstance::selfCheck(), "a second launch's reopen message did not arrive"); });
+        [&reopens] { return expect(reopens(), "a second launch's reopen message did not arrive"); });
 
     list.add("Mac が使っている動き: 切れる設定があれば「開く」から切る一文を出す", [] {
         return expectEqual("sentences", std::vector<std::string> { tr(K::assignOverlapHelp) },

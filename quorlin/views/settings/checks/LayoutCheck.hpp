@@ -2,6 +2,7 @@
 // and the tilted trackpad map, without opening a window.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "QuorlinCore/SelfTest/CheckResult.hpp"
@@ -19,6 +20,9 @@ struct MapView {
 // out as for the plain tilt while only the picture turns.
 MapView followView(double x, double y);
 
-CheckResults run();
+// `reopens` starts a first and a second instance of the program on a socket
+// of their own and says whether the second's reopen message reached the
+// first: the program's start hands in its own one-instance rule.
+CheckResults run(const std::function<bool()>& reopens);
 
 } // namespace quorlin::LayoutCheck

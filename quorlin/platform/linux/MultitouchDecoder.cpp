@@ -1,4 +1,4 @@
-#include "quorlin/platform/MultitouchDecoder.hpp"
+#include "quorlin/platform/linux/MultitouchDecoder.hpp"
 
 #include <algorithm>
 #include <utility>

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include "quorlin/platform/FileDescriptor.hpp"
+#include "quorlin/platform/linux/FileDescriptor.hpp"
 
 namespace quorlin::RegularFile {
 

@@ -1,4 +1,4 @@
-#include "quorlin/platform/LoginItem.hpp"
+#include "quorlin/platform/linux/AutostartEntry.hpp"
 
 #include <cerrno>
 #include <cstdlib>
@@ -13,13 +13,15 @@
 #include <QCoreApplication>
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
-#include "quorlin/platform/AtomicFile.hpp"
 #include "quorlin/platform/InstalledLayout.hpp"
+#include "quorlin/platform/linux/AtomicFile.hpp"
 #include "quorlin/platform/linux/DesktopEntries.hpp"
 
-namespace quorlin::LoginItem {
+namespace quorlin::AutostartEntry {
 
 namespace fs = std::filesystem;
+using LoginItem::Error;
+using LoginItem::Status;
 
 std::filesystem::path autostartFolder()
 {
@@ -188,4 +190,4 @@ fs::path programPath(const fs::path& qtProgram)
     return qtProgram;
 }
 
-} // namespace quorlin::LoginItem
+} // namespace quorlin::AutostartEntry

@@ -1,4 +1,4 @@
-#include "quorlin/platform/RegularFile.hpp"
+#include "quorlin/platform/linux/RegularFile.hpp"
 
 #include <cerrno>
 

@@ -24,7 +24,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "quorlin/platform/FileDescriptor.hpp"
+#include "quorlin/platform/linux/FileDescriptor.hpp"
 
 class QFileSystemWatcher;
 class QLocalSocket;

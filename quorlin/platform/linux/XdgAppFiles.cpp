@@ -5,13 +5,13 @@
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "quorlin/platform/AtomicFile.hpp"
-#include "quorlin/platform/UserDefaults.hpp"
-#include "quorlin/platform/linux/FileUserDefaults.hpp"
+#include "quorlin/platform/linux/AtomicFile.hpp"
+#include "quorlin/platform/linux/RegularFile.hpp"
 
 namespace quorlin::AppFiles {
 
@@ -138,7 +138,7 @@ std::vector<std::string> removeStaleTemporaries()
 {
     // The names the program writes whole into each folder.
     const auto own = [](std::string_view name) {
-        return name == "settings.json" || name == "approved.json" || name == FileUserDefaults::fileName;
+        return name == "settings.json" || name == "approved.json" || name == defaultsName;
     };
     const auto recording
         = [](std::string_view name) { return name.starts_with("touches-") && name.ends_with(".json"); };
@@ -151,6 +151,24 @@ std::vector<std::string> removeStaleTemporaries()
 void write(std::string_view bytes, const std::string& path)
 {
     AtomicFile::write(path, bytes, fileMode);
+}
+
+std::optional<std::string> read(const std::string& path, std::size_t maxBytes)
+{
+    return AtomicFile::read(path, maxBytes);
+}
+
+Appending openForAppending(const std::string& path)
+{
+    RegularFile::Opened opened
+        = RegularFile::open(path, O_WRONLY | O_APPEND | O_CREAT, RegularFile::Links::refuse, fileMode);
+    if (!opened.isOpen())
+        return { -1, std::move(opened.reason) };
+    // A file made by an older version, or by hand, becomes as private as the
+    // program's other files.
+    if ((opened.info.st_mode & 07777) != fileMode)
+        ::fchmod(opened.file.get(), fileMode);
+    return { opened.file.release(), {} };
 }
 
 } // namespace quorlin::AppFiles

@@ -1,10 +1,10 @@
-#include "quorlin/platform/EventPoster.hpp"
+#include "quorlin/platform/linux/UinputEvents.hpp"
 
 #include <algorithm>
 
 #include <linux/input-event-codes.h>
 
-namespace quorlin {
+namespace quorlin::UinputEvents {
 
 namespace {
 
@@ -21,7 +21,7 @@ bool onKeyboard(int key)
 
 } // namespace
 
-std::optional<std::vector<UinputEvent>> EventPoster::translate(const PostedKey& event)
+std::optional<std::vector<UinputEvent>> translate(const PostedKey& event)
 {
     if (event.text || !onKeyboard(event.key)
         || !std::all_of(event.modifiers.begin(), event.modifiers.end(), onKeyboard))
@@ -39,7 +39,7 @@ std::optional<std::vector<UinputEvent>> EventPoster::translate(const PostedKey& 
     return events;
 }
 
-std::vector<UinputEvent> EventPoster::translate(const TypingPlan& plan)
+std::vector<UinputEvent> translate(const TypingPlan& plan)
 {
     std::vector<UinputEvent> events;
     for (const KeyStroke& stroke : plan) {
@@ -53,4 +53,4 @@ std::vector<UinputEvent> EventPoster::translate(const TypingPlan& plan)
     return events;
 }
 
-} // namespace quorlin
+} // namespace quorlin::UinputEvents

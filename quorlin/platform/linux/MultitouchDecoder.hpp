@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "quorlin/platform/PadReport.hpp"
+
 namespace quorlin {
 
 // One axis of a device as the kernel describes it.
@@ -64,32 +66,8 @@ struct InputEvent {
 
 class MultitouchDecoder {
 public:
-    // A touch in a report. `trackingID` identifies it on this pad for as long
-    // as the finger stays; fingers the pad only counts carry negative ids.
-    struct Touch {
-        std::int64_t trackingID = 0;
-        bool ended = false;
-        double x = 0; // 0 left ... 1 right
-        double y = 0; // 0 bottom ... 1 top
-        bool resting = false; // the pad judged it a palm
-
-        friend bool operator==(const Touch&, const Touch&) = default;
-    };
-
-    struct Report {
-        enum class Kind {
-            touches, // `touches` holds every touch present or just ended
-            empty, // nothing on the pad and nothing ended
-            dropped, // the kernel dropped events: the touches are unknown
-        };
-        Kind kind = Kind::touches;
-        double t = 0;
-        std::vector<Touch> touches;
-        // A clickpad's click went down (1) or up (0) in this report.
-        std::optional<int> clickStage;
-
-        friend bool operator==(const Report&, const Report&) = default;
-    };
+    using Touch = PadReport::Touch;
+    using Report = PadReport;
 
     explicit MultitouchDecoder(PadDescription pad);
 

@@ -1,4 +1,7 @@
-#include "quorlin/platform/SystemPreferences.hpp"
+#include "quorlin/platform/linux/DesktopNames.hpp"
+
+#include <optional>
+#include <string>
 
 #include "QuorlinCore/Foundation/TextClasses.hpp"
 

@@ -13,7 +13,7 @@
 
 #include <sys/types.h>
 
-#include "quorlin/platform/RegularFile.hpp"
+#include "quorlin/platform/linux/RegularFile.hpp"
 
 namespace quorlin::AtomicFile {
 

@@ -1,6 +1,6 @@
-#include "quorlin/platform/AtomicFile.hpp"
-#include "quorlin/platform/FileDescriptor.hpp"
-#include "quorlin/platform/RegularFile.hpp"
+#include "quorlin/platform/linux/AtomicFile.hpp"
+#include "quorlin/platform/linux/FileDescriptor.hpp"
+#include "quorlin/platform/linux/RegularFile.hpp"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "quorlin/platform/SingleInstance.hpp"
+#include "quorlin/platform/linux/SingleInstance.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -22,8 +22,8 @@
 #include <QTimer>
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
-#include "quorlin/platform/RegularFile.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/linux/RegularFile.hpp"
 
 namespace quorlin {
 
