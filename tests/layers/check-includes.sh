@@ -58,18 +58,32 @@ while IFS= read -r hit; do
 done < <(grep -rnE "$linuxHeaders" quorlin/views || true)
 
 # The facilities' abstract classes, in platform/ itself, are written from
-# what their callers expect and name none of their implementations; the Linux
-# implementations (platform/linux/) and the pretend ones the checks and the
-# snapshots build (platform/pretend/) know only the abstract classes.
+# what their callers expect and name none of their implementations: neither
+# their headers nor the code beside them that all their callers share (a
+# Linux piece that must be built lives in platform/linux/ and is handed in by
+# the program's start). The Linux implementations (platform/linux/) and the
+# pretend ones the checks and the snapshots build (platform/pretend/) know
+# only the abstract classes.
 while IFS= read -r hit; do
     complain "a platform interface includes an implementation: $hit"
-done < <(grep -nE '^#include "quorlin/platform/(linux|pretend)/' quorlin/platform/*.hpp || true)
+done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"quorlin/platform/(linux|pretend)/' \
+    quorlin/platform/*.hpp quorlin/platform/*.cpp 2>/dev/null || true)
 while IFS= read -r hit; do
     complain "a Linux implementation includes a pretend one: $hit"
 done < <(grep -rnE '^#include "quorlin/platform/pretend/' quorlin/platform/linux || true)
 while IFS= read -r hit; do
     complain "a pretend facility includes a Linux implementation: $hit"
 done < <(grep -rnE '^#include "quorlin/platform/linux/' quorlin/platform/pretend || true)
+
+# The Linux implementations are put together where the program starts, in
+# the app's folder (the composition root, quorlin/app/NormalStart.cpp, and
+# the snapshot mode beside it); the checks' folders build them to check
+# them. Every other layer is handed the abstract class.
+while IFS= read -r hit; do
+    complain "a Linux implementation is included outside the program's start and the checks: $hit"
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"quorlin/platform/linux/' \
+    --include='*.cpp' --include='*.hpp' quorlin \
+    | grep -vE '^quorlin/(platform/linux|app)/|^quorlin/[^:]*/checks/' || true)
 
 # The checks are built into the program but kept apart from it: no product
 # file includes a check's header, by its full path or by one relative to the
