@@ -1,9 +1,11 @@
-// The application's own folder and the places in it, with the two file
-// operations every writer uses: making a private folder and writing a whole
-// file privately and atomically. The folder is $XDG_CONFIG_HOME/Quorlin, or
-// ~/.config/Quorlin when that variable is unset or not an absolute path.
-// Every place is worked out afresh on each use, so a changed environment (a
-// check's temporary HOME) is followed.
+// The application's own folder and the places in it, with the file
+// operations every reader and writer of the program's files uses: making a
+// private folder, writing a whole file privately and atomically, reading a
+// file of a bounded size and appending to a log. The folder is
+// $XDG_CONFIG_HOME/Quorlin, or ~/.config/Quorlin when that variable is unset
+// or not an absolute path. Every place is worked out afresh on each use, so a
+// changed environment (a check's temporary HOME) is followed. The operations
+// are the system's: they are defined in platform/linux (XdgAppFiles.cpp).
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,6 @@
 // Reading settings.json from the disk with the size limit and the rules for
-// odd files that the settings store and `--check-settings` share.
+// odd files that the settings store and `--check-settings` share; defined in
+// platform/linux with the other file operations of the system.
 #pragma once
 
 #include <string>
