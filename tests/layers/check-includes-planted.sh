@@ -37,6 +37,8 @@ plants=(
     'quorlin/text/Wording.cpp|#include "quorlin/platform/linux/LinuxSystemPreferences.hpp"|a Linux implementation is included outside the program'"'"'s start and the checks'
     'quorlin/command/CommandLine.cpp|#include "quorlin/platform/linux/QtScheduler.hpp"|a Linux implementation is included outside the program'"'"'s start and the checks'
     'quorlin/platform/pretend/PretendClock.hpp|#include "quorlin/platform/linux/QtScheduler.hpp"|a Linux implementation is included outside the program'"'"'s start and the checks'
+    # The views are handed their facilities, real or pretend.
+    'quorlin/views/settings/window/SettingsWindow.cpp|#include "quorlin/platform/pretend/PretendAppCatalog.hpp"|a view includes a pretend facility'
 )
 for plant in "${plants[@]}"; do
     file=${plant%%|*}

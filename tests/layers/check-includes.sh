@@ -56,6 +56,11 @@ linuxHeaders='^#include [<"](gio/|glib|gdk|xcb/|X11/|xkbcommon/|libevdev|libudev
 while IFS= read -r hit; do
     complain "a view includes a Linux implementation: $hit"
 done < <(grep -rnE "$linuxHeaders" quorlin/views || true)
+# Nor does a view build a pretend facility: the checks and the snapshots hand
+# theirs in.
+while IFS= read -r hit; do
+    complain "a view includes a pretend facility: $hit"
+done < <(grep -rnE '^#include "quorlin/platform/pretend/' quorlin/views | grep -vE '^quorlin/views/[^:]*/checks/' || true)
 
 # The facilities' abstract classes, in platform/ itself, are written from
 # what their callers expect and name none of their implementations: neither

@@ -16,7 +16,6 @@
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "quorlin/platform/AppNames.hpp"
 #include "quorlin/platform/Scheduler.hpp"
-#include "quorlin/platform/pretend/PretendAppCatalog.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Banners.hpp"
@@ -47,9 +46,18 @@ namespace {
 using K = TextKey;
 using Section = WindowModel::Section;
 
+// A window given no catalogue shows no icons and offers nothing to choose,
+// rather than reaching for the desktop's applications itself.
+class NoApps final : public AppCatalog {
+public:
+    std::optional<QIcon> icon(std::string_view) const override { return std::nullopt; }
+    std::vector<Listed> listed() const override { return {}; }
+    std::vector<Workspace::FrontApp> windowApps() const override { return {}; }
+};
+
 const AppCatalog& appsOf(const WindowEngine& engine)
 {
-    static const PretendAppCatalog none;
+    static const NoApps none;
     return engine.apps ? *engine.apps : none;
 }
 
