@@ -11,8 +11,10 @@
 # the compositor and its Xwayland just before the start and at each reading.
 # Pss splits a shared page among the processes that map it, so the program's
 # Pss plus what the display side grew by is what the window costs the
-# machine, on either platform. The platforms alternate, so a machine that
-# grows busier slows both alike; medians are reported.
+# machine, on either platform (the display side's libraries left out, as
+# their shares move with whatever else runs). The platforms alternate, so a
+# machine that grows busier slows both alike; medians are reported. Other
+# programs started meanwhile move the figures: Pss shares libraries' pages.
 #   bench/wayland-memory.sh [--compositor NAME] [path to quorlin] [runs] [settling seconds]
 # NAME is one of
 #   sway        Sway drawing in software (wlroots' pixman renderer), the default
@@ -74,6 +76,7 @@ finish() {
     rm -rf "$work"
 }
 trap finish EXIT
+trap 'exit 1' INT TERM
 
 # The process of that name among a process's children; empty while none is.
 child_named() { pgrep -P "$1" -x "$2" | head -1 || true; }
@@ -202,10 +205,12 @@ memory_of() {
     awk '/^RssShmem:/ { printf "%d ", $2 }' "/proc/$1/status"
     buffers_of "$1"
 }
-# The display side's proportional memory: the compositor's and Xwayland's.
+# The display side's proportional memory: the compositor's and Xwayland's,
+# without their libraries' pages, whose shares change whenever any other
+# process maps the same libraries (another test's Sway, another Qt program).
 display_memory() {
     cat "/proc/$compositor_pid/smaps_rollup" "/proc/$xwayland_pid/smaps_rollup" \
-        | awk '/^Pss:/ { pss += $2 } END { print pss }'
+        | awk '/^Pss_(Anon|Shmem):/ { pss += $2 } END { print pss }'
 }
 
 # One run on one platform: first-window time (ms); memory at rest (kB: Rss,
@@ -278,8 +283,9 @@ for platform in wayland xcb; do
             openShared / 1024, openBuffers, gl
     }'
 done
-printf '\nThe display side (the compositor and Xwayland, Pss): before the start, what it grew by with the guide\n'
-printf 'and with the settings window; and the program'"'"'s Pss plus that growth:\n'
+printf '\nThe display side (the compositor and Xwayland: Pss of their own and shared memory, not libraries):\n'
+printf 'before the start, what it grew by with the guide and with the settings window; and the program'"'"'s\n'
+printf 'Pss plus that growth:\n'
 printf '%-16s %10s %10s %13s %15s %15s\n' platform "before" "+ idle" "+ settings" "total idle" "total settings"
 for platform in wayland xcb; do
     awk -v name="$(name_of "$platform")" -v before="$(column "$platform" 12)" -v idle="$(column "$platform" 15)" \
