@@ -85,7 +85,7 @@ child_named() { pgrep -P "$1" -x "$2" | head -1 || true; }
 own_xwayland() {
     local pid
     for pid in $(pgrep -x Xwayland); do
-        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -q -x "XDG_RUNTIME_DIR=$runtime" && echo "$pid"
+        { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -q -x "XDG_RUNTIME_DIR=$runtime" && echo "$pid"
     done
     true
 }
@@ -225,6 +225,9 @@ run_once() {
     local environment=(PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
         XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$wayland" DISPLAY="$display"
         XDG_SESSION_TYPE=wayland "${desktop[@]}" QT_QPA_PLATFORM="$platform" LANG=C.UTF-8)
+    # The display side lets go of the last run's windows after their closing
+    # (KWin fades them out) and at its own pace (GNOME Shell's script heap).
+    sleep 3
     local before
     before=$(display_memory)
     local start=$EPOCHREALTIME
