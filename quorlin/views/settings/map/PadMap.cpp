@@ -73,7 +73,7 @@ struct SpotText {
     double height = 0;
 };
 
-SpotText spotText(const PadMap::SpotLook& look, double spotWidth, const QWidget* widget)
+SpotText spotText(const PadMap::SpotLook& look, double spotWidth, PaintedText::Memo& memo, const QWidget* widget)
 {
     // The text at one size per role, never scaled with the spot.
     const QFont title = spotTitleFont();
@@ -84,18 +84,18 @@ SpotText spotText(const PadMap::SpotLook& look, double spotWidth, const QWidget*
     SpotText text;
     // Each role's text at that role's one size, broken onto as many lines as
     // it needs up to its most, and cut only past them.
-    text.title = PaintedText::broken(look.title, title, textWidth - titleLeft, mostTitleLines, widget);
+    text.title = memo.broken(look.title, title, textWidth - titleLeft, mostTitleLines, widget);
     // A spot narrowed by the tilt may not hold the title beside the glyph:
     // the glyph then stands on a line of its own above it, and the title
     // takes the spot's whole width.
     if (text.title.cut) {
-        const PaintedText::Broken under = PaintedText::broken(look.title, title, textWidth, mostTitleLines, widget);
+        const PaintedText::Broken under = memo.broken(look.title, title, textWidth, mostTitleLines, widget);
         if (!under.cut) {
             text.title = under;
             text.glyphRow = std::ceil(glyphHeight) + 3;
         }
     }
-    text.second = PaintedText::broken(look.second, caption, textWidth, mostSecondLines, widget);
+    text.second = memo.broken(look.second, caption, textWidth, mostSecondLines, widget);
     text.height = text.glyphRow + double(text.title.lines.size()) * titleLine + 1
         + double(text.second.lines.size()) * captionLine;
     return text;
@@ -177,7 +177,7 @@ std::vector<PadMap::Drawn> PadMap::layout(const std::vector<SpotLook>& now) cons
         }
         bool grown = false;
         for (std::size_t index = 0; index < spots.size() && index < now.size(); ++index) {
-            const double needed = spotText(now[index], drawn[index].shown.width, this).height + 2 * textPadding;
+            const double needed = spotText(now[index], drawn[index].shown.width, texts_, this).height + 2 * textPadding;
             if (needed > drawn[index].shown.height + 0.5) {
                 heights[index] = std::max(heights[index], needed / perFlat[index] + 1);
                 grown = true;
@@ -290,6 +290,7 @@ void PadMap::refresh()
 
 void PadMap::paintEvent(QPaintEvent* event)
 {
+    texts_.nextPaint();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool dark = Theme::isDark(*this);
@@ -328,7 +329,7 @@ void PadMap::paintEvent(QPaintEvent* event)
         const QFont captionFont = spotCaptionFont();
         const double titleLine = std::ceil(QFontMetricsF(titleFont).lineSpacing());
         const double captionLine = std::ceil(QFontMetricsF(captionFont).lineSpacing());
-        const SpotText text = spotText(look, rect.width(), this);
+        const SpotText text = spotText(look, rect.width(), texts_, this);
         const PaintedText::Broken& title = text.title;
         const PaintedText::Broken& second = text.second;
         const double glyphRow = text.glyphRow;
@@ -405,7 +406,7 @@ void PadMap::paintEvent(QPaintEvent* event)
     if (inputs_.fingers() == 1) {
         const QFont font = Theme::calloutFont();
         const QString hint = q(quorlin::tr(K::mapOneFingerHint));
-        const PaintedText::Broken lines = PaintedText::broken(hint, font, pad.width, mostHintLines, this);
+        const PaintedText::Broken lines = texts_.broken(hint, font, pad.width, mostHintLines, this);
         const double lineHeight = std::ceil(QFontMetricsF(font, this).lineSpacing());
         // Below the pad, or below the spots where a narrow pad stacks them
         // past its edge.
