@@ -111,6 +111,28 @@ TEST(LookAudit, FindsEachFaultItLooksFor)
                         { "Doppeltippen", false, { "Doppeltippen" }, QRectF(174, 20, 118, 46) } });
             },
             nullptr },
+        { "a painted spot over its pad's edge",
+            [](QWidget& w) {
+                // The top swipe of a map whose middle rows grew, risen past the pad's top edge.
+                auto* map = new QWidget(&w);
+                map->setGeometry(0, 0, 300, 120);
+                const QPolygonF pad(QRectF(20, 14, 260, 100));
+                LookAudit::noteFittedTexts(*map,
+                    { { "Nach oben wischen", false, { "Nach oben wischen" }, QRectF(90, 8, 120, 40), pad },
+                        { "Doppeltippen", false, { "Doppeltippen" }, QRectF(90, 60, 120, 40), pad } });
+            },
+            "outside: painted" },
+        { "painted spots on their pad",
+            [](QWidget& w) {
+                auto* map = new QWidget(&w);
+                map->setGeometry(0, 0, 300, 120);
+                const QPolygonF pad(QRectF(20, 14, 260, 100));
+                // The box may touch the edge: its smoothing is the edge's own.
+                LookAudit::noteFittedTexts(*map,
+                    { { "Nach oben wischen", false, { "Nach oben wischen" }, QRectF(90, 13.5, 120, 40), pad },
+                        { "Doppeltippen", false, { "Doppeltippen" }, QRectF(90, 60, 120, 40), pad } });
+            },
+            nullptr },
         { "a lone sign on a painted line",
             [](QWidget& w) {
                 auto* map = new QWidget(&w);

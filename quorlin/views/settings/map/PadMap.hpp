@@ -86,6 +86,13 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The pad as drawn, and the spots on it.
+    struct Placed {
+        MapRect pad;
+        std::vector<Drawn> spots;
+    };
+    Placed place(const std::vector<SpotLook>& looks) const;
+    std::vector<Drawn> spotsOn(const MapRect& pad, const std::vector<SpotLook>& looks) const;
     std::optional<Gesture> spotAt(QPointF point) const;
     // Every pixel a spot's drawing can touch, selected or not.
     static QRect reach(const Drawn& spot);
