@@ -310,12 +310,14 @@ std::vector<MapRect> frames(const std::vector<Spot>& list, int fingers, const Ma
     std::vector<std::size_t> below;
     for (std::size_t i = 0; i < list.size(); ++i) {
         rects.push_back(frame(list[i].place, rows, fingers, p));
+        // Above or below the middle as the spot usually stands, before it grows.
+        const double usualMid = rects.back().midY();
         rects.back().height = grown(i, rects.back().height, heights);
         if (const int row = rowOf(list[i].place); row >= 0)
             rowHeight[row] = std::max(rowHeight[row], rects.back().height);
-        else if (rects.back().midY() < p.midY() - 1)
+        else if (usualMid < p.midY() - 1)
             above.push_back(i);
-        else if (rects.back().midY() > p.midY() + 1)
+        else if (usualMid > p.midY() + 1)
             below.push_back(i);
     }
     const auto leftToRight = [&](std::size_t a, std::size_t b) { return rects[a].x < rects[b].x; };
@@ -323,17 +325,20 @@ std::vector<MapRect> frames(const std::vector<Spot>& list, int fingers, const Ma
     std::sort(below.begin(), below.end(), leftToRight);
     if (widened) {
         // The pad's whole width between its insets, shared by the spots of
-        // the row; a lone spot as wide as the middle block.
+        // the row with twice the usual gap between them (room for a turned
+        // pad's far spots to move onto its slanting face); a lone spot as
+        // wide as the middle block.
         for (const std::vector<std::size_t>* band : { &above, &below }) {
             const double count = double(band->size());
             const double inner = p.width - 2 * padInset;
-            const double width = band->size() == 1 ? std::min(wideRow, inner) : (inner - (count - 1) * spotGap) / count;
+            const double gap = 2 * spotGap;
+            const double width = band->size() == 1 ? std::min(wideRow, inner) : (inner - (count - 1) * gap) / count;
             for (std::size_t k = 0; k < band->size(); ++k) {
                 MapRect& rect = rects[(*band)[k]];
                 if (width <= rect.width)
                     continue;
                 rect.width = width;
-                rect.x = band->size() == 1 ? p.midX() - width / 2 : p.minX() + padInset + double(k) * (width + spotGap);
+                rect.x = band->size() == 1 ? p.midX() - width / 2 : p.minX() + padInset + double(k) * (width + gap);
             }
         }
     }

@@ -210,9 +210,10 @@ TEST(LookAudit, FindsEachFaultItLooksFor)
 }
 
 // The map's spots as tall as long German texts make them, on the widest
-// pad, the tilted one and the narrowest: no two lie on each other, rows keep
-// their gap, and the stack of a narrow pad at its usual heights stays in
-// its area.
+// pad, the tilted one and the narrowest, at their usual widths and with the
+// rows above and below the middle block widened: no two lie on each other,
+// rows keep their gap, and the stack of a narrow pad at its usual heights
+// stays in its area.
 TEST(MapLayout, SpotsGrownByTheirTextsKeepApart)
 {
     const MapRect area { 0, 0, 333, 560 };
@@ -220,15 +221,16 @@ TEST(MapLayout, SpotsGrownByTheirTextsKeepApart)
              MapLayout::padRect({ area.width, area.height }, { 20, 0 }) }) {
         for (int fingers = 1; fingers <= 5; ++fingers) {
             const std::vector<MapLayout::Spot> spots = MapLayout::spots(fingers);
-            for (const double tall : { 0.0, 66.0, 90.0 }) {
+            for (const auto& [tall, widened] : { std::pair { 0.0, false }, std::pair { 66.0, false },
+                     std::pair { 90.0, false }, std::pair { 66.0, true }, std::pair { 90.0, true } }) {
                 std::vector<double> heights(spots.size(), tall);
                 // One spot of each row taller than the others.
                 for (std::size_t i = 0; i < heights.size(); i += 3)
                     heights[i] += 12;
-                const std::vector<MapRect> frames = MapLayout::frames(spots, fingers, pad, heights, area);
+                const std::vector<MapRect> frames = MapLayout::frames(spots, fingers, pad, heights, area, widened);
                 ASSERT_EQ(frames.size(), spots.size());
                 const std::string where = std::to_string(int(pad.width)) + " wide, " + std::to_string(fingers)
-                    + " fingers, " + std::to_string(int(tall)) + " tall";
+                    + " fingers, " + std::to_string(int(tall)) + " tall" + (widened ? ", widened" : "");
                 for (std::size_t i = 0; i < frames.size(); ++i) {
                     EXPECT_GE(frames[i].height + 0.001, heights[i]) << where << ": " << spots[i].gesture.code();
                     for (std::size_t j = i + 1; j < frames.size(); ++j)

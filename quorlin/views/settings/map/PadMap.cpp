@@ -57,6 +57,9 @@ constexpr double padDepth = 9;
 // A spot moved onto the slanting face of a turned pad keeps this much
 // inside its edge.
 constexpr double faceKeep = 2;
+// How much taller the pad grows in a turn where such a spot finds no way
+// onto the face clear of the others.
+constexpr double offFaceGrowth = 10;
 
 // Tilted, a side swipe keeps this much room from the middle block.
 constexpr double spotClearance = 6;
@@ -153,7 +156,7 @@ MapRect ontoFace(const MapRect& rect, const QPolygonF& face, MapPoint middle, co
         return std::none_of(
             others.begin(), others.end(), [&](const MapRect& other) { return next.insetBy(-1, -1).intersects(other); });
     };
-    constexpr double farthest = 24;
+    constexpr double farthest = 40;
     std::optional<MapRect> best;
     double shortest = farthest;
     for (const QPointF way : ways) {
@@ -207,6 +210,11 @@ std::vector<PadMap::Drawn> PadMap::layout(const std::vector<SpotLook>& now) cons
     return place(now).spots;
 }
 
+QPolygonF PadMap::faceOf(const MapRect& pad) const
+{
+    return outline(projectedRoundedRect(pad, pad.insetBy(faceKeep, faceKeep), padCorner - faceKeep, effectiveAngle()));
+}
+
 std::vector<PadMap::Drawn> PadMap::spotsOn(const MapRect& pad, const std::vector<SpotLook>& now) const
 {
     const MapProjection projection(pad, MapLayout::stacks(pad) ? MapAngle::flat() : effectiveAngle());
@@ -215,10 +223,9 @@ std::vector<PadMap::Drawn> PadMap::spotsOn(const MapRect& pad, const std::vector
     const MapRect area { 0, 0, double(width()), double(height()) };
     // The frames grow to what their texts need at the width the tilt leaves
     // them; a grown row moves the others, and their widths with them, so a
-    // few rounds settle it.
-    // Where the middle block leaves the spots above and below it too little
-    // height at their usual widths, they take the pad's width and lay out
-    // again.
+    // few rounds settle it. Where the middle block then leaves the spots
+    // above and below it too little height at their usual widths, they take
+    // the pad's width and settle again.
     std::vector<Drawn> drawn;
     for (const bool widened : { false, true }) {
         std::vector<double> heights(spots.size(), 0);
@@ -293,8 +300,7 @@ std::vector<PadMap::Drawn> PadMap::spotsOn(const MapRect& pad, const std::vector
     // spot near them stands past the face with a corner: it moves towards
     // the pad's middle until it stands on the face.
     if (!MapLayout::stacks(pad) && projection.sinYaw != 0) {
-        const QPolygonF face = outline(
-            projectedRoundedRect(pad, pad.insetBy(faceKeep, faceKeep), padCorner - faceKeep, effectiveAngle()));
+        const QPolygonF face = faceOf(pad);
         const MapPoint middle = projection.project(pad.center());
         for (std::size_t index = 0; index < drawn.size(); ++index) {
             std::vector<MapRect> others;
@@ -323,7 +329,15 @@ PadMap::Placed PadMap::place(const std::vector<SpotLook>& now) const
         std::vector<MapRect> flats;
         for (const Drawn& spot : placed.spots)
             flats.push_back(spot.flat);
-        const double past = MapLayout::pastInset(flats, placed.pad);
+        double past = MapLayout::pastInset(flats, placed.pad);
+        // A far spot of a pad turned sideways that found no clear way onto
+        // the face gets more room between the rows.
+        if (!MapLayout::stacks(placed.pad) && effectiveAngle().yaw != 0) {
+            const QPolygonF face = faceOf(placed.pad);
+            if (std::any_of(placed.spots.begin(), placed.spots.end(),
+                    [&](const Drawn& spot) { return !standsOn(spot.shown, face); }))
+                past = std::max(past, offFaceGrowth);
+        }
         const double top = std::min(highest, placed.pad.minY());
         const double tall = std::min(placed.pad.height + past + 1, lowest - top);
         if (past < 0.5 || tall <= placed.pad.height + 0.5)

@@ -93,6 +93,8 @@ private:
     };
     Placed place(const std::vector<SpotLook>& looks) const;
     std::vector<Drawn> spotsOn(const MapRect& pad, const std::vector<SpotLook>& looks) const;
+    // The pad's face as drawn, less the little a spot keeps inside its edge.
+    QPolygonF faceOf(const MapRect& pad) const;
     std::optional<Gesture> spotAt(QPointF point) const;
     // Every pixel a spot's drawing can touch, selected or not.
     static QRect reach(const Drawn& spot);
