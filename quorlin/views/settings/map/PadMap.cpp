@@ -210,14 +210,14 @@ std::vector<PadMap::Drawn> PadMap::layout(const std::vector<SpotLook>& now) cons
     return place(now).spots;
 }
 
-QPolygonF PadMap::faceOf(const MapRect& pad) const
+QPolygonF PadMap::faceOf(const MapRect& pad, MapAngle tilt) const
 {
-    return outline(projectedRoundedRect(pad, pad.insetBy(faceKeep, faceKeep), padCorner - faceKeep, effectiveAngle()));
+    return outline(projectedRoundedRect(pad, pad.insetBy(faceKeep, faceKeep), padCorner - faceKeep, tilt));
 }
 
-std::vector<PadMap::Drawn> PadMap::spotsOn(const MapRect& pad, const std::vector<SpotLook>& now) const
+std::vector<PadMap::Drawn> PadMap::spotsOn(const MapRect& pad, const std::vector<SpotLook>& now, MapAngle tilt) const
 {
-    const MapProjection projection(pad, MapLayout::stacks(pad) ? MapAngle::flat() : effectiveAngle());
+    const MapProjection projection(pad, MapLayout::stacks(pad) ? MapAngle::flat() : tilt);
     const int fingers = inputs_.fingers();
     const std::vector<MapLayout::Spot> spots = MapLayout::spots(fingers);
     const MapRect area { 0, 0, double(width()), double(height()) };
@@ -300,7 +300,7 @@ std::vector<PadMap::Drawn> PadMap::spotsOn(const MapRect& pad, const std::vector
     // spot near them stands past the face with a corner: it moves towards
     // the pad's middle until it stands on the face.
     if (!MapLayout::stacks(pad) && projection.sinYaw != 0) {
-        const QPolygonF face = faceOf(pad);
+        const QPolygonF face = faceOf(pad, tilt);
         const MapPoint middle = projection.project(pad.center());
         for (std::size_t index = 0; index < drawn.size(); ++index) {
             std::vector<MapRect> others;
@@ -324,7 +324,10 @@ PadMap::Placed PadMap::place(const std::vector<SpotLook>& now) const
     const double highest = padMargin;
     const double lowest
         = std::max(placed.pad.maxY(), size.height - padMargin - (inputs_.fingers() == 1 ? hintBand : 0.0));
-    placed.spots = spotsOn(placed.pad, now);
+    // The pad's size is settled at the tilt the pointer leans away from, so
+    // that it holds still while the map follows the pointer; only the spots
+    // move with the lean.
+    placed.spots = spotsOn(placed.pad, now, angle);
     for (int attempt = 0; attempt < 4; ++attempt) {
         std::vector<MapRect> flats;
         for (const Drawn& spot : placed.spots)
@@ -332,8 +335,8 @@ PadMap::Placed PadMap::place(const std::vector<SpotLook>& now) const
         double past = MapLayout::pastInset(flats, placed.pad);
         // A far spot of a pad turned sideways that found no clear way onto
         // the face gets more room between the rows.
-        if (!MapLayout::stacks(placed.pad) && effectiveAngle().yaw != 0) {
-            const QPolygonF face = faceOf(placed.pad);
+        if (!MapLayout::stacks(placed.pad) && angle.yaw != 0) {
+            const QPolygonF face = faceOf(placed.pad, angle);
             if (std::any_of(placed.spots.begin(), placed.spots.end(),
                     [&](const Drawn& spot) { return !standsOn(spot.shown, face); }))
                 past = std::max(past, offFaceGrowth);
@@ -344,8 +347,10 @@ PadMap::Placed PadMap::place(const std::vector<SpotLook>& now) const
             break;
         placed.pad
             = { placed.pad.x, std::clamp(placed.pad.midY() - tall / 2, top, lowest - tall), placed.pad.width, tall };
-        placed.spots = spotsOn(placed.pad, now);
+        placed.spots = spotsOn(placed.pad, now, angle);
     }
+    if (const MapAngle leaning = effectiveAngle(); leaning != angle)
+        placed.spots = spotsOn(placed.pad, now, leaning);
     return placed;
 }
 

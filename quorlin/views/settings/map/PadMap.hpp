@@ -92,9 +92,10 @@ private:
         std::vector<Drawn> spots;
     };
     Placed place(const std::vector<SpotLook>& looks) const;
-    std::vector<Drawn> spotsOn(const MapRect& pad, const std::vector<SpotLook>& looks) const;
-    // The pad's face as drawn, less the little a spot keeps inside its edge.
-    QPolygonF faceOf(const MapRect& pad) const;
+    std::vector<Drawn> spotsOn(const MapRect& pad, const std::vector<SpotLook>& looks, MapAngle tilt) const;
+    // The pad's face as drawn at that tilt, less the little a spot keeps
+    // inside its edge.
+    QPolygonF faceOf(const MapRect& pad, MapAngle tilt) const;
     std::optional<Gesture> spotAt(QPointF point) const;
     // Every pixel a spot's drawing can touch, selected or not.
     static QRect reach(const Drawn& spot);
