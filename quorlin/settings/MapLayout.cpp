@@ -137,6 +137,10 @@ namespace {
 // swipe, the two middle columns and a side swipe again with it.
 constexpr double spotGap = 10;
 constexpr double widePad = 560;
+// How far the spots along the pad's edges keep from them, and the width of
+// the middle block's wide row.
+constexpr double padInset = 12;
+constexpr double wideRow = 290;
 
 int rowOf(const Place& place)
 {
@@ -293,21 +297,70 @@ bool stacks(const MapRect& pad)
     return pad.width < widePad;
 }
 
-std::vector<MapRect> frames(
-    const std::vector<Spot>& list, int fingers, const MapRect& p, const std::vector<double>& heights, MapRect area)
+std::vector<MapRect> frames(const std::vector<Spot>& list, int fingers, const MapRect& p,
+    const std::vector<double>& heights, MapRect area, bool widened)
 {
     if (stacks(p))
         return stackedFrames(list, fingers, p, heights, area);
     const int rows = rowCount(list);
     std::map<int, double> rowHeight;
     std::vector<MapRect> rects;
+    // The spots above the middle block and those below it, left to right.
+    std::vector<std::size_t> above;
+    std::vector<std::size_t> below;
     for (std::size_t i = 0; i < list.size(); ++i) {
         rects.push_back(frame(list[i].place, rows, fingers, p));
+        // Above or below the middle as the spot usually stands, before it grows.
+        const double usualMid = rects.back().midY();
         rects.back().height = grown(i, rects.back().height, heights);
         if (const int row = rowOf(list[i].place); row >= 0)
             rowHeight[row] = std::max(rowHeight[row], rects.back().height);
+        else if (usualMid < p.midY() - 1)
+            above.push_back(i);
+        else if (usualMid > p.midY() + 1)
+            below.push_back(i);
     }
-    const double blockTop = p.midY() - stackRows(rowHeight, 0).height / 2;
+    const auto leftToRight = [&](std::size_t a, std::size_t b) { return rects[a].x < rects[b].x; };
+    std::sort(above.begin(), above.end(), leftToRight);
+    std::sort(below.begin(), below.end(), leftToRight);
+    if (widened) {
+        // The pad's whole width between its insets, shared by the spots of
+        // the row with twice the usual gap between them (room for a turned
+        // pad's far spots to move onto its slanting face); a lone spot as
+        // wide as the middle block.
+        for (const std::vector<std::size_t>* band : { &above, &below }) {
+            const double count = double(band->size());
+            const double inner = p.width - 2 * padInset;
+            const double gap = 2 * spotGap;
+            const double width = band->size() == 1 ? std::min(wideRow, inner) : (inner - (count - 1) * gap) / count;
+            for (std::size_t k = 0; k < band->size(); ++k) {
+                MapRect& rect = rects[(*band)[k]];
+                if (width <= rect.width)
+                    continue;
+                rect.width = width;
+                rect.x = band->size() == 1 ? p.midX() - width / 2 : p.minX() + padInset + double(k) * (width + gap);
+            }
+        }
+    }
+    const auto tallest = [&](const std::vector<std::size_t>& band) {
+        double height = 0;
+        for (const std::size_t i : band)
+            height = std::max(height, rects[i].height);
+        return height;
+    };
+    const double blockHeight = stackRows(rowHeight, 0).height;
+    // About the pad's middle, moved down or up where the spots above or
+    // below it would leave the pad otherwise; where the pad holds them in
+    // no way, they overflow it alike at its top and its bottom.
+    double blockTop = p.midY() - blockHeight / 2;
+    if (rows > 0) {
+        const double highest = above.empty() ? p.minY() : p.minY() + padInset + tallest(above) + spotGap;
+        const double lowest = (below.empty() ? p.maxY() : p.maxY() - padInset - tallest(below) - spotGap) - blockHeight;
+        if (highest <= lowest)
+            blockTop = std::clamp(blockTop, highest, lowest);
+        else
+            blockTop = (highest + lowest) / 2;
+    }
     const RowStack block = stackRows(rowHeight, blockTop);
     const double blockBottom = blockTop + block.height;
     std::map<int, double> rowTop = block.tops;
@@ -325,16 +378,29 @@ std::vector<MapRect> frames(
         if (std::abs(usualMid - p.midY()) < 1) {
             rect.y = p.midY() - rect.height / 2;
         } else if (usualMid < p.midY()) {
-            rect.y = p.minY() + 12;
+            rect.y = p.minY() + padInset;
             if (rows > 0)
                 rect.y = std::min(rect.y, blockTop - spotGap - rect.height);
         } else {
-            rect.y = p.maxY() - 12 - rect.height;
+            rect.y = p.maxY() - padInset - rect.height;
             if (rows > 0)
                 rect.y = std::max(rect.y, blockBottom + spotGap);
         }
     }
     return rects;
+}
+
+double pastInset(const std::vector<MapRect>& frames, const MapRect& pad)
+{
+    if (stacks(pad) || frames.empty())
+        return 0;
+    double top = pad.maxY();
+    double bottom = pad.minY();
+    for (const MapRect& frame : frames) {
+        top = std::min(top, frame.minY());
+        bottom = std::max(bottom, frame.maxY());
+    }
+    return std::max(0.0, pad.minY() + padInset - top) + std::max(0.0, bottom - (pad.maxY() - padInset));
 }
 
 MapRect padRect(MapSize size, MapAngle angle)

@@ -59,9 +59,16 @@ bool stacks(const MapRect& pad);
 // `heights` (flat points; a missing or smaller entry keeps its usual height):
 // a row is as tall as its tallest spot, and the rows and the spots above and
 // below them keep their gap. A stacking pad has its rows down its middle,
-// kept inside `area` where they fit.
-std::vector<MapRect> frames(
-    const std::vector<Spot>& spots, int fingers, const MapRect& pad, const std::vector<double>& heights, MapRect area);
+// kept inside `area` where they fit. `widened`: the spots above and below
+// the middle block share the pad's width between them, so long texts need
+// fewer lines there (a lone one as wide as the middle block), for a block
+// that leaves them too little height at their usual widths.
+std::vector<MapRect> frames(const std::vector<Spot>& spots, int fingers, const MapRect& pad,
+    const std::vector<double>& heights, MapRect area, bool widened = false);
+// How far the spots of a pad that does not stack come nearer its top and its
+// bottom edge than the spots along those edges keep, both added; 0 where
+// they keep their inset.
+double pastInset(const std::vector<MapRect>& frames, const MapRect& pad);
 // The pad inside a map area: aspect 1.4, centred above a 44-point band kept
 // for the one-finger hint, a little smaller when tilted, at least 300 wide.
 MapRect padRect(MapSize size, MapAngle angle);

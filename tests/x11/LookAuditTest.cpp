@@ -112,6 +112,28 @@ TEST(LookAudit, FindsEachFaultItLooksFor)
                         { "Doppeltippen", false, { "Doppeltippen" }, QRectF(174, 20, 118, 46) } });
             },
             nullptr },
+        { "a painted spot over its pad's edge",
+            [](QWidget& w) {
+                // The top swipe of a map whose middle rows grew, risen past the pad's top edge.
+                auto* map = new QWidget(&w);
+                map->setGeometry(0, 0, 300, 120);
+                const QPolygonF pad(QRectF(20, 14, 260, 100));
+                LookAudit::noteFittedTexts(*map,
+                    { { "Nach oben wischen", false, { "Nach oben wischen" }, QRectF(90, 8, 120, 40), pad },
+                        { "Doppeltippen", false, { "Doppeltippen" }, QRectF(90, 60, 120, 40), pad } });
+            },
+            "outside: painted" },
+        { "painted spots on their pad",
+            [](QWidget& w) {
+                auto* map = new QWidget(&w);
+                map->setGeometry(0, 0, 300, 120);
+                const QPolygonF pad(QRectF(20, 14, 260, 100));
+                // The box may touch the edge: its smoothing is the edge's own.
+                LookAudit::noteFittedTexts(*map,
+                    { { "Nach oben wischen", false, { "Nach oben wischen" }, QRectF(90, 13.5, 120, 40), pad },
+                        { "Doppeltippen", false, { "Doppeltippen" }, QRectF(90, 60, 120, 40), pad } });
+            },
+            nullptr },
         { "a lone sign on a painted line",
             [](QWidget& w) {
                 auto* map = new QWidget(&w);
@@ -189,9 +211,10 @@ TEST(LookAudit, FindsEachFaultItLooksFor)
 }
 
 // The map's spots as tall as long German texts make them, on the widest
-// pad, the tilted one and the narrowest: no two lie on each other, rows keep
-// their gap, and the stack of a narrow pad at its usual heights stays in
-// its area.
+// pad, the tilted one and the narrowest, at their usual widths and with the
+// rows above and below the middle block widened: no two lie on each other,
+// rows keep their gap, and the stack of a narrow pad at its usual heights
+// stays in its area.
 TEST(MapLayout, SpotsGrownByTheirTextsKeepApart)
 {
     const MapRect area { 0, 0, 333, 560 };
@@ -199,15 +222,16 @@ TEST(MapLayout, SpotsGrownByTheirTextsKeepApart)
              MapLayout::padRect({ area.width, area.height }, { 20, 0 }) }) {
         for (int fingers = 1; fingers <= 5; ++fingers) {
             const std::vector<MapLayout::Spot> spots = MapLayout::spots(fingers);
-            for (const double tall : { 0.0, 66.0, 90.0 }) {
+            for (const auto& [tall, widened] : { std::pair { 0.0, false }, std::pair { 66.0, false },
+                     std::pair { 90.0, false }, std::pair { 66.0, true }, std::pair { 90.0, true } }) {
                 std::vector<double> heights(spots.size(), tall);
                 // One spot of each row taller than the others.
                 for (std::size_t i = 0; i < heights.size(); i += 3)
                     heights[i] += 12;
-                const std::vector<MapRect> frames = MapLayout::frames(spots, fingers, pad, heights, area);
+                const std::vector<MapRect> frames = MapLayout::frames(spots, fingers, pad, heights, area, widened);
                 ASSERT_EQ(frames.size(), spots.size());
                 const std::string where = std::to_string(int(pad.width)) + " wide, " + std::to_string(fingers)
-                    + " fingers, " + std::to_string(int(tall)) + " tall";
+                    + " fingers, " + std::to_string(int(tall)) + " tall" + (widened ? ", widened" : "");
                 for (std::size_t i = 0; i < frames.size(); ++i) {
                     EXPECT_GE(frames[i].height + 0.001, heights[i]) << where << ": " << spots[i].gesture.code();
                     for (std::size_t j = i + 1; j < frames.size(); ++j)

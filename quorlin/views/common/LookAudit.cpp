@@ -304,6 +304,33 @@ std::optional<std::string> cut(const QWidget& widget)
     return std::nullopt;
 }
 
+// How far the farthest corner of the box lies outside the outline: its
+// distance to the outline's nearest side; none inside or without an outline.
+double pastOutline(const QRectF& box, const QPolygonF& outline)
+{
+    double farthest = 0;
+    if (outline.size() < 2)
+        return farthest;
+    for (const QPointF corner : { box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight() }) {
+        if (outline.containsPoint(corner, Qt::OddEvenFill))
+            continue;
+        double nearest = -1;
+        for (qsizetype i = 0; i < outline.size(); ++i) {
+            const QPointF a = outline[i];
+            const QPointF b = outline[(i + 1) % outline.size()];
+            const QPointF side = b - a;
+            const double length = QPointF::dotProduct(side, side);
+            const double along
+                = length > 0 ? std::clamp(QPointF::dotProduct(corner - a, side) / length, 0.0, 1.0) : 0.0;
+            const QPointF gap = corner - (a + along * side);
+            const double distance = std::sqrt(QPointF::dotProduct(gap, gap));
+            nearest = nearest < 0 ? distance : std::min(nearest, distance);
+        }
+        farthest = std::max(farthest, nearest);
+    }
+    return farthest;
+}
+
 std::map<const QWidget*, std::vector<FittedText>>& drawnTexts()
 {
     static std::map<const QWidget*, std::vector<FittedText>> texts;
@@ -402,8 +429,14 @@ std::vector<std::string> faults(QWidget& root, const QImage& picture)
             const QRectF box = text.box.translated(QPointF(widget->mapTo(&root, QPoint(0, 0))));
             const bool known = std::any_of(holders.begin(), holders.end(),
                 [&](const Holder& holder) { return holder.widget == widget && holder.box == box; });
-            if (!known)
-                holders.push_back({ widget, box, text.text });
+            if (known)
+                continue;
+            holders.push_back({ widget, box, text.text });
+            // A pixel's smoothing may reach past the shape; a box's corner
+            // past it by more stands off the drawn shape.
+            if (const double past = pastOutline(text.box, text.within); past > 1)
+                found.push_back("outside: painted “" + shortText(words) + "” in " + kind
+                    + " crosses the edge of the shape it stands on by " + std::to_string(int(std::ceil(past))) + " px");
         }
     }
     for (std::size_t i = 0; i < holders.size(); ++i) {

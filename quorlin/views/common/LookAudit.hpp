@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPolygonF>
 #include <QRect>
 #include <QRectF>
 
@@ -37,12 +38,15 @@ double colourDistance(const QColor& a, const QColor& b);
 // drawn, and `box`, the card or spot that holds the text in the widget's
 // coordinates (its own lines where nothing holds it): texts in one holder
 // share its box, and the boxes of two holders must not lie on each other.
-// Either may be left empty where the widget does not say.
+// Either may be left empty where the widget does not say. `within`, where
+// the holder stands on a drawn shape (a spot on the pad), is that shape's
+// outline: the box must not cross it.
 struct FittedText {
     std::string text;
     bool cut = false;
     std::vector<std::string> lines = {};
     QRectF box = {};
+    QPolygonF within = {};
 };
 // What the widget drew in its last paint; the walker reads it.
 void noteFittedTexts(const QWidget& widget, std::vector<FittedText> texts);

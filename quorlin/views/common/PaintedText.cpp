@@ -1,10 +1,12 @@
 #include "quorlin/views/common/PaintedText.hpp"
 
 #include <QFontMetricsF>
+#include <QPaintDevice>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace quorlin::PaintedText {
@@ -94,6 +96,35 @@ Broken broken(const QString& text, const QFont& font, double width, int most, co
     for (const QString& line : result.lines)
         result.widest = std::max(result.widest, metrics.horizontalAdvance(line));
     return result;
+}
+
+bool Memo::Key::operator<(const Key& other) const
+{
+    return std::tie(text, font, width, most, pixelRatio, dpiX, dpiY)
+        < std::tie(other.text, other.font, other.width, other.most, other.pixelRatio, other.dpiX, other.dpiY);
+}
+
+Broken Memo::broken(const QString& text, const QFont& font, double width, int most, const QPaintDevice* device)
+{
+    // The font's description names its families, size, weight and style;
+    // the device's ratio and resolution decide the metrics it draws with.
+    Key key { text, font.toString() + QLatin1Char('|') + font.families().join(QLatin1Char(',')), width, most,
+        device ? device->devicePixelRatioF() : 0.0, device ? device->logicalDpiX() : 0,
+        device ? device->logicalDpiY() : 0 };
+    if (const auto found = now_.find(key); found != now_.end())
+        return found->second;
+    if (auto kept = before_.extract(key))
+        return now_.insert(std::move(kept)).position->second;
+    ++breaks_;
+    Broken result = PaintedText::broken(text, font, width, most, device);
+    now_.emplace(std::move(key), result);
+    return result;
+}
+
+void Memo::nextPaint()
+{
+    before_ = std::move(now_);
+    now_.clear();
 }
 
 std::vector<std::string> lineTexts(const Broken& broken)

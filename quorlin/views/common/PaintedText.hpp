@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,38 @@ struct Broken {
 // scale); none for the font's own. As many lines as the width needs, each
 // no wider than the one narrowest width that still needs no more lines.
 Broken broken(const QString& text, const QFont& font, double width, int most, const QPaintDevice* device = nullptr);
+
+// Broken texts kept from one paint to the next. A widget that paints often
+// (the map tilts after the pointer) asks for the same texts at the same
+// widths again and again; each breaking runs Qt's line layout up to a dozen
+// times to even the lines out. A text is broken again only when its words,
+// font, width, number of lines or the device's metrics differ.
+class Memo {
+public:
+    // As PaintedText::broken, from the memo where it holds the same request.
+    Broken broken(const QString& text, const QFont& font, double width, int most, const QPaintDevice* device = nullptr);
+    // A paint begins: what neither it nor the paint before asks for is
+    // forgotten, so a width the tilt passed through does not stay.
+    void nextPaint();
+    // How many texts the memo had to break itself.
+    std::size_t breaks() const { return breaks_; }
+
+private:
+    struct Key {
+        QString text;
+        QString font;
+        double width = 0;
+        int most = 0;
+        double pixelRatio = 0;
+        int dpiX = 0;
+        int dpiY = 0;
+
+        bool operator<(const Key& other) const;
+    };
+    std::map<Key, Broken> now_;
+    std::map<Key, Broken> before_;
+    std::size_t breaks_ = 0;
+};
 
 // The lines as the look audit reads them.
 std::vector<std::string> lineTexts(const Broken& broken);

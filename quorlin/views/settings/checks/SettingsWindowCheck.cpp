@@ -509,6 +509,34 @@ void mapDrawingCases(CheckList& list)
             }
             return expect(changed, "no step changed the picture") && all;
         });
+    list.add("地図: 何も変えずに二度描くと二度目は文字を折り直さず、文字か大きさが変わると折り直す", [] {
+        auto state = std::make_shared<MapState>();
+        state->assignments = { assignmentOf(Gesture::swipe(3, SwipeDirection::left)), assignmentOf(Gesture::tap(3)) };
+        PadMap::Inputs inputs;
+        inputs.fingers = [state] { return state->fingers; };
+        inputs.assignments = [state]() -> const std::vector<Assignment>& { return state->assignments; };
+        inputs.selected = [state] { return state->selected; };
+        inputs.flash = [state] { return state->flash; };
+        PadMap map(inputs);
+        map.followsPointer = false;
+        map.resize(700, 560);
+        // Each grab paints the whole map once.
+        const auto paint = [&map] { return !map.grab().isNull(); };
+        bool all = expect(paint(), "the map did not paint");
+        const std::size_t first = map.textsBroken();
+        paint();
+        const std::size_t again = map.textsBroken();
+        state->assignments[1].setShortcut(Shortcut("b", { Modifier::control }));
+        paint();
+        const std::size_t otherText = map.textsBroken();
+        map.resize(640, 520);
+        paint();
+        const std::size_t otherSize = map.textsBroken();
+        return expect(first > 0, "the first paint broke no text")
+            && expectEqual("texts broken by a paint with nothing changed", std::size_t { 0 }, again - first)
+            && expect(otherText > again, "a changed text was not broken")
+            && expect(otherSize > otherText, "a new size broke no text") && all;
+    });
 }
 
 void choicePillCases(CheckList& list)

@@ -46,6 +46,21 @@ constexpr int mostTitleLines = 2;
 constexpr int mostSecondLines = 3;
 constexpr int mostHintLines = 3;
 
+// The map keeps this much room around the pad, and a band below it for
+// the one-finger hint.
+constexpr double padMargin = 12;
+constexpr double hintBand = 44;
+// The slab's corners, and its thickness.
+constexpr double padCorner = 26;
+constexpr double padDepth = 9;
+
+// A spot moved onto the slanting face of a turned pad keeps this much
+// inside its edge.
+constexpr double faceKeep = 2;
+// How much taller the pad grows in a turn where such a spot finds no way
+// onto the face clear of the others.
+constexpr double offFaceGrowth = 10;
+
 // Tilted, a side swipe keeps this much room from the middle block.
 constexpr double spotClearance = 6;
 constexpr double glyphHeight = 11;
@@ -73,7 +88,7 @@ struct SpotText {
     double height = 0;
 };
 
-SpotText spotText(const PadMap::SpotLook& look, double spotWidth, const QWidget* widget)
+SpotText spotText(const PadMap::SpotLook& look, double spotWidth, PaintedText::Memo& memo, const QWidget* widget)
 {
     // The text at one size per role, never scaled with the spot.
     const QFont title = spotTitleFont();
@@ -84,21 +99,81 @@ SpotText spotText(const PadMap::SpotLook& look, double spotWidth, const QWidget*
     SpotText text;
     // Each role's text at that role's one size, broken onto as many lines as
     // it needs up to its most, and cut only past them.
-    text.title = PaintedText::broken(look.title, title, textWidth - titleLeft, mostTitleLines, widget);
+    text.title = memo.broken(look.title, title, textWidth - titleLeft, mostTitleLines, widget);
     // A spot narrowed by the tilt may not hold the title beside the glyph:
     // the glyph then stands on a line of its own above it, and the title
     // takes the spot's whole width.
     if (text.title.cut) {
-        const PaintedText::Broken under = PaintedText::broken(look.title, title, textWidth, mostTitleLines, widget);
+        const PaintedText::Broken under = memo.broken(look.title, title, textWidth, mostTitleLines, widget);
         if (!under.cut) {
             text.title = under;
             text.glyphRow = std::ceil(glyphHeight) + 3;
         }
     }
-    text.second = PaintedText::broken(look.second, caption, textWidth, mostSecondLines, widget);
+    text.second = memo.broken(look.second, caption, textWidth, mostSecondLines, widget);
     text.height = text.glyphRow + double(text.title.lines.size()) * titleLine + 1
         + double(text.second.lines.size()) * captionLine;
     return text;
+}
+
+QPolygonF outline(const std::vector<MapPoint>& points)
+{
+    QPolygonF polygon;
+    for (const MapPoint& point : points)
+        polygon << QPointF(point.x, point.y);
+    return polygon;
+}
+
+bool standsOn(const MapRect& rect, const QPolygonF& face)
+{
+    for (const QPointF corner : { QPointF(rect.minX(), rect.minY()), QPointF(rect.maxX(), rect.minY()),
+             QPointF(rect.minX(), rect.maxY()), QPointF(rect.maxX(), rect.maxY()) })
+        if (!face.containsPoint(corner, Qt::OddEvenFill))
+            return false;
+    return true;
+}
+
+// The rectangle moved the shortest way that puts all its corners on the
+// face and keeps it clear of the others: towards `middle`, or straight
+// across or down towards it, or across away from it (a slanting top edge
+// rises that way). As it was where no way does within a few points.
+MapRect ontoFace(const MapRect& rect, const QPolygonF& face, MapPoint middle, const std::vector<MapRect>& others)
+{
+    if (standsOn(rect, face))
+        return rect;
+    const double dx = middle.x - rect.midX();
+    const double dy = middle.y - rect.midY();
+    const double length = std::max(std::hypot(dx, dy), 1.0);
+    const QPointF ways[] = { { dx / length, dy / length }, { dx < 0 ? -1.0 : 1.0, 0 }, { dx < 0 ? 1.0 : -1.0, 0 },
+        { 0, dy < 0 ? -1.0 : 1.0 } };
+    const auto moved = [&](QPointF way, double by) {
+        MapRect next = rect;
+        next.x += way.x() * by;
+        next.y += way.y() * by;
+        return next;
+    };
+    const auto clear = [&](const MapRect& next) {
+        return std::none_of(
+            others.begin(), others.end(), [&](const MapRect& other) { return next.insetBy(-1, -1).intersects(other); });
+    };
+    constexpr double farthest = 40;
+    std::optional<MapRect> best;
+    double shortest = farthest;
+    for (const QPointF way : ways) {
+        if (!standsOn(moved(way, farthest), face))
+            continue;
+        double near = 0;
+        double far = farthest;
+        while (far - near > 0.25) {
+            const double half = (near + far) / 2;
+            (standsOn(moved(way, half), face) ? far : near) = half;
+        }
+        if (far <= shortest && clear(moved(way, far))) {
+            shortest = far;
+            best = moved(way, far);
+        }
+    }
+    return best.value_or(rect);
 }
 
 } // namespace
@@ -132,77 +207,151 @@ std::vector<PadMap::Drawn> PadMap::layout() const
 
 std::vector<PadMap::Drawn> PadMap::layout(const std::vector<SpotLook>& now) const
 {
-    const MapRect pad = MapLayout::padRect({ double(width()), double(height()) }, angle);
-    const MapProjection projection(pad, MapLayout::stacks(pad) ? MapAngle::flat() : effectiveAngle());
+    return place(now).spots;
+}
+
+QPolygonF PadMap::faceOf(const MapRect& pad, MapAngle tilt) const
+{
+    return outline(projectedRoundedRect(pad, pad.insetBy(faceKeep, faceKeep), padCorner - faceKeep, tilt));
+}
+
+std::vector<PadMap::Drawn> PadMap::spotsOn(const MapRect& pad, const std::vector<SpotLook>& now, MapAngle tilt) const
+{
+    const MapProjection projection(pad, MapLayout::stacks(pad) ? MapAngle::flat() : tilt);
     const int fingers = inputs_.fingers();
     const std::vector<MapLayout::Spot> spots = MapLayout::spots(fingers);
     const MapRect area { 0, 0, double(width()), double(height()) };
     // The frames grow to what their texts need at the width the tilt leaves
     // them; a grown row moves the others, and their widths with them, so a
-    // few rounds settle it.
-    std::vector<double> heights(spots.size(), 0);
+    // few rounds settle it. Where the middle block then leaves the spots
+    // above and below it too little height at their usual widths, they take
+    // the pad's width and settle again.
     std::vector<Drawn> drawn;
-    for (int round = 0; round < 8; ++round) {
-        const std::vector<MapRect> flats = MapLayout::frames(spots, fingers, pad, heights, area);
-        drawn.clear();
-        std::vector<double> perFlat;
-        for (std::size_t index = 0; index < spots.size(); ++index) {
-            const MapRect& flat = flats[index];
-            const MapPoint center = projection.project(flat.center());
-            const double s = projection.scale(flat.center());
-            const double w = flat.width * projection.cosYaw * s;
-            const double h = flat.height * projection.cosPitch * s;
-            perFlat.push_back(projection.cosPitch * s);
-            drawn.push_back({ spots[index].gesture, flat, { center.x - w / 2, center.y - h / 2, w, h } });
-        }
-        // Tilted, the near side swipe widens into the middle block: it
-        // gives up its inner edge there.
-        for (std::size_t index = 0; index < spots.size(); ++index) {
-            const auto* side = std::get_if<MapLayout::Side>(&spots[index].place);
-            if (!side || (side->direction != SwipeDirection::left && side->direction != SwipeDirection::right))
-                continue;
-            MapRect& shown = drawn[index].shown;
-            for (std::size_t other = 0; other < spots.size(); ++other) {
-                const MapRect& next = drawn[other].shown;
-                if (other == index || next.maxY() <= shown.minY() || next.minY() >= shown.maxY())
+    for (const bool widened : { false, true }) {
+        std::vector<double> heights(spots.size(), 0);
+        for (int round = 0; round < 8; ++round) {
+            const std::vector<MapRect> flats = MapLayout::frames(spots, fingers, pad, heights, area, widened);
+            drawn.clear();
+            std::vector<double> perFlat;
+            for (std::size_t index = 0; index < spots.size(); ++index) {
+                const MapRect& flat = flats[index];
+                const MapPoint center = projection.project(flat.center());
+                const double s = projection.scale(flat.center());
+                const double w = flat.width * projection.cosYaw * s;
+                const double h = flat.height * projection.cosPitch * s;
+                perFlat.push_back(projection.cosPitch * s);
+                drawn.push_back({ spots[index].gesture, flat, { center.x - w / 2, center.y - h / 2, w, h } });
+            }
+            // Tilted, the near side swipe widens into the middle block: it
+            // gives up its inner edge there.
+            for (std::size_t index = 0; index < spots.size(); ++index) {
+                const auto* side = std::get_if<MapLayout::Side>(&spots[index].place);
+                if (!side || (side->direction != SwipeDirection::left && side->direction != SwipeDirection::right))
                     continue;
-                if (side->direction == SwipeDirection::left && next.minX() > shown.midX())
-                    shown.width = std::min(shown.width, next.minX() - spotClearance - shown.minX());
-                if (side->direction == SwipeDirection::right && next.maxX() < shown.midX()) {
-                    const double right = shown.maxX();
-                    shown.x = std::max(shown.x, next.maxX() + spotClearance);
-                    shown.width = right - shown.x;
+                MapRect& shown = drawn[index].shown;
+                for (std::size_t other = 0; other < spots.size(); ++other) {
+                    const MapRect& next = drawn[other].shown;
+                    if (other == index || next.maxY() <= shown.minY() || next.minY() >= shown.maxY())
+                        continue;
+                    if (side->direction == SwipeDirection::left && next.minX() > shown.midX())
+                        shown.width = std::min(shown.width, next.minX() - spotClearance - shown.minX());
+                    if (side->direction == SwipeDirection::right && next.maxX() < shown.midX()) {
+                        const double right = shown.maxX();
+                        shown.x = std::max(shown.x, next.maxX() + spotClearance);
+                        shown.width = right - shown.x;
+                    }
                 }
             }
-        }
-        bool grown = false;
-        for (std::size_t index = 0; index < spots.size() && index < now.size(); ++index) {
-            const double needed = spotText(now[index], drawn[index].shown.width, this).height + 2 * textPadding;
-            if (needed > drawn[index].shown.height + 0.5) {
-                heights[index] = std::max(heights[index], needed / perFlat[index] + 1);
-                grown = true;
-            }
-        }
-        // Far from the pad's middle the perspective turns a row's gap
-        // aslant: a spot that comes down onto the next row below grows at
-        // its foot, which moves that row down.
-        for (std::size_t upper = 0; upper < spots.size(); ++upper) {
-            for (std::size_t lower = 0; lower < spots.size(); ++lower) {
-                const MapRect& a = drawn[upper].shown;
-                const MapRect& b = drawn[lower].shown;
-                if (flats[upper].maxY() > flats[lower].minY() || a.maxX() <= b.minX() || b.maxX() <= a.minX())
-                    continue;
-                const double into = a.maxY() + spotClearance - b.minY();
-                if (into > 0) {
-                    heights[upper] = std::max(heights[upper], flats[upper].height) + into / perFlat[upper] + 1;
+            bool grown = false;
+            for (std::size_t index = 0; index < spots.size() && index < now.size(); ++index) {
+                const double needed
+                    = spotText(now[index], drawn[index].shown.width, texts_, this).height + 2 * textPadding;
+                if (needed > drawn[index].shown.height + 0.5) {
+                    heights[index] = std::max(heights[index], needed / perFlat[index] + 1);
                     grown = true;
                 }
             }
+            // Far from the pad's middle the perspective turns a row's gap
+            // aslant: a spot that comes down onto the next row below grows at
+            // its foot, which moves that row down.
+            for (std::size_t upper = 0; upper < spots.size(); ++upper) {
+                for (std::size_t lower = 0; lower < spots.size(); ++lower) {
+                    const MapRect& a = drawn[upper].shown;
+                    const MapRect& b = drawn[lower].shown;
+                    if (flats[upper].maxY() > flats[lower].minY() || a.maxX() <= b.minX() || b.maxX() <= a.minX())
+                        continue;
+                    const double into = a.maxY() + spotClearance - b.minY();
+                    if (into > 0) {
+                        heights[upper] = std::max(heights[upper], flats[upper].height) + into / perFlat[upper] + 1;
+                        grown = true;
+                    }
+                }
+            }
+            if (!grown)
+                break;
         }
-        if (!grown)
+        std::vector<MapRect> flats;
+        for (const Drawn& spot : drawn)
+            flats.push_back(spot.flat);
+        if (MapLayout::pastInset(flats, pad) < 0.5)
             break;
     }
+    // Turned sideways, the pad's far corners and edges slant, and an upright
+    // spot near them stands past the face with a corner: it moves towards
+    // the pad's middle until it stands on the face.
+    if (!MapLayout::stacks(pad) && projection.sinYaw != 0) {
+        const QPolygonF face = faceOf(pad, tilt);
+        const MapPoint middle = projection.project(pad.center());
+        for (std::size_t index = 0; index < drawn.size(); ++index) {
+            std::vector<MapRect> others;
+            for (std::size_t other = 0; other < drawn.size(); ++other)
+                if (other != index)
+                    others.push_back(drawn[other].shown);
+            drawn[index].shown = ontoFace(drawn[index].shown, face, middle, others);
+        }
+    }
     return drawn;
+}
+
+PadMap::Placed PadMap::place(const std::vector<SpotLook>& now) const
+{
+    const MapSize size { double(width()), double(height()) };
+    Placed placed { MapLayout::padRect(size, angle), {} };
+    // Texts too long for the pad's height even on its wider rows make the
+    // pad taller, about its middle, as far as the map leaves room above it
+    // and below it (above the hint's band, on the one-finger map); the
+    // spots then lie out again on it.
+    const double highest = padMargin;
+    const double lowest
+        = std::max(placed.pad.maxY(), size.height - padMargin - (inputs_.fingers() == 1 ? hintBand : 0.0));
+    // The pad's size is settled at the tilt the pointer leans away from, so
+    // that it holds still while the map follows the pointer; only the spots
+    // move with the lean.
+    placed.spots = spotsOn(placed.pad, now, angle);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        std::vector<MapRect> flats;
+        for (const Drawn& spot : placed.spots)
+            flats.push_back(spot.flat);
+        double past = MapLayout::pastInset(flats, placed.pad);
+        // A far spot of a pad turned sideways that found no clear way onto
+        // the face gets more room between the rows.
+        if (!MapLayout::stacks(placed.pad) && angle.yaw != 0) {
+            const QPolygonF face = faceOf(placed.pad, angle);
+            if (std::any_of(placed.spots.begin(), placed.spots.end(),
+                    [&](const Drawn& spot) { return !standsOn(spot.shown, face); }))
+                past = std::max(past, offFaceGrowth);
+        }
+        const double top = std::min(highest, placed.pad.minY());
+        const double tall = std::min(placed.pad.height + past + 1, lowest - top);
+        if (past < 0.5 || tall <= placed.pad.height + 0.5)
+            break;
+        placed.pad
+            = { placed.pad.x, std::clamp(placed.pad.midY() - tall / 2, top, lowest - tall), placed.pad.width, tall };
+        placed.spots = spotsOn(placed.pad, now, angle);
+    }
+    if (const MapAngle leaning = effectiveAngle(); leaning != angle)
+        placed.spots = spotsOn(placed.pad, now, leaning);
+    return placed;
 }
 
 std::vector<PadMap::SpotLook> PadMap::looks() const
@@ -290,17 +439,23 @@ void PadMap::refresh()
 
 void PadMap::paintEvent(QPaintEvent* event)
 {
+    texts_.nextPaint();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool dark = Theme::isDark(*this);
-    const MapRect pad = MapLayout::padRect({ double(width()), double(height()) }, angle);
+    const std::vector<SpotLook> now = looks();
+    const Placed placed = place(now);
+    const MapRect& pad = placed.pad;
     const MapAngle tilt = effectiveAngle();
-    slab_.paint(painter, { pad, tilt, 26, 9, dark }, size());
+    const SlabLook slab { pad, tilt, padCorner, padDepth, dark };
+    slab_.paint(painter, slab, size());
+    // The spots stand on the pad's face, except where a narrow pad stacks
+    // them flat over it and past its edges.
+    const QPolygonF face = MapLayout::stacks(pad) ? QPolygonF() : TrackpadSlab::topPath(slab).toFillPolygon();
 
     // Spots. One outside the region drawn stays as it is, and so do its
     // lines, as long as the map has the same spots.
-    const std::vector<SpotLook> now = looks();
-    const std::vector<Drawn> places = layout(now);
+    const std::vector<Drawn>& places = placed.spots;
     const bool sameSpots = lines_.size() == now.size()
         && std::equal(now.begin(), now.end(), lines_.begin(),
             [](const SpotLook& look, const Lines& lines) { return look.gesture == lines.gesture; });
@@ -328,7 +483,7 @@ void PadMap::paintEvent(QPaintEvent* event)
         const QFont captionFont = spotCaptionFont();
         const double titleLine = std::ceil(QFontMetricsF(titleFont).lineSpacing());
         const double captionLine = std::ceil(QFontMetricsF(captionFont).lineSpacing());
-        const SpotText text = spotText(look, rect.width(), this);
+        const SpotText text = spotText(look, rect.width(), texts_, this);
         const PaintedText::Broken& title = text.title;
         const PaintedText::Broken& second = text.second;
         const double glyphRow = text.glyphRow;
@@ -338,8 +493,8 @@ void PadMap::paintEvent(QPaintEvent* event)
         rect.adjust(0, -grow / 2, 0, grow / 2);
         // The spot's frame holds both its texts: the look audit keeps two
         // frames from lying on each other.
-        fitted.push_back({ look.title.toStdString(), title.cut, PaintedText::lineTexts(title), rect });
-        fitted.push_back({ look.second.toStdString(), second.cut, PaintedText::lineTexts(second), rect });
+        fitted.push_back({ look.title.toStdString(), title.cut, PaintedText::lineTexts(title), rect, face });
+        fitted.push_back({ look.second.toStdString(), second.cut, PaintedText::lineTexts(second), rect, face });
         painter.save();
         if (look.dimmed)
             painter.setOpacity(0.6);
@@ -405,7 +560,7 @@ void PadMap::paintEvent(QPaintEvent* event)
     if (inputs_.fingers() == 1) {
         const QFont font = Theme::calloutFont();
         const QString hint = q(quorlin::tr(K::mapOneFingerHint));
-        const PaintedText::Broken lines = PaintedText::broken(hint, font, pad.width, mostHintLines, this);
+        const PaintedText::Broken lines = texts_.broken(hint, font, pad.width, mostHintLines, this);
         const double lineHeight = std::ceil(QFontMetricsF(font, this).lineSpacing());
         // Below the pad, or below the spots where a narrow pad stacks them
         // past its edge.

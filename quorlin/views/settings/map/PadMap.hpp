@@ -16,6 +16,7 @@
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/settings/MapLayout.hpp"
 #include "quorlin/views/common/LookAudit.hpp"
+#include "quorlin/views/common/PaintedText.hpp"
 #include "quorlin/views/common/TrackpadSlab.hpp"
 
 namespace quorlin {
@@ -73,6 +74,9 @@ public:
     // the whole map when the finger count brings other spots: a change of
     // one assignment in a long file leaves most spots, or all, as they are.
     void refresh();
+    // How many texts the map has broken onto lines since it was made: a
+    // paint with nothing changed breaks none again.
+    std::size_t textsBroken() const { return texts_.breaks(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -82,6 +86,16 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The pad as drawn, and the spots on it.
+    struct Placed {
+        MapRect pad;
+        std::vector<Drawn> spots;
+    };
+    Placed place(const std::vector<SpotLook>& looks) const;
+    std::vector<Drawn> spotsOn(const MapRect& pad, const std::vector<SpotLook>& looks, MapAngle tilt) const;
+    // The pad's face as drawn at that tilt, less the little a spot keeps
+    // inside its edge.
+    QPolygonF faceOf(const MapRect& pad, MapAngle tilt) const;
     std::optional<Gesture> spotAt(QPointF point) const;
     // Every pixel a spot's drawing can touch, selected or not.
     static QRect reach(const Drawn& spot);
@@ -101,6 +115,9 @@ private:
         std::vector<LookAudit::FittedText> fitted;
     };
     std::vector<Lines> lines_;
+    // The spots' and the hint's lines as the last paints broke them: laying
+    // out finds the same texts at the same widths in every paint.
+    mutable PaintedText::Memo texts_;
 };
 
 } // namespace quorlin

@@ -1,0 +1,71 @@
+// One paint of the settings window's trackpad map, three fingers with the
+// default assignments, at the size the window opens it: with nothing changed
+// since the last paint (each spot's texts taken as they were broken), and
+// with the pad turned a little further on every paint, as the tilt that
+// follows the pointer turns it (the texts broken again at their new widths,
+// the slab drawn again). The tilt's animation paints at the screen's rate.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
+
+#include "QuorlinCore/Settings/Settings.hpp"
+#include "quorlin/views/settings/map/PadMap.hpp"
+
+namespace {
+
+using quorlin::Assignment;
+using quorlin::Gesture;
+using quorlin::PadMap;
+
+// The other benchmarks of the program may have made the application.
+QCoreApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "quorlin_bench";
+    static char* argv[] = { name, nullptr };
+    static QCoreApplication* made = [] {
+        if (QCoreApplication* running = QCoreApplication::instance())
+            return running;
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        return static_cast<QCoreApplication*>(new QApplication(argc, argv));
+    }();
+    return *made;
+}
+
+void paintMap(benchmark::State& state)
+{
+    application();
+    const std::vector<Assignment> assignments = quorlin::Settings::defaults().assignments;
+    PadMap::Inputs inputs;
+    inputs.fingers = [] { return 3; };
+    inputs.assignments = [&assignments]() -> const std::vector<Assignment>& { return assignments; };
+    inputs.selected = [] { return Gesture::swipe(3, quorlin::SwipeDirection::left); };
+    PadMap map(inputs);
+    map.followsPointer = false;
+    map.resize(633, 560);
+    QImage picture(map.size(), QImage::Format_ARGB32_Premultiplied);
+    map.render(&picture);
+    const bool turning = state.range(0) == 1;
+    const std::size_t brokenBefore = map.textsBroken();
+    double yaw = 0;
+    for (auto _ : state) {
+        if (turning) {
+            // Back and forth across the turn the pointer gives, in steps of
+            // a frame of its animation.
+            yaw = yaw >= 10 ? -10 : yaw + 0.25;
+            map.angle = { 20, yaw };
+        }
+        map.render(&picture);
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+    state.counters["textsBrokenPerPaint"]
+        = benchmark::Counter(double(map.textsBroken() - brokenBefore), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(paintMap)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
