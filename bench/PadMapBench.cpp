@@ -1,9 +1,11 @@
 // One paint of the settings window's trackpad map, three fingers with the
 // default assignments, at the size the window opens it: with nothing changed
 // since the last paint (each spot's texts taken as they were broken), and
-// with the pad turned a little further on every paint, as the tilt that
-// follows the pointer turns it (the texts broken again at their new widths,
-// the slab drawn again). The tilt's animation paints at the screen's rate.
+// with the pad's own turn moved a little further on every paint (the pad
+// sized again, the texts broken again at their new widths, the slab drawn
+// again). That is more than a lean after the pointer asks, which keeps the
+// pad's size and its resting texts and lays the spots out once more at the
+// lean; the lean's animation paints at the screen's rate.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -93,7 +93,8 @@ own_xwayland() {
 wait_for() {
     local what=$1 found
     shift
-    for ((i = 0; i < 600; i++)); do
+    local deadline=$((SECONDS + 60))
+    while ((SECONDS < deadline)); do
         found=$("$@") && [ -n "$found" ] && { echo "$found"; return 0; }
         kill -0 "$server_pid" 2>/dev/null || { echo "$compositor ended:" >&2; cat "$work/server.log" >&2; exit 1; }
         sleep 0.1
@@ -106,7 +107,6 @@ wait_for() {
 # Xwayland wants one), from its command line.
 display_of() { tr '\0' '\n' <"/proc/$1/cmdline" | grep -m1 '^:[0-9]'; }
 xauthority_of() { tr '\0' '\n' <"/proc/$1/cmdline" | { grep -A1 -x -- -auth || true; } | tail -n +2; }
-display_of() { tr '\0' '\n' <"/proc/$1/cmdline" | grep -m1 '^:[0-9]'; }
 
 # The compositor: it sets compositor_pid, xwayland_pid, runtime, wayland,
 # display and the program's environment. Each starts Xwayland at once (Sway
@@ -178,8 +178,10 @@ windows_of() {
         '.. | objects | select(.pid? == $pid and (.type == "con" or .type == "floating_con"))
          | "\(.shell)\t\(.name)"'
 }
-# How many windows a process shows: Sway says; elsewhere each window has a
-# pixel buffer of its own from its first drawing on.
+# How many windows a process shows: Sway says; elsewhere the count of its
+# pixel buffers stands in, which a window adds to from its first drawing on
+# (a window may hold more than one, so the count to wait for is taken once
+# the windows already shown have settled).
 shown_by() {
     if [[ $compositor == sway* ]]; then
         windows_of "$1" | wc -l
@@ -189,7 +191,8 @@ shown_by() {
 }
 wait_windows() {
     local pid=$1 count=$2
-    for ((i = 0; i < 6000; i++)); do
+    local deadline=$((SECONDS + 60))
+    while ((SECONDS < deadline)); do
         [ "$(shown_by "$pid")" -ge "$count" ] && return 0
         kill -0 "$pid" 2>/dev/null || { echo "the program ended:" >&2; cat "$work/out" >&2; exit 1; }
         sleep 0.01
@@ -236,14 +239,14 @@ run_once() {
     wait_windows "$app_pid" 1
     local end=$EPOCHREALTIME
     local first_ms=$(((${end/./} - ${start/./}) / 1000))
-    local first_windows
-    first_windows=$(shown_by "$app_pid")
     sleep "$settle"
     local idle idle_display
     idle=$(memory_of "$app_pid")
     idle_display=$(display_memory)
     local gl
     gl=$(grep -c -E 'libEGL_mesa|_dri\.so|libLLVM' "/proc/$app_pid/maps" || true)
+    local first_windows
+    first_windows=$(shown_by "$app_pid")
     # A second start asks the running program for its settings window.
     env -i "${environment[@]}" "${as_user[@]}" "$quorlin" >>"$work/out" 2>&1
     wait_windows "$app_pid" $((first_windows + 1))
@@ -260,7 +263,9 @@ run_once() {
 results=$work/results
 for ((run = 0; run < runs; run++)); do
     for platform in wayland xcb; do
-        run_once "$platform" "$run" | tee -a "$results" >&2
+        # Not in a pipeline: the program's id must reach this shell's clean-up.
+        run_once "$platform" "$run" >>"$results"
+        tail -n 1 "$results" >&2
     done
 done
 

@@ -2,10 +2,11 @@
 // itself (updates come with the system's packages), so the updater is an
 // interface without an implementation in this build: `AppUpdates::start()`
 // makes one only through a factory that is set, and none is. Updates are then
-// off, the update item stays enabled and explains so in an alert. The rule
-// that decides whether updates may run at all (a real https feed address
-// from the installed program's settings) and the quiet "new version waiting"
-// mark are built and checked with a recording updater.
+// off, the update item stays enabled and explains so in an alert. The quiet
+// "new version waiting" mark is built and checked with a recording updater;
+// the rule that decides whether updates may run at all (a real https feed
+// address from the installed program's settings) is the feed's, in
+// platform/linux/UpdateFeed.
 #pragma once
 
 #include <functional>

@@ -80,9 +80,9 @@ while IFS= read -r hit; do
     complain "a pretend facility includes a Linux implementation: $hit"
 done < <(grep -rnE '^#include "quorlin/platform/linux/' quorlin/platform/pretend || true)
 
-# The Linux implementations are put together where the program starts, in
-# the app's folder (the composition root, quorlin/app/NormalStart.cpp, and
-# the snapshot mode beside it); the checks' folders build them to check
+# The Linux implementations are put together in the app's folder, which
+# starts the program (NormalStart.cpp, the delegate, the page services, the
+# self-test and snapshot modes); the checks' folders build them to check
 # them. Every other layer is handed the abstract class.
 while IFS= read -r hit; do
     complain "a Linux implementation is included outside the program's start and the checks: $hit"

@@ -466,9 +466,19 @@ void mapDrawingCases(CheckList& list)
         { "a free spot taken", [](MapState& s) { s.assignments.push_back(assignmentOf(Gesture::doubleTap(3))); } },
         { "four fingers", [](MapState& s) { s.fingers = 4; } },
         { "the four-finger tap switched off", [](MapState& s) { s.assignments[3].enabled = false; } },
-        // The words under the pad show on the one-finger map, and follow the language.
         { "one finger", [](MapState& s) { s.fingers = 1; } },
         { "another language", [](MapState&) { InterfaceLanguage::shared().choose("de"); } },
+        // A text that takes more lines makes its spot taller, which moves the
+        // rows around it, widens them or makes the pad taller: German's
+        // two-finger map is the most crowded.
+        { "two fingers", [](MapState& s) { s.fingers = 2; } },
+        { "long links on the two-finger spots",
+            [](MapState& s) {
+                for (const MapLayout::Spot& spot : MapLayout::spots(2))
+                    s.assignments.push_back(assignmentOf(spot.gesture,
+                        AssignmentAction(LinkTarget { "https://gemeinde-verwaltung-nachbarschaft.buergerdienste-"
+                                                      "terminvergabe-online.stadtwerke-kundenportal.example.org/" })));
+            } },
     };
     list.add(
         "地図: 割り当て・選択・光り・指の数を変えて描き直したあと画面に残る絵は、全部を描き直した絵と同じ", [steps] {

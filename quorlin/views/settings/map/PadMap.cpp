@@ -428,10 +428,25 @@ void PadMap::refresh()
     if (!sameSpots || hint != refreshedHint_) {
         update();
     } else {
-        const std::vector<Drawn> places = layout();
-        for (std::size_t index = 0; index < now.size(); ++index)
-            if (!(refreshed_[index] == now[index]))
-                update(reach(places[index]));
+        // A spot grown by its new text can move the others, widen their rows
+        // or make the pad taller; then the whole map is drawn again.
+        const Placed placed = place(now);
+        const auto same = [](const MapRect& a, const MapRect& b) {
+            return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+        };
+        bool moved = !same(placed.pad, painted_.pad) || placed.spots.size() != painted_.spots.size();
+        for (std::size_t index = 0; !moved && index < now.size(); ++index)
+            moved = refreshed_[index] == now[index] && !same(placed.spots[index].shown, painted_.spots[index].shown);
+        if (moved) {
+            update();
+        } else {
+            for (std::size_t index = 0; index < now.size(); ++index) {
+                if (!(refreshed_[index] == now[index])) {
+                    update(reach(painted_.spots[index]));
+                    update(reach(placed.spots[index]));
+                }
+            }
+        }
     }
     refreshed_ = std::move(now);
     refreshedHint_ = std::move(hint);
@@ -445,6 +460,7 @@ void PadMap::paintEvent(QPaintEvent* event)
     const bool dark = Theme::isDark(*this);
     const std::vector<SpotLook> now = looks();
     const Placed placed = place(now);
+    painted_ = placed;
     const MapRect& pad = placed.pad;
     const MapAngle tilt = effectiveAngle();
     const SlabLook slab { pad, tilt, padCorner, padDepth, dark };

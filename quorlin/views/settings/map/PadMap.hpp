@@ -71,8 +71,9 @@ public:
     // Where the spots of these looks are drawn: each as tall as its texts need.
     std::vector<Drawn> layout(const std::vector<SpotLook>& looks) const;
     // Draws again the spots whose look changed since the last refresh, or
-    // the whole map when the finger count brings other spots: a change of
-    // one assignment in a long file leaves most spots, or all, as they are.
+    // the whole map when the finger count brings other spots or a changed
+    // spot moves the others or the pad: a change of one assignment in a
+    // long file leaves most spots, or all, as they are.
     void refresh();
     // How many texts the map has broken onto lines since it was made: a
     // paint with nothing changed breaks none again.
@@ -109,6 +110,8 @@ private:
     std::vector<SpotLook> refreshed_;
     // The words under the pad as last refreshed: they follow the language.
     QString refreshedHint_;
+    // Where the last paint put the pad and the spots.
+    Placed painted_;
     // Each spot's lines as last drawn, for the spots a partial paint leaves.
     struct Lines {
         Gesture gesture;
