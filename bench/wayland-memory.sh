@@ -40,7 +40,7 @@ settle=${3:-10}
 [ -x "$quorlin" ] || { echo "no program at $quorlin: build it first" >&2; exit 1; }
 case $compositor in
 sway | sway-gles2) needed=(sway swaymsg jq setpriv) ;;
-kwin) needed=(kwin_wayland dbus-daemon unshare) ;;
+kwin) needed=(kwin_wayland dbus-daemon unshare perl) ;;
 gnome) needed=(gnome-shell dbus-daemon unshare) ;;
 *) echo "no compositor named \"$compositor\": sway, sway-gles2, kwin or gnome" >&2; exit 1 ;;
 esac
@@ -88,6 +88,13 @@ own_xwayland() {
         { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -q -x "XDG_RUNTIME_DIR=$runtime" && echo "$pid"
     done
     true
+}
+# The X11 socket a process listens on, in /tmp/.X11-unix; empty while it has none.
+x_socket_of() {
+    local inodes
+    inodes=$(find "/proc/$1/fd" -lname 'socket:*' -printf '%l\n' 2>/dev/null | tr -dc '0-9\n' | tr '\n' ' ')
+    awk -v inodes=" $inodes" '$8 ~ /^\/tmp\/\.X11-unix\/X[0-9]+$/ && index(inodes, " " $7 " ") { print $8; exit }' \
+        /proc/net/unix
 }
 # Waits up to a minute for a command to print something, and prints that.
 wait_for() {
@@ -141,6 +148,10 @@ kwin)
     # to run; run-kwin's copy has none.
     version="KWin $("$work/kwin/kwin_wayland" --version 2>/dev/null | awk '{ print $2 }')"
     desktop=(XDG_CURRENT_DESKTOP=KDE DBUS_SESSION_BUS_ADDRESS="unix:path=$work/kwin/session-bus")
+    # KWin 6 starts Xwayland only when the first X11 client connects to the socket it listens on (KWin 5.27
+    # started it at once): a connection opened and closed starts it before the first run, as the others do.
+    x_socket=$(wait_for "X11 socket" x_socket_of "$compositor_pid")
+    perl -MIO::Socket::UNIX -e 'IO::Socket::UNIX->new(Peer => $ARGV[0]) or die "$ARGV[0]: $!\n"' "$x_socket"
     ;;
 gnome)
     mkdir -p "$work/runtime" "$work/shell-home"
