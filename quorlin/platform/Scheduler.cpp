@@ -4,6 +4,10 @@
 #include <utility>
 
 #include <QMetaObject>
+// Qt 6.8's functor form of invokeMethod uses QMetaType's templates, which
+// <QMetaObject> declares without defining: a release build fails to link
+// without them.
+#include <QMetaType>
 
 namespace quorlin {
 
