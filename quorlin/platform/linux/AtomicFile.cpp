@@ -1,4 +1,5 @@
 #include "quorlin/platform/linux/AtomicFile.hpp"
+#include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/linux/FileDescriptor.hpp"
 #include "quorlin/platform/linux/RegularFile.hpp"
 
@@ -44,16 +45,6 @@ private:
     bool kept_ = false;
 };
 
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
 std::string nameOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
@@ -77,7 +68,7 @@ void write(const std::string& path, std::string_view bytes, mode_t mode)
 
     // Beside the file, so the rename stays on one file system; hidden, so a
     // folder listing does not show it while it is being written.
-    std::string pattern = folderOf(path) + "/." + nameOf(path) + ".XXXXXX";
+    std::string pattern = AppFiles::folderOf(path) + "/." + nameOf(path) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     // mkostemp creates the file exclusively with mode 0600 at most.
@@ -113,7 +104,7 @@ void write(const std::string& path, std::string_view bytes, mode_t mode)
     // The new name is durable only once the folder itself is on the disk. The
     // file is already in place when this fails, so it is not an error of the
     // write: a later write flushes the folder again.
-    const FileDescriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor folder(::open(AppFiles::folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() >= 0)
         ::fsync(folder.get());
 }
@@ -177,33 +168,13 @@ std::optional<std::string> read(const std::string& path, std::size_t maxBytes, R
         const RegularFile::Opened opened = RegularFile::open(path, O_RDONLY, links);
         if (!opened.isOpen())
             return std::nullopt;
-        const FileDescriptor& file = opened.file;
-        const struct stat& info = opened.info;
-        if (info.st_size < 0 || static_cast<std::size_t>(info.st_size) > maxBytes)
+        if (opened.info.st_size < 0 || static_cast<std::size_t>(opened.info.st_size) > maxBytes)
             return std::nullopt;
-
-        // At most the limit and one byte, so a file that grows meanwhile is
-        // still refused rather than read on.
-        const std::size_t most = maxBytes + 1;
-        std::string bytes(std::min(static_cast<std::size_t>(info.st_size) + 1, most), '\0');
-        std::size_t filled = 0;
-        while (filled < most) {
-            if (filled == bytes.size())
-                bytes.resize(std::min(most, bytes.size() * 2 + 4096));
-            const ssize_t count = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
-            if (count < 0) {
-                if (errno == EINTR)
-                    continue;
-                return std::nullopt;
-            }
-            if (count == 0)
-                break;
-            filled += static_cast<std::size_t>(count);
-        }
-        if (filled > maxBytes)
+        // A file that grew past the limit while it was read is refused too.
+        RegularFile::Bytes read = RegularFile::readBounded(opened, maxBytes);
+        if (read.error != 0 || read.bytes.size() > maxBytes)
             return std::nullopt;
-        bytes.resize(filled);
-        return bytes;
+        return std::move(read.bytes);
     } catch (const std::exception&) {
         return std::nullopt;
     }

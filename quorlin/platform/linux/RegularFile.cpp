@@ -1,8 +1,10 @@
 #include "quorlin/platform/linux/RegularFile.hpp"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include "QuorlinCore/Settings/SettingsDisk.hpp"
 
@@ -50,6 +52,30 @@ Opened open(const std::string& path, int flags, Links links, mode_t mode)
         opened.file = FileDescriptor(-1);
     }
     return opened;
+}
+
+Bytes readBounded(const Opened& opened, std::size_t limit)
+{
+    const std::size_t most = limit + 1;
+    const auto expected = static_cast<std::size_t>(std::max<off_t>(opened.info.st_size, 0));
+    Bytes read { std::string(std::min(expected + 1, most), '\0') };
+    std::size_t filled = 0;
+    while (filled < most) {
+        if (filled == read.bytes.size())
+            read.bytes.resize(std::min(most, read.bytes.size() * 2 + 4096));
+        const ssize_t count = ::read(opened.file.get(), read.bytes.data() + filled, read.bytes.size() - filled);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            read.error = errno;
+            break;
+        }
+        if (count == 0)
+            break;
+        filled += static_cast<std::size_t>(count);
+    }
+    read.bytes.resize(filled);
+    return read;
 }
 
 } // namespace quorlin::RegularFile

@@ -4,6 +4,7 @@
 // file is refused in one set of words.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include <sys/stat.h>
@@ -38,5 +39,15 @@ struct Opened {
 // all refused with SettingsDisk::wrongTypeReason; other failures carry the
 // system's reason. Never throws.
 Opened open(const std::string& path, int flags, Links links, mode_t mode = 0600);
+
+// The bytes of an opened file, read to its end but never past limit + 1
+// bytes, so that a file that grows while it is read (or a device that never
+// ends) is told apart from one of exactly the limit without being read on.
+// `error` is the system's errno when a read failed, else 0.
+struct Bytes {
+    std::string bytes;
+    int error = 0;
+};
+Bytes readBounded(const Opened& opened, std::size_t limit);
 
 } // namespace quorlin::RegularFile

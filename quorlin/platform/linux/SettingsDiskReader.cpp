@@ -50,34 +50,18 @@ SettingsDisk::Reading readWhole(const std::string& path)
     const RegularFile::Opened opened = RegularFile::open(real, O_RDONLY, RegularFile::Links::follow);
     if (!opened.isOpen())
         return SettingsDisk::Reading::failed(opened.reason);
-    const FileDescriptor& file = opened.file;
     info = opened.info;
     if (auto refused = refusal(info))
         return *std::move(refused);
 
-    // At most the limit and one byte, so a file that grows meanwhile is told
-    // apart from one of exactly the limit without being read on.
-    const auto most = static_cast<std::size_t>(SettingsDisk::sizeLimit) + 1;
-    std::string bytes(std::min<std::size_t>(static_cast<std::size_t>(info.st_size) + 1, most), '\0');
-    std::size_t filled = 0;
-    while (filled < most) {
-        if (filled == bytes.size())
-            bytes.resize(std::min(most, bytes.size() * 2 + 4096));
-        const ssize_t count = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return SettingsDisk::Reading::failed(errorText(errno));
-        }
-        if (count == 0)
-            break;
-        filled += static_cast<std::size_t>(count);
-    }
-    if (filled > static_cast<std::size_t>(SettingsDisk::sizeLimit))
-        return SettingsDisk::Reading::tooLarge(
-            std::max<std::int64_t>(static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(filled)));
-    bytes.resize(filled);
-    return SettingsDisk::Reading::data(std::move(bytes));
+    const auto limit = static_cast<std::size_t>(SettingsDisk::sizeLimit);
+    RegularFile::Bytes read = RegularFile::readBounded(opened, limit);
+    if (read.error != 0)
+        return SettingsDisk::Reading::failed(errorText(read.error));
+    if (read.bytes.size() > limit)
+        return SettingsDisk::Reading::tooLarge(std::max<std::int64_t>(
+            static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(read.bytes.size())));
+    return SettingsDisk::Reading::data(std::move(read.bytes));
 }
 
 } // namespace
