@@ -159,8 +159,10 @@ TEST_F(CommandLine, WithoutADisplayTheProgramSaysItNeedsAGraphicalSession)
 }
 
 // A display that is named but does not answer (its server ended, its socket
-// went) ends the start with one line naming it, before Qt is reached and
-// before anything is written: no settings, no log, no socket.
+// went, its compositor takes connections and never answers), or a Qt
+// platform that is not installed, ends the start with one line naming it,
+// before Qt is reached and before anything is written: no settings, no log,
+// no socket, and no abort.
 TEST_F(CommandLine, ADisplayThatCannotBeReachedIsNamedInOneLine)
 {
     const fs::path home = folder_ / "home";
@@ -175,6 +177,17 @@ TEST_F(CommandLine, ADisplayThatCannotBeReachedIsNamedInOneLine)
         ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
         ::close(listener);
     }
+    // A compositor that takes connections and never answers (stopped, or
+    // hung): the socket listens for as long as the test runs.
+    const fs::path silentSocket = folder_ / "silent-wayland";
+    const int silent = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, silentSocket.c_str(), sizeof address.sun_path - 1);
+        ASSERT_EQ(::bind(silent, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::listen(silent, 16), 0);
+    }
     // A display number no test or desktop uses; its socket is checked absent.
     const std::string deadX = ":7391";
     ASSERT_FALSE(fs::exists("/tmp/.X11-unix/X7391"));
@@ -186,6 +199,7 @@ TEST_F(CommandLine, ADisplayThatCannotBeReachedIsNamedInOneLine)
         std::string label;
         std::vector<std::pair<std::string, std::string>> session;
         std::vector<std::string> said;
+        std::string opening = "cannot reach its display: ";
     } cases[] = {
         { "X display without a server", { { "DISPLAY", deadX }, { "WAYLAND_DISPLAY", "" } }, { noX } },
         { "Wayland socket gone, by name", { { "DISPLAY", "" }, { "WAYLAND_DISPLAY", goneName } }, { inRuntime } },
@@ -206,6 +220,18 @@ TEST_F(CommandLine, ADisplayThatCannotBeReachedIsNamedInOneLine)
         { "Qt asked for X, only Wayland given",
             { { "QT_QPA_PLATFORM", "xcb" }, { "DISPLAY", "" }, { "WAYLAND_DISPLAY", goneName } },
             { "no DISPLAY is set for X" } },
+        { "Wayland socket that never answers", { { "DISPLAY", "" }, { "WAYLAND_DISPLAY", silentSocket.string() } },
+            { "the Wayland display " + silentSocket.string() + " takes connections but does not answer" } },
+        { "Wayland socket that never answers, X gone",
+            { { "DISPLAY", deadX }, { "WAYLAND_DISPLAY", silentSocket.string() } },
+            { "the Wayland display " + silentSocket.string() + " takes connections but does not answer", noX } },
+        { "Qt asked for a platform it does not have, with a display",
+            { { "QT_QPA_PLATFORM", "bogus" }, { "DISPLAY", deadX }, { "WAYLAND_DISPLAY", "" } },
+            { "Qt has no platform named bogus (it has ", "offscreen", "(QT_QPA_PLATFORM=bogus)" },
+            "cannot show its windows: " },
+        { "Qt asked for a platform it does not have, then for X",
+            { { "QT_QPA_PLATFORM", "bogus;xcb" }, { "DISPLAY", deadX }, { "WAYLAND_DISPLAY", "" } },
+            { "Qt has no platform named bogus", noX, "(QT_QPA_PLATFORM=bogus;xcb)" } },
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.label);
@@ -220,7 +246,7 @@ TEST_F(CommandLine, ADisplayThatCannotBeReachedIsNamedInOneLine)
         const Outcome result = quorlin::testing::runProgram({}, folder_, home, {}, session);
         EXPECT_EQ(result.status, 1) << result.err;
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err.rfind("Quorlin: cannot reach its display: ", 0), 0u) << result.err;
+        EXPECT_EQ(result.err.rfind("Quorlin: " + each.opening, 0), 0u) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         for (const std::string& words : each.said) {
             EXPECT_NE(result.err.find(words), std::string::npos) << "missing: " << words << "\n" << result.err;
@@ -228,6 +254,7 @@ TEST_F(CommandLine, ADisplayThatCannotBeReachedIsNamedInOneLine)
         EXPECT_TRUE(fs::is_empty(home)) << "written before the display was found";
         EXPECT_TRUE(fs::is_empty(runtime)) << "written before the display was found";
     }
+    ::close(silent);
 }
 
 // The modes that only read and print start without Qt's libraries, which

@@ -5,9 +5,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -379,6 +381,8 @@ TEST_F(NormalStart, OneInstanceHoldsAgainstAFloodAndALostSocket)
         // What is done to the running program before the second start.
         std::function<void(pid_t first, std::vector<int>& held)> meddle;
         int secondStatus;
+        // What a refused second start says.
+        std::string secondSays = {};
     } cases[] = {
         { "a flood of idle connections",
             [&](pid_t, std::vector<int>& held) {
@@ -402,13 +406,14 @@ TEST_F(NormalStart, OneInstanceHoldsAgainstAFloodAndALostSocket)
                 EXPECT_TRUE(waitUntilListening(first)) << "the socket was not made again";
             },
             0 },
-        // Nothing can listen there: the lock alone keeps the second out.
+        // Nothing can listen there: the lock alone keeps the second out,
+        // which names what stands in the way.
         { "a folder in the socket's place",
             [&](pid_t, std::vector<int>&) {
                 fs::create_directory(folder_ / "inner");
                 exchange(folder_ / "inner");
             },
-            1 },
+            1, "a folder stands there (remove it)" },
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.label);
@@ -435,7 +440,9 @@ TEST_F(NormalStart, OneInstanceHoldsAgainstAFloodAndALostSocket)
         // A second program would say where the front application comes from.
         EXPECT_EQ(said.find("do not apply"), std::string::npos) << "a second program ran: " << said;
         if (each.secondStatus != 0) {
-            EXPECT_NE(said.find("does not answer"), std::string::npos) << said;
+            EXPECT_NE(said.find(socket().string()), std::string::npos) << said;
+            EXPECT_NE(said.find(each.secondSays), std::string::npos) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         }
         EXPECT_TRUE(stillRunning(first)) << "the first ended: " << errors();
         for (const int fd : held)
@@ -443,6 +450,201 @@ TEST_F(NormalStart, OneInstanceHoldsAgainstAFloodAndALostSocket)
         ::kill(first, SIGKILL);
         ::waitpid(first, nullptr, 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The one-instance files' place holding something the program cannot use:
+// a folder where its lock or its socket belongs, or a runtime folder with no
+// room left. A start never runs as a second engine, and each says in one line
+// which path is in the way and why.
+class RuntimeFolderInTheWay : public NormalStart {
+protected:
+    void TearDown() override
+    {
+        // A program left by a failed assertion ends with the test.
+        for (const pid_t child : std::vector(running_))
+            stop(child);
+        // The small file system goes before the folder it sits on.
+        if (mounted_)
+            ::umount2((folder_ / "run").c_str(), MNT_DETACH);
+        NormalStart::TearDown();
+    }
+
+    fs::path lock() const { return folder_ / "run" / (std::string(quorlin::QuorlinInfo::appID) + ".lock"); }
+
+    // A runtime folder on a file system of its own with room for only a few
+    // files, as a small tmpfs for /run/user gives, filled but for `spare`
+    // files. It is mounted in a mount namespace of this test process's own:
+    // the programs started see it, nothing else does, and it goes with the
+    // process however the test ends. Needs the right to mount; false when
+    // it is not given.
+    bool fullRuntimeFolder(int spare = 0)
+    {
+        static const bool ownNamespace
+            = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        if (!ownNamespace)
+            return false;
+        fs::create_directories(folder_ / "run");
+        if (::mount("quorlin-test", (folder_ / "run").c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                "nr_inodes=16,size=1m,mode=0700")
+            != 0)
+            return false;
+        mounted_ = true;
+        for (int i = 0;; ++i) {
+            const fs::path filler = folder_ / "run" / ("filler-" + std::to_string(i));
+            const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                EXPECT_EQ(errno, ENOSPC) << std::strerror(errno);
+                break;
+            }
+            ::close(fd);
+            fillers_.push_back(filler);
+        }
+        for (int i = 0; i < spare && !fillers_.empty(); ++i) {
+            fs::remove(fillers_.back());
+            fillers_.pop_back();
+        }
+        return true;
+    }
+
+    // Makes room for one more file.
+    void freeOne()
+    {
+        ASSERT_FALSE(fillers_.empty());
+        fs::remove(fillers_.back());
+        fillers_.pop_back();
+    }
+
+    // A start that must be refused: its exit status and its one line, and
+    // that it ran no engine (an engine names where the front application
+    // comes from).
+    void expectRefused(const std::vector<std::string>& words)
+    {
+        EXPECT_EQ(secondStart(), 1) << secondErrors();
+        const std::string said = secondErrors();
+        EXPECT_EQ(said.find("do not apply"), std::string::npos) << "a second engine ran: " << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        for (const std::string& each : words)
+            EXPECT_NE(said.find(each), std::string::npos) << "missing: " << each << "\n" << said;
+    }
+
+    // The first program, ended by the test's end at the latest.
+    pid_t startFirst() { return running_.emplace_back(start()); }
+
+    void stop(pid_t child)
+    {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        std::erase(running_, child);
+    }
+
+    std::vector<pid_t> running_;
+    bool mounted_ = false;
+    std::vector<fs::path> fillers_;
+};
+
+// A folder where the lock belongs (alone, or with another where the socket
+// belongs): no start can tell itself from a second one, so none runs; each
+// names the lock's path and the folder. Once it is removed, one runs.
+TEST_F(RuntimeFolderInTheWay, AFolderAtTheLockPathKeepsEveryStartFromRunning)
+{
+    for (const bool atSocketToo : { false, true }) {
+        SCOPED_TRACE(atSocketToo ? "folders at the lock's and the socket's paths" : "a folder at the lock's path");
+        fs::remove_all(folder_ / "run");
+        fs::remove_all(folder_ / "home");
+        fs::create_directories(lock());
+        fs::permissions(folder_ / "run", fs::perms::owner_all);
+        if (atSocketToo)
+            fs::create_directories(socket());
+        for (int tries = 0; tries < 3; ++tries)
+            expectRefused({ "cannot make its lock file " + lock().string(), "a folder stands there (remove it)" });
+        EXPECT_FALSE(fs::exists(folder_ / "home" / "config")) << "a refused start wrote the user's files";
+
+        fs::remove(lock());
+        fs::remove_all(socket());
+        const pid_t first = startFirst();
+        ASSERT_TRUE(waitUntilRunning(first)) << errors();
+        ASSERT_TRUE(waitUntilListening(first)) << errors();
+        EXPECT_EQ(secondStart(), 0) << secondErrors();
+        EXPECT_TRUE(stillRunning(first)) << errors();
+        stop(first);
+    }
+}
+
+// A folder where the socket belongs, there before the first start: the
+// first runs, since it holds the lock, and says why no later start can reach
+// it; a later start says so at once rather than wait for an answer; once
+// the folder is removed, the first makes its socket and is reached.
+TEST_F(RuntimeFolderInTheWay, AFolderAtTheSocketPathIsNamedUntilItGoes)
+{
+    fs::create_directories(socket());
+    const pid_t first = startFirst();
+    ASSERT_TRUE(waitUntilRunning(first)) << errors();
+    const std::string cannot = "cannot make its socket " + socket().string() + ": a folder stands there (remove it)";
+    ASSERT_TRUE(waitWhileRunning(first, [&] { return errors().find(cannot) != std::string::npos; })) << errors();
+
+    for (int tries = 0; tries < 2; ++tries)
+        expectRefused(
+            { "another Quorlin of this user is running", socket().string(), "a folder stands there (remove it)" });
+
+    fs::remove(socket());
+    ASSERT_TRUE(waitUntilListening(first)) << "the socket was never made: " << errors();
+    EXPECT_EQ(secondStart(), 0) << secondErrors();
+    EXPECT_TRUE(stillRunning(first)) << errors();
+    stop(first);
+}
+
+// A runtime folder with no room for the lock (a full tmpfs): three starts
+// run no engine, each naming the lock and the cause; with room made, one
+// runs and the next is sent to it.
+TEST_F(RuntimeFolderInTheWay, NoRoomForTheLockRunsNoEngine)
+{
+    if (!fullRuntimeFolder())
+        GTEST_SKIP() << "mounting a small tmpfs needs root (CAP_SYS_ADMIN)";
+    for (int tries = 0; tries < 3; ++tries)
+        expectRefused({ "cannot make its lock file " + lock().string() + ": No space left on device" });
+
+    // Room for the lock and the socket.
+    freeOne();
+    freeOne();
+    const pid_t first = startFirst();
+    ASSERT_TRUE(waitUntilRunning(first)) << errors();
+    ASSERT_TRUE(waitUntilListening(first)) << errors();
+    EXPECT_EQ(secondStart(), 0) << secondErrors();
+    EXPECT_TRUE(stillRunning(first)) << errors();
+    stop(first);
+}
+
+// The lock file is left from an earlier run, but no room is left for the
+// socket: the first runs, holding the lock, and says why it cannot be
+// reached; a second start is refused at once, naming the full folder; once
+// room is made, the first makes its socket and the next start reaches it.
+TEST_F(RuntimeFolderInTheWay, NoRoomForTheSocketIsNamedAndTheSocketComesWithRoom)
+{
+    if (!fullRuntimeFolder(1))
+        GTEST_SKIP() << "mounting a small tmpfs needs root (CAP_SYS_ADMIN)";
+    // As an earlier run leaves it, in the last room there was.
+    const int earlier = ::open(lock().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(earlier, 0) << std::strerror(errno);
+    ::close(earlier);
+
+    const pid_t first = startFirst();
+    ASSERT_TRUE(waitUntilRunning(first)) << errors();
+    const std::string cannot = "cannot make its socket " + socket().string() + ": No space left on device";
+    ASSERT_TRUE(waitWhileRunning(first, [&] { return errors().find(cannot) != std::string::npos; })) << errors();
+
+    for (int tries = 0; tries < 3; ++tries)
+        expectRefused({ "another Quorlin of this user is running", socket().string(),
+            "its folder " + (folder_ / "run").string() + " has no room left" });
+
+    freeOne();
+    ASSERT_TRUE(waitUntilListening(first)) << "the socket was never made: " << errors();
+    EXPECT_EQ(secondStart(), 0) << secondErrors();
+    EXPECT_TRUE(stillRunning(first)) << errors();
+    stop(first);
 }
 
 } // namespace

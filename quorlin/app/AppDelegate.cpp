@@ -432,8 +432,10 @@ void AppDelegate::keepReachable(const WindowHost* closing)
 {
     if (trayShown_ || quitting_)
         return;
+    // A minimised window counts as visible to Qt, yet leaves nothing on
+    // screen: the settings window then comes back as it was left.
     for (const WindowHost* window : { settingsWindow_.data(), probeWindow_.data(), onboardingWindow_.data() })
-        if (window != nullptr && window != closing && window->isVisible())
+        if (window != nullptr && window != closing && window->isVisible() && !window->isMinimized())
             return;
     openSettingsWindow();
 }

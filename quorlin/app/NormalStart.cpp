@@ -108,6 +108,32 @@ std::string noTrayLine(bool gnome)
     return line;
 }
 
+int notAnswering()
+{
+    say("another Quorlin of this user is running but does not answer ("
+        + SingleInstance::defaultSocketPath().toStdString() + "); end that process (quorlin-app) and start again");
+    return 1;
+}
+
+// The lock's holder is asked through its socket. What keeps any socket from
+// being made there (a folder in its place, no room left) is said at once: no
+// wait would bring the socket back.
+int askHolder(SingleInstance::Request request)
+{
+    const QString path = SingleInstance::defaultSocketPath();
+    std::string blocked = SingleInstance::socketBlocked(path);
+    if (blocked.empty()) {
+        if (SingleInstance::askRunningPatiently(request) == SingleInstance::Answer::answered)
+            return 0;
+        blocked = SingleInstance::socketBlocked(path);
+        if (blocked.empty())
+            return notAnswering();
+    }
+    say("another Quorlin of this user is running, but no socket can be made at " + path.toStdString()
+        + " to reach it: " + blocked + "; it makes its socket once it can, then start again");
+    return 1;
+}
+
 } // namespace
 
 std::vector<std::string> accessLines(const TouchSource& source)
@@ -185,11 +211,6 @@ int runNormalStart(int argc, char** argv)
 
     // A second start opens the running program's settings window (or its
     // touch check) and ends, before it opens a device or the desktop.
-    const auto notAnswering = [] {
-        say("another Quorlin of this user is running but does not answer ("
-            + SingleInstance::defaultSocketPath().toStdString() + "); end that process (quorlin-app) and start again");
-        return 1;
-    };
     switch (SingleInstance::askRunning(request)) {
     case SingleInstance::Answer::answered:
         return 0;
@@ -208,8 +229,15 @@ int runNormalStart(int argc, char** argv)
     // or being made again): this start asks it until it answers, and never
     // runs beside it. Taken before anything of the user's is written.
     SingleInstance instance;
-    if (!instance.lock())
-        return SingleInstance::askRunningPatiently(request) == SingleInstance::Answer::answered ? 0 : notAnswering();
+    switch (instance.lock()) {
+    case SingleInstance::Lock::taken:
+        break;
+    case SingleInstance::Lock::held:
+        return askHolder(request);
+    case SingleInstance::Lock::impossible:
+        say(instance.trouble());
+        return 1;
+    }
 
     // Answers given before this computer had a mark carry over once, before
     // the engine reads them.
@@ -244,6 +272,8 @@ int runNormalStart(int argc, char** argv)
     // An older version's instance, which takes no lock, may still answer.
     if (!instance.claim(request))
         return 0;
+    if (!instance.isListening())
+        say(instance.trouble());
 
     QtScheduler scheduler;
     const UptimeClock uptime;

@@ -1,12 +1,21 @@
 #include "quorlin/platform/linux/DisplayReach.hpp"
 
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLibraryInfo>
+#include <QPluginLoader>
 #include <QString>
 
 #include <wayland-client.h>
@@ -20,9 +29,14 @@ enum class Kind { x11, wayland, none };
 
 // Qt's platform names, each possibly with options after a colon
 // ("xcb:nograb"), several as fallbacks in a list ("wayland;xcb").
-std::vector<Kind> platformsAsked(const std::string& variable)
+struct Asked {
+    Kind kind;
+    std::string name;
+};
+
+std::vector<Asked> platformsAsked(const std::string& variable)
 {
-    std::vector<Kind> kinds;
+    std::vector<Asked> asked;
     std::string_view rest = variable;
     while (!rest.empty()) {
         const std::size_t end = rest.find(';');
@@ -32,13 +46,13 @@ std::vector<Kind> platformsAsked(const std::string& variable)
         if (name.empty())
             continue;
         if (name == "xcb")
-            kinds.push_back(Kind::x11);
+            asked.push_back({ Kind::x11, std::string(name) });
         else if (name.starts_with("wayland"))
-            kinds.push_back(Kind::wayland);
+            asked.push_back({ Kind::wayland, std::string(name) });
         else
-            kinds.push_back(Kind::none);
+            asked.push_back({ Kind::none, std::string(name) });
     }
-    return kinds;
+    return asked;
 }
 
 // One display the start could be shown on, and why it does not answer
@@ -62,6 +76,105 @@ Tried tryX11(const Variables& variables)
     return { Kind::x11, {} };
 }
 
+// How long a Wayland compositor may take to answer one request; it bounds a
+// hang, it times nothing.
+constexpr std::chrono::milliseconds answerPatience { 5000 };
+
+void syncDone(void* data, wl_callback*, uint32_t)
+{
+    *static_cast<bool*>(data) = true;
+}
+
+const wl_callback_listener syncListener { syncDone };
+
+// Whether the compositor answers a round trip (wl_display.sync) within the
+// patience; Qt's own first round trip has no bound.
+bool answersWithin(wl_display* display)
+{
+    bool done = false;
+    wl_callback* callback = wl_display_sync(display);
+    if (callback == nullptr)
+        return false;
+    wl_callback_add_listener(callback, &syncListener, &done);
+    const auto until = std::chrono::steady_clock::now() + answerPatience;
+    while (!done) {
+        if (wl_display_prepare_read(display) != 0) {
+            if (wl_display_dispatch_pending(display) < 0)
+                break;
+            continue;
+        }
+        if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+            wl_display_cancel_read(display);
+            break;
+        }
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        pollfd wait { wl_display_get_fd(display), POLLIN, 0 };
+        const int ready = left.count() > 0 ? ::poll(&wait, 1, int(left.count())) : 0;
+        if (ready <= 0) {
+            wl_display_cancel_read(display);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            break;
+        }
+        if (wl_display_read_events(display) < 0 || wl_display_dispatch_pending(display) < 0)
+            break;
+    }
+    wl_callback_destroy(callback);
+    return done;
+}
+
+// The folders Qt looks for its platform plugins in: the one named for them
+// alone, then each plugin folder's "platforms".
+std::vector<QString> platformFolders(const Variables& variables)
+{
+    std::vector<QString> folders;
+    const std::string only = variables("QT_QPA_PLATFORM_PLUGIN_PATH");
+    if (!only.empty())
+        folders.push_back(QString::fromStdString(only));
+    for (const QString& each : QString::fromStdString(variables("QT_PLUGIN_PATH")).split(QDir::listSeparator()))
+        if (!each.isEmpty())
+            folders.push_back(each + QStringLiteral("/platforms"));
+    folders.push_back(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    return folders;
+}
+
+// The platforms Qt has here, as their plugins name them in their metadata,
+// which is read without loading them.
+std::vector<QString> platformsInstalled(const Variables& variables)
+{
+    std::vector<QString> names;
+    for (const QString& folder : platformFolders(variables))
+        for (const QFileInfo& file : QDir(folder).entryInfoList({ QStringLiteral("*.so") }, QDir::Files)) {
+            const QJsonObject meta = QPluginLoader(file.absoluteFilePath()).metaData();
+            for (const auto& key :
+                meta.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray())
+                if (std::find(names.begin(), names.end(), key.toString()) == names.end())
+                    names.push_back(key.toString());
+        }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A platform that needs no display (offscreen, minimal) is there when Qt has
+// its plugin; Qt ends the process with an abort when it has none.
+Tried tryPlatform(const std::string& name, const Variables& variables)
+{
+    const std::vector<QString> installed = platformsInstalled(variables);
+    const QString wanted = QString::fromStdString(name);
+    for (const QString& each : installed)
+        if (each.compare(wanted, Qt::CaseInsensitive) == 0)
+            return { Kind::none, {} };
+    std::string line = "Qt has no platform named " + name;
+    if (!installed.empty()) {
+        line += " (it has ";
+        for (std::size_t i = 0; i < installed.size(); ++i)
+            line += (i == 0 ? "" : ", ") + installed[i].toStdString();
+        line += ")";
+    }
+    return { Kind::none, line };
+}
+
 Tried tryWayland(const Variables& variables)
 {
     // A socket handed over by the compositor is taken by whoever connects
@@ -79,7 +192,15 @@ Tried tryWayland(const Variables& variables)
     wl_display* display = wl_display_connect(path.c_str());
     if (display == nullptr)
         return { Kind::wayland, where };
+    const bool answered = answersWithin(display);
     wl_display_disconnect(display);
+    // Qt's Wayland platform waits for the compositor's first answer without
+    // a bound: a socket that takes connections and never answers (a stopped
+    // or hung compositor) would hold the start for ever.
+    if (!answered)
+        return { Kind::wayland,
+            "the Wayland display " + path + " takes connections but does not answer"
+                + (given.empty() ? std::string() : " (WAYLAND_DISPLAY)") };
     // Without Qt's Wayland platform the display is of no use to it.
     const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/");
     if (!QFileInfo::exists(plugins + QStringLiteral("libqwayland-generic.so"))
@@ -89,9 +210,9 @@ Tried tryWayland(const Variables& variables)
     return { Kind::wayland, {} };
 }
 
-Tried tryKind(Kind kind, const Variables& variables)
+Tried tryAsked(const Asked& asked, const Variables& variables)
 {
-    switch (kind) {
+    switch (asked.kind) {
     case Kind::x11:
         return tryX11(variables);
     case Kind::wayland:
@@ -99,7 +220,7 @@ Tried tryKind(Kind kind, const Variables& variables)
     case Kind::none:
         break;
     }
-    return { Kind::none, {} };
+    return tryPlatform(asked.name, variables);
 }
 
 std::string joined(const std::vector<Tried>& tried)
@@ -121,26 +242,26 @@ constexpr std::string_view remedy
 Verdict check(const Variables& variables)
 {
     const std::string platform = variables("QT_QPA_PLATFORM");
-    std::vector<Kind> kinds = platformsAsked(platform);
-    const bool chosenByQt = kinds.empty();
+    std::vector<Asked> asked = platformsAsked(platform);
+    const bool chosenByQt = asked.empty();
     if (chosenByQt) {
         // Qt chooses between the displays the session names.
         if (!variables("WAYLAND_DISPLAY").empty() || !variables("WAYLAND_SOCKET").empty())
-            kinds.push_back(Kind::wayland);
+            asked.push_back({ Kind::wayland, "wayland" });
         if (!variables("DISPLAY").empty())
-            kinds.push_back(Kind::x11);
-        if (kinds.empty())
+            asked.push_back({ Kind::x11, "xcb" });
+        if (asked.empty())
             return { "needs a graphical session (no DISPLAY or WAYLAND_DISPLAY is set)" + std::string(remedy), {} };
     }
     std::vector<Tried> failed;
     std::vector<Kind> answered;
-    for (const Kind kind : kinds) {
-        Tried tried = tryKind(kind, variables);
+    for (const Asked& each : asked) {
+        Tried tried = tryAsked(each, variables);
         if (!tried.problem.empty()) {
             failed.push_back(std::move(tried));
             continue;
         }
-        answered.push_back(kind);
+        answered.push_back(each.kind);
         // Qt tries the platforms it was asked for in order.
         if (!chosenByQt)
             return {};
@@ -154,7 +275,9 @@ Verdict check(const Variables& variables)
             verdict.platform = answered.front() == Kind::x11 ? "xcb" : "wayland";
         return verdict;
     }
-    std::string line = "cannot reach its display: " + joined(failed);
+    const bool displays
+        = std::any_of(failed.begin(), failed.end(), [](const Tried& each) { return each.kind != Kind::none; });
+    std::string line = (displays ? "cannot reach its display: " : "cannot show its windows: ") + joined(failed);
     if (!chosenByQt)
         line += " (QT_QPA_PLATFORM=" + platform + ")";
     return { line + std::string(remedy), {} };

@@ -23,12 +23,15 @@ struct Verdict {
 };
 
 // The variables read (DISPLAY, WAYLAND_DISPLAY, WAYLAND_SOCKET,
-// XDG_RUNTIME_DIR, QT_QPA_PLATFORM); a value that is unset reads as empty.
+// XDG_RUNTIME_DIR, QT_QPA_PLATFORM, and where Qt's plugins are:
+// QT_QPA_PLATFORM_PLUGIN_PATH, QT_PLUGIN_PATH); a value that is unset reads
+// as empty.
 using Variables = std::function<std::string(const char* name)>;
 
 // Connects to each display the variables name (and QT_QPA_PLATFORM asks
-// for), and disconnects at once. A platform that needs no display
-// (offscreen, minimal) is reachable. Writes nothing.
+// for), waits a bounded while for a Wayland compositor's first answer, and
+// disconnects. A platform that needs no display (offscreen, minimal) is
+// reachable when Qt has its plugin. Writes nothing.
 Verdict check(const Variables& variables);
 Verdict check();
 

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -40,6 +41,10 @@ const QByteArray& message(SingleInstance::Request request)
 // hang, it times nothing.
 constexpr int patienceMS = 5000;
 
+// Connections the system queues before the instance takes them: QLocalServer's
+// own default.
+constexpr int listenBacklog = 50;
+
 // Whether the process at the other end of a connected local socket is this
 // user's.
 bool peerIsThisUser(qintptr descriptor)
@@ -49,7 +54,53 @@ bool peerIsThisUser(qintptr descriptor)
     return ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
 }
 
+// What stands at a path where the program makes a file of its own, when it
+// is something it must not remove: the user's to remove.
+std::string standingThere(const std::string& path)
+{
+    struct stat info { };
+    if (::lstat(path.c_str(), &info) != 0)
+        return {};
+    if (S_ISDIR(info.st_mode))
+        return "a folder stands there (remove it)";
+    if (S_ISLNK(info.st_mode))
+        return "a symbolic link stands there (remove it)";
+    if (!S_ISREG(info.st_mode) && !S_ISSOCK(info.st_mode))
+        return "something that is not a file stands there (remove it)";
+    return {};
+}
+
+// Whether the folder has no room for one more file: no free inode (a tmpfs
+// with few) or no free block. A file system that counts no inodes says 0 of
+// 0 and is not full for that.
+bool folderFull(const std::string& folder)
+{
+    struct statvfs room { };
+    if (::statvfs(folder.c_str(), &room) != 0)
+        return false;
+    return (room.f_files > 0 && room.f_favail == 0) || (room.f_blocks > 0 && room.f_bavail == 0);
+}
+
+std::string folderOf(const QString& path)
+{
+    return QFile::encodeName(QFileInfo(path).absolutePath()).toStdString();
+}
+
 } // namespace
+
+std::string SingleInstance::socketBlocked(const QString& socketPath)
+{
+    const std::string path = QFile::encodeName(socketPath).toStdString();
+    struct stat info { };
+    if (::lstat(path.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return standingThere(path);
+        return {};
+    }
+    if (folderFull(folderOf(socketPath)))
+        return "its folder " + folderOf(socketPath) + " has no room left (make room there)";
+    return {};
+}
 
 SingleInstance::Answer SingleInstance::askRunning(Request request, const QString& socketPath)
 {
@@ -118,26 +169,30 @@ QString SingleInstance::lockPath(const QString& socketPath)
     return (socketPath.endsWith(suffix) ? socketPath.chopped(suffix.size()) : socketPath) + QStringLiteral(".lock");
 }
 
-bool SingleInstance::lock()
+SingleInstance::Lock SingleInstance::lock()
 {
     if (locked_)
-        return true;
+        return Lock::taken;
     // Opened as every file of the program's own is: never through a link,
     // never waiting on something that is not a file.
-    RegularFile::Opened opened = RegularFile::open(
-        QFile::encodeName(lockPath(path_)).toStdString(), O_RDWR | O_CREAT, RegularFile::Links::refuse, 0600);
+    const std::string path = QFile::encodeName(lockPath(path_)).toStdString();
+    RegularFile::Opened opened = RegularFile::open(path, O_RDWR | O_CREAT, RegularFile::Links::refuse, 0600);
     if (!opened.isOpen()) {
-        locked_ = true;
-        return true;
+        // Without the lock nothing tells this start from a second one: it
+        // says why rather than run, perhaps, beside another.
+        const std::string there = standingThere(path);
+        trouble_ = "cannot make its lock file " + path + ": " + (there.empty() ? opened.reason : there)
+            + "; it does not start without one, lest two run at once";
+        return Lock::impossible;
     }
     int result = 0;
     while ((result = ::flock(opened.file.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) { }
     if (result != 0)
-        return false;
+        return Lock::held;
     // Held until the process ends, however it ends: the system lets go of it.
     lock_ = std::move(opened.file);
     locked_ = true;
-    return true;
+    return Lock::taken;
 }
 
 SingleInstance::SingleInstance(QString socketPath, QObject* parent)
@@ -171,23 +226,79 @@ bool SingleInstance::isListening() const
     return server_ && server_->isListening();
 }
 
+void SingleInstance::watchFolder()
+{
+    if (watcher_)
+        return;
+    // The folder is watched, not the file: a watch on a file ends with it.
+    // A watch needs no room in the folder, so it sees room being made.
+    watcher_ = std::make_unique<QFileSystemWatcher>();
+    connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, this, &SingleInstance::keepListening);
+    watcher_->addPath(QFileInfo(path_).absolutePath());
+}
+
 bool SingleInstance::listen()
 {
-    server_ = std::make_unique<QLocalServer>();
-    // The socket itself is this user's only, whatever folder it is in.
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_.get(), &QLocalServer::newConnection, this, &SingleInstance::accept);
-    if (!server_->listen(path_))
+    watchFolder();
+    server_.reset();
+    // Bound here rather than by QLocalServer, so that a socket that cannot
+    // be made is named with the system's own reason.
+    const QByteArray path = QFile::encodeName(path_);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || std::size_t(path.size()) >= sizeof address.sun_path) {
+        trouble_ = "cannot make its socket " + path.toStdString() + ": the path is too long for a socket";
         return false;
-    struct stat info { };
-    socketNode_ = ::lstat(QFile::encodeName(path_).constData(), &info) == 0 ? info.st_ino : 0;
-    if (!watcher_) {
-        // The folder is watched, not the file: a watch on a file ends with it.
-        watcher_ = std::make_unique<QFileSystemWatcher>();
-        connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, this, &SingleInstance::keepListening);
-        watcher_->addPath(QFileInfo(path_).absolutePath());
     }
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    FileDescriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    int error = listener.get() < 0 ? errno : 0;
+    if (error == 0 && ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        error = errno;
+    if (error == 0) {
+        // The socket itself is this user's only, whatever folder it is in.
+        if (::chmod(path.constData(), S_IRWXU) != 0 || ::listen(listener.get(), listenBacklog) != 0) {
+            error = errno;
+            ::unlink(path.constData());
+        }
+    }
+    if (error != 0) {
+        const std::string there = standingThere(path.toStdString());
+        trouble_ = "cannot make its socket " + path.toStdString() + ": " + (there.empty() ? errorText(error) : there)
+            + "; it runs on and makes the socket once it can, and until then a second start cannot open its "
+              "windows";
+        return false;
+    }
+    struct stat info { };
+    socketNode_ = ::lstat(path.constData(), &info) == 0 ? info.st_ino : 0;
+    server_ = std::make_unique<QLocalServer>();
+    connect(server_.get(), &QLocalServer::newConnection, this, &SingleInstance::accept);
+    if (!server_->listen(qintptr(listener.get()))) {
+        server_.reset();
+        ::unlink(path.constData());
+        trouble_ = "cannot make its socket " + path.toStdString() + ": Qt cannot listen on it";
+        return false;
+    }
+    // The server owns the descriptor now.
+    (void)listener.release();
+    trouble_.clear();
     return true;
+}
+
+void SingleInstance::listenOrRetry()
+{
+    if (listen())
+        return;
+    // Out of files or of room, or a folder in the socket's place: tried
+    // again shortly, and at the folder's next change.
+    server_.reset();
+    if (retrying_)
+        return;
+    retrying_ = true;
+    QTimer::singleShot(lineWaitMS, this, [this] {
+        retrying_ = false;
+        keepListening();
+    });
 }
 
 void SingleInstance::keepListening()
@@ -204,12 +315,7 @@ void SingleInstance::keepListening()
     if (server_)
         server_->close();
     QLocalServer::removeServer(path_);
-    if (!listen()) {
-        // Out of files, for instance: tried again shortly, and at the
-        // folder's next change.
-        server_.reset();
-        QTimer::singleShot(lineWaitMS, this, &SingleInstance::keepListening);
-    }
+    listenOrRetry();
 }
 
 void SingleInstance::release()
@@ -218,6 +324,13 @@ void SingleInstance::release()
     if (server_)
         server_->close();
     server_.reset();
+    // The socket file goes with it, but only the one this process made.
+    const QByteArray path = QFile::encodeName(path_);
+    struct stat info { };
+    if (socketNode_ != 0 && ::lstat(path.constData(), &info) == 0 && S_ISSOCK(info.st_mode)
+        && info.st_ino == socketNode_)
+        ::unlink(path.constData());
+    socketNode_ = 0;
 }
 
 bool SingleInstance::claim(Request request)
@@ -232,7 +345,7 @@ bool SingleInstance::claim(Request request)
                 // Someone else's socket under our name: this start runs on,
                 // unreachable by later ones, rather than obey it.
                 other.abort();
-                return lock();
+                return lock() == Lock::taken;
             }
             other.write(message(request));
             other.waitForBytesWritten(patienceMS);
@@ -240,17 +353,21 @@ bool SingleInstance::claim(Request request)
             return false;
         }
     }
-    // The lock's holder runs, its socket about to be made again.
-    if (!lock()) {
+    switch (lock()) {
+    case Lock::taken:
+        break;
+    case Lock::held:
+        // The lock's holder runs, its socket about to be made again.
         askRunningPatiently(request, path_);
+        return false;
+    case Lock::impossible:
         return false;
     }
     // Nobody answers and nobody holds the lock: whatever is left at the path
     // is stale. A server that cannot listen leaves this start running without
-    // the reopen path rather than not running at all.
+    // the reopen path rather than not running at all, until it can.
     QLocalServer::removeServer(path_);
-    if (!listen())
-        server_.reset();
+    listenOrRetry();
     return true;
 }
 

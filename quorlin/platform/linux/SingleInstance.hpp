@@ -10,11 +10,13 @@
 // the socket, for its whole life; the socket is only how it is asked. Its
 // connections are few and short: one that has not sent its line within a few
 // seconds is closed, the oldest goes when too many wait at once, and a socket
-// file that goes is made again.
+// file that goes, or could not be made (no room, a folder in its place), is
+// made again as soon as it can be.
 #pragma once
 
 #include <deque>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include <sys/types.h>
@@ -58,20 +60,40 @@ public:
     static QString defaultSocketPath();
     static QString socketPath(std::string_view appID);
 
+    // How taking the lock went.
+    enum class Lock {
+        taken, // this process is the one instance
+        held, // another process of this user holds it: an instance runs
+        // No lock file can be had at its path (a folder in its place, a full
+        // or unwritable folder): nothing would keep a second engine out, so
+        // the start goes no further. trouble() says why.
+        impossible,
+    };
+
     // Takes the lock that makes this process the one instance, without
     // waiting; needs no application object, so it comes before anything is
-    // written. False when another process holds it. A lock file that cannot
-    // be made at all leaves the socket alone to decide.
-    bool lock();
+    // written.
+    Lock lock();
+
+    // Why the lock could not be had, or why this process does not listen:
+    // one line naming the path and the cause; empty when neither.
+    const std::string& trouble() const { return trouble_; }
+
+    // What keeps any process from making a socket at the path now: a folder
+    // standing there, or a folder with no room left; empty when nothing is
+    // seen to. A later start says it at once instead of waiting for a socket
+    // that cannot come.
+    static std::string socketBlocked(const QString& socketPath);
 
     // The lock beside the socket at the path.
     static QString lockPath(const QString& socketPath);
 
     // True when this process is now the one instance; false when another
     // instance of this user answered and was asked to reopen, or holds the
-    // lock. A socket that nobody answers on is a crashed run's and is taken
-    // over; when no socket can be made at all, this start runs without the
-    // reopen path.
+    // lock, or no lock can be had. A socket that nobody answers on is a
+    // crashed run's and is taken over; when no socket can be made, this start
+    // runs without the reopen path (trouble() says why) and makes the socket
+    // as soon as it can.
     bool claim(Request request = Request::reopen);
 
     // Asks as askRunning does, again and again for a few seconds, for an
@@ -100,17 +122,25 @@ signals:
 
 private:
     bool listen();
+    // Listens, or tries again shortly and at the folder's next change.
+    void listenOrRetry();
+    void watchFolder();
     void accept();
-    // Makes the socket again when its file went or the server stopped.
+    // Makes the socket again when its file went, the server stopped, or it
+    // could not be made before.
     void keepListening();
 
     QString path_;
+    std::string trouble_;
     FileDescriptor lock_ { -1 };
     bool locked_ = false;
     std::unique_ptr<QLocalServer> server_;
     // The socket file this process made, to tell it from one put in its place.
     ino_t socketNode_ = 0;
     std::unique_ptr<QFileSystemWatcher> watcher_;
+    // A try to listen again is due: one at a time, however often the folder
+    // changes meanwhile.
+    bool retrying_ = false;
     // Connections that have not sent their line yet, oldest first.
     std::deque<QPointer<QLocalSocket>> waiting_;
 };
