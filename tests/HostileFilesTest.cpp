@@ -80,6 +80,9 @@ struct FileCase {
     bool readsThroughLinks = false;
     // A folder in its place is meant (the self-test reads the recordings in it).
     bool readsFolders = false;
+    // Writing through a link to a file is meant: the settings file kept in a
+    // dotfiles repository is saved where the link leads, as an editor does.
+    bool writesThroughLinks = false;
 };
 
 std::vector<FileCase> fileCases()
@@ -100,7 +103,8 @@ std::vector<FileCase> fileCases()
             [](const fs::path&, const fs::path& path) {
                 const SettingsDisk::Reading reading = quorlin::FileSettingsDisk::readFile(path.string());
                 return reading.kind == SettingsDisk::Reading::Kind::failed
-                    && reading.reason == SettingsDisk::wrongTypeReason;
+                    && reading.reason.starts_with(SettingsDisk::wrongTypeReason)
+                    && reading.reason.ends_with(", not a file)");
             },
             [](const fs::path&, const fs::path& path) {
                 try {
@@ -108,7 +112,7 @@ std::vector<FileCase> fileCases()
                 } catch (const std::exception&) {
                 }
             },
-            true },
+            true, false, true },
         { "the approvals file", "approved.json",
             [](const fs::path&, const fs::path& path) {
                 return !quorlin::ApprovalStore::readFile(path.string()).has_value();
@@ -210,7 +214,10 @@ TEST_F(HostileFiles, EachFileOpenedIsRefusedUnlessRegularAndNeverWrittenThroughA
                 char byte = 0;
                 EXPECT_LE(::read(reader->get(), &byte, 1), 0) << "something was written into the pipe";
             }
-            if (intruder == Intruder::link) {
+            if (intruder == Intruder::link && file.writesThroughLinks) {
+                EXPECT_EQ(quorlin::testing::readBytes(outside()), "{}") << "not written through the link";
+                EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path))) << "the link was replaced";
+            } else if (intruder == Intruder::link) {
                 EXPECT_EQ(quorlin::testing::readBytes(outside()), outsideBytes) << "written through the link";
             }
             if (intruder == Intruder::folder) {
