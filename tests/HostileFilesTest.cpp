@@ -35,6 +35,7 @@
 #include "quorlin/platform/linux/AutostartEntry.hpp"
 #include "quorlin/platform/linux/DesktopAppNames.hpp"
 #include "quorlin/platform/linux/DesktopEntries.hpp"
+#include "quorlin/platform/linux/DesktopEntryIndex.hpp"
 #include "quorlin/platform/linux/FileDescriptor.hpp"
 #include "quorlin/platform/linux/FileSettingsDisk.hpp"
 #include "quorlin/platform/linux/FileUserDefaults.hpp"
@@ -310,6 +311,9 @@ std::vector<DesktopFileCase> desktopFileCases()
     };
     const std::string appID = "org.quorlin.Hostile";
     const auto appName = [appID](const fs::path&) {
+        // The entries are read once and kept current by a watch whose news
+        // needs an event loop: the file just planted is read now.
+        quorlin::DesktopEntryIndex::shared().readNow();
         quorlin::GioAppLauncher launcher;
         const std::optional<std::string> name = quorlin::DesktopAppNames().installedName(appID);
         const bool listed = std::ranges::any_of(quorlin::DesktopEntries::all(),
