@@ -150,7 +150,6 @@ TEST_F(AppNamesTest, TranslatedNamesFollowTheInterfaceLanguage)
         EXPECT_EQ(quorlin::ShellReport::appForReport(id + ".desktop", "").name.value_or("(none)"), each.name);
     }
     index.showNamesIn("");
-    index.keepNamesIn({});
 }
 
 // An entry installed while the program runs is found once the watch on the
@@ -177,6 +176,8 @@ TEST_F(AppNamesTest, AnEntryInstalledWhileRunningIsFoundThroughTheWatch)
     bound.start(quorlin::testing::generousWaitSeconds * 1000);
     loop.exec();
     EXPECT_EQ(quorlin::DesktopAppNames().installedName(id), "Later Editor");
+    // No reading left running when the process ends.
+    quorlin::DesktopEntryIndex::shared().readNow();
 }
 
 } // namespace
