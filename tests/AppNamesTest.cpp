@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -16,9 +17,16 @@
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "QuorlinCore/Settings/TargetApps.hpp"
 #include "quorlin/platform/AppNames.hpp"
+#include "quorlin/platform/linux/DesktopAppCatalog.hpp"
 #include "quorlin/platform/linux/DesktopAppNames.hpp"
+#include "quorlin/platform/linux/DesktopEntryIndex.hpp"
+#include "quorlin/platform/linux/ShellReportWorkspace.hpp"
 #include "tests/DesktopSupport.hpp"
+#include "tests/GuiSupport.hpp"
 #include "tests/Support.hpp"
+
+#include <QEventLoop>
+#include <QTimer>
 
 namespace {
 
@@ -48,6 +56,10 @@ protected:
         // What "../x" would name if it were looked up as a desktop-file id.
         entry("x.desktop", "Outside");
         // The names the program shows are the desktop files' as its start hands them in.
+        entry("applications/org.quorlin.Translated.desktop",
+            "Files\nName[de]=Dateien\nName[ja]=ファイル\nName[zh_CN]=文件\nName[zh_TW]=檔案");
+        // Written after any earlier question of this process: read them now.
+        quorlin::DesktopEntryIndex::shared().readNow();
         static const quorlin::DesktopAppNames desktop;
         quorlin::useSystemAppNames(&desktop);
     }
@@ -55,8 +67,8 @@ protected:
     static void TearDownTestSuite()
     {
         quorlin::useSystemAppNames(nullptr);
-        for (const char* relative :
-            { "applications/org.quorlin.Named.desktop", "applications/org.quorlin.Evil.desktop", "x.desktop" })
+        for (const char* relative : { "applications/org.quorlin.Named.desktop", "applications/org.quorlin.Evil.desktop",
+                 "x.desktop", "applications/org.quorlin.Translated.desktop", "applications/org.quorlin.Later.desktop" })
             fs::remove(dataHome() / relative);
     }
 
@@ -102,6 +114,70 @@ TEST_F(AppNamesTest, UnknownIdentifierGivesTheNameMadeFromIt)
     CountingNames names;
     EXPECT_EQ(quorlin::appDisplayName("org.quorlin.NotInstalled", names), "NotInstalled");
     EXPECT_EQ(names.asked, std::vector<std::string> { "org.quorlin.NotInstalled" });
+}
+
+// The interface language names the applications where the desktop file has
+// that translation, whatever the process's locale: the chips and the
+// window's texts, the chooser's list, and the front application the history
+// records. Chinese entries are keyed by region, the interface by script.
+TEST_F(AppNamesTest, TranslatedNamesFollowTheInterfaceLanguage)
+{
+    ASSERT_TRUE(quorlin::testing::ensureGuiApplication());
+    quorlin::DesktopEntryIndex& index = quorlin::DesktopEntryIndex::shared();
+    index.keepNamesIn({ "en", "ja", "zh-Hans", "zh-Hant", "ko", "de", "fr", "es" });
+    index.readNow();
+    const std::string id = "org.quorlin.Translated";
+    const struct {
+        std::string language;
+        std::string name;
+    } cases[] = {
+        { "de", "Dateien" },
+        { "ja", "ファイル" },
+        { "zh-Hans", "文件" },
+        { "zh-Hant", "檔案" },
+        { "fr", "Files" },
+        { "en", "Files" },
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.language);
+        index.showNamesIn(each.language);
+        EXPECT_EQ(quorlin::appDisplayName(id), each.name);
+        const std::vector<quorlin::AppCatalog::Listed> listed = quorlin::DesktopAppCatalog().listed();
+        const auto found = std::find_if(
+            listed.begin(), listed.end(), [&](const quorlin::AppCatalog::Listed& app) { return app.bundleID == id; });
+        ASSERT_NE(found, listed.end());
+        EXPECT_EQ(found->name.value_or("(none)"), each.name);
+        EXPECT_EQ(quorlin::ShellReport::appForReport(id + ".desktop", "").name.value_or("(none)"), each.name);
+    }
+    index.showNamesIn("");
+}
+
+// An entry installed while the program runs is found once the watch on the
+// application folders has brought the new reading, without anyone asking
+// for the folders to be read again.
+TEST_F(AppNamesTest, AnEntryInstalledWhileRunningIsFoundThroughTheWatch)
+{
+    ASSERT_TRUE(quorlin::testing::ensureGuiApplication());
+    const std::string id = "org.quorlin.Later";
+    quorlin::DesktopEntryIndex::shared().readNow();
+    ASSERT_EQ(quorlin::DesktopAppNames().installedName(id), std::nullopt);
+    entry("applications/" + id + ".desktop", "Later Editor");
+
+    QEventLoop loop;
+    QTimer ask;
+    QObject::connect(&ask, &QTimer::timeout, &loop, [&] {
+        if (quorlin::DesktopAppNames().installedName(id))
+            loop.quit();
+    });
+    ask.start(20);
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    bound.start(quorlin::testing::generousWaitSeconds * 1000);
+    loop.exec();
+    EXPECT_EQ(quorlin::DesktopAppNames().installedName(id), "Later Editor");
+    // No reading left running when the process ends.
+    quorlin::DesktopEntryIndex::shared().readNow();
 }
 
 } // namespace

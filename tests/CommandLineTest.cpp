@@ -55,6 +55,25 @@ protected:
     }
 
     std::string path(const std::string& name) const { return at(name); }
+
+    // Runs the program with a pipe for standard input that holds `input`.
+    Outcome runWithPipeIn(const std::vector<std::string>& arguments, const std::string& input) const
+    {
+        int ends[2] = { -1, -1 };
+        if (::pipe(ends) != 0)
+            return { -1, "", "no pipe" };
+        // Small enough for the pipe's buffer: written before the program starts.
+        if (::write(ends[1], input.data(), input.size()) != static_cast<ssize_t>(input.size()))
+            return { -1, "", "pipe not filled" };
+        ::close(ends[1]);
+        const int saved = ::dup(0);
+        ::dup2(ends[0], 0);
+        ::close(ends[0]);
+        const pid_t child = quorlin::testing::spawnProgram(arguments, folder_);
+        ::dup2(saved, 0);
+        ::close(saved);
+        return quorlin::testing::finishProgram(child, folder_);
+    }
 };
 
 TEST_F(CommandLine, VersionPrintsNameAndVersion)
@@ -110,6 +129,48 @@ TEST_F(CommandLine, UnknownArgumentsGoToStandardErrorWithExitTwo)
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, each.message + list);
+    }
+}
+
+// Every word the command line holds is read or refused: a word a mode would
+// pass over is refused with the list of options, as the README's table says,
+// and a file given to the checker is named for what it is.
+TEST_F(CommandLine, WordsAModeDoesNotReadAreRefused)
+{
+    const std::string list = "; use --probe, --selftest [paths], --snapshot <label> [--dark], --mac-screen [seconds], "
+                             "--check-settings [file], --settings-guide, --docs-manifest, --version or --help\n";
+    const std::string keeps = "Quorlin keeps the settings it had until the file can be read again.\n";
+    const struct {
+        std::string label;
+        std::vector<std::string> arguments;
+        // Standard input is a pipe holding a settings file.
+        bool pipedIn;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        { "a word after --version", { "--version", "extra" }, false, 2, "", "unexpected argument extra" + list },
+        { "a word after -v", { "-v", "x" }, false, 2, "", "unexpected argument x" + list },
+        { "a word after -h", { "-h", "x" }, false, 2, "", "unexpected argument x" + list },
+        { "a word after --help", { "--help", "--version" }, false, 2, "", "unexpected argument --version" + list },
+        { "a word after --settings-guide", { "--settings-guide", "x" }, false, 2, "", "unexpected argument x" + list },
+        { "a word after --docs-manifest", { "--docs-manifest", "x" }, false, 2, "", "unexpected argument x" + list },
+        { "three files to check", { "--check-settings", "a", "b", "c" }, false, 2, "", "unexpected argument b" + list },
+        { "two files to check after a launch argument", { "--check-settings", "-NSFoo", "bar", "a", "b" }, false, 2, "",
+            "unexpected argument b" + list },
+        { "the checker on a pipe", { "--check-settings", "/dev/stdin" }, true, 2,
+            "The file cannot be read: Inappropriate file type or format (a pipe, not a file)\n" + keeps, "" },
+        { "the checker on a folder", { "--check-settings", "/" }, false, 2,
+            "The file cannot be read: Inappropriate file type or format (a folder, not a file)\n" + keeps, "" },
+        { "the checker on a device", { "--check-settings", "/dev/null" }, false, 2,
+            "The file cannot be read: Inappropriate file type or format (a device, not a file)\n" + keeps, "" },
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.label);
+        const Outcome result = each.pipedIn ? runWithPipeIn(each.arguments, "{}") : run(each.arguments);
+        EXPECT_EQ(result.status, each.status);
+        EXPECT_EQ(result.out, each.out);
+        EXPECT_EQ(result.err, each.err);
     }
 }
 

@@ -35,6 +35,7 @@
 #include "quorlin/platform/linux/AutostartEntry.hpp"
 #include "quorlin/platform/linux/DesktopAppNames.hpp"
 #include "quorlin/platform/linux/DesktopEntries.hpp"
+#include "quorlin/platform/linux/DesktopEntryIndex.hpp"
 #include "quorlin/platform/linux/FileDescriptor.hpp"
 #include "quorlin/platform/linux/FileSettingsDisk.hpp"
 #include "quorlin/platform/linux/FileUserDefaults.hpp"
@@ -80,6 +81,9 @@ struct FileCase {
     bool readsThroughLinks = false;
     // A folder in its place is meant (the self-test reads the recordings in it).
     bool readsFolders = false;
+    // Writing through a link to a file is meant: the settings file kept in a
+    // dotfiles repository is saved where the link leads, as an editor does.
+    bool writesThroughLinks = false;
 };
 
 std::vector<FileCase> fileCases()
@@ -100,7 +104,8 @@ std::vector<FileCase> fileCases()
             [](const fs::path&, const fs::path& path) {
                 const SettingsDisk::Reading reading = quorlin::FileSettingsDisk::readFile(path.string());
                 return reading.kind == SettingsDisk::Reading::Kind::failed
-                    && reading.reason == SettingsDisk::wrongTypeReason;
+                    && reading.reason.starts_with(SettingsDisk::wrongTypeReason)
+                    && reading.reason.ends_with(", not a file)");
             },
             [](const fs::path&, const fs::path& path) {
                 try {
@@ -108,7 +113,7 @@ std::vector<FileCase> fileCases()
                 } catch (const std::exception&) {
                 }
             },
-            true },
+            true, false, true },
         { "the approvals file", "approved.json",
             [](const fs::path&, const fs::path& path) {
                 return !quorlin::ApprovalStore::readFile(path.string()).has_value();
@@ -210,7 +215,10 @@ TEST_F(HostileFiles, EachFileOpenedIsRefusedUnlessRegularAndNeverWrittenThroughA
                 char byte = 0;
                 EXPECT_LE(::read(reader->get(), &byte, 1), 0) << "something was written into the pipe";
             }
-            if (intruder == Intruder::link) {
+            if (intruder == Intruder::link && file.writesThroughLinks) {
+                EXPECT_EQ(quorlin::testing::readBytes(outside()), "{}") << "not written through the link";
+                EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path))) << "the link was replaced";
+            } else if (intruder == Intruder::link) {
                 EXPECT_EQ(quorlin::testing::readBytes(outside()), outsideBytes) << "written through the link";
             }
             if (intruder == Intruder::folder) {
@@ -303,6 +311,9 @@ std::vector<DesktopFileCase> desktopFileCases()
     };
     const std::string appID = "org.quorlin.Hostile";
     const auto appName = [appID](const fs::path&) {
+        // The entries are read once and kept current by a watch whose news
+        // needs an event loop: the file just planted is read now.
+        quorlin::DesktopEntryIndex::shared().readNow();
         quorlin::GioAppLauncher launcher;
         const std::optional<std::string> name = quorlin::DesktopAppNames().installedName(appID);
         const bool listed = std::ranges::any_of(quorlin::DesktopEntries::all(),

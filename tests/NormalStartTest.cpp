@@ -225,6 +225,24 @@ TEST_F(NormalStart, NamesWhyTheFrontApplicationCannotBeKnown)
     }
 }
 
+// A settings file with a JSON error is named on standard error with the
+// place of the error, in words that read as a sentence.
+TEST_F(NormalStart, NamesWhereTheSettingsFileHasAnError)
+{
+    const fs::path folder = folder_ / "home" / "config" / "Quorlin";
+    fs::create_directories(folder);
+    const std::string broken = "{\n  \"assignments\": [\n  ],\n  \"xy\": 1 2\n}\n";
+    quorlin::testing::writeBytes(folder / "settings.json", broken);
+    const pid_t child = start({ { "XDG_SESSION_TYPE", "x11" }, { "WAYLAND_DISPLAY", "" }, { "DISPLAY", "" },
+        { "LC_ALL", "en_US.UTF-8" }, { "LANGUAGE", "en" } });
+    const std::string said = "the settings file could not be read: The settings file has an error at line 4, column ";
+    EXPECT_TRUE(waitWhileRunning(child, [&] { return errors().find(said) != std::string::npos; })) << errors();
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(quorlin::testing::readBytes(folder / "settings.json"), broken) << "the unreadable file was changed";
+}
+
 TEST_F(NormalStart, EachQuitSignalEndsItByThatSignal)
 {
     for (const int signal : { SIGTERM, SIGINT, SIGHUP }) {

@@ -25,7 +25,11 @@ namespace fs = std::filesystem;
 using quorlin::testing::Outcome;
 
 const std::string keeps = "Quorlin keeps the settings it had until the file can be read again.\n";
-const std::string wrongType = "The file cannot be read: Inappropriate file type or format\n" + keeps;
+// What stands at the path is named after the system's words.
+std::string wrongType(const std::string& what)
+{
+    return "The file cannot be read: Inappropriate file type or format (" + what + ", not a file)\n" + keeps;
+}
 const std::string nothingThere = "There is no settings file there. Quorlin writes its own when it starts.\n";
 const std::string fineOne = "Read: 1 assignment (1 in use, 0 switched off or not filled in).\n"
                             "Nothing was found in the file that Quorlin does not use as it is written.\n";
@@ -57,7 +61,7 @@ protected:
 
 TEST_F(SettingsCommandLine, GuideIsPrintedAsItIsAndEndsInOneLineFeed)
 {
-    const Outcome outcome = run({ "--settings-guide", "ignored" });
+    const Outcome outcome = run({ "--settings-guide" });
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
     ASSERT_GE(outcome.out.size(), 2u);
@@ -128,17 +132,20 @@ TEST_F(SettingsCommandLine, WhatIsNotARegularFileIsUnreadableAtOnce)
 {
     const std::string pipe = path("pipe");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    for (const std::string& odd : { folder_.string(), std::string("/dev/zero"), std::string("/dev/null"), pipe }) {
+    fs::create_symlink(pipe, folder_ / "link-to-pipe");
+    const std::vector<std::pair<std::string, std::string>> cases { { folder_.string(), "a folder" },
+        { "/dev/zero", "a device" }, { "/dev/null", "a device" }, { pipe, "a pipe" },
+        { path("link-to-pipe"), "a pipe" } };
+    for (const auto& [odd, what] : cases) {
         const Outcome outcome = run({ "--check-settings", odd });
         EXPECT_EQ(outcome.status, 2) << odd;
-        EXPECT_EQ(outcome.out, wrongType) << odd;
+        EXPECT_EQ(outcome.out, wrongType(what)) << odd;
     }
 }
 
-TEST_F(SettingsCommandLine, MissingFilesAndLinksToNothing)
+TEST_F(SettingsCommandLine, MissingFiles)
 {
-    fs::create_symlink(folder_ / "nowhere.json", folder_ / "dangling.json");
-    for (const std::string& missing : { path("missing.json"), path("no/such/folder.json"), path("dangling.json") }) {
+    for (const std::string& missing : { path("missing.json"), path("no/such/folder.json") }) {
         const Outcome outcome = run({ "--check-settings", missing });
         EXPECT_EQ(outcome.status, 2) << missing;
         EXPECT_EQ(outcome.out, nothingThere) << missing;

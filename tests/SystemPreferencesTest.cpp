@@ -161,6 +161,28 @@ TEST_F(SystemPreferencesTest, AKcminputrcWrittenReplacedAndSwitchedOffReachesThe
     EXPECT_TRUE(waitFor(reader, [&] { return reader.read().touchpad.on && !reader.read().touchpad.tapToClick; }));
 }
 
+// Dotfiles kept in a repository: kcminputrc is a link to the file there, and
+// is the user's KDE touchpad settings all the same, at start and after the
+// file it leads to changes.
+TEST_F(SystemPreferencesTest, AKcminputrcThatIsALinkIsReadThroughIt)
+{
+    fs::create_directories(folder_ / "dotfiles" / "kde");
+    const std::string group = "[Libinput][1267][12377][ELAN1200:00 04F3:3090 Touchpad]\n";
+    put("dotfiles/kde/kcminputrc", group + "TapToClick=true\nLmrTapButtonMap=true\n");
+    fs::create_symlink("dotfiles/kde/kcminputrc", folder_ / "kcminputrc");
+
+    LinuxSystemPreferences reader(launcher, environment("KDE"));
+    ASSERT_EQ(reader.read().desktop, Desktop::kde);
+    EXPECT_TRUE(reader.read().touchpad.tapToClick) << "read as libinput's defaults";
+    EXPECT_EQ(reader.read().touchpad.tapButtons, TapButtonMap::lmr);
+
+    // A checkout in the repository replaces the file the link leads to.
+    put("dotfiles/kde/kcminputrc.new", group + "TapToClick=true\nEnabled=false\n");
+    fs::rename(folder_ / "dotfiles" / "kde" / "kcminputrc.new", folder_ / "dotfiles" / "kde" / "kcminputrc");
+    EXPECT_TRUE(waitFor(reader, [&] { return !reader.read().touchpad.on; }));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder_ / "kcminputrc")));
+}
+
 TEST_F(SystemPreferencesTest, OpenSettingsStartsTheDesktopsTouchpadSettingsAndIsAbsentWhereThereAreNone)
 {
     LinuxSystemPreferences gnome(launcher, environment("GNOME"));

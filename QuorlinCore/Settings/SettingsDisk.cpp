@@ -33,4 +33,11 @@ SettingsDisk::Reading SettingsDisk::Reading::missing()
     return Reading {};
 }
 
+SettingsDisk::Reading SettingsDisk::Reading::linkToNothing(std::string what)
+{
+    Reading reading;
+    reading.reason = std::move(what);
+    return reading;
+}
+
 } // namespace quorlin

@@ -31,7 +31,8 @@ public:
             tooLarge,
             // there, but cannot be read; `reason` says why, in the system's words
             failed,
-            // nothing at the place
+            // nothing at the place, or a link that leads to nothing (then
+            // `reason` says what the link is)
             missing,
         };
 
@@ -44,6 +45,11 @@ public:
         static Reading tooLarge(std::int64_t size);
         static Reading failed(std::string reason);
         static Reading missing();
+        // A link at the place that reaches no file (it leads nowhere, or
+        // round in a loop): nothing to read, though something is there. The
+        // words say what the link is ("a link to a file that does not exist
+        // (<place>)").
+        static Reading linkToNothing(std::string what);
 
         // Same case and same payload (bytes compared byte for byte).
         friend bool operator==(const Reading&, const Reading&) = default;

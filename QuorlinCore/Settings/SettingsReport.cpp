@@ -78,6 +78,14 @@ const SettingsReport& SettingsReport::missing()
     return report;
 }
 
+SettingsReport SettingsReport::linkToNothing(std::string_view what)
+{
+    // A link into a dotfiles folder that is not there yet is not "no file":
+    // the user's file is meant to be somewhere, and saying none is there
+    // would send them looking in the wrong place.
+    return SettingsReport { Verdict::unreadable, { "The settings file is " + std::string(what) + "." } };
+}
+
 SettingsReport SettingsReport::tooLarge(std::int64_t bytes, std::int64_t limit)
 {
     return unreadable(
@@ -100,7 +108,7 @@ SettingsReport SettingsReport::of(
     case SettingsDisk::Reading::Kind::failed:
         return failed(reading.reason);
     case SettingsDisk::Reading::Kind::missing:
-        return missing();
+        return reading.reason.empty() ? missing() : linkToNothing(reading.reason);
     }
     return missing();
 }

@@ -40,6 +40,8 @@ struct SettingsReport {
     static SettingsReport report(std::string_view bytes, const std::optional<std::vector<std::string>>& languages);
     // Nothing at the place.
     static const SettingsReport& missing();
+    // A link at the place that reaches no file; `what` says what the link is.
+    static SettingsReport linkToNothing(std::string_view what);
     // Over the limit; sizes in bytes, shown in whole KB.
     static SettingsReport tooLarge(std::int64_t bytes, std::int64_t limit);
     // There, but it cannot be read; the reason in the system's words.

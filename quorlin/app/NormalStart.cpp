@@ -29,6 +29,7 @@
 #include "quorlin/platform/Updates.hpp"
 #include "quorlin/platform/Workspace.hpp"
 #include "quorlin/platform/linux/DesktopAppNames.hpp"
+#include "quorlin/platform/linux/DesktopEntryIndex.hpp"
 #include "quorlin/platform/linux/DisplayReach.hpp"
 #include "quorlin/platform/linux/FeedbackSound.hpp"
 #include "quorlin/platform/linux/FileDescriptor.hpp"
@@ -291,6 +292,15 @@ int runNormalStart(int argc, char** argv)
     // The applications' names the windows show: those of the desktop files.
     const DesktopAppNames appNames;
     useSystemAppNames(&appNames);
+    // The desktop's entries are read off the main thread while the rest
+    // starts, and name the applications in the interface language.
+    DesktopEntryIndex& entries = DesktopEntryIndex::shared();
+    entries.keepNamesIn({ InterfaceLanguage::offered.begin(), InterfaceLanguage::offered.end() });
+    const auto showNames
+        = [] { DesktopEntryIndex::shared().showNamesIn(InterfaceLanguage::shared().currentLanguage()); };
+    showNames();
+    QObject::connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, showNames);
+    entries.readInBackground();
     const DesktopServices desktop { launcher, pasteboard };
     LinuxFileSystem files;
     Opener opener(launcher, files, Opener::userHome());

@@ -56,23 +56,25 @@ const std::vector<CommandLine::Mode>& CommandLine::modes()
 {
     // A mode without a function here needs Qt, and the Qt program's main() runs
     // it; "--probe" is the running program itself, with the touch check open,
-    // and like a plain start takes no words after it. The modes that only
-    // print pay no heed to words after them.
+    // and like a plain start takes no words after it. A word that a mode
+    // would not read is refused rather than passed over, so a mistyped
+    // command line never looks as if it had done what was asked.
     static const std::vector<Mode> list = {
         { "--probe", nullptr, "--probe", "start with the touch check open" },
         { "--selftest", nullptr, "--selftest [paths]",
-            "run every built-in check, then the touch recordings named (a folder: its *.json files)", {}, true },
+            "run every built-in check, then the touch recordings named (a folder: its *.json files)", {},
+            anyNumberOfWords },
         { "--snapshot", nullptr, "--snapshot <label> [--dark]",
-            "draw the windows and pages into snapshots/<label> in the application folder", {}, true },
+            "draw the windows and pages into snapshots/<label> in the application folder", {}, anyNumberOfWords },
         { "--mac-screen", MacScreen::runReport, "--mac-screen [seconds]",
-            "report whether one of the system's full-screen views is up, then every change", {}, true },
+            "report whether one of the system's full-screen views is up, then every change", {}, anyNumberOfWords },
         { "--check-settings", checkSettings, "--check-settings [file]",
-            "check a settings file (default: the user's) and say what it does not use as written", {}, true },
-        { "--settings-guide", settingsGuide, "--settings-guide", "print the guide to the settings file", {}, true },
+            "check a settings file (default: the user's) and say what it does not use as written", {}, 1 },
+        { "--settings-guide", settingsGuide, "--settings-guide", "print the guide to the settings file" },
         { "--docs-manifest", nullptr, "--docs-manifest",
-            "print the interface's vocabulary in Japanese and English as JSON", {}, true },
-        { "--version", printVersion, "--version", "print the name and version", "-v", true },
-        { "--help", printHelp, "--help", "print these options", "-h", true },
+            "print the interface's vocabulary in Japanese and English as JSON" },
+        { "--version", printVersion, "--version", "print the name and version", "-v" },
+        { "--help", printHelp, "--help", "print these options", "-h" },
     };
     return list;
 }
@@ -112,8 +114,15 @@ std::optional<std::string> CommandLine::refusedArgument(const std::vector<std::s
     const Mode* mode = findMode(arguments.front());
     if (mode == nullptr)
         return arguments.front();
-    if (!mode->takesArguments && arguments.size() > 1)
-        return arguments[1];
+    if (mode->mostWords == anyNumberOfWords)
+        return std::nullopt;
+    // No word at all after a mode that takes none, launch arguments included,
+    // as for a plain start.
+    if (mode->mostWords == 0)
+        return arguments.size() > 1 ? std::optional<std::string>(arguments[1]) : std::nullopt;
+    const std::vector<std::string> plain = plainArguments(arguments);
+    if (plain.size() > static_cast<std::size_t>(mode->mostWords))
+        return plain[static_cast<std::size_t>(mode->mostWords)];
     return std::nullopt;
 }
 

@@ -24,10 +24,13 @@ struct Mode {
     std::string_view summary;
     // The one-letter form, if the mode has one.
     std::string_view shortOption = {};
-    // Whether words may follow the option; after one that takes none a word
-    // is refused, as a stray word alone would be.
-    bool takesArguments = false;
+    // How many words may follow the option (launch arguments not counted);
+    // a word past them is refused, as a stray word alone would be.
+    int mostWords = 0;
 };
+
+// The mostWords of a mode that takes any number of words.
+inline constexpr int anyNumberOfWords = -1;
 
 // Every mode of the command: the one place a mode is declared, and with it
 // whether it needs Qt.

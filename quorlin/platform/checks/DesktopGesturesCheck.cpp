@@ -19,6 +19,15 @@ using DesktopGestures::Meaning;
 using DesktopGestures::Needs;
 using DesktopGestures::Switch;
 
+std::string repeated(std::string_view piece, std::size_t times)
+{
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
 // A reading under which the fact holds: its own desktop (Xfce for
 // libinput's rows) at the first version it holds for, on Wayland, with
 // tapping on in the fact's button map and two-finger scrolling.
@@ -271,6 +280,15 @@ void readerRows(CheckList& list)
                       "NaturalScroll=true\nScrollMethod=2\nClickMethod=2\n",
                 changed },
             { "not a settings file", "this is not [a kconfig", TouchpadSettings {} },
+            { "the last line without its line feed",
+                header + "[Libinput][2][7][SynPS/2 Synaptics TouchPad]\nEnabled=false", off },
+            { "a group name of many parts",
+                header + "[Libinput" + repeated("][0", 20000) + "][Touchpad]\nEnabled=false\n", off },
+            { "brackets in a value are not a group's",
+                header + "[Libinput][2][7][Touchpad]\nEnabled=false\nName=a][b\n", off },
+            { "nothing but pairs of brackets", repeated("][", 100000), TouchpadSettings {} },
+            { "pairs of brackets as a group name", "[" + repeated("][", 100000) + "]\nEnabled=false\n",
+                TouchpadSettings {} },
         };
         bool passed = true;
         for (const Case& each : eachRow(cases)) {

@@ -8,28 +8,13 @@
 #include "QuorlinCore/Actions/OpenRules.hpp"
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "quorlin/platform/linux/ClientWindows.hpp"
-#include "quorlin/platform/linux/DesktopEntries.hpp"
+#include "quorlin/platform/linux/DesktopEntryIndex.hpp"
 #include "quorlin/platform/linux/Gio.hpp"
 #include "quorlin/platform/linux/X11Workspace.hpp"
 
 namespace quorlin {
 
 namespace {
-
-std::string withoutDesktopSuffix(std::string id)
-{
-    constexpr std::string_view suffix = ".desktop";
-    if (id.size() > suffix.size() && id.ends_with(suffix))
-        id.resize(id.size() - suffix.size());
-    return id;
-}
-
-DesktopEntries::App desktopApp(std::string_view bundleID)
-{
-    if (!OpenRules::isBundleID(bundleID))
-        return nullptr;
-    return DesktopEntries::find(std::string(bundleID) + ".desktop");
-}
 
 std::optional<QIcon> iconOf(GIcon* icon)
 {
@@ -53,26 +38,35 @@ std::optional<QIcon> iconOf(GIcon* icon)
     return std::nullopt;
 }
 
+std::optional<QIcon> iconNamed(const std::string& icon)
+{
+    if (icon.empty())
+        return std::nullopt;
+    const std::unique_ptr<GIcon, GObjectRelease> gicon(g_icon_new_for_string(icon.c_str(), nullptr));
+    return iconOf(gicon.get());
+}
+
 } // namespace
 
 std::optional<QIcon> DesktopAppCatalog::icon(std::string_view bundleID) const
 {
-    const auto info = desktopApp(bundleID);
-    if (!info)
+    if (!OpenRules::isBundleID(bundleID))
         return std::nullopt;
-    return iconOf(g_app_info_get_icon(G_APP_INFO(info.get())));
+    const DesktopEntry* entry = DesktopEntryIndex::shared().current()->withID(bundleID);
+    return entry != nullptr ? iconNamed(entry->icon) : std::nullopt;
 }
 
 std::vector<AppCatalog::Listed> DesktopAppCatalog::listed() const
 {
+    DesktopEntryIndex& index = DesktopEntryIndex::shared();
+    const std::shared_ptr<const DesktopEntrySet> entries = index.current();
     std::vector<Listed> apps;
-    for (const DesktopEntries::Listed& entry : DesktopEntries::all()) {
-        auto* info = G_APP_INFO(entry.app.get());
-        if (!g_app_info_should_show(info))
+    for (const DesktopEntry& entry : entries->entries()) {
+        if (entry.hidden || !entry.shown)
             continue;
-        const char* name = g_app_info_get_display_name(info);
-        apps.push_back({ withoutDesktopSuffix(entry.id), name ? std::optional<std::string>(name) : std::nullopt,
-            iconOf(g_app_info_get_icon(info)) });
+        const std::string& name = entry.nameIn(index.language());
+        apps.push_back(
+            { entry.id, name.empty() ? std::nullopt : std::optional<std::string>(name), iconNamed(entry.icon) });
     }
     return apps;
 }

@@ -1,19 +1,18 @@
 #include "quorlin/platform/linux/DesktopAppNames.hpp"
 
-#include "quorlin/platform/linux/DesktopEntries.hpp"
-#include "quorlin/platform/linux/Gio.hpp"
+#include "quorlin/platform/linux/DesktopEntryIndex.hpp"
 
 namespace quorlin {
 
 std::optional<std::string> DesktopAppNames::installedName(std::string_view bundleID) const
 {
-    const DesktopEntries::App info = DesktopEntries::find(std::string(bundleID) + ".desktop");
-    if (!info)
+    // The chips, the history and the chooser ask for many names at each
+    // paint: the entries read once answer, in the interface language.
+    DesktopEntryIndex& index = DesktopEntryIndex::shared();
+    const DesktopEntry* entry = index.current()->withID(bundleID);
+    if (entry == nullptr)
         return std::nullopt;
-    const char* name = g_app_info_get_display_name(G_APP_INFO(info.get()));
-    if (!name)
-        return std::nullopt;
-    return std::string(name);
+    return entry->nameIn(index.language());
 }
 
 } // namespace quorlin

@@ -1,4 +1,5 @@
-// The desktop files of the XDG data folders, read through GIO.
+// The names the desktop files of the XDG data folders give, in the
+// interface language where they have it (DesktopEntryIndex).
 #pragma once
 
 #include <optional>

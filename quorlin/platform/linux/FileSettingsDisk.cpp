@@ -1,12 +1,16 @@
 #include "quorlin/platform/linux/FileSettingsDisk.hpp"
+#include "quorlin/platform/linux/AtomicFile.hpp"
 #include "quorlin/platform/linux/FileDescriptor.hpp"
+#include "quorlin/platform/linux/LinkTarget.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -148,6 +152,17 @@ void copyFile(const std::string& from, const std::string& to)
     }
 }
 
+// The regular file a link at the path leads to, with its attributes; none
+// when the path is no link or the link reaches no regular file.
+std::optional<std::pair<std::string, struct stat>> linkedFile(const std::string& path)
+{
+    const LinkTarget::End end = LinkTarget::of(path);
+    struct stat info { };
+    if (end.kind != LinkTarget::End::Kind::reached || ::stat(end.place.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return std::pair { end.place, info };
+}
+
 void flushFolder(const std::string& folder)
 {
     const FileDescriptor handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -169,10 +184,38 @@ SettingsDisk::Reading FileSettingsDisk::readFile(const std::string& path)
 
 void FileSettingsDisk::writeFile(const std::string& bytes, const std::string& path)
 {
-    // The file's own folder: for the program's settings file that is the
-    // application folder, and a disk on another path never makes that one.
-    AppFiles::makeFolder(AppFiles::folderOf(path));
-    AppFiles::write(bytes, path);
+    // A settings file kept in a dotfiles repository is a link into it: the
+    // save goes to the file the link reaches, as an editor's would, so the
+    // repository sees the change and the link stays.
+    const LinkTarget::End end = LinkTarget::of(path);
+    switch (end.kind) {
+    case LinkTarget::End::Kind::notALink:
+        // The file's own folder: for the program's settings file that is the
+        // application folder, and a disk on another path never makes that one.
+        AppFiles::makeFolder(AppFiles::folderOf(path));
+        AppFiles::write(bytes, path);
+        return;
+    case LinkTarget::End::Kind::reached: {
+        struct stat info { };
+        if (::stat(end.place.c_str(), &info) != 0)
+            fail(errno, end.place);
+        if (!S_ISREG(info.st_mode))
+            throw AtomicFile::WriteError(path,
+                "a link to " + LinkTarget::kindOf(info.st_mode) + ", not to a file (" + end.place
+                    + "); it is left as it is");
+        // Written whole beside the file it replaces, with the mode the user
+        // gave that file (a repository's files are often 0644).
+        AtomicFile::write(end.place, bytes, info.st_mode & 0777);
+        return;
+    }
+    case LinkTarget::End::Kind::nothing:
+    case LinkTarget::End::Kind::loop:
+        // Replacing the link would cut the user's file off from the settings
+        // without a word: it is named instead, and nothing is written.
+        throw AtomicFile::WriteError(path, LinkTarget::description(end) + "; it is left as it is");
+    case LinkTarget::End::Kind::unreadable:
+        fail(end.error, end.place);
+    }
 }
 
 std::vector<std::string> FileSettingsDisk::setAsideFile(const std::string& path)
@@ -186,10 +229,17 @@ std::vector<std::string> FileSettingsDisk::setAsideFile(const std::string& path)
     const std::string folder = AppFiles::folderOf(path);
     const std::string kept = folder + "/" + brokenName;
     std::vector<std::string> places { kept };
+    // A link to a file is written through (writeFile), so a second name for
+    // the link would show the new settings, not the unreadable ones: the
+    // file's bytes are what is kept.
+    const std::optional<std::pair<std::string, struct stat>> linked
+        = S_ISLNK(pathInfo.st_mode) ? linkedFile(path) : std::nullopt;
+    const std::string& source = linked ? linked->first : path;
+    const struct stat& sourceInfo = linked ? linked->second : pathInfo;
 
     struct stat keptInfo { };
     if (::lstat(kept.c_str(), &keptInfo) == 0) {
-        if (holdsSame(kept, keptInfo, path, pathInfo))
+        if (holdsSame(kept, keptInfo, source, sourceInfo))
             return places;
         // The earlier unreadable file may be the only copy of hand-made
         // settings: it moves to a free numbered name instead of being replaced.
@@ -203,7 +253,9 @@ std::vector<std::string> FileSettingsDisk::setAsideFile(const std::string& path)
         fail(errno, kept);
     }
 
-    if (S_ISDIR(pathInfo.st_mode)) {
+    if (linked) {
+        copyFile(source, kept);
+    } else if (S_ISDIR(pathInfo.st_mode)) {
         // A folder cannot have a second name, and a file cannot replace it:
         // it is moved out of the way.
         if (!renameKeeping(path, kept))

@@ -1,6 +1,7 @@
 // The settings disk on a real file: the four operations of SettingsDisk on
-// one path. Reading and stamping follow symbolic links; writing and setting
-// aside act on the path itself.
+// one path. All four follow symbolic links: a settings file kept elsewhere
+// (a dotfiles repository) stays a link, and a link that leads to no file is
+// never replaced.
 #pragma once
 
 #include <optional>
@@ -30,7 +31,11 @@ public:
     static Reading readFile(const std::string& path);
 
     // Makes the file's folder (0700, with its parents) and replaces the file
-    // whole with the bytes, mode 0600. Throws with the system's reason.
+    // whole with the bytes, mode 0600. Where the path is a link, the file it
+    // leads to is replaced instead, whole and beside itself, keeping its
+    // mode; a link that leads nowhere, round in a loop or to something other
+    // than a file is left as it is and the write throws, naming it. Throws
+    // with the system's reason.
     static void writeFile(const std::string& bytes, const std::string& path);
 
     // Keeps the file's present content as "settings.broken.json" beside it,
@@ -40,7 +45,8 @@ public:
     // there holds the only copy of an earlier unreadable file: unless it has the
     // same content, it is first renamed to the first free
     // "settings.broken-<n>.json" (n from 1), never deleted. Nothing at the path:
-    // nothing happens. Answers the kept file's path, then the numbered path
+    // nothing happens. Where the path is a link to a file, a copy of that
+    // file's bytes is kept. Answers the kept file's path, then the numbered path
     // the earlier one moved to, if it did. Throws std::system_error naming
     // the path that failed.
     static std::vector<std::string> setAsideFile(const std::string& path);

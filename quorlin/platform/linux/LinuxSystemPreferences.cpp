@@ -9,6 +9,7 @@
 #include "quorlin/platform/linux/AtomicFile.hpp"
 #include "quorlin/platform/linux/DesktopNames.hpp"
 #include "quorlin/platform/linux/Gio.hpp"
+#include "quorlin/platform/linux/LinkTarget.hpp"
 
 namespace quorlin {
 
@@ -147,6 +148,10 @@ struct LinuxSystemPreferences::Sources {
     std::unique_ptr<GSettingsSchema, SchemaRelease> schema;
     std::unique_ptr<GFileMonitor, GObjectRelease> kdeMonitor;
     std::string kdeFile;
+    // Where kcminputrc leads when it is a link (dotfiles in a repository),
+    // watched too: a change there is no change in the config folder.
+    std::unique_ptr<GFileMonitor, GObjectRelease> linkedMonitor;
+    std::string linkedFile;
     std::unique_ptr<GCancellable, GObjectRelease> cancel { g_cancellable_new() };
     // The shell's version once it answered.
     int shellVersion = 0;
@@ -200,6 +205,7 @@ LinuxSystemPreferences::LinuxSystemPreferences(AppLauncher& launcher, Environmen
             g_signal_connect_swapped(sources_->kdeMonitor.get(), "changed",
                 G_CALLBACK(+[](LinuxSystemPreferences* self) { self->refresh(); }), this);
         }
+        watchLinkedFile();
     }
     reading_.touchpad = readTouchpad();
     if (reading_.desktop == Desktop::gnome)
@@ -214,6 +220,10 @@ LinuxSystemPreferences::~LinuxSystemPreferences()
     if (sources_->kdeMonitor) {
         g_signal_handlers_disconnect_by_data(sources_->kdeMonitor.get(), this);
         g_file_monitor_cancel(sources_->kdeMonitor.get());
+    }
+    if (sources_->linkedMonitor) {
+        g_signal_handlers_disconnect_by_data(sources_->linkedMonitor.get(), this);
+        g_file_monitor_cancel(sources_->linkedMonitor.get());
     }
 }
 
@@ -240,21 +250,24 @@ TouchpadSettings LinuxSystemPreferences::kdeTouchpad(const std::string& bytes)
     // KDE nests groups as "[Libinput][vendor][product][name]", which GLib's
     // key files do not allow inside a name: the brackets between the parts
     // become slashes, "[Libinput/vendor/product/name]".
+    // One pass, each byte copied once: a file of the largest size allowed
+    // takes time in proportion to its size, whatever its lines hold.
     std::string flat;
-    flat.reserve(bytes.size());
-    for (std::size_t start = 0; start < bytes.size();) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos)
-            end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        if (line.starts_with('[')) {
-            for (std::size_t at; (at = line.find("][")) != std::string::npos;)
-                line.replace(at, 2, "/");
+    flat.reserve(bytes.size() + 1);
+    bool groupLine = false;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const char c = bytes[at];
+        if (at == 0 || bytes[at - 1] == '\n')
+            groupLine = c == '[';
+        if (groupLine && c == ']' && at + 1 < bytes.size() && bytes[at + 1] == '[') {
+            flat += '/';
+            ++at;
+            continue;
         }
-        flat += line;
-        flat += '\n';
-        start = end + 1;
+        flat += c;
     }
+    if (flat.empty() || flat.back() != '\n')
+        flat += '\n';
     const std::unique_ptr<GKeyFile, decltype(&g_key_file_free)> file(g_key_file_new(), &g_key_file_free);
     // A file GLib cannot read leaves libinput's defaults.
     if (g_key_file_load_from_data(file.get(), flat.data(), flat.size(), G_KEY_FILE_NONE, nullptr) == FALSE)
@@ -326,8 +339,34 @@ TouchpadSettings LinuxSystemPreferences::kdeTouchpad(const std::string& bytes)
     return pad;
 }
 
+void LinuxSystemPreferences::watchLinkedFile()
+{
+    const LinkTarget::End end = LinkTarget::of(sources_->kdeFile);
+    const bool leads = end.kind == LinkTarget::End::Kind::reached || end.kind == LinkTarget::End::Kind::nothing;
+    const std::string place = leads ? end.place : std::string();
+    if (place == sources_->linkedFile)
+        return;
+    if (sources_->linkedMonitor) {
+        g_signal_handlers_disconnect_by_data(sources_->linkedMonitor.get(), this);
+        g_file_monitor_cancel(sources_->linkedMonitor.get());
+        sources_->linkedMonitor.reset();
+    }
+    sources_->linkedFile = place;
+    if (place.empty())
+        return;
+    const std::unique_ptr<GFile, GObjectRelease> file(g_file_new_for_path(place.c_str()));
+    sources_->linkedMonitor.reset(g_file_monitor_file(file.get(), G_FILE_MONITOR_WATCH_MOVES, nullptr, nullptr));
+    if (sources_->linkedMonitor) {
+        g_signal_connect_swapped(sources_->linkedMonitor.get(), "changed",
+            G_CALLBACK(+[](LinuxSystemPreferences* self) { self->refresh(); }), this);
+    }
+}
+
 void LinuxSystemPreferences::refresh()
 {
+    // The link itself may have been pointed elsewhere.
+    if (!sources_->kdeFile.empty())
+        watchLinkedFile();
     SystemReading next = reading_;
     next.touchpad = readTouchpad();
     if (sources_->shellVersion != 0)

@@ -48,6 +48,7 @@ private:
     void refresh();
     TouchpadSettings readTouchpad() const;
     void askShellVersion();
+    void watchLinkedFile();
 
     AppLauncher& launcher_;
     Environment environment_;

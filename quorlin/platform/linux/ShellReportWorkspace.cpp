@@ -24,7 +24,7 @@
 #include <sys/stat.h>
 
 #include "quorlin/platform/linux/AtomicFile.hpp"
-#include "quorlin/platform/linux/DesktopEntries.hpp"
+#include "quorlin/platform/linux/DesktopEntryIndex.hpp"
 #include "quorlin/platform/linux/Gio.hpp"
 #include "quorlin/platform/linux/X11Workspace.hpp"
 
@@ -86,9 +86,12 @@ Workspace::FrontApp ShellReport::appForReport(const std::string& desktopFileName
     if (id == Workspace::ownAppID)
         return ownFrontApp();
     if (!id.empty()) {
-        if (const DesktopEntries::App info = DesktopEntries::find(id + ".desktop")) {
-            const char* name = g_app_info_get_name(G_APP_INFO(info.get()));
-            return { id, std::string(name != nullptr && *name != '\0' ? name : id.c_str()) };
+        // Asked at every change of the front application: answered from the
+        // entries read once, never by reading the folders again.
+        DesktopEntryIndex& index = DesktopEntryIndex::shared();
+        if (const DesktopEntry* entry = index.current()->withID(id)) {
+            const std::string& name = entry->nameIn(index.language());
+            return { id, name.empty() ? id : name };
         }
     }
     if (!windowClass.empty())

@@ -12,7 +12,7 @@
 #include <QSocketNotifier>
 #include <QWindow>
 
-#include "quorlin/platform/linux/DesktopEntries.hpp"
+#include "quorlin/platform/linux/DesktopEntryIndex.hpp"
 #include "quorlin/platform/linux/Gio.hpp"
 #include <xcb/xcb.h>
 
@@ -22,19 +22,6 @@
 namespace quorlin {
 
 namespace {
-
-bool sameLetters(const std::string& a, const std::string& b)
-{
-    return !a.empty() && g_ascii_strcasecmp(a.c_str(), b.c_str()) == 0;
-}
-
-std::string withoutDesktopSuffix(std::string id)
-{
-    constexpr std::string_view suffix = ".desktop";
-    if (id.size() > suffix.size() && id.compare(id.size() - suffix.size(), suffix.size(), suffix) == 0)
-        id.resize(id.size() - suffix.size());
-    return id;
-}
 
 bool isOwnWindow(xcb_window_t window)
 {
@@ -67,34 +54,12 @@ Workspace::FrontApp appForWindowClass(const std::string& instance, const std::st
     Workspace::FrontApp found;
     if (instance.empty() && windowClass.empty())
         return found;
-    std::string byStartupClass, byID, nameByStartupClass, nameByID;
-    bool byExactID = false;
-    for (const DesktopEntries::Listed& entry : DesktopEntries::all()) {
-        auto* info = G_APP_INFO(entry.app.get());
-        const std::string id = withoutDesktopSuffix(entry.id);
-        const char* name = g_app_info_get_name(info);
-        const char* startup = g_desktop_app_info_get_startup_wm_class(G_DESKTOP_APP_INFO(info));
-        if (byStartupClass.empty() && startup != nullptr
-            && (std::string(startup) == windowClass || std::string(startup) == instance)) {
-            byStartupClass = id;
-            nameByStartupClass = name != nullptr ? name : "";
-        }
-        // Files whose names differ only in letter case may both be installed:
-        // the one named exactly as the window goes first.
-        const bool exact = !id.empty() && (id == windowClass || id == instance);
-        if ((exact && !byExactID) || (byID.empty() && (sameLetters(id, windowClass) || sameLetters(id, instance)))) {
-            byID = id;
-            nameByID = name != nullptr ? name : "";
-            byExactID = exact;
-        }
-    }
     const std::string shownClass = windowClass.empty() ? instance : windowClass;
-    if (!byStartupClass.empty()) {
-        found.bundleID = byStartupClass;
-        found.name = nameByStartupClass.empty() ? shownClass : nameByStartupClass;
-    } else if (!byID.empty()) {
-        found.bundleID = byID;
-        found.name = nameByID.empty() ? shownClass : nameByID;
+    DesktopEntryIndex& index = DesktopEntryIndex::shared();
+    if (const DesktopEntry* entry = index.current()->forWindowClass(instance, windowClass)) {
+        const std::string& name = entry->nameIn(index.language());
+        found.bundleID = entry->id;
+        found.name = name.empty() ? shownClass : name;
     } else {
         // No desktop file: the class still tells one program from another.
         found.bundleID = shownClass;

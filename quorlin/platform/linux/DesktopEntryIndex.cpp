@@ -1,0 +1,282 @@
+#include "quorlin/platform/linux/DesktopEntryIndex.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <system_error>
+
+#include "quorlin/platform/linux/AtomicFile.hpp"
+#include "quorlin/platform/linux/DesktopEntries.hpp"
+
+namespace quorlin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* entryGroup = "Desktop Entry";
+
+std::string owned(gchar* text)
+{
+    std::string copy = text != nullptr ? text : "";
+    g_free(text);
+    return copy;
+}
+
+std::string asciiLowercased(std::string text)
+{
+    for (char& c : text)
+        c = g_ascii_tolower(c);
+    return text;
+}
+
+// The facts of one entry file; none when it cannot be read or is not an
+// application GIO would run (its TryExec missing, another Type).
+std::optional<DesktopEntry> readEntry(const fs::path& path, std::string id, const std::vector<std::string>& languages)
+{
+    const std::optional<std::string> bytes
+        = AtomicFile::read(path.string(), DesktopEntries::largestEntry, RegularFile::Links::follow);
+    if (!bytes)
+        return std::nullopt;
+    const std::unique_ptr<GKeyFile, decltype(&g_key_file_free)> file(g_key_file_new(), &g_key_file_free);
+    if (!g_key_file_load_from_data(file.get(), bytes->data(), bytes->size(), G_KEY_FILE_KEEP_TRANSLATIONS, nullptr))
+        return std::nullopt;
+    const DesktopEntries::App app(g_desktop_app_info_new_from_keyfile(file.get()));
+    if (!app)
+        return std::nullopt;
+    GAppInfo* info = G_APP_INFO(app.get());
+    DesktopEntry entry;
+    entry.id = std::move(id);
+    const char* name = g_app_info_get_name(info);
+    entry.name = name != nullptr ? name : "";
+    entry.plainName = owned(g_key_file_get_string(file.get(), entryGroup, "Name", nullptr));
+    for (const std::string& language : languages) {
+        const std::string locale = DesktopEntryIndex::localeOf(language);
+        std::string translated
+            = owned(g_key_file_get_locale_string(file.get(), entryGroup, "Name", locale.c_str(), nullptr));
+        if (!translated.empty() && translated != entry.plainName)
+            entry.translatedNames.emplace_back(language, std::move(translated));
+    }
+    const char* startup = g_desktop_app_info_get_startup_wm_class(app.get());
+    entry.startupClass = startup != nullptr ? startup : "";
+    if (GIcon* icon = g_app_info_get_icon(info))
+        entry.icon = owned(g_icon_to_string(icon));
+    entry.hidden = g_desktop_app_info_get_is_hidden(app.get()) != FALSE;
+    entry.shown = g_app_info_should_show(info) != FALSE;
+    return entry;
+}
+
+} // namespace
+
+// --- DesktopEntry -------------------------------------------------------------
+
+const std::string& DesktopEntry::nameIn(std::string_view language) const
+{
+    if (language.empty())
+        return name;
+    for (const auto& [code, translated] : translatedNames)
+        if (code == language)
+            return translated;
+    return plainName.empty() ? name : plainName;
+}
+
+// --- DesktopEntrySet ----------------------------------------------------------
+
+std::shared_ptr<const DesktopEntrySet> DesktopEntrySet::read(
+    std::vector<fs::path> folders, std::vector<std::string> languages)
+{
+    auto set = std::make_shared<DesktopEntrySet>();
+    set->folders_ = std::move(folders);
+    set->languages_ = std::move(languages);
+    std::set<std::string> seen;
+    for (const fs::path& folder : set->folders_) {
+        // Watched even while missing: installing the first application in
+        // ~/.local/share makes the folder.
+        set->watched_.push_back(folder);
+        std::error_code error;
+        fs::recursive_directory_iterator files(folder, fs::directory_options::skip_permission_denied, error);
+        for (; !error && files != fs::recursive_directory_iterator(); files.increment(error)) {
+            const fs::path& path = files->path();
+            std::error_code kindError;
+            if (files->is_directory(kindError)) {
+                set->watched_.push_back(path);
+                continue;
+            }
+            if (path.extension() != ".desktop")
+                continue;
+            std::string id = path.lexically_relative(folder).string();
+            std::replace(id.begin(), id.end(), '/', '-');
+            // An id the first folder has hides the others', readable or not.
+            if (!seen.insert(id).second)
+                continue;
+            id.resize(id.size() - std::string_view(".desktop").size());
+            if (std::optional<DesktopEntry> entry = readEntry(path, std::move(id), set->languages_))
+                set->entries_.push_back(std::move(*entry));
+        }
+    }
+    for (std::size_t i = 0; i < set->entries_.size(); ++i) {
+        const DesktopEntry& entry = set->entries_[i];
+        set->byID_.emplace(entry.id, i);
+        if (entry.hidden)
+            continue;
+        if (!entry.startupClass.empty())
+            set->byStartupClass_.emplace(entry.startupClass, i);
+        set->byShownID_.emplace(entry.id, i);
+        set->byLowerID_.emplace(asciiLowercased(entry.id), i);
+    }
+    return set;
+}
+
+const DesktopEntry* DesktopEntrySet::withID(std::string_view id) const
+{
+    const auto found = byID_.find(std::string(id));
+    return found != byID_.end() ? &entries_[found->second] : nullptr;
+}
+
+const DesktopEntry* DesktopEntrySet::first(
+    const std::unordered_map<std::string, std::size_t>& index, const std::string& a, const std::string& b) const
+{
+    std::optional<std::size_t> earliest;
+    for (const std::string* key : { &a, &b }) {
+        if (key->empty())
+            continue;
+        if (const auto found = index.find(*key); found != index.end())
+            earliest = std::min(earliest.value_or(found->second), found->second);
+    }
+    return earliest ? &entries_[*earliest] : nullptr;
+}
+
+const DesktopEntry* DesktopEntrySet::forWindowClass(const std::string& instance, const std::string& windowClass) const
+{
+    if (const DesktopEntry* entry = first(byStartupClass_, windowClass, instance))
+        return entry;
+    // Files whose names differ only in letter case may both be installed:
+    // the one named exactly as the window goes first.
+    if (const DesktopEntry* entry = first(byShownID_, windowClass, instance))
+        return entry;
+    return first(byLowerID_, asciiLowercased(windowClass), asciiLowercased(instance));
+}
+
+// --- DesktopEntryIndex --------------------------------------------------------
+
+DesktopEntryIndex& DesktopEntryIndex::shared()
+{
+    // Never destroyed: a reading still under way at exit is not waited for.
+    static DesktopEntryIndex* index = new DesktopEntryIndex;
+    return *index;
+}
+
+std::string DesktopEntryIndex::localeOf(std::string_view language)
+{
+    // Desktop entries key Chinese by region, the interface by script.
+    if (language == "zh-Hans")
+        return "zh_CN";
+    if (language == "zh-Hant")
+        return "zh_TW";
+    std::string locale(language);
+    std::replace(locale.begin(), locale.end(), '-', '_');
+    return locale;
+}
+
+void DesktopEntryIndex::takeFinished()
+{
+    if (pending_.valid() && pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        take(pending_.get());
+}
+
+void DesktopEntryIndex::take(std::shared_ptr<const DesktopEntrySet> set)
+{
+    if (set && set->languages() == languages_)
+        set_ = std::move(set);
+    if (set_)
+        watch(set_->watched());
+    // A change seen while the reading ran, or new languages to keep.
+    if (again_ || (set_ && set_->languages() != languages_)) {
+        again_ = false;
+        readInBackground();
+    }
+}
+
+std::shared_ptr<const DesktopEntrySet> DesktopEntryIndex::current()
+{
+    takeFinished();
+    const std::vector<fs::path> folders = DesktopEntries::folders();
+    if (!set_ || set_->folders() != folders) {
+        if (pending_.valid() && pendingFolders_ == folders)
+            take(pending_.get());
+        if (!set_ || set_->folders() != folders)
+            take(DesktopEntrySet::read(folders, languages_));
+    }
+    return set_;
+}
+
+void DesktopEntryIndex::readInBackground()
+{
+    takeFinished();
+    if (pending_.valid()) {
+        again_ = true;
+        return;
+    }
+    pendingFolders_ = DesktopEntries::folders();
+    pending_ = std::async(std::launch::async, &DesktopEntrySet::read, pendingFolders_, languages_);
+}
+
+void DesktopEntryIndex::changedOnDisk()
+{
+    // Called while a monitor signals: the reading under way (or done and not
+    // yet taken, which would replace the monitors) is followed by another.
+    if (pending_.valid()) {
+        again_ = true;
+        return;
+    }
+    pendingFolders_ = DesktopEntries::folders();
+    pending_ = std::async(std::launch::async, &DesktopEntrySet::read, pendingFolders_, languages_);
+}
+
+void DesktopEntryIndex::readNow()
+{
+    if (pending_.valid())
+        pending_.wait();
+    pending_ = {};
+    again_ = false;
+    take(DesktopEntrySet::read(DesktopEntries::folders(), languages_));
+}
+
+void DesktopEntryIndex::keepNamesIn(std::vector<std::string> languages)
+{
+    if (languages == languages_)
+        return;
+    languages_ = std::move(languages);
+    if (set_ || pending_.valid())
+        readInBackground();
+}
+
+void DesktopEntryIndex::watch(const std::vector<fs::path>& folders)
+{
+    std::map<fs::path, std::unique_ptr<GFileMonitor, GObjectRelease>> kept;
+    for (const fs::path& folder : folders) {
+        if (auto found = monitors_.find(folder); found != monitors_.end()) {
+            kept.emplace(folder, std::move(found->second));
+            continue;
+        }
+        const std::unique_ptr<GFile, GObjectRelease> file(g_file_new_for_path(folder.c_str()));
+        std::unique_ptr<GFileMonitor, GObjectRelease> monitor(
+            g_file_monitor_directory(file.get(), G_FILE_MONITOR_WATCH_MOVES, nullptr, nullptr));
+        if (!monitor)
+            continue;
+        // Any change in the folder, whatever the file: an entry made, edited,
+        // renamed or removed, or a subfolder of entries.
+        g_signal_connect(monitor.get(), "changed",
+            G_CALLBACK(+[](GFileMonitor*, GFile*, GFile*, GFileMonitorEvent, gpointer) {
+                DesktopEntryIndex::shared().changedOnDisk();
+            }),
+            nullptr);
+        kept.emplace(folder, std::move(monitor));
+    }
+    for (auto& [folder, monitor] : monitors_)
+        if (monitor)
+            g_file_monitor_cancel(monitor.get());
+    monitors_ = std::move(kept);
+}
+
+} // namespace quorlin

@@ -1,0 +1,131 @@
+// The desktop's application entries, read once and kept current: what the
+// program asks of them at every change of the front application (a window
+// class or an app id to match, a name to show) is answered from memory, in
+// time that does not grow with the number of entries. The folders are
+// watched (GIO file monitors) and read again off the main thread when they
+// change; the new reading is taken at the next question. Only the first
+// question of a run may wait, for the first reading.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <future>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "quorlin/platform/linux/Gio.hpp"
+
+namespace quorlin {
+
+// What the program keeps of one entry.
+struct DesktopEntry {
+    // The desktop-file id without ".desktop".
+    std::string id;
+    // The name GIO gives for the process's locale.
+    std::string name;
+    // The untranslated Name, and its translations into the interface
+    // languages that differ from it (language code, name).
+    std::string plainName;
+    std::vector<std::pair<std::string, std::string>> translatedNames;
+    std::string startupClass;
+    // The icon as GIO writes it (g_icon_to_string); empty for none.
+    std::string icon;
+    bool hidden = false;
+    // Whether a menu of the desktop shows it (g_app_info_should_show).
+    bool shown = false;
+
+    // The name in the interface language (a code such as "de" or "zh-Hans");
+    // an empty code asks for the process locale's.
+    const std::string& nameIn(std::string_view language) const;
+};
+
+// One reading of the application folders.
+class DesktopEntrySet {
+public:
+    // Reads every entry of the folders, the one that counts first first; an
+    // id the first folder has hides the others' (even when it cannot be
+    // read). Names are kept in the languages given. Safe on any thread.
+    static std::shared_ptr<const DesktopEntrySet> read(
+        std::vector<std::filesystem::path> folders, std::vector<std::string> languages);
+
+    // The folders it was read from, and those with their subfolders (watched).
+    const std::vector<std::filesystem::path>& folders() const { return folders_; }
+    const std::vector<std::filesystem::path>& watched() const { return watched_; }
+    const std::vector<std::string>& languages() const { return languages_; }
+    // Every readable entry, hidden ones included, in reading order.
+    const std::vector<DesktopEntry>& entries() const { return entries_; }
+
+    // The entry of a desktop-file id (without ".desktop"), hidden or not.
+    const DesktopEntry* withID(std::string_view id) const;
+    // The application of a window class (X11's instance and class names, or
+    // a Wayland app id as both): the first entry not hidden whose
+    // StartupWMClass is either, else the first whose id is either exactly,
+    // else the first whose id is either letter case aside.
+    const DesktopEntry* forWindowClass(const std::string& instance, const std::string& windowClass) const;
+
+private:
+    const DesktopEntry* first(
+        const std::unordered_map<std::string, std::size_t>& index, const std::string& a, const std::string& b) const;
+
+    std::vector<std::filesystem::path> folders_;
+    std::vector<std::filesystem::path> watched_;
+    std::vector<std::string> languages_;
+    std::vector<DesktopEntry> entries_;
+    std::unordered_map<std::string, std::size_t> byID_;
+    // Only entries that are not hidden, the first of each key.
+    std::unordered_map<std::string, std::size_t> byStartupClass_;
+    std::unordered_map<std::string, std::size_t> byShownID_;
+    std::unordered_map<std::string, std::size_t> byLowerID_;
+};
+
+// The running program's one reading, for the main thread.
+class DesktopEntryIndex {
+public:
+    static DesktopEntryIndex& shared();
+
+    // The latest reading that has arrived. When none was made for the
+    // folders the environment names now (the first question, or another
+    // XDG_DATA_DIRS), reads them first (or waits for the reading under way).
+    std::shared_ptr<const DesktopEntrySet> current();
+    // Starts a reading off the main thread, unless one is under way (then
+    // one more follows it).
+    void readInBackground();
+    // Reads now, on this thread, and takes the reading: for tests that
+    // change the folders and ask at once, without an event loop to deliver
+    // the monitors' news.
+    void readNow();
+
+    // The interface languages whose names are kept (language codes), and the
+    // one names are shown in (empty: the process locale's). A change of the
+    // kept languages reads again.
+    void keepNamesIn(std::vector<std::string> languages);
+    void showNamesIn(std::string language) { language_ = std::move(language); }
+    const std::string& language() const { return language_; }
+
+    // The GLib locale a desktop entry's translations are keyed by for an
+    // interface language code ("zh-Hans" → "zh_CN", "de" → "de").
+    static std::string localeOf(std::string_view language);
+
+private:
+    DesktopEntryIndex() = default;
+    void take(std::shared_ptr<const DesktopEntrySet> set);
+    void takeFinished();
+    void changedOnDisk();
+    void watch(const std::vector<std::filesystem::path>& folders);
+
+    std::shared_ptr<const DesktopEntrySet> set_;
+    std::future<std::shared_ptr<const DesktopEntrySet>> pending_;
+    std::vector<std::filesystem::path> pendingFolders_;
+    bool again_ = false;
+    std::vector<std::string> languages_;
+    std::string language_;
+    std::map<std::filesystem::path, std::unique_ptr<GFileMonitor, GObjectRelease>> monitors_;
+};
+
+} // namespace quorlin
