@@ -10,6 +10,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QUrl>
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
@@ -49,6 +50,7 @@
 #include "quorlin/platform/linux/UinputAccess.hpp"
 #include "quorlin/platform/linux/UpdateFeed.hpp"
 #include "quorlin/platform/linux/WaylandFrames.hpp"
+#include "quorlin/platform/linux/WindowActivation.hpp"
 #include "quorlin/platform/linux/X11FrontWindow.hpp"
 #include "quorlin/platform/linux/X11PanelWindows.hpp"
 #include "quorlin/text/Localization.hpp"
@@ -109,6 +111,17 @@ std::string noTrayLine(bool gnome)
 }
 
 } // namespace
+
+void quietenQt()
+{
+    // Qt's Wayland client warns of protocol events it did not expect (a
+    // keyboard leaving a surface it has just unmapped, a surface entering an
+    // output it has not met yet) and goes on as it should: the lines only
+    // fill the user's terminal and journal. Its other categories and its
+    // criticals still show, and rules the user sets in QT_LOGGING_RULES are
+    // read after these, so they win.
+    QLoggingCategory::setFilterRules(QString::fromUtf8(quietQtRules));
+}
 
 std::vector<std::string> accessLines(const TouchSource& source)
 {
@@ -190,7 +203,10 @@ int runNormalStart(int argc, char** argv)
             + SingleInstance::defaultSocketPath().toStdString() + "); end that process (quorlin-app) and start again");
         return 1;
     };
-    switch (SingleInstance::askRunning(request)) {
+    // The launcher's activation token goes with the request: without it a
+    // Wayland compositor lets no program bring its window forward.
+    const std::string token = WindowActivation::launcherToken();
+    switch (SingleInstance::askRunning(request, SingleInstance::defaultSocketPath(), token)) {
     case SingleInstance::Answer::answered:
         return 0;
     case SingleInstance::Answer::silent:
@@ -209,7 +225,10 @@ int runNormalStart(int argc, char** argv)
     // runs beside it. Taken before anything of the user's is written.
     SingleInstance instance;
     if (!instance.lock())
-        return SingleInstance::askRunningPatiently(request) == SingleInstance::Answer::answered ? 0 : notAnswering();
+        return SingleInstance::askRunningPatiently(request, SingleInstance::defaultSocketPath(), token)
+                == SingleInstance::Answer::answered
+            ? 0
+            : notAnswering();
 
     // Answers given before this computer had a mark carry over once, before
     // the engine reads them.
@@ -229,6 +248,7 @@ int runNormalStart(int argc, char** argv)
     if (display.platform)
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*display.platform));
     WaylandFrames::leaveToCompositor(std::string(QuorlinInfo::appID));
+    quietenQt();
     QApplication application(argc, argv);
     WaylandFrames::forgetOnceRead();
     if (display.platform)
@@ -242,8 +262,9 @@ int runNormalStart(int argc, char** argv)
     AppStyle::install();
 
     // An older version's instance, which takes no lock, may still answer.
-    if (!instance.claim(request))
+    if (!instance.claim(request, token))
         return 0;
+    WindowActivation::keepLaunchToken();
 
     QtScheduler scheduler;
     const UptimeClock uptime;
@@ -317,8 +338,10 @@ int runNormalStart(int argc, char** argv)
     hooks.trayMissing = [] { say(noTrayLine(desktopIsGnome())); };
     AppDelegate delegate(shellEngine, UpdateFeed::programUpdates(), probe, std::move(hooks));
     *shellHandle = delegate.guard();
-    QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
-    QObject::connect(&instance, &SingleInstance::probeRequested, &delegate, &AppDelegate::openProbeWindow);
+    QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate,
+        [&delegate](const QString& token) { delegate.reopen(token.toStdString()); });
+    QObject::connect(&instance, &SingleInstance::probeRequested, &delegate,
+        [&delegate](const QString& token) { delegate.openProbeWindow(token.toStdString()); });
 
     // The troubles named at start are not named again until they change.
     const auto statusLines = [running] {

@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include <QDir>
 #include <QEventLoop>
@@ -24,17 +26,18 @@
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/platform/linux/RegularFile.hpp"
+#include "quorlin/platform/linux/ReopenLine.hpp"
 
 namespace quorlin {
 
 namespace {
 
-const QByteArray reopenMessage = "reopen\n";
-const QByteArray probeMessage = "probe\n";
+constexpr std::string_view reopenWord = "reopen";
+constexpr std::string_view probeWord = "probe";
 
-const QByteArray& message(SingleInstance::Request request)
+QByteArray message(SingleInstance::Request request, const std::string& token)
 {
-    return request == SingleInstance::Request::probe ? probeMessage : reopenMessage;
+    return ReopenLine::make(request == SingleInstance::Request::probe ? probeWord : reopenWord, token);
 }
 // How long a start waits for a running instance that is busy; it bounds a
 // hang, it times nothing.
@@ -51,7 +54,7 @@ bool peerIsThisUser(qintptr descriptor)
 
 } // namespace
 
-SingleInstance::Answer SingleInstance::askRunning(Request request, const QString& socketPath)
+SingleInstance::Answer SingleInstance::askRunning(Request request, const QString& socketPath, const std::string& token)
 {
     const QByteArray path = QFile::encodeName(socketPath);
     sockaddr_un address {};
@@ -64,7 +67,7 @@ SingleInstance::Answer SingleInstance::askRunning(Request request, const QString
         return Answer::none;
     Answer answer = Answer::none;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && peerIsThisUser(fd)) {
-        const QByteArray& line = message(request);
+        const QByteArray line = message(request, token);
         const char* bytes = line.constData();
         std::size_t left = std::size_t(line.size());
         while (left > 0) {
@@ -97,14 +100,15 @@ SingleInstance::Answer SingleInstance::askRunning(Request request, const QString
     return answer;
 }
 
-SingleInstance::Answer SingleInstance::askRunningPatiently(Request request, const QString& socketPath)
+SingleInstance::Answer SingleInstance::askRunningPatiently(
+    Request request, const QString& socketPath, const std::string& token)
 {
     // The instance makes its socket again as soon as it sees it gone; these
     // tries bound a wait for one that cannot, they time nothing.
     constexpr int triesApartMS = 100;
     Answer answer = Answer::none;
     for (int waited = 0; waited <= patienceMS; waited += triesApartMS) {
-        answer = askRunning(request, socketPath);
+        answer = askRunning(request, socketPath, token);
         if (answer != Answer::none)
             return answer;
         ::poll(nullptr, 0, triesApartMS);
@@ -220,7 +224,7 @@ void SingleInstance::release()
     server_.reset();
 }
 
-bool SingleInstance::claim(Request request)
+bool SingleInstance::claim(Request request, const std::string& token)
 {
     // Asked first: a listening server with socket options takes its path
     // over without a word, so listening would steal a live instance's path.
@@ -234,7 +238,7 @@ bool SingleInstance::claim(Request request)
                 other.abort();
                 return lock();
             }
-            other.write(message(request));
+            other.write(message(request, token));
             other.waitForBytesWritten(patienceMS);
             other.disconnectFromServer();
             return false;
@@ -242,7 +246,7 @@ bool SingleInstance::claim(Request request)
     }
     // The lock's holder runs, its socket about to be made again.
     if (!lock()) {
-        askRunningPatiently(request, path_);
+        askRunningPatiently(request, path_, token);
         return false;
     }
     // Nobody answers and nobody holds the lock: whatever is left at the path
@@ -286,7 +290,7 @@ void SingleInstance::accept()
         wait->start(lineWaitMS);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket, wait] {
             // Anything but the one short request is dropped.
-            if (socket->bytesAvailable() > 64) {
+            if (socket->bytesAvailable() > ReopenLine::longestLine) {
                 socket->abort();
                 socket->deleteLater();
                 return;
@@ -294,11 +298,11 @@ void SingleInstance::accept()
             if (!socket->canReadLine())
                 return;
             wait->stop();
-            const QByteArray line = socket->readLine();
-            if (line == reopenMessage)
-                emit reopenRequested();
-            else if (line == probeMessage)
-                emit probeRequested();
+            const std::optional<ReopenLine::Request> asked = ReopenLine::read(socket->readLine());
+            if (asked && asked->word == reopenWord)
+                emit reopenRequested(QString::fromStdString(asked->token));
+            else if (asked && asked->word == probeWord)
+                emit probeRequested(QString::fromStdString(asked->token));
             socket->disconnectFromServer();
         });
     }
