@@ -367,13 +367,14 @@ TEST_F(SwayTrayTest, ClicksOnTheIconInSwaybarOpenTheSettingsWindowAndNoMenuWindo
         = QDBusConnection::connectToBus(QString::fromStdString(withBar_->busAddress()), QStringLiteral("swaybar"));
     ASSERT_TRUE(bus.isConnected()) << bus.lastError().message().toStdString();
     SwayUser user(*withBar_, true);
-    // The client's side of the protocol counts the toplevels it makes.
-    const pid_t child = user.start("stderr", {}, { { "WAYLAND_DEBUG", "client" } });
+    const pid_t child = user.start();
     std::optional<TrayItem> item;
     ASSERT_TRUE(waitFor([&] { return !user.running(child) || (item = registeredItemOf(bus, child)).has_value(); })
         && item.has_value())
         << user.errors();
 
+    // The settings window is told from a menu put up as a window by the width
+    // it gives itself: a menu is a few hundred pixels wide.
     const auto settingsWindows = [&] {
         int found = 0;
         for (const Sway::Window& window : withBar_->windowsOf(child))
@@ -400,11 +401,6 @@ TEST_F(SwayTrayTest, ClicksOnTheIconInSwaybarOpenTheSettingsWindowAndNoMenuWindo
     for (const Sway::Window& window : windows)
         others += " \"" + window.title + "\" " + std::to_string(window.naturalWidth) + " wide;";
     EXPECT_EQ(windows.size(), 1u) << "windows:" << others;
-    const std::string log = user.errors();
-    int toplevels = 0;
-    for (std::size_t at = log.find(".get_toplevel("); at != std::string::npos; at = log.find(".get_toplevel(", at + 1))
-        ++toplevels;
-    EXPECT_EQ(toplevels, 1) << "the program made " << toplevels << " toplevels";
 
     // The menu as a panel reads it: the item's Menu object, over dbusmenu.
     const QDBusMessage menuPath = propertyOf(

@@ -109,6 +109,12 @@ void bringForward(QWidget& window, const std::string& token)
     // put it in the scratchpad). Mapped again, it is a new toplevel, which
     // every compositor shows where the user is; the token, where there is
     // one, lets the compositor give it the focus as well.
+    // A window that has the keyboard is in front already: it is not mapped
+    // again under the user's hands.
+    if (window.isVisible() && window.isActiveWindow()) {
+        window.raise();
+        return;
+    }
     if (window.isVisible())
         window.hide();
     window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
