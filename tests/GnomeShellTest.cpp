@@ -37,6 +37,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/linux/ShellReportWorkspace.hpp"
@@ -184,6 +185,22 @@ public:
             + info.value(QStringLiteral("error")).toString().toStdString() + "\"";
     }
 
+    // The shell's Wayland socket, for clients with a runtime folder of their own.
+    std::string display() const { return (folder_ / "runtime" / display_).string(); }
+    std::string busAddress() const { return address_; }
+    fs::path folder() const { return folder_; }
+
+    // What the shell's JavaScript makes of `code` (as JSON), or none where
+    // the shell does not evaluate it (outside its unsafe mode).
+    std::optional<std::string> eval(const std::string& code) const
+    {
+        const QDBusMessage reply = callShell("org.gnome.Shell", "Eval", { QString::fromStdString(code) });
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2
+            || !reply.arguments().at(0).toBool())
+            return std::nullopt;
+        return reply.arguments().at(1).toString().toStdString();
+    }
+
     // A terminal window with that app id; it stays until closed.
     void open(const std::string& appID)
     {
@@ -325,6 +342,122 @@ TEST(GnomeShell, TheInstalledExtensionReportsEachFocusChangeAndAnOnlyInAssignmen
     tap();
     EXPECT_EQ(engine.recent().front().outcome, quorlin::Engine::Outcome::noAssignment());
     EXPECT_TRUE(posted.empty());
+}
+
+// An extension of the test's own that switches the shell's unsafe mode on,
+// in which it evaluates JavaScript over its bus: how the test minimises a
+// window and reads the windows' states as the shell has them.
+void installEvalExtension(const fs::path& extensions, const std::string& major)
+{
+    const fs::path folder = extensions / "quorlin-test-eval@quorlin.example.com";
+    fs::create_directories(folder);
+    quorlin::testing::writeBytes(folder / "metadata.json",
+        R"({"uuid": "quorlin-test-eval@quorlin.example.com", "name": "Quorlin test eval", )"
+        R"("description": "Lets the tests evaluate JavaScript in the shell", "shell-version": [")"
+            + major + R"("]})");
+    quorlin::testing::writeBytes(folder / "extension.js",
+        std::stoi(major) >= 45
+            ? "import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';\n"
+              "export default class UnsafeMode extends Extension {\n"
+              "    enable() { global.context.unsafe_mode = true; }\n    disable() {}\n}\n"
+            : "function init() {\n    return { enable() { global.context.unsafe_mode = true; }, disable() {} };\n}\n");
+}
+
+// The settings window of the running program, natively on GNOME Shell's
+// Wayland (no tray there, so it opens at start), minimised by the shell:
+// the next start brings it back un-minimised, with the token the shell's own
+// launcher makes and without one; the next `--probe` brings the touch check
+// the same way.
+TEST(GnomeShell, ASecondStartBringsTheMinimisedWindowBack)
+{
+    if (!installedProgram("gnome-shell"))
+        GTEST_SKIP() << "gnome-shell is not installed";
+    ASSERT_TRUE(installedProgram("dbus-daemon") && installedProgram("gsettings") && installedProgram("unshare"))
+        << "GNOME Shell's test needs dbus-daemon, gsettings and unshare";
+    quorlin::testing::ensureGuiApplication();
+    TestDesktop::get();
+    GnomeSession session;
+    ASSERT_TRUE(session.hasBus()) << "the session bus did not start";
+    ASSERT_TRUE(session.startShell()) << session.log();
+    const std::optional<std::string> version = ShellReport::gnomeShellVersion(session.bus());
+    ASSERT_TRUE(version);
+    installEvalExtension(session.data() / "gnome-shell" / "extensions", version->substr(0, version->find('.')));
+    session.stopShell();
+    ASSERT_TRUE(session.run({ *installedProgram("gsettings"), "set", "org.gnome.shell", "enabled-extensions",
+        "['quorlin-test-eval@quorlin.example.com']" }));
+    ASSERT_TRUE(
+        session.run({ *installedProgram("gsettings"), "set", "org.gnome.shell", "disable-user-extensions", "false" }));
+    ASSERT_TRUE(session.startShell()) << session.log();
+    ASSERT_TRUE(waitFor([&] { return session.eval("1").has_value(); }))
+        << "the shell does not evaluate JavaScript (" << session.extensionInfo() << ")\n"
+        << session.log();
+    session.leaveOverview();
+
+    const fs::path folder = session.folder() / "program";
+    fs::create_directories(folder / "home" / "config" / "Quorlin");
+    fs::create_directories(folder / "runtime");
+    fs::permissions(folder / "runtime", fs::perms::owner_all);
+    quorlin::testing::writeBytes(
+        folder / "home" / "config" / "Quorlin" / "settings.json", R"({"version": 2, "onboardingDone": true})");
+    const std::vector<std::pair<std::string, std::string>> environment { { "QT_QPA_PLATFORM", "wayland" },
+        { "XDG_SESSION_TYPE", "wayland" }, { "WAYLAND_DISPLAY", session.display() }, { "XDG_CURRENT_DESKTOP", "GNOME" },
+        { "DISPLAY", "" }, { "DBUS_SESSION_BUS_ADDRESS", session.busAddress() } };
+    const pid_t child
+        = quorlin::testing::startProgram(folder / "stderr", folder / "home", folder / "runtime", environment);
+    const std::string windows = "global.get_window_actors().map(a => a.meta_window).filter(w => w.get_wm_class() == '"
+        + std::string(quorlin::QuorlinInfo::appID) + "' && w.get_title() == ";
+    // Each of the program's windows with that title: "minimised" or "shown".
+    const auto states = [&](const std::string& title) {
+        return session.eval(windows + "'" + title + "').map(w => w.minimized ? 'minimised' : 'shown').join(' ')")
+            .value_or("no answer");
+    };
+    const std::string settings = "Quorlin";
+    const std::string touchCheck = "Touch Check \u2014 Quorlin";
+    ASSERT_TRUE(waitFor([&] { return ::waitpid(child, nullptr, WNOHANG) != 0 || states(settings) == "\"shown\""; }))
+        << "the settings window did not open at start: " << states(settings) << "\n"
+        << quorlin::testing::readBytes(folder / "stderr");
+
+    // A token as the shell's launcher hands one to a program it starts.
+    const std::string launchToken = "(() => { const Gio = typeof imports !== 'undefined' ? imports.gi.Gio : "
+                                    "globalThis.Gio; return global.create_app_launch_context(0, -1)"
+                                    ".get_startup_notify_id(Gio.DesktopAppInfo.new('"
+        + std::string(TestDesktop::windowApp) + ".desktop'), []); })()";
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string title;
+        bool token;
+    } starts[] = {
+        { "the settings window, from a terminal", {}, settings, false },
+        { "the settings window, from the shell's launcher", {}, settings, true },
+        { "the touch check, first opened", { "--probe" }, touchCheck, false },
+        { "the touch check, from a terminal", { "--probe" }, touchCheck, false },
+    };
+    int count = 0;
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.name);
+        if (states(start.title) == "\"shown\"") {
+            session.eval(windows + "'" + start.title + "').forEach(w => w.minimize())");
+            ASSERT_TRUE(waitFor([&] { return states(start.title) == "\"minimised\""; })) << states(start.title);
+        }
+        std::vector<std::pair<std::string, std::string>> again = environment;
+        if (start.token) {
+            const std::optional<std::string> token = session.eval(launchToken);
+            ASSERT_TRUE(token && token->size() > 2) << "the shell made no launch token";
+            again.emplace_back("DESKTOP_STARTUP_ID", token->substr(1, token->size() - 2));
+        }
+        const fs::path errors = folder / ("stderr-again-" + std::to_string(++count));
+        const pid_t second
+            = quorlin::testing::startProgram(errors, folder / "home", folder / "runtime", again, start.arguments);
+        int status = 0;
+        ASSERT_TRUE(quorlin::testing::waitWithin(second, &status));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << quorlin::testing::readBytes(errors);
+        EXPECT_TRUE(waitFor([&] { return states(start.title) == "\"shown\""; }))
+            << "GNOME Shell has the window as: " << states(start.title) << "\n"
+            << quorlin::testing::readBytes(folder / "stderr");
+    }
+    ::kill(child, SIGTERM);
+    EXPECT_TRUE(quorlin::testing::waitWithin(child, nullptr));
 }
 
 } // namespace

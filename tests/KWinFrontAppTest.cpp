@@ -30,9 +30,11 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QThread>
 
+#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/linux/ShellReportWorkspace.hpp"
@@ -99,6 +101,8 @@ public:
     {
         for (const pid_t client : clients_)
             end(client);
+        if (bus_ && reports_)
+            bus_->unregisterObject(QStringLiteral("/Report"));
         if (bus_) {
             bus_.reset();
             QDBusConnection::disconnectFromBus(busName_);
@@ -126,6 +130,39 @@ public:
         return reply.isValid() ? std::optional(reply.value()) : std::nullopt;
     }
 
+    // Runs a script of the test's own in KWin once and gives what it
+    // reported: the script's `report(text)` hands its text back over KWin's
+    // bus. None when the script does not report.
+    std::optional<std::string> runScript(const std::string& body)
+    {
+        static int runs = 0;
+        const std::string plugin = "quorlin-test-" + std::to_string(++runs);
+        const fs::path file = folder_ / (plugin + ".js");
+        quorlin::testing::writeBytes(file,
+            "function report(text) { callDBus('" + std::string(reportService) + "', '/Report', '" + reportService
+                + "', 'Report', '" + plugin
+                + "', String(text)); }\n"
+                  "function windows() { return workspace.windowList ? workspace.windowList() : "
+                  "workspace.clientList(); }\n"
+                + body + "\n");
+        if (!reports_) {
+            reports_ = std::make_unique<ScriptReports>();
+            bus_->registerVirtualObject(QStringLiteral("/Report"), reports_.get());
+            bus_->registerService(QString::fromStdString(reportService));
+        }
+        const auto scripting = [this](const char* method, const QVariantList& arguments) {
+            QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"),
+                QStringLiteral("/Scripting"), QStringLiteral("org.kde.kwin.Scripting"), QString::fromUtf8(method));
+            call.setArguments(arguments);
+            return bus_->call(call, QDBus::Block, 30000);
+        };
+        scripting("loadScript", { QString::fromStdString(file.string()), QString::fromStdString(plugin) });
+        scripting("start", {});
+        const bool reported = waitFor([&] { return reports_->reports.count(plugin) > 0; });
+        scripting("unloadScript", { QString::fromStdString(plugin) });
+        return reported ? std::optional(reports_->reports[plugin]) : std::nullopt;
+    }
+
     // Opens a window of that app id; KWin brings it to the front.
     pid_t open(const std::string& appID)
     {
@@ -148,11 +185,28 @@ private:
         quorlin::testing::waitWithin(pid, nullptr);
     }
 
+    // Where the test's scripts report, on KWin's bus.
+    static constexpr const char* reportService = "com.example.QuorlinTest.Scripts";
+    class ScriptReports final : public QDBusVirtualObject {
+    public:
+        std::map<std::string, std::string> reports;
+        bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+        {
+            if (message.member() == QLatin1String("Report") && message.arguments().size() == 2)
+                reports[message.arguments().at(0).toString().toStdString()]
+                    = message.arguments().at(1).toString().toStdString();
+            connection.send(message.createReply());
+            return true;
+        }
+        QString introspect(const QString&) const override { return {}; }
+    };
+
     fs::path folder_;
     pid_t wrapper_ = -1;
     QString busName_;
     std::optional<QDBusConnection> bus_;
     std::vector<pid_t> clients_;
+    std::unique_ptr<ScriptReports> reports_;
 };
 
 class KWinFrontAppTest : public ::testing::Test {
@@ -274,6 +328,83 @@ TEST_F(KWinFrontAppTest, TheProgramLoadsItsScriptAndNamesItsSource)
     int status = 0;
     EXPECT_TRUE(quorlin::testing::waitWithin(child, &status));
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+}
+
+// The settings window of the running program, natively on KWin's Wayland,
+// minimised by KWin (as its title bar's button does): the next start brings
+// it back, un-minimised, with the launcher's activation token and without
+// one; the next `--probe` brings the touch check the same way.
+TEST_F(KWinFrontAppTest, ASecondStartBringsTheMinimisedWindowBack)
+{
+    const fs::path folder = kwin_->folder() / "program";
+    fs::create_directories(folder / "home" / "config" / "Quorlin");
+    fs::create_directories(folder / "runtime");
+    fs::permissions(folder / "runtime", fs::perms::owner_all);
+    quorlin::testing::writeBytes(
+        folder / "home" / "config" / "Quorlin" / "settings.json", R"({"version": 2, "onboardingDone": true})");
+    const std::vector<std::pair<std::string, std::string>> session { { "QT_QPA_PLATFORM", "wayland" },
+        { "XDG_SESSION_TYPE", "wayland" }, { "WAYLAND_DISPLAY", kwin_->display() }, { "XDG_CURRENT_DESKTOP", "KDE" },
+        { "DISPLAY", "" }, { "DBUS_SESSION_BUS_ADDRESS", kwin_->busAddress().toStdString() } };
+    const pid_t child = quorlin::testing::startProgram(folder / "stderr", folder / "home", folder / "runtime", session);
+    const std::string app(quorlin::QuorlinInfo::appID);
+    // Each of the program's windows with that caption: "minimised" or "shown".
+    const auto states = [&](const std::string& caption) {
+        return kwin_
+            ->runScript("var found = []; var list = windows();\n"
+                        "for (var i = 0; i < list.length; ++i)\n"
+                        "    if (String(list[i].desktopFileName) == '"
+                + app + "' && String(list[i].caption) == '" + caption
+                + "')\n"
+                  "        found.push(list[i].minimized ? 'minimised' : 'shown');\n"
+                  "report(found.join(' '));")
+            .value_or("no answer");
+    };
+    const auto minimise = [&](const std::string& caption) {
+        kwin_->runScript("var list = windows(); for (var i = 0; i < list.length; ++i)\n"
+                         "    if (String(list[i].desktopFileName) == '"
+            + app + "' && String(list[i].caption) == '" + caption
+            + "') list[i].minimized = true;\n"
+              "report('done');");
+    };
+    const std::string settings = "Quorlin";
+    const std::string touchCheck = "Touch Check \u2014 Quorlin";
+    ASSERT_TRUE(waitFor([&] { return ::waitpid(child, nullptr, WNOHANG) != 0 || states(settings) == "shown"; }))
+        << "the settings window did not open at start: " << states(settings) << "\n"
+        << quorlin::testing::readBytes(folder / "stderr") << kwin_->log();
+
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string caption;
+        std::string token;
+    } starts[] = {
+        { "the settings window, from a terminal", {}, settings, "" },
+        { "the settings window, from a launcher", {}, settings, "kwin-launch-token" },
+        { "the touch check, first opened", { "--probe" }, touchCheck, "" },
+        { "the touch check, from a launcher", { "--probe" }, touchCheck, "kwin-launch-token" },
+    };
+    int count = 0;
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.name);
+        if (states(start.caption) == "shown") {
+            minimise(start.caption);
+            ASSERT_TRUE(waitFor([&] { return states(start.caption) == "minimised"; })) << states(start.caption);
+        }
+        std::vector<std::pair<std::string, std::string>> environment = session;
+        if (!start.token.empty())
+            environment.emplace_back("XDG_ACTIVATION_TOKEN", start.token);
+        const fs::path errors = folder / ("stderr-again-" + std::to_string(++count));
+        const pid_t again
+            = quorlin::testing::startProgram(errors, folder / "home", folder / "runtime", environment, start.arguments);
+        int status = 0;
+        ASSERT_TRUE(quorlin::testing::waitWithin(again, &status));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << quorlin::testing::readBytes(errors);
+        EXPECT_TRUE(waitFor([&] { return states(start.caption) == "shown"; }))
+            << "KWin has the window as: " << states(start.caption) << "\n"
+            << quorlin::testing::readBytes(folder / "stderr");
+    }
+    ::kill(child, SIGTERM);
+    EXPECT_TRUE(quorlin::testing::waitWithin(child, nullptr));
 }
 
 } // namespace

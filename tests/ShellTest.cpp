@@ -2,6 +2,11 @@
 // desktop's own library reads and starts it, and the one-instance socket.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
 #include <sys/wait.h>
 
 #include <gio/gdesktopappinfo.h>
@@ -12,6 +17,7 @@
 
 #include "quorlin/platform/linux/AutostartEntry.hpp"
 #include "quorlin/platform/linux/SingleInstance.hpp"
+#include "tests/CompositorSupport.hpp"
 #include "tests/GuiSupport.hpp"
 #include "tests/Support.hpp"
 
@@ -144,6 +150,34 @@ TEST_F(LoginItemTest, HiddenEntryIsNotEnabled)
     EXPECT_EQ(AutostartEntry::status(autostart()), LoginItem::Status::enabled);
 }
 
+// Desktops that open nothing from the autostart folder get the line their
+// own configuration needs; the others none.
+TEST(OwnStartup, TheLineFollowsTheDesktopAndTheProgramsPath)
+{
+    using Own = LoginItem::OwnStartup;
+    const struct {
+        const char* desktop;
+        const char* program;
+        std::optional<Own> expected;
+    } cases[] = {
+        { "sway", "quorlin", Own { "Sway", "exec quorlin", "~/.config/sway/config" } },
+        { "sway:wlroots", "/opt/Quorlin build/quorlin",
+            Own { "Sway", "exec '/opt/Quorlin build/quorlin'", "~/.config/sway/config" } },
+        { "Hyprland", "/usr/bin/quorlin",
+            Own { "Hyprland", "exec-once = /usr/bin/quorlin", "~/.config/hypr/hyprland.conf" } },
+        { "river", "quorlin", Own { "river", "riverctl spawn quorlin", "~/.config/river/init" } },
+        { "labwc:wlroots", "quorlin", Own { "labwc", "quorlin &", "~/.config/labwc/autostart" } },
+        { "GNOME", "quorlin", std::nullopt },
+        { "KDE", "quorlin", std::nullopt },
+        { "ubuntu:GNOME", "quorlin", std::nullopt },
+        { "", "quorlin", std::nullopt },
+        { "swayfx", "quorlin", std::nullopt },
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(AutostartEntry::ownStartup(row.desktop, row.program), row.expected)
+            << "XDG_CURRENT_DESKTOP=" << row.desktop << ", program " << row.program;
+}
+
 TEST_F(LoginItemTest, EntryOfTheEarlierIdCountsUntilTheSwitchIsUsed)
 {
     EXPECT_EQ(AutostartEntry::earlierEntryPath(autostart()).filename(), "quorlin.desktop");
@@ -217,6 +251,45 @@ TEST_F(SingleInstanceTest, SecondStartAsksTheFirstToReopen)
     EXPECT_FALSE(second.claim());
     loop.exec();
     EXPECT_TRUE(reopened);
+}
+
+// A later start's activation token reaches the running one with its
+// request, whichever way it asks; one that would not fit the line is left
+// out and the request still arrives.
+TEST_F(SingleInstanceTest, TheLaterStartsActivationTokenComesWithItsRequest)
+{
+    ASSERT_TRUE(ensureGuiApplication());
+    const QString path = QString::fromStdString(at("socket"));
+    SingleInstance first(path);
+    ASSERT_TRUE(first.claim());
+    std::vector<std::pair<std::string, std::string>> heard;
+    QObject::connect(&first, &SingleInstance::reopenRequested,
+        [&](const QString& token) { heard.emplace_back("reopen", token.toStdString()); });
+    QObject::connect(&first, &SingleInstance::probeRequested,
+        [&](const QString& token) { heard.emplace_back("probe", token.toStdString()); });
+    const std::string mutters = "gnome-shell/Quorlin Settings/2345-0-host_TIME81234";
+    const struct {
+        SingleInstance::Request request;
+        std::string token;
+        std::pair<std::string, std::string> expected;
+    } cases[] = {
+        { SingleInstance::Request::reopen, "", { "reopen", "" } },
+        { SingleInstance::Request::reopen, "kwin-12", { "reopen", "kwin-12" } },
+        { SingleInstance::Request::probe, mutters, { "probe", mutters } },
+        { SingleInstance::Request::reopen, "two\nlines", { "reopen", "" } },
+        { SingleInstance::Request::probe, std::string(4000, 't'), { "probe", "" } },
+    };
+    for (const auto& row : cases) {
+        heard.clear();
+        // askRunning waits for the answer, which needs this loop: it asks from a thread of its own.
+        std::thread asking([&] {
+            EXPECT_EQ(SingleInstance::askRunning(row.request, path, row.token), SingleInstance::Answer::answered);
+        });
+        EXPECT_TRUE(waitFor([&] { return !heard.empty(); })) << "no request for the token " << row.token;
+        asking.join();
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard.front(), row.expected) << "token " << row.token;
+    }
 }
 
 TEST_F(SingleInstanceTest, StaleSocketIsTakenOver)

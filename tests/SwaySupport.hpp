@@ -54,6 +54,11 @@ public:
         // "normal" where Sway draws the frame, "csd" where the client does,
         // "none" before Sway has given it one.
         std::string frame;
+        // Shown on a workspace the user sees; not in the scratchpad.
+        bool visible = false;
+        // The width the client gave the window itself, whatever tile Sway
+        // fits it into.
+        int naturalWidth = 0;
     };
 
     explicit Sway(Options options = {})
@@ -135,7 +140,8 @@ public:
         std::function<void(const QJsonObject&)> visit = [&](const QJsonObject& node) {
             if (node.value("pid").toInteger() == client)
                 windows.push_back({ node.value("app_id").toString().toStdString(),
-                    node.value("name").toString().toStdString(), node.value("border").toString().toStdString() });
+                    node.value("name").toString().toStdString(), node.value("border").toString().toStdString(),
+                    node.value("visible").toBool(), node.value("geometry").toObject().value("width").toInt() });
             for (const char* children : { "nodes", "floating_nodes" })
                 for (const QJsonValue& child : node.value(children).toArray())
                     visit(child.toObject());

@@ -9,10 +9,12 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QColor>
@@ -20,12 +22,14 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QImage>
 #include <QStringList>
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "quorlin/views/common/LookAudit.hpp"
+#include "quorlin/views/settings/window/SettingsWindow.hpp"
 #include "tests/CompositorSupport.hpp"
 #include "tests/GuiSupport.hpp"
 #include "tests/SwaySupport.hpp"
@@ -297,6 +301,139 @@ TEST_F(SwayTrayTest, WithoutSwaybarTheSettingsWindowStandsInUntilTheUserQuits)
     const int status = user.wait(child);
     ASSERT_TRUE(WIFEXITED(status)) << "the program did not end by quitting";
     EXPECT_EQ(WEXITSTATUS(status), 0) << user.errors();
+}
+
+// Sway has no minimised state: the scratchpad is where a window goes out of
+// sight. Put away there, the settings window comes back on the next start,
+// with the launcher's activation token and without one, and so does the
+// touch check on the next `--probe`. The program's standard error carries its
+// own lines, none of Qt's Wayland chatter, though its windows are unmapped
+// and mapped again under the keyboard's focus.
+TEST_F(SwayTrayTest, ASecondStartBringsTheWindowBackFromTheScratchpad)
+{
+    SwayUser user(*withoutBar_, true);
+    const pid_t child = user.start();
+    const auto shown = [&](const std::string& title) {
+        return std::ranges::any_of(withoutBar_->windowsOf(child), [&](const Sway::Window& window) {
+            return window.appID == appID && window.title == title && window.visible;
+        });
+    };
+    ASSERT_TRUE(waitFor([&] { return !user.running(child) || shown(settingsTitle); }) && user.running(child))
+        << "without a tray the settings window does not open at start\n"
+        << user.errors();
+
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string title;
+        std::string titleRule;
+        std::string token;
+    } starts[] = {
+        { "the settings window, from a terminal", {}, settingsTitle, "^Quorlin$", "" },
+        { "the settings window, from a launcher", {}, settingsTitle, "^Quorlin$", "sway-launch-token-1" },
+        { "the touch check, first opened", { "--probe" }, touchCheckTitle, "^Touch Check", "sway-launch-token-2" },
+        { "the touch check, from a terminal", { "--probe" }, touchCheckTitle, "^Touch Check", "" },
+    };
+    int count = 0;
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.name);
+        if (shown(start.title)) {
+            ASSERT_TRUE(withoutBar_->command(
+                "[pid=" + std::to_string(child) + " title=\"" + start.titleRule + "\"] move scratchpad"));
+            ASSERT_TRUE(waitFor([&] { return !shown(start.title); })) << "the window did not go to the scratchpad";
+        }
+        const std::string err = "stderr-again-" + std::to_string(++count);
+        std::vector<std::pair<std::string, std::string>> environment;
+        if (!start.token.empty())
+            environment.emplace_back("XDG_ACTIVATION_TOKEN", start.token);
+        const int status = user.wait(user.start(err, start.arguments, environment));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << user.errors(err);
+        EXPECT_TRUE(waitFor([&] { return !user.running(child) || shown(start.title); }) && user.running(child))
+            << "the window stayed out of sight\n"
+            << user.errors();
+    }
+    EXPECT_EQ(user.errors().find("qt.qpa.wayland"), std::string::npos) << user.errors();
+}
+
+// swaybar draws no exported menus: for a left click it calls the item's
+// Activate, for a right one its ContextMenu. Neither puts the menu up as a
+// window of its own (a menu without a surface of the program's to pop up
+// from would be a tiled toplevel); both bring the settings window. The item
+// still exports its menu, for the panels that draw it (KDE's, GNOME's
+// AppIndicator, Sway's own from 1.10).
+TEST_F(SwayTrayTest, ClicksOnTheIconInSwaybarOpenTheSettingsWindowAndNoMenuWindow)
+{
+    QDBusConnection bus
+        = QDBusConnection::connectToBus(QString::fromStdString(withBar_->busAddress()), QStringLiteral("swaybar"));
+    ASSERT_TRUE(bus.isConnected()) << bus.lastError().message().toStdString();
+    SwayUser user(*withBar_, true);
+    const pid_t child = user.start();
+    std::optional<TrayItem> item;
+    ASSERT_TRUE(waitFor([&] { return !user.running(child) || (item = registeredItemOf(bus, child)).has_value(); })
+        && item.has_value())
+        << user.errors();
+
+    // The settings window is told from a menu put up as a window by the width
+    // it gives itself: a menu is a few hundred pixels wide.
+    const auto settingsWindows = [&] {
+        int found = 0;
+        for (const Sway::Window& window : withBar_->windowsOf(child))
+            found += window.title == settingsTitle && window.naturalWidth >= quorlin::SettingsWindow::smallestWidth
+                    && window.visible
+                ? 1
+                : 0;
+        return found;
+    };
+    for (const char* method : { "Activate", "ContextMenu", "Activate" }) {
+        SCOPED_TRACE(method);
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            item->service, item->path, QStringLiteral("org.kde.StatusNotifierItem"), QString::fromUtf8(method));
+        call << 20 << 10;
+        // The reply comes once the program has handled the click.
+        const QDBusMessage reply = bus.call(call);
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_TRUE(waitFor([&] { return !user.running(child) || settingsWindows() == 1; }))
+            << "the settings window does not show\n"
+            << user.errors();
+    }
+    const std::vector<Sway::Window> windows = withBar_->windowsOf(child);
+    std::string others;
+    for (const Sway::Window& window : windows)
+        others += " \"" + window.title + "\" " + std::to_string(window.naturalWidth) + " wide;";
+    EXPECT_EQ(windows.size(), 1u) << "windows:" << others;
+
+    // The menu as a panel reads it: the item's Menu object, over dbusmenu.
+    const QDBusMessage menuPath = propertyOf(
+        bus, item->service, item->path, QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Menu"));
+    ASSERT_EQ(menuPath.type(), QDBusMessage::ReplyMessage) << menuPath.errorMessage().toStdString();
+    const QString path = menuPath.arguments().front().value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
+    QDBusMessage layoutCall = QDBusMessage::createMethodCall(
+        item->service, path, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"));
+    layoutCall << 0 << -1 << QStringList { QStringLiteral("label") };
+    const QDBusMessage layout = bus.call(layoutCall);
+    ASSERT_EQ(layout.type(), QDBusMessage::ReplyMessage) << layout.errorMessage().toStdString();
+    ASSERT_EQ(layout.arguments().size(), 2);
+    std::vector<QString> labels;
+    std::function<void(const QDBusArgument&)> walk = [&](const QDBusArgument& node) {
+        int id = 0;
+        QVariantMap properties;
+        node.beginStructure();
+        node >> id >> properties;
+        if (!properties.value(QStringLiteral("label")).toString().isEmpty())
+            labels.push_back(properties.value(QStringLiteral("label")).toString());
+        node.beginArray();
+        while (!node.atEnd()) {
+            QDBusVariant child;
+            node >> child;
+            walk(child.variant().value<QDBusArgument>());
+        }
+        node.endArray();
+        node.endStructure();
+    };
+    walk(layout.arguments().at(1).value<QDBusArgument>());
+    // The status line, pause, try mode, settings, open at login, touch
+    // check, updates, contact with its three, quit.
+    EXPECT_GE(labels.size(), 10u) << "the exported menu holds " << labels.size() << " labelled items";
 }
 
 } // namespace

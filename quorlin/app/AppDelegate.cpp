@@ -31,6 +31,7 @@
 #include "quorlin/platform/Updates.hpp"
 #include "quorlin/platform/linux/AutostartEntry.hpp"
 #include "quorlin/platform/linux/RegularFile.hpp"
+#include "quorlin/platform/linux/WindowActivation.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/common/WindowDragArea.hpp"
@@ -323,18 +324,17 @@ WindowHost* AppDelegate::makeWindow(ShellWindow kind, QWidget* content)
     return window;
 }
 
-void AppDelegate::show(WindowHost* window)
+void AppDelegate::show(WindowHost* window, const std::string& activationToken)
 {
-    // A minimised window comes back as it was left; show() alone would
-    // leave it in the taskbar.
-    if (window->isMinimized())
-        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    WindowActivation::bringForward(*window, activationToken);
 }
 
 void AppDelegate::openSettingsWindow()
+{
+    openSettingsWindow({});
+}
+
+void AppDelegate::openSettingsWindow(const std::string& activationToken)
 {
     if (!settingsWindow_) {
         buildWindowCommands();
@@ -351,11 +351,16 @@ void AppDelegate::openSettingsWindow()
             window->deleteLater();
         });
     }
-    show(settingsWindow_);
+    show(settingsWindow_, activationToken);
     noteAccessTroubleSeen();
 }
 
 void AppDelegate::openProbeWindow()
+{
+    openProbeWindow({});
+}
+
+void AppDelegate::openProbeWindow(const std::string& activationToken)
 {
     if (!probeWindow_) {
         buildWindowCommands();
@@ -368,7 +373,7 @@ void AppDelegate::openProbeWindow()
         });
     }
     engine_.setProbeActive(true);
-    show(probeWindow_);
+    show(probeWindow_, activationToken);
 }
 
 void AppDelegate::openOnboardingWindow()
@@ -390,7 +395,7 @@ void AppDelegate::openOnboardingWindow()
             keepReachable(window);
         });
     }
-    show(onboardingWindow_);
+    show(onboardingWindow_, {});
 }
 
 void AppDelegate::finishOnboarding(bool openSettings)
@@ -443,6 +448,11 @@ void AppDelegate::keepReachable(const WindowHost* closing)
 void AppDelegate::reopen()
 {
     openSettingsWindow();
+}
+
+void AppDelegate::reopen(const std::string& activationToken)
+{
+    openSettingsWindow(activationToken);
 }
 
 void AppDelegate::quit()

@@ -151,10 +151,14 @@ public:
 
     void openSettingsWindow();
     void openProbeWindow();
+    // Brought forward with the activation token a later start passed on.
+    void openSettingsWindow(const std::string& activationToken);
+    void openProbeWindow(const std::string& activationToken);
     void openOnboardingWindow();
     void finishOnboarding(bool openSettings);
     // Another start of the program asked for it.
     void reopen();
+    void reopen(const std::string& activationToken);
     // Ends the program: every window closes, the one that stands in for a
     // missing tray too.
     void quit();
@@ -177,7 +181,7 @@ public:
 
 private:
     WindowHost* makeWindow(ShellWindow window, QWidget* content);
-    void show(WindowHost* window);
+    void show(WindowHost* window, const std::string& activationToken);
     void buildWindowCommands();
     void watchLanguage();
     std::string autostartFolder() const;

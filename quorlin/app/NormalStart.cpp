@@ -10,6 +10,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QUrl>
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
@@ -50,6 +51,7 @@
 #include "quorlin/platform/linux/UinputAccess.hpp"
 #include "quorlin/platform/linux/UpdateFeed.hpp"
 #include "quorlin/platform/linux/WaylandFrames.hpp"
+#include "quorlin/platform/linux/WindowActivation.hpp"
 #include "quorlin/platform/linux/X11FrontWindow.hpp"
 #include "quorlin/platform/linux/X11PanelWindows.hpp"
 #include "quorlin/text/Localization.hpp"
@@ -119,12 +121,12 @@ int notAnswering()
 // The lock's holder is asked through its socket. What keeps any socket from
 // being made there (a folder in its place, no room left) is said at once: no
 // wait would bring the socket back.
-int askHolder(SingleInstance::Request request)
+int askHolder(SingleInstance::Request request, const std::string& token)
 {
     const QString path = SingleInstance::defaultSocketPath();
     std::string blocked = SingleInstance::socketBlocked(path);
     if (blocked.empty()) {
-        if (SingleInstance::askRunningPatiently(request) == SingleInstance::Answer::answered)
+        if (SingleInstance::askRunningPatiently(request, path, token) == SingleInstance::Answer::answered)
             return 0;
         blocked = SingleInstance::socketBlocked(path);
         if (blocked.empty())
@@ -136,6 +138,17 @@ int askHolder(SingleInstance::Request request)
 }
 
 } // namespace
+
+void quietenQt()
+{
+    // Qt's Wayland client warns of protocol events it did not expect (a
+    // keyboard leaving a surface it has just unmapped, a surface entering an
+    // output it has not met yet) and goes on as it should: the lines only
+    // fill the user's terminal and journal. Its other categories and its
+    // criticals still show, and rules the user sets in QT_LOGGING_RULES are
+    // read after these, so they win.
+    QLoggingCategory::setFilterRules(QString::fromUtf8(quietQtRules));
+}
 
 std::vector<std::string> accessLines(const TouchSource& source)
 {
@@ -212,7 +225,10 @@ int runNormalStart(int argc, char** argv)
 
     // A second start opens the running program's settings window (or its
     // touch check) and ends, before it opens a device or the desktop.
-    switch (SingleInstance::askRunning(request)) {
+    // The launcher's activation token goes with the request: without it a
+    // Wayland compositor lets no program bring its window forward.
+    const std::string token = WindowActivation::launcherToken();
+    switch (SingleInstance::askRunning(request, SingleInstance::defaultSocketPath(), token)) {
     case SingleInstance::Answer::answered:
         return 0;
     case SingleInstance::Answer::silent:
@@ -234,7 +250,7 @@ int runNormalStart(int argc, char** argv)
     case SingleInstance::Lock::taken:
         break;
     case SingleInstance::Lock::held:
-        return askHolder(request);
+        return askHolder(request, token);
     case SingleInstance::Lock::impossible:
         say(instance.trouble());
         return 1;
@@ -258,6 +274,7 @@ int runNormalStart(int argc, char** argv)
     if (display.platform)
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*display.platform));
     WaylandFrames::leaveToCompositor(std::string(QuorlinInfo::appID));
+    quietenQt();
     QApplication application(argc, argv);
     WaylandFrames::forgetOnceRead();
     if (display.platform)
@@ -271,10 +288,11 @@ int runNormalStart(int argc, char** argv)
     AppStyle::install();
 
     // An older version's instance, which takes no lock, may still answer.
-    if (!instance.claim(request))
+    if (!instance.claim(request, token))
         return 0;
     if (!instance.isListening())
         say(instance.trouble());
+    WindowActivation::keepLaunchToken();
 
     QtScheduler scheduler;
     const UptimeClock uptime;
@@ -357,8 +375,10 @@ int runNormalStart(int argc, char** argv)
     hooks.trayMissing = [] { say(noTrayLine(desktopIsGnome())); };
     AppDelegate delegate(shellEngine, UpdateFeed::programUpdates(), probe, std::move(hooks));
     *shellHandle = delegate.guard();
-    QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
-    QObject::connect(&instance, &SingleInstance::probeRequested, &delegate, &AppDelegate::openProbeWindow);
+    QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate,
+        [&delegate](const QString& token) { delegate.reopen(token.toStdString()); });
+    QObject::connect(&instance, &SingleInstance::probeRequested, &delegate,
+        [&delegate](const QString& token) { delegate.openProbeWindow(token.toStdString()); });
 
     // The troubles named at start are not named again until they change.
     const auto statusLines = [running] {

@@ -21,6 +21,12 @@ class TouchSource;
 
 int runNormalStart(int argc, char** argv);
 
+// The logging rules that keep Qt's harmless chatter off standard error,
+// which carries the program's own lines.
+inline constexpr const char* quietQtRules = "qt.qpa.wayland.warning=false";
+// Puts them in force, under any the user set in QT_LOGGING_RULES.
+void quietenQt();
+
 // What the program cannot use on the touchpads and for sending keys, one
 // line each for standard error: the banners' words (the status line's, then
 // the remedy that fits the trouble).

@@ -33,6 +33,7 @@ PageServices programPageServices(Engine& engine, DesktopServices desktop, std::f
     if (engine.system().settingsApp())
         general.openAccessibilitySettings = [&engine] { engine.system().openSettings(); };
     general.loginStatus = [] { return AutostartEntry::status(); };
+    general.ownStartup = [] { return AutostartEntry::ownStartup(); };
     general.setLogin = [](bool on) { AutostartEntry::set(on, AutostartEntry::programPath()); };
     general.updates = &UpdateFeed::programUpdates();
     general.activateApplication = [] {

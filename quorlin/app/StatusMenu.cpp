@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPalette>
 #include <QSystemTrayIcon>
@@ -66,11 +67,19 @@ std::string statusToolTip(const ShellEngine& engine)
     return tip;
 }
 
+TrayClick trayClick(QSystemTrayIcon::ActivationReason reason, bool menuPopsUp)
+{
+    if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::Context)
+        return TrayClick::nothing;
+    return menuPopsUp ? TrayClick::openMenu : TrayClick::openSettings;
+}
+
 StatusMenu::StatusMenu(ShellEngine& engine, AppUpdates& updates, Commands commands, QObject* parent)
     : QObject(parent)
     , engine_(engine)
     , updates_(updates)
     , commands_(std::move(commands))
+    , menuPopsUp_(!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
     , menu_(std::make_unique<QMenu>())
     , contactMenu_(std::make_unique<QMenu>())
 {
@@ -149,12 +158,20 @@ bool StatusMenu::buildStatusItem()
 
 void StatusMenu::trayActivated(QSystemTrayIcon::ActivationReason reason)
 {
-    // A left click opens the menu too: the tray offers nothing else. A
-    // panel that draws no menu of its own (swaybar) asks for it with a
-    // context-menu activation; where the tray has shown the menu already,
-    // it stays as it is.
-    if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context) && !menu_->isVisible())
-        menu_->popup(QCursor::pos());
+    switch (trayClick(reason, menuPopsUp_)) {
+    case TrayClick::openMenu:
+        // A left click opens the menu too: the tray offers nothing else.
+        // Where the tray has shown the menu already, it stays as it is.
+        if (!menu_->isVisible())
+            menu_->popup(QCursor::pos());
+        break;
+    case TrayClick::openSettings:
+        if (commands_.openSettings)
+            commands_.openSettings();
+        break;
+    case TrayClick::nothing:
+        break;
+    }
 }
 
 bool StatusMenu::attention() const

@@ -34,6 +34,17 @@ std::vector<std::string> statusMenuLines(const ShellEngine& engine);
 // line of its own.
 std::string statusToolTip(const ShellEngine& engine);
 
+// What a click on the tray icon, or a panel's request for the menu, does.
+// Where the program's menu can pop up by itself (X11), a left click opens it
+// and so does the request. On Wayland a menu needs a surface of the program's
+// own to pop up from, and the click was on the panel's: there the panel draws
+// the menu the icon exports (KDE's, GNOME's AppIndicator), and what reaches
+// the program (a left click; the request from a panel that draws no menus,
+// swaybar) opens the settings window, which holds every command of the menu,
+// rather than the menu as a window of its own.
+enum class TrayClick { openMenu, openSettings, nothing };
+TrayClick trayClick(QSystemTrayIcon::ActivationReason reason, bool menuPopsUp);
+
 class StatusMenu final : public QObject {
     Q_OBJECT
 
@@ -83,6 +94,7 @@ private:
     ShellEngine& engine_;
     AppUpdates& updates_;
     Commands commands_;
+    bool menuPopsUp_;
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QMenu> contactMenu_;
     std::unique_ptr<QSystemTrayIcon> tray_;

@@ -617,6 +617,7 @@ namespace quorlin {
     KEY(generalAutoCheck) \
     KEY(generalAutoCheckDetail) \
     KEY(generalUpdatesOff) \
+    KEY(generalLoginOwnStartup) \
     KEY(generalUpdateApp) \
     KEY(generalApplication) \
     KEY(generalAdvanced) \

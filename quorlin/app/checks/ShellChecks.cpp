@@ -5,12 +5,14 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QColor>
 #include <QIcon>
 #include <QImage>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -22,6 +24,7 @@
 #include "QuorlinCore/Foundation/Unicode.hpp"
 #include "quorlin/app/AppDelegate.hpp"
 #include "quorlin/app/ContactAuthor.hpp"
+#include "quorlin/app/NormalStart.hpp"
 #include "quorlin/app/ShellEngine.hpp"
 #include "quorlin/app/StatusMenu.hpp"
 #include "quorlin/engine/Opener.hpp"
@@ -708,6 +711,27 @@ bool trayClicksOpenTheMenu()
     return true;
 }
 
+// Where the menu cannot pop up by itself (Wayland), neither click nor the
+// panel's request opens it as a window: they open the settings window.
+bool trayClicksWhereNoMenuPopsUp()
+{
+    const std::vector<std::tuple<QSystemTrayIcon::ActivationReason, bool, TrayClick>> cases {
+        { QSystemTrayIcon::Trigger, true, TrayClick::openMenu },
+        { QSystemTrayIcon::Context, true, TrayClick::openMenu },
+        { QSystemTrayIcon::Trigger, false, TrayClick::openSettings },
+        { QSystemTrayIcon::Context, false, TrayClick::openSettings },
+        { QSystemTrayIcon::DoubleClick, false, TrayClick::nothing },
+        { QSystemTrayIcon::MiddleClick, false, TrayClick::nothing },
+        { QSystemTrayIcon::Unknown, true, TrayClick::nothing },
+    };
+    for (const auto& [reason, popsUp, expected] : cases)
+        if (!expect(trayClick(reason, popsUp) == expected,
+                "activation " + std::to_string(int(reason)) + (popsUp ? " where menus pop up" : " on Wayland")
+                    + " does the wrong thing"))
+            return false;
+    return true;
+}
+
 bool menuFollowsState()
 {
     FlagEngine engine;
@@ -778,6 +802,20 @@ bool statusLineLooksInformational()
     return passed;
 }
 
+// Qt's Wayland client's warnings stay off standard error; its criticals,
+// its other categories' warnings and the program's own lines do not.
+bool qtWaylandWarningsQuiet()
+{
+    quietenQt();
+    const QLoggingCategory wayland("qt.qpa.wayland");
+    const QLoggingCategory xcb("qt.qpa.xcb");
+    const QLoggingCategory plain("default");
+    const bool quiet = !wayland.isWarningEnabled() && wayland.isCriticalEnabled() && xcb.isWarningEnabled()
+        && plain.isWarningEnabled();
+    QLoggingCategory::setFilterRules(QString());
+    return expect(quiet, "qt.qpa.wayland warns, or more than its warnings went quiet");
+}
+
 } // namespace
 
 CheckResults run()
@@ -788,6 +826,8 @@ CheckResults run()
     checks.add(prefix + "メニューは開くたびに状態を映す", menuFollowsState);
     checks.add(
         prefix + "トレイの左クリックとパネルのメニュー要求（右クリック）でメニューが開く", trayClicksOpenTheMenu);
+    checks.add(prefix + "Wayland ではトレイのクリックとメニュー要求で設定の窓が開き、メニューの窓は出ない",
+        trayClicksWhereNoMenuPopsUp);
     checks.add(prefix + "メニューの状態の行は押せるものに見えず、どの見た目でも読める", statusLineLooksInformational);
     checks.add(prefix + "アイコンの画素（0.4 の薄さ、右下にオレンジ、左下に青）", iconPixels);
     checks.add(prefix + "トレイの記号は頼んだ一色で、どの大きさでも描かれる", symbolOneColour);
@@ -795,6 +835,7 @@ CheckResults run()
     checks.add(prefix + "新しいことの日付", whatsNewDates);
     checks.add(prefix + "アップデートの知らせへの答え", remindersTable);
     checks.add(prefix + "アップデートは一度だけ始まり、onChange は変わったときだけ", startingAndChanges);
+    checks.add(prefix + "Qt の Wayland の警告だけが標準エラーに出ない", qtWaylandWarningsQuiet);
     return checks.take();
 }
 

@@ -161,6 +161,68 @@ void set(bool enabled, const fs::path& program, const fs::path& folder)
     removeEntry(earlierEntryPath(folder));
 }
 
+namespace {
+
+// Compositors that are started by hand or from a display manager without a
+// session manager: none of them reads the autostart folder, each has a place
+// of its own for what to start with it.
+struct OwnStarter {
+    std::string_view desktop; // as XDG_CURRENT_DESKTOP names it, in any case
+    std::string_view shown;
+    std::string_view before; // the line around the program
+    std::string_view after;
+    std::string_view file;
+};
+
+constexpr OwnStarter ownStarters[] = {
+    { "sway", "Sway", "exec ", "", "~/.config/sway/config" },
+    { "hyprland", "Hyprland", "exec-once = ", "", "~/.config/hypr/hyprland.conf" },
+    { "river", "river", "riverctl spawn ", "", "~/.config/river/init" },
+    { "labwc", "labwc", "", " &", "~/.config/labwc/autostart" },
+};
+
+bool sameWord(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && g_ascii_strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// The program as a shell reads it: these configurations hand the line to sh.
+std::string shellWord(const fs::path& program)
+{
+    const std::string text = program.string();
+    const bool plain = !text.empty()
+        && text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                  "0123456789/._+-")
+            == std::string::npos;
+    if (plain)
+        return text;
+    std::unique_ptr<gchar, decltype(&g_free)> quoted(g_shell_quote(text.c_str()), g_free);
+    return quoted.get();
+}
+
+} // namespace
+
+std::optional<LoginItem::OwnStartup> ownStartup(std::string_view currentDesktop, const fs::path& program)
+{
+    while (!currentDesktop.empty()) {
+        const std::size_t colon = currentDesktop.find(':');
+        const std::string_view name = currentDesktop.substr(0, colon);
+        currentDesktop = colon == std::string_view::npos ? std::string_view() : currentDesktop.substr(colon + 1);
+        for (const OwnStarter& starter : ownStarters)
+            if (sameWord(name, starter.desktop))
+                return LoginItem::OwnStartup { std::string(starter.shown),
+                    std::string(starter.before) + shellWord(program) + std::string(starter.after),
+                    std::string(starter.file) };
+    }
+    return std::nullopt;
+}
+
+std::optional<LoginItem::OwnStartup> ownStartup()
+{
+    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+    return ownStartup(desktop != nullptr ? desktop : "", programPath());
+}
+
 fs::path programPath()
 {
     return programPath(QCoreApplication::applicationFilePath().toStdString());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,14 @@ LoginItem::Status status(const std::filesystem::path& folder = autostartFolder()
 // Writes the entry (whole, atomically) or removes it, and removes the
 // earlier one either way. Throws LoginItem::Error.
 void set(bool enabled, const std::filesystem::path& program, const std::filesystem::path& folder = autostartFolder());
+
+// Where the desktop named in XDG_CURRENT_DESKTOP (`currentDesktop`, a
+// colon-separated list) opens nothing from the autostart folder, the line
+// that starts `program` from its own configuration; none where the desktop
+// runs the folder.
+std::optional<LoginItem::OwnStartup> ownStartup(std::string_view currentDesktop, const std::filesystem::path& program);
+// The same for this session and programPath().
+std::optional<LoginItem::OwnStartup> ownStartup();
 
 // The program users start: installed, the program of the installed desktop
 // entry's Exec line ("quorlin", found on the PATH as the menu finds it);

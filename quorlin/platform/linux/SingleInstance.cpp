@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include <QDir>
 #include <QEventLoop>
@@ -25,17 +27,18 @@
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/platform/linux/RegularFile.hpp"
+#include "quorlin/platform/linux/ReopenLine.hpp"
 
 namespace quorlin {
 
 namespace {
 
-const QByteArray reopenMessage = "reopen\n";
-const QByteArray probeMessage = "probe\n";
+constexpr std::string_view reopenWord = "reopen";
+constexpr std::string_view probeWord = "probe";
 
-const QByteArray& message(SingleInstance::Request request)
+QByteArray message(SingleInstance::Request request, const std::string& token)
 {
-    return request == SingleInstance::Request::probe ? probeMessage : reopenMessage;
+    return ReopenLine::make(request == SingleInstance::Request::probe ? probeWord : reopenWord, token);
 }
 // How long a start waits for a running instance that is busy; it bounds a
 // hang, it times nothing.
@@ -102,7 +105,7 @@ std::string SingleInstance::socketBlocked(const QString& socketPath)
     return {};
 }
 
-SingleInstance::Answer SingleInstance::askRunning(Request request, const QString& socketPath)
+SingleInstance::Answer SingleInstance::askRunning(Request request, const QString& socketPath, const std::string& token)
 {
     const QByteArray path = QFile::encodeName(socketPath);
     sockaddr_un address {};
@@ -115,7 +118,7 @@ SingleInstance::Answer SingleInstance::askRunning(Request request, const QString
         return Answer::none;
     Answer answer = Answer::none;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && peerIsThisUser(fd)) {
-        const QByteArray& line = message(request);
+        const QByteArray line = message(request, token);
         const char* bytes = line.constData();
         std::size_t left = std::size_t(line.size());
         while (left > 0) {
@@ -148,14 +151,15 @@ SingleInstance::Answer SingleInstance::askRunning(Request request, const QString
     return answer;
 }
 
-SingleInstance::Answer SingleInstance::askRunningPatiently(Request request, const QString& socketPath)
+SingleInstance::Answer SingleInstance::askRunningPatiently(
+    Request request, const QString& socketPath, const std::string& token)
 {
     // The instance makes its socket again as soon as it sees it gone; these
     // tries bound a wait for one that cannot, they time nothing.
     constexpr int triesApartMS = 100;
     Answer answer = Answer::none;
     for (int waited = 0; waited <= patienceMS; waited += triesApartMS) {
-        answer = askRunning(request, socketPath);
+        answer = askRunning(request, socketPath, token);
         if (answer != Answer::none)
             return answer;
         ::poll(nullptr, 0, triesApartMS);
@@ -333,7 +337,7 @@ void SingleInstance::release()
     socketNode_ = 0;
 }
 
-bool SingleInstance::claim(Request request)
+bool SingleInstance::claim(Request request, const std::string& token)
 {
     // Asked first: a listening server with socket options takes its path
     // over without a word, so listening would steal a live instance's path.
@@ -347,7 +351,7 @@ bool SingleInstance::claim(Request request)
                 other.abort();
                 return lock() == Lock::taken;
             }
-            other.write(message(request));
+            other.write(message(request, token));
             other.waitForBytesWritten(patienceMS);
             other.disconnectFromServer();
             return false;
@@ -358,7 +362,7 @@ bool SingleInstance::claim(Request request)
         break;
     case Lock::held:
         // The lock's holder runs, its socket about to be made again.
-        askRunningPatiently(request, path_);
+        askRunningPatiently(request, path_, token);
         return false;
     case Lock::impossible:
         return false;
@@ -403,7 +407,7 @@ void SingleInstance::accept()
         wait->start(lineWaitMS);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket, wait] {
             // Anything but the one short request is dropped.
-            if (socket->bytesAvailable() > 64) {
+            if (socket->bytesAvailable() > ReopenLine::longestLine) {
                 socket->abort();
                 socket->deleteLater();
                 return;
@@ -411,11 +415,11 @@ void SingleInstance::accept()
             if (!socket->canReadLine())
                 return;
             wait->stop();
-            const QByteArray line = socket->readLine();
-            if (line == reopenMessage)
-                emit reopenRequested();
-            else if (line == probeMessage)
-                emit probeRequested();
+            const std::optional<ReopenLine::Request> asked = ReopenLine::read(socket->readLine());
+            if (asked && asked->word == reopenWord)
+                emit reopenRequested(QString::fromStdString(asked->token));
+            else if (asked && asked->word == probeWord)
+                emit probeRequested(QString::fromStdString(asked->token));
             socket->disconnectFromServer();
         });
     }

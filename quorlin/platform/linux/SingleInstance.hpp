@@ -94,16 +94,19 @@ public:
     // crashed run's and is taken over; when no socket can be made, this start
     // runs without the reopen path (trouble() says why) and makes the socket
     // as soon as it can.
-    bool claim(Request request = Request::reopen);
+    // `token` is the activation token to show the window with, passed on.
+    bool claim(Request request = Request::reopen, const std::string& token = {});
 
     // Asks as askRunning does, again and again for a few seconds, for an
     // instance that holds the lock but whose socket is being made again.
-    static Answer askRunningPatiently(Request request, const QString& socketPath = defaultSocketPath());
+    static Answer askRunningPatiently(
+        Request request, const QString& socketPath = defaultSocketPath(), const std::string& token = {});
 
     // Asks the instance listening at the path, if there is one of this
     // user's, for the request, and waits (boundedly) until it took it. Needs
     // no application object, so a second start ends before it makes one.
-    static Answer askRunning(Request request, const QString& socketPath = defaultSocketPath());
+    static Answer askRunning(
+        Request request, const QString& socketPath = defaultSocketPath(), const std::string& token = {});
 
     // Whether this process listens for later starts.
     bool isListening() const;
@@ -117,8 +120,9 @@ public:
     static bool selfCheck();
 
 signals:
-    void reopenRequested();
-    void probeRequested();
+    // With the activation token the later start's launcher gave it, or empty.
+    void reopenRequested(const QString& token);
+    void probeRequested(const QString& token);
 
 private:
     bool listen();

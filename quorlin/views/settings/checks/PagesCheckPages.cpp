@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <QLabel>
+
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "QuorlinCore/Foundation/TextClasses.hpp"
 #include "quorlin/platform/Scheduler.hpp"
@@ -97,6 +99,25 @@ void generalCases(CheckList& list)
         model.toggleLogin(true);
         return expect(failedOff, "a failed registration does not show failed and off")
             && expect(!model.loginFailed() && model.loginOn(), "a later success does not clear the hint");
+    });
+    list.add("一般のページ: 自動起動を読まないデスクトップでは、ログインのスイッチがその設定に書く行を言う", [] {
+        PretendClock clock;
+        const LoginItem::OwnStartup sway { "Sway", "exec quorlin", "~/.config/sway/config" };
+        const auto shows = [&clock](std::optional<LoginItem::OwnStartup> own, const std::string& words) {
+            GeneralServices services;
+            services.ownStartup = [own] { return own; };
+            GeneralPage page(Binding<Settings>::constant(Settings()), services, clock, false);
+            for (const QLabel* label : page.findChildren<QLabel*>())
+                if (label->text().toStdString().find(words) != std::string::npos)
+                    return true;
+            return false;
+        };
+        const std::string said = tr(K::generalLoginOwnStartup, sway.desktop, sway.line, sway.file);
+        return expect(said.find("exec quorlin") != std::string::npos
+                       && said.find("~/.config/sway/config") != std::string::npos,
+                   "the sentence leaves out the line or the file: " + said)
+            && expect(shows(sway, said), "the page does not say it under Sway")
+            && expect(!shows(std::nullopt, "exec quorlin"), "the page says it where the desktop runs the folder");
     });
     list.add("一般のページ: 触覚のスイッチは haptic だけを書き、画面と音はそのまま", [] {
         const std::vector<std::pair<Feedback, Feedback>> rows {

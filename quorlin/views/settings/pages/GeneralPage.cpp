@@ -88,6 +88,7 @@ void GeneralModel::refreshLogin()
     const LoginItem::Status status = services_.loginStatus ? services_.loginStatus() : LoginItem::Status::notRegistered;
     loginOn_ = status == LoginItem::Status::enabled;
     loginNeedsApproval_ = status == LoginItem::Status::requiresApproval;
+    ownStartup_ = services_.ownStartup ? services_.ownStartup() : std::nullopt;
 }
 
 void GeneralModel::toggleLogin(bool on)
@@ -414,6 +415,8 @@ QWidget* GeneralPage::mainPage()
         loginDetail = text(K::menuLoginFailedHint);
     else if (model_.loginNeedsApproval())
         loginDetail = text(K::menuOpenAtLoginNeedsApproval);
+    else if (const std::optional<LoginItem::OwnStartup>& own = model_.ownStartup())
+        loginDetail = q(quorlin::tr(K::generalLoginOwnStartup, own->desktop, own->line, own->file));
     PageSwitch* login = switchOf(K::menuOpenAtLogin, model_.loginOn(), [this](bool on) { model_.toggleLogin(on); });
     login->setObjectName(QStringLiteral("login"));
     AppUpdates* updates = services.updates;

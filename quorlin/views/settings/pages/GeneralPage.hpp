@@ -39,6 +39,9 @@ struct GeneralServices {
     // Asks for the permission and opens where it is granted.
     std::function<void()> openAccessibilitySettings;
     std::function<LoginItem::Status()> loginStatus;
+    // Where the desktop opens nothing from the autostart folder, what its
+    // own configuration needs instead.
+    std::function<std::optional<LoginItem::OwnStartup>()> ownStartup;
     // Registers or removes the login item; throws when that fails.
     std::function<void(bool)> setLogin;
     // None: updates are not part of this page's world (the checks).
@@ -68,6 +71,7 @@ public:
     bool loginOn() const { return loginOn_; }
     bool loginNeedsApproval() const { return loginNeedsApproval_; }
     bool loginFailed() const { return loginFailed_; }
+    const std::optional<LoginItem::OwnStartup>& ownStartup() const { return ownStartup_; }
     bool copied() const { return copied_; }
     std::int64_t copies() const { return copies_; }
 
@@ -90,6 +94,7 @@ private:
     bool loginOn_ = false;
     bool loginNeedsApproval_ = false;
     bool loginFailed_ = false;
+    std::optional<LoginItem::OwnStartup> ownStartup_;
     bool copied_ = false;
     std::int64_t copies_ = 0;
     Timer copiedTimer_;
