@@ -108,7 +108,7 @@ WindowEngine windowEngine(Engine& engine, DesktopServices desktop)
     banners.noticeShown = [e] { e->store().noteNoticeShown(); };
     banners.noticeGone = [e] { e->store().restartNoticeWait(); };
     banners.frontGap = [e] { return e->workspace().gap(); };
-    banners.installExtension = extensionInstaller(desktop.apps);
+    banners.installExtension = extensionInstaller(desktop.apps, engine);
     return window;
 }
 
@@ -177,14 +177,17 @@ ProbeEngine probeEngine(Engine& engine, std::function<void()> revealLog)
     return view;
 }
 
-std::function<std::optional<std::string>()> extensionInstaller(AppLauncher& apps)
+std::function<std::optional<std::string>()> extensionInstaller(AppLauncher& apps, Engine& engine)
 {
     const std::optional<std::filesystem::path>& resources = InterfaceLanguage::resourceFolder();
     if (!resources)
         return {};
-    return [&apps, folder = *resources]() -> std::optional<std::string> {
+    return [&apps, folder = *resources, running = engine.guard()]() -> std::optional<std::string> {
         std::optional<std::string> problem = ShellReport::installForRunningShell(
             QDBusConnection::sessionBus(), folder, ShellReport::userExtensionsFolder());
+        // The words on the extension follow what is now in place.
+        if (running)
+            running->workspace().lookAgain();
         if (!problem)
             apps.launch("org.gnome.Extensions");
         return problem;
