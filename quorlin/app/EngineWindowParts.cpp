@@ -13,6 +13,7 @@
 #include "quorlin/platform/linux/ShellReportWorkspace.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
+#include "quorlin/views/common/Banners.hpp"
 #include "quorlin/views/settings/cards/ThresholdMeter.hpp"
 
 namespace quorlin {
@@ -166,6 +167,8 @@ ProbeEngine probeEngine(Engine& engine, std::function<void()> revealLog)
     ProbeModel& probe = engine.probe();
     // The words of an empty save are the window's, in the interface language.
     probe.emptySaveText = [] { return tr(TextKey::probeSaveEmpty); };
+    // The GNOME Shell extension's state, in the banner's words.
+    probe.frontSourceText = [&engine] { return extensionWords(engine.workspace()); };
     ProbeEngine view(probe);
     view.follow = [&probe](QObject* context, std::function<void()> changed) {
         QObject::connect(&probe, &ProbeModel::changed, context, changed);

@@ -300,7 +300,6 @@ int runNormalStart(int argc, char** argv)
     // The system-gesture words name what this desktop does, as it changes.
     QObject::connect(running, &Engine::changed, running, [running] { useSystemReading(running->systemReading()); });
     running->probe().frontAppName = [running] { return running->workspace().frontApp().name; };
-    running->probe().frontSourceText = [running] { return extensionWords(running->workspace()); };
     QObject::connect(&running->workspace(), &Workspace::gapChanged, &running->probe(), &ProbeModel::changed);
     // The settings window's banner follows whether the application in front can be known.
     QObject::connect(&running->workspace(), &Workspace::gapChanged, running, &Engine::changed);

@@ -276,12 +276,12 @@ std::optional<std::string> inTheWay(const std::filesystem::path& target, const s
 
 // Removes a folder that was an earlier copy of the program's extension,
 // which may have been made read-only.
-bool removeEarlierCopy(const std::filesystem::path& folder)
+std::error_code removeEarlierCopy(const std::filesystem::path& folder)
 {
     ::chmod(folder.c_str(), 0700);
     std::error_code error;
     std::filesystem::remove_all(folder, error);
-    return !error;
+    return error;
 }
 
 } // namespace
@@ -333,9 +333,10 @@ std::optional<std::string> ShellReport::installExtension(
     // An earlier copy changes places with the new one in one step, then goes;
     // one that cannot go takes its place back, so that nothing is left hidden.
     if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-        if (removeEarlierCopy(fresh))
+        const std::error_code kept = removeEarlierCopy(fresh);
+        if (!kept)
             return std::nullopt;
-        const std::string reason = std::strerror(errno);
+        const std::string reason = kept.message();
         if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0)
             removeEarlierCopy(fresh);
         return target.string() + ": the earlier copy could not be removed (" + reason + ")";
