@@ -26,6 +26,8 @@ public:
     static constexpr const char* filesApp = "quorlin-test-files";
     static constexpr const char* linksApp = "quorlin-test-links";
     static constexpr const char* windowApp = "quorlin-test-window";
+    // An id with an underscore, as snaps name theirs ("firefox_firefox").
+    static constexpr const char* underscoreApp = "quorlin_test_snap";
     // GNOME's touchpad settings, under the id Debian's gnome-control-center
     // gives them; it starts the recording tool with the panel's name.
     static constexpr const char* gnomeTouchpadSettings = "gnome-mouse-panel";
@@ -106,6 +108,7 @@ private:
         desktopFile(linksApp, "Quorlin Test Links", tool.string() + " %u", "MimeType=x-scheme-handler/https;\n");
         desktopFile(
             windowApp, "Quorlin Test Window", tool.string(), std::string("StartupWMClass=") + windowClass + "\n");
+        desktopFile(underscoreApp, "Quorlin Test Snap", tool.string(), "");
         desktopFile(gnomeTouchpadSettings, "Mouse & Touchpad", tool.string() + " mouse", "");
         desktopFile(capitalisedApp, "Quorlin Test Cased", tool.string(), "");
         desktopFile(reverseDomainApp, "Quorlin Test Viewer", tool.string(), "");

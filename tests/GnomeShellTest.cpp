@@ -23,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -40,8 +41,12 @@
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/checks/EngineRig.hpp"
+#include "quorlin/platform/AppCatalog.hpp"
+#include "quorlin/platform/linux/DesktopAppCatalog.hpp"
 #include "quorlin/platform/linux/ShellReportWorkspace.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/views/common/Banners.hpp"
+#include "quorlin/views/settings/window/AppChoices.hpp"
 
 namespace {
 
@@ -81,7 +86,7 @@ public:
         // The shell maps a window's app id to the desktop file of that id:
         // the same files the test's own lookups read.
         const fs::path tests = fs::path(std::getenv("XDG_DATA_HOME")) / "applications";
-        for (const char* id : { TestDesktop::windowApp, TestDesktop::filesApp })
+        for (const char* id : { TestDesktop::windowApp, TestDesktop::filesApp, TestDesktop::underscoreApp })
             fs::copy_file(
                 tests / (std::string(id) + ".desktop"), data() / "applications" / (std::string(id) + ".desktop"));
 
@@ -102,6 +107,7 @@ public:
     {
         for (auto& [id, pid] : windows_)
             end(pid);
+        end(monitor_);
         stopShell();
         QDBusConnection::disconnectFromBus(QStringLiteral("gnome-session"));
         end(bus_);
@@ -111,6 +117,8 @@ public:
     }
 
     bool hasBus() const { return !address_.empty(); }
+    const std::string& address() const { return address_; }
+    const fs::path& folder() const { return folder_; }
     fs::path data() const { return folder_ / "data"; }
     QDBusConnection bus() const
     {
@@ -201,6 +209,34 @@ public:
         return reply.arguments().at(1).toString().toStdString();
     }
 
+    // Switches the extension on or off as the Extensions application does;
+    // whether the shell took the call.
+    bool switchExtension(bool on) const
+    {
+        const QDBusMessage reply = callShell("org.gnome.Shell.Extensions", on ? "EnableExtension" : "DisableExtension",
+            { QString::fromUtf8(ShellReport::extensionUUID) });
+        return reply.type() == QDBusMessage::ReplyMessage;
+    }
+
+    // Records every report the extension sends, as a bus monitor sees it.
+    void monitorReports()
+    {
+        monitor_ = spawn({ *installedProgram("dbus-monitor"), "--address", address_,
+                             std::string("type='method_call',interface='") + ShellReport::interface + "',member='"
+                                 + ShellReport::method + "'" },
+            "reports.log");
+    }
+    // How many reports named that application id so far.
+    std::size_t reportsOf(const std::string& appID) const
+    {
+        const std::string log = quorlin::testing::readBytes(folder_ / "reports.log");
+        const std::string named = "string \"" + appID + ".desktop\"";
+        std::size_t count = 0;
+        for (std::size_t at = log.find(named); at != std::string::npos; at = log.find(named, at + 1))
+            ++count;
+        return count;
+    }
+
     // A terminal window with that app id; it stays until closed.
     void open(const std::string& appID)
     {
@@ -241,6 +277,7 @@ private:
     std::string address_;
     pid_t bus_ = -1;
     pid_t shell_ = -1;
+    pid_t monitor_ = -1;
     std::string display_;
     std::map<std::string, pid_t> windows_;
 };
@@ -458,6 +495,234 @@ TEST(GnomeShell, ASecondStartBringsTheMinimisedWindowBack)
     }
     ::kill(child, SIGTERM);
     EXPECT_TRUE(quorlin::testing::waitWithin(child, nullptr));
+}
+
+// The program's side on the session's bus, under a connection name of its
+// own each time (Qt hands out an earlier connection of the same name).
+std::unique_ptr<ShellReportWorkspace> programSide(const GnomeSession& session, const std::optional<fs::path>& resources)
+{
+    static int made = 0;
+    const QString name = QStringLiteral("quorlin-gnome-%1").arg(++made);
+    return std::make_unique<ShellReportWorkspace>(ShellReportWorkspace::Shell::gnomeShell,
+        QDBusConnection::connectToBus(QString::fromStdString(session.address()), name), std::nullopt,
+        ShellReportWorkspace::noFocusSettle, resources);
+}
+
+// The line the program shows for the extension's state: the same on
+// standard error, the banner, the touch check and the General page.
+std::string expectedWords(std::optional<quorlin::TextKey> text, std::optional<quorlin::TextKey> remedy)
+{
+    if (!text)
+        return {};
+    return remedy ? quorlin::tr(*text) + " " + quorlin::tr(*remedy) : quorlin::tr(*text);
+}
+
+// Sets XDG_DATA_HOME for the test's process for as long as it lives, as the
+// session's programs have it.
+class DataHome {
+public:
+    explicit DataHome(const fs::path& folder)
+    {
+        if (const char* earlier = std::getenv("XDG_DATA_HOME"))
+            earlier_ = earlier;
+        ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    }
+    DataHome(const DataHome&) = delete;
+    DataHome& operator=(const DataHome&) = delete;
+    ~DataHome()
+    {
+        if (earlier_)
+            ::setenv("XDG_DATA_HOME", earlier_->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+    }
+
+private:
+    std::optional<std::string> earlier_;
+};
+
+bool prerequisites()
+{
+    return installedProgram("foot") && installedProgram("dbus-daemon") && installedProgram("gsettings")
+        && installedProgram("unshare") && installedProgram("dbus-monitor");
+}
+
+// Each state of the extension in a real GNOME Shell gives its own line with
+// its remedy, the banner's install button only while nothing is installed:
+// not installed; installed while the shell runs (it reads extensions at
+// login); read at login but switched off; switched on through the shell's
+// bus as the Extensions application does; and a shell no form is made for.
+// Switched off again, the extension's focus handler and bus watch go and
+// the front application is no longer known; switched on again, it reports
+// once per change, not twice.
+TEST(GnomeShell, EachStateOfTheExtensionHasItsOwnLineAndSwitchingItOffAndOnLeavesOneReporter)
+{
+    if (!installedProgram("gnome-shell"))
+        GTEST_SKIP() << "gnome-shell is not installed";
+    ASSERT_TRUE(prerequisites()) << "GNOME Shell's test needs foot, dbus-daemon, dbus-monitor, gsettings and unshare";
+    quorlin::testing::ensureGuiApplication();
+    TestDesktop::get();
+    const std::optional<fs::path>& resources = quorlin::InterfaceLanguage::resourceFolder();
+    ASSERT_TRUE(resources) << "the build's resource folder was not found";
+    GnomeSession session;
+    ASSERT_TRUE(session.hasBus()) << "the session bus did not start";
+    const DataHome data(session.data());
+    using Gap = Workspace::Gap;
+    using K = quorlin::TextKey;
+    const auto check = [&](ShellReportWorkspace& workspace, std::optional<Gap> gap, std::optional<K> text,
+                           std::optional<K> remedy, bool installButton) {
+        EXPECT_TRUE(waitFor([&] { return workspace.gap() == gap; }))
+            << "gap " << (workspace.gap() ? int(*workspace.gap()) : -1) << "; the shell says "
+            << session.extensionInfo();
+        EXPECT_EQ(quorlin::extensionWords(workspace).value_or(""), expectedWords(text, remedy));
+        EXPECT_EQ(workspace.throughExtension(), !gap);
+        quorlin::BannerFacts facts;
+        facts.frontGap = workspace.gap();
+        facts.canInstallExtension = true;
+        const std::vector<quorlin::BannerSpec> banners = quorlin::bannerList(facts);
+        if (!gap) {
+            EXPECT_TRUE(banners.empty());
+            return;
+        }
+        ASSERT_EQ(banners.size(), 1u);
+        EXPECT_EQ(banners[0].text + " " + banners[0].tooltip, expectedWords(text, remedy));
+        EXPECT_EQ(banners[0].button.has_value(), installButton);
+    };
+
+    ASSERT_TRUE(
+        session.run({ *installedProgram("gsettings"), "set", "org.gnome.shell", "disable-user-extensions", "false" }));
+    ASSERT_TRUE(session.startShell()) << session.log();
+    {
+        SCOPED_TRACE("not installed");
+        std::unique_ptr<ShellReportWorkspace> workspace = programSide(session, resources);
+        check(*workspace, Gap::extensionMissing, K::bannerFrontGnome, K::bannerFrontGnomeTip, true);
+
+        SCOPED_TRACE("installed, waiting for a new login");
+        ASSERT_EQ(ShellReport::userExtensionsFolder(), session.data() / "gnome-shell" / "extensions");
+        const std::optional<std::string> problem
+            = ShellReport::installForRunningShell(session.bus(), *resources, ShellReport::userExtensionsFolder());
+        ASSERT_EQ(problem, std::nullopt) << *problem;
+        workspace->lookAgain();
+        check(*workspace, Gap::extensionAwaitingLogin, K::bannerFrontGnomeLogin, K::bannerFrontGnomeLoginTip, false);
+    }
+    {
+        SCOPED_TRACE("a shell no form is made for");
+        const fs::path other = session.folder() / "other-resources";
+        const fs::path form = other / ShellReport::extensionForms / "99" / ShellReport::extensionUUID;
+        fs::create_directories(form);
+        std::ofstream(form / "metadata.json") << "{\"uuid\": \"" << ShellReport::extensionUUID << "\", \"name\": \""
+                                              << ShellReport::extensionName << "\", \"shell-version\": [\"99\"]}";
+        std::ofstream(form / "extension.js") << "";
+        std::unique_ptr<ShellReportWorkspace> workspace = programSide(session, other);
+        check(*workspace, Gap::extensionUnfit, K::bannerFrontGnomeUnfit, K::bannerFrontGnomeUnfitTip, false);
+    }
+
+    // The next login: the shell reads the extension, which is not switched on.
+    session.stopShell();
+    ASSERT_TRUE(session.startShell()) << session.log();
+    session.monitorReports();
+    std::unique_ptr<ShellReportWorkspace> workspace = programSide(session, resources);
+    {
+        SCOPED_TRACE("installed, switched off");
+        check(*workspace, Gap::extensionOff, K::bannerFrontGnomeOff, K::bannerFrontGnomeOffTip, false);
+    }
+    const auto front = [&] {
+        session.leaveOverview();
+        return workspace->frontApp().bundleID.value_or("");
+    };
+    {
+        SCOPED_TRACE("switched on");
+        ASSERT_TRUE(session.switchExtension(true)) << session.extensionInfo();
+        check(*workspace, std::nullopt, K::frontFromGnome, std::nullopt, false);
+        session.open(first);
+        ASSERT_TRUE(waitFor([&] { return front() == first; })) << session.log();
+    }
+    {
+        SCOPED_TRACE("switched off again");
+        ASSERT_TRUE(session.switchExtension(false)) << session.extensionInfo();
+        check(*workspace, Gap::extensionOff, K::bannerFrontGnomeOff, K::bannerFrontGnomeOffTip, false);
+        EXPECT_TRUE(waitFor([&] { return workspace->frontApp() == Workspace::FrontApp {}; }))
+            << "the application in front is still " << workspace->frontApp().bundleID.value_or("none");
+        // The focus moves while the extension is off: no report of it.
+        session.open(second);
+    }
+    {
+        SCOPED_TRACE("switched on again");
+        ASSERT_TRUE(session.switchExtension(true)) << session.extensionInfo();
+        check(*workspace, std::nullopt, K::frontFromGnome, std::nullopt, false);
+        // Its first report names the window that came while it was off.
+        ASSERT_TRUE(waitFor([&] { return front() == second; })) << session.log();
+        EXPECT_EQ(session.reportsOf(second), 1u) << "the window was reported while the extension was off, or twice";
+        // One change of the focus, then another: by the time the second is
+        // reported, a second reporter's copy of the first is in too.
+        session.open(TestDesktop::underscoreApp);
+        ASSERT_TRUE(waitFor([&] { return front() == TestDesktop::underscoreApp; })) << session.log();
+        session.close(TestDesktop::underscoreApp);
+        ASSERT_TRUE(waitFor([&] { return front() == second && session.reportsOf(second) >= 2; })) << session.log();
+        EXPECT_EQ(session.reportsOf(TestDesktop::underscoreApp), 1u) << "two reporters after switching on again";
+    }
+}
+
+// With the extension on: a window without a desktop file, which GNOME Shell
+// names with a made-up id, is known by its class and takes the front from
+// the application before it; an id with an underscore names its desktop
+// file; and the running applications are reported for the "+" menu of an
+// assignment's applications, a closed one leaving it.
+TEST(GnomeShell, TheExtensionReportsEveryWindowsApplicationAndTheRunningOnes)
+{
+    if (!installedProgram("gnome-shell"))
+        GTEST_SKIP() << "gnome-shell is not installed";
+    ASSERT_TRUE(prerequisites()) << "GNOME Shell's test needs foot, dbus-daemon, dbus-monitor, gsettings and unshare";
+    quorlin::testing::ensureGuiApplication();
+    TestDesktop::get();
+    const std::optional<fs::path>& resources = quorlin::InterfaceLanguage::resourceFolder();
+    ASSERT_TRUE(resources) << "the build's resource folder was not found";
+    GnomeSession session;
+    ASSERT_TRUE(session.hasBus()) << "the session bus did not start";
+    ASSERT_TRUE(session.startShell()) << session.log();
+    const fs::path extensions = session.data() / "gnome-shell" / "extensions";
+    const std::optional<std::string> problem
+        = ShellReport::installForRunningShell(session.bus(), *resources, extensions);
+    ASSERT_EQ(problem, std::nullopt) << *problem;
+    session.stopShell();
+    ASSERT_TRUE(session.run({ *installedProgram("gsettings"), "set", "org.gnome.shell", "enabled-extensions",
+        std::string("['") + ShellReport::extensionUUID + "']" }));
+    ASSERT_TRUE(
+        session.run({ *installedProgram("gsettings"), "set", "org.gnome.shell", "disable-user-extensions", "false" }));
+    ASSERT_TRUE(session.startShell()) << session.log();
+    std::unique_ptr<ShellReportWorkspace> workspace = programSide(session, resources);
+    ASSERT_TRUE(waitFor([&] { return !workspace->gap(); }))
+        << "the extension never reported (" << session.extensionInfo() << ")\n"
+        << session.log();
+    const auto inFront = [&](const Workspace::FrontApp& app) {
+        return waitFor([&] {
+            session.leaveOverview();
+            return workspace->frontApp() == app;
+        });
+    };
+    const Workspace::FrontApp window { first, std::string("Quorlin Test Window") };
+    session.open(first);
+    ASSERT_TRUE(inFront(window)) << "in front: " << workspace->frontApp().bundleID.value_or("none");
+    const std::string unknown = "quorlin-no-desktop-file";
+    session.open(unknown);
+    EXPECT_TRUE(inFront({ unknown, unknown })) << "in front: " << workspace->frontApp().bundleID.value_or("none");
+    session.open(TestDesktop::underscoreApp);
+    EXPECT_TRUE(inFront({ std::string(TestDesktop::underscoreApp), std::string("Quorlin Test Snap") }))
+        << "in front: " << workspace->frontApp().bundleID.value_or("none");
+    session.open(second);
+    EXPECT_TRUE(inFront({ second, std::string("Quorlin Test Files") }))
+        << "in front: " << workspace->frontApp().bundleID.value_or("none");
+
+    quorlin::DesktopAppCatalog catalog;
+    catalog.sessionWindows = [&] { return workspace->openApps(); };
+    const auto offered = [&](const std::string& id) {
+        const std::vector<quorlin::AppChoice> apps = quorlin::runningApps(catalog);
+        return std::ranges::count_if(apps, [&](const quorlin::AppChoice& app) { return app.first == id; }) == 1;
+    };
+    EXPECT_TRUE(waitFor([&] { return offered(first) && offered(second) && offered(unknown); }))
+        << workspace->openApps().size() << " running applications reported";
+    session.close(second);
+    EXPECT_TRUE(waitFor([&] { return offered(first) && !offered(second); })) << "a closed application stays offered";
 }
 
 } // namespace

@@ -37,7 +37,10 @@
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/checks/EngineRig.hpp"
+#include "quorlin/platform/AppCatalog.hpp"
+#include "quorlin/platform/linux/DesktopAppCatalog.hpp"
 #include "quorlin/platform/linux/ShellReportWorkspace.hpp"
+#include "quorlin/views/settings/window/AppChoices.hpp"
 
 namespace {
 
@@ -306,6 +309,82 @@ TEST_F(KWinFrontAppTest, AnAssignmentOnlyInOneApplicationFiresOnlyWhileItIsInFro
     tap();
     EXPECT_EQ(engine.recent().front().outcome, quorlin::Engine::Outcome::noAssignment());
     EXPECT_TRUE(posted.empty());
+}
+
+// The window already in front when the script loads (the program's start,
+// or its start again) is reported at once, not at the next switch.
+TEST_F(KWinFrontAppTest, TheWindowInFrontWhenTheScriptLoadsIsReportedAtOnce)
+{
+    kwin_->open(first);
+    {
+        std::unique_ptr<ShellReportWorkspace> before = workspace();
+        ASSERT_TRUE(waitFor([&] { return before->frontApp().bundleID == first; })) << kwin_->log();
+    }
+    ASSERT_TRUE(waitFor([&] { return kwin_->scriptLoaded() == false; }));
+    // No window opens or comes to the front from here on.
+    std::unique_ptr<ShellReportWorkspace> again = workspace();
+    EXPECT_TRUE(waitFor([&] { return again->frontApp().bundleID == first; }))
+        << "in front: " << again->frontApp().bundleID.value_or("none") << "\n"
+        << kwin_->log();
+}
+
+// What the script reports of each window is taken as its application: an id
+// with an underscore, as snaps have, names its desktop file; a window
+// without a desktop file is known by its class as text (KWin 5 hands the
+// class over as bytes), so two such windows are two applications.
+TEST_F(KWinFrontAppTest, EachWindowsIdOrClassReachesTheProgramAsText)
+{
+    std::unique_ptr<ShellReportWorkspace> workspace = this->workspace();
+    ASSERT_EQ(workspace->gap(), std::nullopt) << workspace->sourceLine();
+    struct Case {
+        std::string appID;
+        Workspace::FrontApp expected;
+    };
+    const Case cases[] {
+        { TestDesktop::underscoreApp, { std::string(TestDesktop::underscoreApp), std::string("Quorlin Test Snap") } },
+        { "quorlin-nofile-one", { std::string("quorlin-nofile-one"), std::string("quorlin-nofile-one") } },
+        { "quorlin-nofile-two", { std::string("quorlin-nofile-two"), std::string("quorlin-nofile-two") } },
+        { first, { first, std::string("Quorlin Test Window") } },
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.appID);
+        kwin_->open(each.appID);
+        EXPECT_TRUE(waitFor([&] { return workspace->frontApp() == each.expected; }))
+            << "in front: " << workspace->frontApp().bundleID.value_or("none") << " named "
+            << workspace->frontApp().name.value_or("nothing") << "\n"
+            << kwin_->log();
+    }
+}
+
+// The "+" menu of an assignment's applications offers the running ones:
+// KWin's script reports the open windows, each named by its desktop file,
+// and a closed window's application goes from the list.
+TEST_F(KWinFrontAppTest, TheOpenWindowsAreTheRunningApplications)
+{
+    std::unique_ptr<ShellReportWorkspace> workspace = this->workspace();
+    quorlin::DesktopAppCatalog catalog;
+    catalog.sessionWindows = [&] { return workspace->openApps(); };
+    const auto offered = [&](const std::string& id) {
+        const std::vector<quorlin::AppChoice> apps = quorlin::runningApps(catalog);
+        return std::ranges::count_if(apps, [&](const quorlin::AppChoice& app) { return app.first == id; }) == 1;
+    };
+    const auto listed = [&](const std::string& id) {
+        return std::ranges::count_if(workspace->openApps(), [&](const Workspace::FrontApp& app) {
+            return app.bundleID == id;
+        }) > 0;
+    };
+    kwin_->open(first);
+    const pid_t secondWindow = kwin_->open(second);
+    ASSERT_TRUE(waitFor([&] { return listed(first) && listed(second); }))
+        << "listed: " << workspace->openApps().size() << " windows\n"
+        << kwin_->log();
+    EXPECT_TRUE(offered(first));
+    EXPECT_TRUE(offered(second));
+    const std::vector<quorlin::AppChoice> apps = quorlin::runningApps(catalog);
+    EXPECT_NE(std::ranges::find(apps, quorlin::AppChoice { first, "Quorlin Test Window" }), apps.end());
+    EXPECT_NE(std::ranges::find(apps, quorlin::AppChoice { second, "Quorlin Test Files" }), apps.end());
+    kwin_->close(secondWindow);
+    EXPECT_TRUE(waitFor([&] { return listed(first) && !listed(second); })) << "a closed window stays listed";
 }
 
 // The running program in a KDE Wayland session hands KWin its script, names

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -35,12 +36,15 @@
 #include <QThread>
 
 #include "Support.hpp"
+#include "quorlin/platform/AppCatalog.hpp"
 #include "quorlin/platform/DesktopGestures.hpp"
+#include "quorlin/platform/linux/DesktopAppCatalog.hpp"
 #include "quorlin/platform/linux/Gio.hpp"
 #include "quorlin/platform/linux/LinuxSystemPreferences.hpp"
 #include "quorlin/platform/linux/ShellReportWorkspace.hpp"
 #include "quorlin/platform/pretend/RecordingAppLauncher.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/views/settings/window/AppChoices.hpp"
 #include "tests/DesktopSupport.hpp"
 #include "tests/GuiSupport.hpp"
 
@@ -303,15 +307,17 @@ TEST_F(ShellReportTest, GnomeShellIsHeardOnlyOnceTheExtensionReports)
     ShellReportWorkspace workspace(Shell::gnomeShell, connection(QStringLiteral("quorlin")), std::nullopt);
     int gapChanges = 0;
     QObject::connect(&workspace, &Workspace::gapChanged, [&] { ++gapChanges; });
-    EXPECT_EQ(workspace.gap(), Workspace::Gap::extensionSilent);
+    EXPECT_EQ(workspace.gap(), Workspace::Gap::extensionMissing);
+    EXPECT_FALSE(workspace.throughExtension());
     EXPECT_EQ(report(connection(QStringLiteral("stranger")), { QStringLiteral("org.example.Mail.desktop"), QString() }),
         QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
-    EXPECT_EQ(workspace.gap(), Workspace::Gap::extensionSilent) << "a stranger's call is not the extension";
+    EXPECT_EQ(workspace.gap(), Workspace::Gap::extensionMissing) << "a stranger's call is not the extension";
 
     // As the extension reports: the application id with ".desktop".
     EXPECT_EQ(report(gnome, { QString(TestDesktop::filesApp) + ".desktop", QStringLiteral("Quorlin-test-files") }),
         QString());
     EXPECT_EQ(workspace.gap(), std::nullopt);
+    EXPECT_TRUE(workspace.throughExtension());
     EXPECT_EQ(gapChanges, 1);
     EXPECT_EQ(workspace.frontApp(),
         (Workspace::FrontApp { std::string(TestDesktop::filesApp), std::string("Quorlin Test Files") }));
@@ -384,6 +390,120 @@ TEST_F(ShellReportTest, AShellStartedAgainUnderANewUniqueNameIsHeard)
         EXPECT_EQ(workspace.frontApp(), window) << workspace.frontApp().bundleID.value_or("nothing");
         EXPECT_EQ(notices, 2);
     }
+}
+
+// Desktop-file ids may hold underscores (a snap's "firefox_firefox",
+// "kcm_touchpad"): such a report names the application in front, from KWin
+// as from GNOME Shell.
+TEST_F(ShellReportTest, AnIdWithAnUnderscoreIsTakenAsTheApplicationInFront)
+{
+    scripting_ = std::make_unique<PretendKWinScripting>();
+    const QDBusConnection kwin = shell(QStringLiteral("org.kde.KWin"), scripting_.get());
+    ShellReportWorkspace workspace(Shell::kwin, connection(QStringLiteral("quorlin")),
+        resources() / ShellReport::kwinScript, std::chrono::hours(24));
+    struct Case {
+        QString desktopFileName;
+        QString windowClass;
+        std::string id;
+        // None where the machine's own desktop files may name it.
+        std::optional<std::string> name;
+    };
+    const Case cases[] {
+        { QString(TestDesktop::underscoreApp), QString(), TestDesktop::underscoreApp, "Quorlin Test Snap" },
+        { QString(TestDesktop::filesApp), QString(), TestDesktop::filesApp, "Quorlin Test Files" },
+        { QString(TestDesktop::underscoreApp) + ".desktop", QStringLiteral("whatever"), TestDesktop::underscoreApp,
+            "Quorlin Test Snap" },
+        { QStringLiteral("kcm_touchpad"), QString(), "kcm_touchpad", std::nullopt },
+        { QStringLiteral("firefox_firefox"), QString(), "firefox_firefox", std::nullopt },
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.desktopFileName.toStdString());
+        EXPECT_TRUE(ShellReport::isWellFormed(each.desktopFileName, each.windowClass));
+        EXPECT_EQ(report(kwin, { each.desktopFileName, each.windowClass }).toStdString(), "");
+        EXPECT_EQ(workspace.frontApp().bundleID, each.id);
+        if (each.name)
+            EXPECT_EQ(workspace.frontApp().name, each.name);
+    }
+}
+
+// The shell reports the open windows' applications, which the "+" menu of
+// an assignment's applications offers; only the shell, only in the shape of
+// two lists of texts of the same length.
+TEST_F(ShellReportTest, TheOpenWindowsTheShellReportsAreTheRunningApplications)
+{
+    const QDBusConnection gnome = shell(QStringLiteral("org.gnome.Shell"));
+    ShellReportWorkspace workspace(Shell::gnomeShell, connection(QStringLiteral("quorlin")), std::nullopt);
+    const auto open = [&](const QDBusConnection& from, const QStringList& names, const QStringList& classes) {
+        QDBusMessage call = QDBusMessage::createMethodCall(QString::fromUtf8(ShellReport::service),
+            QString::fromUtf8(ShellReport::path), QString::fromUtf8(ShellReport::interface),
+            QStringLiteral("WindowsOpen"));
+        const auto variants = [](const QStringList& texts) {
+            QVariantList list;
+            for (const QString& text : texts)
+                list.push_back(QVariant::fromValue(QDBusVariant(text)));
+            return list;
+        };
+        call.setArguments({ variants(names), variants(classes) });
+        QDBusPendingCall pending = from.asyncCall(call);
+        spinUntil([&] { return pending.isFinished(); });
+        return pending.isError() ? pending.error().name() : QString();
+    };
+    EXPECT_TRUE(workspace.openApps().empty());
+    EXPECT_EQ(open(gnome, { QString(TestDesktop::filesApp) + ".desktop", QString(), QString() },
+                  { QStringLiteral("whatever"), QString(TestDesktop::windowClass), QStringLiteral("NoFileAnywhere") }),
+        QString());
+    const std::vector<Workspace::FrontApp> expected {
+        { std::string(TestDesktop::filesApp), std::string("Quorlin Test Files") },
+        { std::string(TestDesktop::windowApp), std::string("Quorlin Test Window") },
+        { std::string("NoFileAnywhere"), std::string("NoFileAnywhere") },
+    };
+    EXPECT_EQ(workspace.openApps(), expected);
+    quorlin::DesktopAppCatalog catalog;
+    catalog.sessionWindows = [&] { return workspace.openApps(); };
+    const std::vector<AppChoice> running = runningApps(catalog);
+    for (const Workspace::FrontApp& app : expected)
+        EXPECT_NE(std::ranges::find(running, AppChoice { *app.bundleID, *app.name }), running.end())
+            << *app.bundleID << " is not offered";
+
+    EXPECT_EQ(open(connection(QStringLiteral("stranger")), { QString(TestDesktop::windowApp) }, { QString() }),
+        QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+    EXPECT_EQ(open(gnome, { QString(TestDesktop::windowApp), QString() }, { QString() }),
+        QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    EXPECT_EQ(open(gnome, { QStringLiteral("../evil") }, { QString() }),
+        QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    EXPECT_EQ(workspace.openApps(), expected) << "a refused report changed the list";
+    EXPECT_EQ(open(gnome, {}, {}), QString());
+    EXPECT_TRUE(workspace.openApps().empty()) << "no window open";
+}
+
+// Each state of the extension gives its own gap; only one that is on, or
+// that reports where the shell says nothing of it, gives none.
+TEST(ShellReportExtension, EachStateOfTheExtensionHasItsOwnGap)
+{
+    using Gap = Workspace::Gap;
+    using Facts = ShellReport::ExtensionFacts;
+    struct Case {
+        const char* name;
+        Facts facts;
+        std::optional<Gap> gap;
+    };
+    const Case cases[] {
+        { "nothing installed", { true, false, std::nullopt, false }, Gap::extensionMissing },
+        { "installed while the shell runs", { true, true, std::nullopt, false }, Gap::extensionAwaitingLogin },
+        { "installed again over a copy the shell found out of date", { true, true, 4, false },
+            Gap::extensionAwaitingLogin },
+        { "an out-of-date copy, nothing new installed", { true, false, 4, false }, Gap::extensionMissing },
+        { "read at login, never switched on", { true, true, 6, false }, Gap::extensionOff },
+        { "switched off", { true, true, 2, true }, Gap::extensionOff },
+        { "on its way off", { true, true, 7, true }, Gap::extensionOff },
+        { "on", { true, true, 1, false }, std::nullopt },
+        { "on its way on", { true, true, 8, false }, std::nullopt },
+        { "heard from a shell that says nothing of it", { true, false, std::nullopt, true }, std::nullopt },
+        { "a shell no form is made for", { false, false, std::nullopt, false }, Gap::extensionUnfit },
+        { "a shell no form is made for, with an old copy", { false, true, 4, false }, Gap::extensionUnfit },
+    };
+    for (const Case& each : cases)
+        EXPECT_EQ(ShellReport::extensionGap(each.facts), each.gap) << each.name;
 }
 
 // GNOME Shell's version decides its gestures: three-finger swipes from GNOME
@@ -582,23 +702,25 @@ TEST_F(ExtensionInstall, InstallsTheFormMadeForTheShellsVersion)
     }
 }
 
-TEST_F(ExtensionInstall, ReplacesAnEarlierCopyWhole)
+TEST_F(ExtensionInstall, ReplacesAnEarlierCopyOfItsOwnWhole)
 {
     const fs::path extensions = folder_ / "gnome-shell" / "extensions";
     const fs::path target = extensions / ShellReport::extensionUUID;
-    fs::create_directories(target);
-    std::ofstream(target / "stale.js") << "old";
     EXPECT_EQ(ShellReport::installExtension(resources(), extensions, "43.9"), std::nullopt);
-    EXPECT_FALSE(fs::exists(target / "stale.js"));
     EXPECT_NE(readText(target / "extension.js").find("function init()"), std::string::npos);
-    // An update of the shell, and the install again: the other form replaces the first.
+    // An update of the shell, and the install again: the other form replaces
+    // the first, also when the earlier copy was made read-only.
+    fs::permissions(target / "extension.js", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(target,
+        fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec
+            | fs::perms::others_read | fs::perms::others_exec);
     EXPECT_EQ(ShellReport::installExtension(resources(), extensions, "47.2"), std::nullopt);
     EXPECT_NE(readText(target / "extension.js").find("export default class"), std::string::npos);
     EXPECT_EQ(readText(target / "extension.js").find("function init()"), std::string::npos);
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(extensions))
         left.push_back(entry.path().filename().string());
-    EXPECT_EQ(left, std::vector<std::string> { ShellReport::extensionUUID }) << "a temporary folder was left";
+    EXPECT_EQ(left, std::vector<std::string> { ShellReport::extensionUUID }) << "a hidden folder was left";
 
     const std::optional<std::string> missing = ShellReport::installExtension(folder_ / "nowhere", extensions, "47.2");
     ASSERT_TRUE(missing.has_value());
@@ -606,6 +728,103 @@ TEST_F(ExtensionInstall, ReplacesAnEarlierCopyWhole)
     ASSERT_TRUE(unfit.has_value());
     EXPECT_NE(readText(target / "extension.js").find("export default class"), std::string::npos)
         << "a failed install touched the installed copy";
+}
+
+// Whatever stands at the extension's place that is not an earlier copy of
+// the program's own stays as it is, the problem names it, and nothing is
+// left beside it; an empty folder is nobody's.
+TEST_F(ExtensionInstall, LeavesWhatIsNotItsOwnWhereItIsAndSaysWhatStandsInTheWay)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& target)> make;
+        // Words the problem holds; empty: the install goes ahead.
+        std::string says;
+    };
+    const fs::path elsewhere = folder_ / "dotfiles" / "extension";
+    const std::string ownMetadata = std::string("{\"uuid\": \"") + ShellReport::extensionUUID + "\", \"name\": \""
+        + ShellReport::extensionName + "\", \"shell-version\": [\"43\"]}";
+    const std::vector<Case> cases = {
+        { "a regular file", [](const fs::path& target) { std::ofstream(target) << "mine"; }, "is a file" },
+        { "a link to a folder elsewhere",
+            [&](const fs::path& target) {
+                fs::create_directories(elsewhere);
+                std::ofstream(elsewhere / "metadata.json") << "{}";
+                fs::create_directory_symlink(elsewhere, target);
+            },
+            "is a link to " + elsewhere.string() },
+        { "another extension under the same name",
+            [](const fs::path& target) {
+                fs::create_directories(target);
+                std::ofstream(target / "metadata.json") << "{\"uuid\": \"someone@else\", \"name\": \"Theirs\"}";
+                std::ofstream(target / "extension.js") << "theirs";
+            },
+            "holds another extension" },
+        { "an earlier copy holding files of the user's",
+            [&](const fs::path& target) {
+                fs::create_directories(target / "notes");
+                std::ofstream(target / "metadata.json") << ownMetadata;
+                std::ofstream(target / "extension.js") << "old";
+                std::ofstream(target / "my-tweaks.js") << "mine";
+            },
+            "files that are not Quorlin's (my-tweaks.js, notes)" },
+        { "an empty folder", [](const fs::path& target) { fs::create_directories(target); }, "" },
+        { "an earlier copy of its own",
+            [&](const fs::path& target) {
+                fs::create_directories(target);
+                std::ofstream(target / "metadata.json") << ownMetadata;
+                std::ofstream(target / "extension.js") << "old";
+            },
+            "" },
+    };
+    int round = 0;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const fs::path extensions = folder_ / ("extensions-" + std::to_string(round++));
+        const fs::path target = extensions / ShellReport::extensionUUID;
+        fs::create_directories(extensions);
+        each.make(target);
+        const auto listing = [&] {
+            std::vector<std::string> names;
+            for (const auto& entry : fs::recursive_directory_iterator(extensions))
+                names.push_back(fs::relative(entry.path(), extensions).string() + "="
+                    + (entry.is_regular_file() && !entry.is_symlink() ? readText(entry.path()) : std::string()));
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        const std::vector<std::string> before = listing();
+        const std::optional<std::string> problem = ShellReport::installExtension(resources(), extensions, "43.9");
+        if (each.says.empty()) {
+            EXPECT_EQ(problem, std::nullopt) << *problem;
+            EXPECT_NE(readText(target / "extension.js").find("function init()"), std::string::npos);
+            std::vector<std::string> left;
+            for (const auto& entry : fs::directory_iterator(extensions))
+                left.push_back(entry.path().filename().string());
+            EXPECT_EQ(left, std::vector<std::string> { ShellReport::extensionUUID }) << "a hidden folder was left";
+            continue;
+        }
+        ASSERT_TRUE(problem.has_value()) << "installed over it";
+        EXPECT_NE(problem->find(target.string()), std::string::npos) << *problem;
+        EXPECT_NE(problem->find(each.says), std::string::npos) << *problem;
+        EXPECT_EQ(listing(), before) << "what stood there was changed, or something was left beside it";
+    }
+    EXPECT_TRUE(fs::exists(elsewhere / "metadata.json")) << "the link's target was touched";
+}
+
+// GNOME Shell looks for the user's extensions under $XDG_DATA_HOME when it
+// is set, else under ~/.local/share.
+TEST(ShellReportExtension, TheUsersExtensionsFolderFollowsXdgDataHome)
+{
+    const char* earlier = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> restore = earlier ? std::optional<std::string>(earlier) : std::nullopt;
+    ::setenv("XDG_DATA_HOME", "/somewhere/data", 1);
+    EXPECT_EQ(ShellReport::userExtensionsFolder(), fs::path("/somewhere/data/gnome-shell/extensions"));
+    EXPECT_EQ(ShellReport::extensionsFolders().front(), ShellReport::userExtensionsFolder());
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(ShellReport::userExtensionsFolder(),
+        fs::path(g_get_home_dir()) / ".local" / "share" / "gnome-shell" / "extensions");
+    if (restore)
+        ::setenv("XDG_DATA_HOME", restore->c_str(), 1);
 }
 
 } // namespace

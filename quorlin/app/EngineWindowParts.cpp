@@ -13,6 +13,7 @@
 #include "quorlin/platform/linux/ShellReportWorkspace.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
+#include "quorlin/views/common/Banners.hpp"
 #include "quorlin/views/settings/cards/ThresholdMeter.hpp"
 
 namespace quorlin {
@@ -108,7 +109,7 @@ WindowEngine windowEngine(Engine& engine, DesktopServices desktop)
     banners.noticeShown = [e] { e->store().noteNoticeShown(); };
     banners.noticeGone = [e] { e->store().restartNoticeWait(); };
     banners.frontGap = [e] { return e->workspace().gap(); };
-    banners.installExtension = extensionInstaller(desktop.apps);
+    banners.installExtension = extensionInstaller(desktop.apps, engine);
     return window;
 }
 
@@ -166,6 +167,8 @@ ProbeEngine probeEngine(Engine& engine, std::function<void()> revealLog)
     ProbeModel& probe = engine.probe();
     // The words of an empty save are the window's, in the interface language.
     probe.emptySaveText = [] { return tr(TextKey::probeSaveEmpty); };
+    // The GNOME Shell extension's state, in the banner's words.
+    probe.frontSourceText = [&engine] { return extensionWords(engine.workspace()); };
     ProbeEngine view(probe);
     view.follow = [&probe](QObject* context, std::function<void()> changed) {
         QObject::connect(&probe, &ProbeModel::changed, context, changed);
@@ -177,14 +180,17 @@ ProbeEngine probeEngine(Engine& engine, std::function<void()> revealLog)
     return view;
 }
 
-std::function<std::optional<std::string>()> extensionInstaller(AppLauncher& apps)
+std::function<std::optional<std::string>()> extensionInstaller(AppLauncher& apps, Engine& engine)
 {
     const std::optional<std::filesystem::path>& resources = InterfaceLanguage::resourceFolder();
     if (!resources)
         return {};
-    return [&apps, folder = *resources]() -> std::optional<std::string> {
+    return [&apps, folder = *resources, running = engine.guard()]() -> std::optional<std::string> {
         std::optional<std::string> problem = ShellReport::installForRunningShell(
             QDBusConnection::sessionBus(), folder, ShellReport::userExtensionsFolder());
+        // The words on the extension follow what is now in place.
+        if (running)
+            running->workspace().lookAgain();
         if (!problem)
             apps.launch("org.gnome.Extensions");
         return problem;

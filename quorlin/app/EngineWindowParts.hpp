@@ -60,10 +60,11 @@ GuideEngine guideEngine(Engine& engine);
 // `revealLog` shows the probe log (none: no file manager to show it with).
 ProbeEngine probeEngine(Engine& engine, std::function<void()> revealLog = {});
 
-// Installs the program's GNOME Shell extension for this user and opens
-// Extensions through `apps`; gives the problem when it could not. None where
-// the program has no resources to install from.
-std::function<std::optional<std::string>()> extensionInstaller(AppLauncher& apps);
+// Installs the program's GNOME Shell extension for this user, has the
+// engine's source look again at the extension's state and opens Extensions
+// through `apps`; gives the problem when it could not. None where the
+// program has no resources to install from.
+std::function<std::optional<std::string>()> extensionInstaller(AppLauncher& apps, Engine& engine);
 
 // What the window's pages ask of the shell around it.
 struct ShellActions {

@@ -57,6 +57,7 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/AppStyle.hpp"
+#include "quorlin/views/common/Banners.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/notice/NoticePanel.hpp"
@@ -199,7 +200,7 @@ AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, DesktopServi
         GuideEngine guide = guideEngine(engine);
         guide.frontGap = [&engine] { return engine.workspace().gap(); };
         guide.settings = [&engine] { return engine.store().settings(); };
-        guide.installExtension = extensionInstaller(apps);
+        guide.installExtension = extensionInstaller(apps, engine);
         guide.trayShown = [shell] { return *shell && (*shell)->trayShown(); };
         guide.finish = std::move(finish);
         return new OnboardingView(std::move(guide), scheduler);
@@ -336,7 +337,8 @@ int runNormalStart(int argc, char** argv)
     // The front application from the session's own source; the line on
     // standard error names it, or why there is none.
     parts.workspace = sessionWorkspace(frontSourceFor(sessionFromEnvironment()), InterfaceLanguage::resourceFolder());
-    say(parts.workspace->sourceLine());
+    // The GNOME Shell extension's state is told in the window's words.
+    say(extensionWords(*parts.workspace).value_or(parts.workspace->sourceLine()));
     parts.feedback = FeedbackOutput::live();
     parts.system = std::make_unique<LinuxSystemPreferences>(launcher);
     parts.approvals = Engine::liveApprovals(machineID, problems);
@@ -356,6 +358,7 @@ int runNormalStart(int argc, char** argv)
     // The system-gesture words name what this desktop does, as it changes.
     QObject::connect(running, &Engine::changed, running, [running] { useSystemReading(running->systemReading()); });
     running->probe().frontAppName = [running] { return running->workspace().frontApp().name; };
+    QObject::connect(&running->workspace(), &Workspace::gapChanged, &running->probe(), &ProbeModel::changed);
     // The settings window's banner follows whether the application in front can be known.
     QObject::connect(&running->workspace(), &Workspace::gapChanged, running, &Engine::changed);
 

@@ -28,6 +28,7 @@ PageServices programPageServices(Engine& engine, DesktopServices desktop, std::f
     general.trying = [&engine] { return engine.trying(); };
     general.setTrying = [&engine](bool on) { engine.setTrying(on); };
     general.access = [&engine] { return engine.source().access(); };
+    general.frontSourceText = [&engine] { return extensionWords(engine.workspace()); };
     // No desktop has a page that grants reading the touchpad; the button
     // opens the desktop's touchpad settings, where the desktop has them.
     if (engine.system().settingsApp())

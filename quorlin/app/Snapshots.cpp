@@ -629,9 +629,13 @@ void Catalogue::drawMenu(const LiveShellEngine& shell)
 void Catalogue::drawAccessTroubles(const LiveShellEngine& shell)
 {
     // Every place that names what keeps the program from its work, with
-    // the longest words there are: keys without the uinput module, and a
-    // touchpad not readable yet although the rule is installed.
+    // the longest words there are: keys without the uinput module, a
+    // touchpad not readable yet although the rule is installed, and GNOME
+    // Shell's extension installed but switched off.
     engine_.source().usePreviewState({ KeysAccess::noModule, TouchpadAccess::locked, true });
+    auto* workspace = dynamic_cast<PretendWorkspace*>(&engine_.workspace());
+    if (workspace != nullptr)
+        workspace->missing = Workspace::Gap::extensionOff;
     settingsPicture("5b-general-access-troubles.png", page(Section::general));
     ProbeView probe(probeEngine(engine_));
     picture("6b-touch-check-access-troubles.png", probe, QSize(900, 600));
@@ -644,6 +648,8 @@ void Catalogue::drawAccessTroubles(const LiveShellEngine& shell)
             guide, QSize(760, 560));
     }
     engine_.source().usePreviewState();
+    if (workspace != nullptr)
+        workspace->missing.reset();
 }
 
 void Catalogue::drawTryMode(const LiveShellEngine& shell)

@@ -56,6 +56,8 @@ public:
     std::function<std::unique_ptr<ProbeLog>()> makeLog = [] { return std::make_unique<ProbeLog>(); };
     std::function<std::string()> recordingsFolder;
     std::function<std::optional<std::string>()> frontAppName = [] { return std::optional<std::string>(); };
+    // The line on the GNOME Shell extension's state; none elsewhere.
+    std::function<std::optional<std::string>()> frontSourceText = [] { return std::optional<std::string>(); };
     std::string systemVersion;
     // What saveError() says when there was nothing to save; the window gives
     // the interface text.

@@ -34,9 +34,17 @@ std::string gapLine(Workspace::Gap gap)
     case Workspace::Gap::kwinRefusedScript:
         why = "KWin did not run Quorlin's script";
         break;
-    case Workspace::Gap::extensionSilent:
-        why = "Quorlin's GNOME Shell extension has not reported (install it from the settings window and switch it "
-              "on in Extensions)";
+    case Workspace::Gap::extensionMissing:
+        why = "Quorlin's GNOME Shell extension is not installed for this GNOME Shell";
+        break;
+    case Workspace::Gap::extensionAwaitingLogin:
+        why = "Quorlin's GNOME Shell extension is installed, and GNOME Shell loads it at the next login";
+        break;
+    case Workspace::Gap::extensionOff:
+        why = "Quorlin's GNOME Shell extension is switched off";
+        break;
+    case Workspace::Gap::extensionUnfit:
+        why = "Quorlin's GNOME Shell extension is not made for this version of GNOME Shell";
         break;
     }
     return why

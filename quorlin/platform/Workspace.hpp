@@ -41,25 +41,40 @@ public:
         noToplevelList,
         // KWin did not take the program's script.
         kwinRefusedScript,
-        // GNOME Shell: the program's extension has not reported, being
-        // not installed or not switched on.
-        extensionSilent,
+        // GNOME Shell: no copy of the program's extension made for this
+        // shell lies where the shell looks for extensions.
+        extensionMissing,
+        // GNOME Shell: the extension is installed, but the shell reads its
+        // extensions only when the user logs in.
+        extensionAwaitingLogin,
+        // GNOME Shell: the shell holds the extension, switched off.
+        extensionOff,
+        // GNOME Shell: the program has no form of its extension made for
+        // this version of the shell.
+        extensionUnfit,
     };
 
     ~Workspace() override = default;
 
     virtual FrontApp frontApp() const = 0;
     // The applications of the windows the source lists, in its order, one
-    // entry per window; empty where it lists none (the X11 source leaves the
-    // window manager's list to AppCatalog; KWin and GNOME Shell report only
-    // the window in front).
+    // entry per window (GNOME Shell: per running application); empty where
+    // it lists none (the X11 source leaves the window manager's list to
+    // AppCatalog).
     virtual std::vector<FrontApp> openApps() const { return {}; }
     std::string ownBundleID() const { return std::string(ownAppID); }
     // None while the session's source of the front application answers.
     virtual std::optional<Gap> gap() const { return std::nullopt; }
+    // Whether the application in front comes through the program's GNOME
+    // Shell extension, switched on.
+    virtual bool throughExtension() const { return false; }
     // The line for standard error at start: where the front application
     // comes from, or why it cannot be known.
     virtual std::string sourceLine() const = 0;
+
+    // Asks again what only the desktop can say, after the user changed it
+    // through the program (installed the GNOME Shell extension).
+    virtual void lookAgain() { }
 
     // Takes back what the source set up outside the program, at the quit:
     // an end by a quit signal runs no destructor.

@@ -682,6 +682,14 @@ namespace quorlin {
     KEY(bannerFrontKWin) \
     KEY(bannerFrontGnome) \
     KEY(bannerFrontGnomeTip) \
+    KEY(bannerFrontGnomeLogin) \
+    KEY(bannerFrontGnomeLoginTip) \
+    KEY(bannerFrontGnomeOff) \
+    KEY(bannerFrontGnomeOffTip) \
+    KEY(bannerFrontGnomeUnfit) \
+    KEY(bannerFrontGnomeUnfitTip) \
+    KEY(frontFromGnome) \
+    KEY(frontSourceLabel) \
     KEY(bannerInstallExtension) \
     KEY(extensionInstalled) \
     KEY(extensionInstallFailed) \

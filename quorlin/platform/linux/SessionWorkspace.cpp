@@ -69,8 +69,8 @@ std::unique_ptr<Workspace> sessionWorkspace(FrontSource source, const std::optio
         return std::make_unique<ShellReportWorkspace>(ShellReportWorkspace::Shell::kwin, QDBusConnection::sessionBus(),
             resources ? std::optional(*resources / ShellReport::kwinScript) : std::nullopt);
     case FrontSource::gnomeShell:
-        return std::make_unique<ShellReportWorkspace>(
-            ShellReportWorkspace::Shell::gnomeShell, QDBusConnection::sessionBus(), std::nullopt);
+        return std::make_unique<ShellReportWorkspace>(ShellReportWorkspace::Shell::gnomeShell,
+            QDBusConnection::sessionBus(), std::nullopt, ShellReportWorkspace::noFocusSettle, resources);
     case FrontSource::x11:
         break;
     }

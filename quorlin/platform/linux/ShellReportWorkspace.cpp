@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusReply>
+#include <QDBusVariant>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -193,6 +195,100 @@ std::optional<std::string> ShellReport::installForRunningShell(
     return installExtension(resources, extensions, *version);
 }
 
+namespace {
+
+// The names of the files any form of the extension holds.
+std::set<std::string> formFileNames(const std::filesystem::path& resources)
+{
+    namespace fs = std::filesystem;
+    std::set<std::string> names;
+    std::error_code error;
+    for (const fs::directory_entry& range : fs::directory_iterator(resources / ShellReport::extensionForms, error)) {
+        std::error_code inner;
+        for (const fs::directory_entry& file : fs::directory_iterator(range.path() / ShellReport::extensionUUID, inner))
+            names.insert(file.path().filename().string());
+    }
+    return names;
+}
+
+// The metadata of an extension's folder, when it is a plain file of JSON.
+std::optional<QJsonObject> folderMetadata(const std::filesystem::path& folder)
+{
+    struct stat info { };
+    const std::filesystem::path file = folder / "metadata.json";
+    if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    const std::optional<std::string> bytes = AtomicFile::read(file.string(), largestFile);
+    if (!bytes)
+        return std::nullopt;
+    const QJsonDocument metadata = QJsonDocument::fromJson(QByteArray::fromStdString(*bytes));
+    if (!metadata.isObject())
+        return std::nullopt;
+    return metadata.object();
+}
+
+bool isOwnMetadata(const QJsonObject& metadata)
+{
+    return metadata.value(QStringLiteral("uuid")).toString() == QString::fromUtf8(ShellReport::extensionUUID)
+        && metadata.value(QStringLiteral("name")).toString() == QString::fromUtf8(ShellReport::extensionName);
+}
+
+// What keeps the program from putting its extension at `target`, where
+// something other than an earlier copy of its own stands; none when the
+// place is free or holds only such a copy.
+std::optional<std::string> inTheWay(const std::filesystem::path& target, const std::set<std::string>& ownFiles)
+{
+    namespace fs = std::filesystem;
+    const std::string kept = "; it is left as it is: move it away, then install the extension again";
+    struct stat info { };
+    if (::lstat(target.c_str(), &info) != 0)
+        return errno == ENOENT ? std::nullopt : std::optional(target.string() + ": " + std::strerror(errno));
+    if (S_ISLNK(info.st_mode)) {
+        std::error_code error;
+        const fs::path to = fs::read_symlink(target, error);
+        return target.string() + " is a link to " + (error ? std::string("an unknown place") : to.string())
+            + ", not Quorlin's extension" + kept;
+    }
+    if (!S_ISDIR(info.st_mode))
+        return target.string() + " is a file, not Quorlin's extension" + kept;
+    std::error_code error;
+    // An empty folder holds nothing of anyone's.
+    if (fs::is_empty(target, error) && !error)
+        return std::nullopt;
+    const std::optional<QJsonObject> metadata = folderMetadata(target);
+    if (!metadata || !isOwnMetadata(*metadata))
+        return target.string() + " holds another extension than Quorlin's" + kept;
+    std::vector<std::string> others;
+    for (const fs::directory_entry& entry : fs::directory_iterator(target, error)) {
+        const std::string name = entry.path().filename().string();
+        struct stat each { };
+        if (::lstat(entry.path().c_str(), &each) != 0 || !S_ISREG(each.st_mode) || !ownFiles.contains(name))
+            others.push_back(name);
+    }
+    if (error)
+        return target.string() + ": " + error.message();
+    if (others.empty())
+        return std::nullopt;
+    std::sort(others.begin(), others.end());
+    std::string list;
+    for (const std::string& name : others)
+        list += (list.empty() ? "" : ", ") + name;
+    return target.string() + " holds files that are not Quorlin's (" + list
+        + "); they are left as they are: move them away, then install the extension again";
+}
+
+// Removes a folder that was an earlier copy of the program's extension,
+// which may have been made read-only.
+std::error_code removeEarlierCopy(const std::filesystem::path& folder)
+{
+    ::chmod(folder.c_str(), 0700);
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    return error;
+}
+
+} // namespace
+
 std::optional<std::string> ShellReport::installExtension(
     const std::filesystem::path& resources, const std::filesystem::path& extensions, const std::string& shellVersion)
 {
@@ -202,6 +298,8 @@ std::optional<std::string> ShellReport::installExtension(
         return *problem;
     const fs::path& source = std::get<fs::path>(form);
     const fs::path target = extensions / extensionUUID;
+    if (std::optional<std::string> problem = inTheWay(target, formFileNames(resources)))
+        return problem;
     std::error_code error;
     fs::create_directories(extensions, error);
     if (error)
@@ -211,8 +309,7 @@ std::optional<std::string> ShellReport::installExtension(
         return extensions.string() + ": " + std::strerror(errno);
     const fs::path fresh = pattern;
     const auto fail = [&fresh](std::string problem) {
-        std::error_code ignored;
-        fs::remove_all(fresh, ignored);
+        removeEarlierCopy(fresh);
         return std::optional(std::move(problem));
     };
     fs::directory_iterator files(source, error);
@@ -236,22 +333,94 @@ std::optional<std::string> ShellReport::installExtension(
     if (copied == 0)
         return fail(source.string() + ": no files");
     ::chmod(fresh.c_str(), 0755);
-    // An earlier copy changes places with the new one in one step, then goes.
+    // An earlier copy changes places with the new one in one step, then goes;
+    // one that cannot go takes its place back, so that nothing is left hidden.
     if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-        fs::remove_all(fresh, error);
-        return std::nullopt;
+        const std::error_code kept = removeEarlierCopy(fresh);
+        if (!kept)
+            return std::nullopt;
+        const std::string reason = kept.message();
+        if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0)
+            removeEarlierCopy(fresh);
+        return target.string() + ": the earlier copy could not be removed (" + reason + ")";
     }
     if (errno != ENOENT)
         return fail(target.string() + ": " + std::strerror(errno));
-    if (::rename(fresh.c_str(), target.c_str()) != 0)
+    // Nothing was there: the new copy takes the place, unless something
+    // came meanwhile.
+    if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
         return fail(target.string() + ": " + std::strerror(errno));
     return std::nullopt;
 }
 
+std::optional<Workspace::Gap> ShellReport::extensionGap(const ExtensionFacts& facts)
+{
+    using Gap = Workspace::Gap;
+    constexpr int on = 1;
+    constexpr int off = 2;
+    constexpr int readOnly = 6;
+    constexpr int goingOff = 7;
+    constexpr int goingOn = 8;
+    if (facts.shellState == on || facts.shellState == goingOn || (!facts.shellState && facts.heard))
+        return std::nullopt;
+    if (!facts.formFits)
+        return Gap::extensionUnfit;
+    if (facts.shellState == off || facts.shellState == readOnly || facts.shellState == goingOff)
+        return Gap::extensionOff;
+    if (!facts.copyFits)
+        return Gap::extensionMissing;
+    // The shell holds none, or a copy it could not run (an older one, say):
+    // it reads the one in place at the next login.
+    return Gap::extensionAwaitingLogin;
+}
+
+std::vector<std::filesystem::path> ShellReport::extensionsFolders()
+{
+    std::vector<std::filesystem::path> folders { userExtensionsFolder() };
+    for (const char* const* data = g_get_system_data_dirs(); data != nullptr && *data != nullptr; ++data)
+        folders.push_back(std::filesystem::path(*data) / "gnome-shell" / "extensions");
+    return folders;
+}
+
+bool ShellReport::hasFittingCopy(const std::vector<std::filesystem::path>& folders, const std::string& shellVersion)
+{
+    const std::string major = shellVersion.substr(0, shellVersion.find_first_not_of("0123456789"));
+    for (const std::filesystem::path& folder : folders) {
+        const std::optional<QJsonObject> metadata = folderMetadata(folder / extensionUUID);
+        if (!metadata || !isOwnMetadata(*metadata))
+            continue;
+        if (major.empty())
+            return true;
+        for (const QJsonValue& version : metadata->value(QStringLiteral("shell-version")).toArray())
+            if (version.toString().toStdString() == major)
+                return true;
+    }
+    return false;
+}
+
+std::optional<int> ShellReport::extensionShellState(const QDBusConnection& bus)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(gnomeShellService, QStringLiteral("/org/gnome/Shell"),
+        QStringLiteral("org.gnome.Shell.Extensions"), QStringLiteral("GetExtensionInfo"));
+    call.setArguments({ QString::fromUtf8(extensionUUID) });
+    call.setAutoStartService(false);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, shellPatienceMS);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    const QVariantMap info = qdbus_cast<QVariantMap>(reply.arguments().front());
+    const QVariant state = info.value(QStringLiteral("state"));
+    constexpr int gone = 99;
+    if (!state.isValid() || state.toInt() == gone)
+        return std::nullopt;
+    return state.toInt();
+}
+
 ShellReportWorkspace::ShellReportWorkspace(Shell shell, const QDBusConnection& bus,
-    const std::optional<std::filesystem::path>& kwinScriptFile, std::chrono::milliseconds settle)
+    const std::optional<std::filesystem::path>& kwinScriptFile, std::chrono::milliseconds settle,
+    const std::optional<std::filesystem::path>& resources)
     : shell_(shell)
     , bus_(bus)
+    , resources_(resources)
 {
     noFocus_.setSingleShot(true);
     noFocus_.setInterval(settle);
@@ -269,6 +438,13 @@ ShellReportWorkspace::ShellReportWorkspace(Shell shell, const QDBusConnection& b
     registered_ = true;
     if (shell_ == Shell::kwin)
         loadKWinScript(kwinScriptFile);
+    if (shell_ == Shell::gnomeShell) {
+        // The user switches the extension on and off in the shell, which says so.
+        bus_.connect(gnomeShellService, QStringLiteral("/org/gnome/Shell"),
+            QStringLiteral("org.gnome.Shell.Extensions"), QStringLiteral("ExtensionStateChanged"), this,
+            SLOT(extensionStateChanged(QString)));
+        readExtension();
+    }
     // The program's own windows come to the front without the shell's
     // report reaching a decision of ours first.
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -341,10 +517,11 @@ void ShellReportWorkspace::WindowActivated(const QString& desktopFileName, const
         sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Not a desktop-file name and a window class."));
         return;
     }
-    const bool gapMoved = !heard_ && gap().has_value();
-    heard_ = true;
-    if (gapMoved)
-        emit gapChanged();
+    if (!heard_) {
+        heard_ = true;
+        if (shell_ == Shell::gnomeShell)
+            readExtension();
+    }
     if (desktopFileName.isEmpty() && windowClass.isEmpty()) {
         if (!noFocus_.isActive())
             noFocus_.start();
@@ -352,6 +529,73 @@ void ShellReportWorkspace::WindowActivated(const QString& desktopFileName, const
     }
     noFocus_.stop();
     bringToFront(ShellReport::appForReport(desktopFileName.toStdString(), windowClass.toStdString()));
+}
+
+void ShellReportWorkspace::WindowsOpen(const QVariantList& desktopFileNames, const QVariantList& windowClasses)
+{
+    if (!fromShell()) {
+        sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Only the desktop's shell reports the open windows."));
+        return;
+    }
+    // More windows than anyone keeps open.
+    constexpr qsizetype mostWindows = 4096;
+    const auto texts = [](const QVariantList& list) -> std::optional<std::vector<QString>> {
+        std::vector<QString> out;
+        for (QVariant each : list) {
+            if (each.canConvert<QDBusVariant>() && each.metaType() == QMetaType::fromType<QDBusVariant>())
+                each = each.value<QDBusVariant>().variant();
+            if (each.metaType() != QMetaType::fromType<QString>())
+                return std::nullopt;
+            out.push_back(each.toString());
+        }
+        return out;
+    };
+    const std::optional<std::vector<QString>> names = texts(desktopFileNames);
+    const std::optional<std::vector<QString>> classes = texts(windowClasses);
+    bool wellFormed = names && classes && names->size() == classes->size() && desktopFileNames.size() <= mostWindows;
+    for (std::size_t i = 0; wellFormed && i < names->size(); ++i)
+        wellFormed = ShellReport::isWellFormed((*names)[i], (*classes)[i]);
+    if (!wellFormed) {
+        sendErrorReply(
+            QDBusError::InvalidArgs, QStringLiteral("Not two lists of desktop-file names and window classes."));
+        return;
+    }
+    std::vector<FrontApp> open;
+    for (std::size_t i = 0; i < names->size(); ++i) {
+        FrontApp app = ShellReport::appForReport((*names)[i].toStdString(), (*classes)[i].toStdString());
+        if (app.bundleID)
+            open.push_back(std::move(app));
+    }
+    open_ = std::move(open);
+}
+
+void ShellReportWorkspace::extensionStateChanged(const QString& uuid)
+{
+    if (uuid == QString::fromUtf8(ShellReport::extensionUUID))
+        readExtension();
+}
+
+void ShellReportWorkspace::readExtension()
+{
+    if (shell_ != Shell::gnomeShell || !registered_)
+        return;
+    ShellReport::ExtensionFacts facts;
+    const std::optional<std::string> version = ShellReport::gnomeShellVersion(bus_);
+    if (version && resources_)
+        facts.formFits
+            = std::holds_alternative<std::filesystem::path>(ShellReport::extensionForm(*resources_, *version));
+    facts.copyFits = ShellReport::hasFittingCopy(ShellReport::extensionsFolders(), version.value_or(""));
+    facts.shellState = ShellReport::extensionShellState(bus_);
+    facts.heard = heard_;
+    const std::optional<Gap> before = gap();
+    extensionGap_ = ShellReport::extensionGap(facts);
+    if (gap() != before)
+        emit gapChanged();
+}
+
+void ShellReportWorkspace::lookAgain()
+{
+    readExtension();
 }
 
 void ShellReportWorkspace::bringToFront(FrontApp app)
@@ -369,11 +613,21 @@ Workspace::FrontApp ShellReportWorkspace::frontApp() const
     return front_;
 }
 
+std::vector<Workspace::FrontApp> ShellReportWorkspace::openApps() const
+{
+    return open_;
+}
+
 std::optional<Workspace::Gap> ShellReportWorkspace::gap() const
 {
     if (shell_ == Shell::kwin)
         return registered_ && scriptLoaded_ && problem_.empty() ? std::nullopt : std::optional(Gap::kwinRefusedScript);
-    return registered_ && heard_ ? std::nullopt : std::optional(Gap::extensionSilent);
+    return registered_ ? extensionGap_ : std::optional(Gap::extensionMissing);
+}
+
+bool ShellReportWorkspace::throughExtension() const
+{
+    return shell_ == Shell::gnomeShell && registered_ && !gap();
 }
 
 std::string ShellReportWorkspace::sourceLine() const
@@ -384,8 +638,10 @@ std::string ShellReportWorkspace::sourceLine() const
         return problem_.empty() ? gapLine(Gap::kwinRefusedScript) : problem_ + "; " + gapLine(Gap::kwinRefusedScript);
     }
     if (!registered_)
-        return problem_ + "; " + gapLine(Gap::extensionSilent);
-    return "the application in front comes from GNOME Shell, through Quorlin's extension once it is switched on";
+        return problem_ + "; " + gapLine(Gap::extensionMissing);
+    if (const std::optional<Gap> missing = gap())
+        return gapLine(*missing);
+    return "the application in front comes from GNOME Shell, through Quorlin's extension";
 }
 
 } // namespace quorlin

@@ -4,15 +4,17 @@
 // KWin a script the program hands it at start (and takes back at quit),
 // GNOME Shell an extension the user installs once and switches on.
 //
-// The object's one method, WindowActivated(ss), takes the focused window's
+// The object's method WindowActivated(ss) takes the focused window's
 // desktop-file name (with or without ".desktop"; empty when the shell knows
 // none) and its window class (empty when the shell knows none); both empty
 // say no window has the focus. KWin says that between any two windows, just
 // before the next one's activation, so it counts only when no other report
 // follows soon: a key held down across a switch between two windows of one
-// application stays down. Only the shell itself may call the method: a call
-// from any other connection than the owner of the shell's bus name is
-// refused, as is one whose texts no desktop-file name or window class has.
+// application stays down. WindowsOpen(avav) takes the open windows' two
+// texts as two lists of the same length, in the shell's order. Only the
+// shell itself may call the methods: a call from any other connection than
+// the owner of the shell's bus name is refused, as is one whose texts no
+// desktop-file name or window class has.
 #pragma once
 
 #include <QDBusConnection>
@@ -20,12 +22,14 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QVariantList>
 
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "quorlin/platform/Workspace.hpp"
 
@@ -47,6 +51,8 @@ inline constexpr const char* kwinScript = "kwin/quorlin-front-app.js";
 // names the GNOME Shell versions that form is made for.
 inline constexpr const char* extensionUUID = "front-app@quorlin.example.com";
 inline constexpr const char* extensionForms = "gnome-shell";
+// The name every form's metadata gives the extension.
+inline constexpr const char* extensionName = "Quorlin Front Application";
 
 // The application a report names: the desktop file of that name, else the
 // one matching the window class as on X11, else the class itself; the
@@ -69,13 +75,44 @@ std::variant<std::filesystem::path, std::string> extensionForm(
     const std::filesystem::path& resources, const std::string& shellVersion);
 // Copies the extension's form made for that GNOME Shell version from the
 // resource folder into `extensions`/<uuid>, whole or not at all: into a new
-// folder beside it first, which then takes the place of any earlier copy in
-// one step. Gives the problem in words, or none.
+// folder beside it first, which then takes the place of an earlier copy of
+// the program's own in one step. Anything else at that place (a file, a
+// link, another extension, an earlier copy holding files of the user's) is
+// left as it is, and the problem names it. Gives the problem in words, or
+// none.
 std::optional<std::string> installExtension(
     const std::filesystem::path& resources, const std::filesystem::path& extensions, const std::string& shellVersion);
 // The same for the GNOME Shell on `bus`, asked its version now.
 std::optional<std::string> installForRunningShell(
     const QDBusConnection& bus, const std::filesystem::path& resources, const std::filesystem::path& extensions);
+
+// What decides the state of the extension in a GNOME Shell session.
+struct ExtensionFacts {
+    // Whether the program has a form of the extension made for the running
+    // shell; taken to hold while the shell does not say its version.
+    bool formFits = true;
+    // Whether a copy of the program's extension made for the running shell
+    // lies where the shell looks for extensions.
+    bool copyFits = false;
+    // The state GNOME Shell gives the extension (1 on, 2 off, 3 failed, 4
+    // out of date, 6 read but never switched on, 7 and 8 on their way off
+    // and on, 99 gone); none when the shell holds no such extension or does
+    // not answer.
+    std::optional<int> shellState;
+    // Whether the extension has reported since the program started.
+    bool heard = false;
+};
+// Why the extension gives no front application; none while it does.
+std::optional<Workspace::Gap> extensionGap(const ExtensionFacts& facts);
+// Whether a copy of the program's extension made for that GNOME Shell
+// version (any version when empty) lies in one of `folders`.
+bool hasFittingCopy(const std::vector<std::filesystem::path>& folders, const std::string& shellVersion);
+// The folders GNOME Shell looks for extensions in: the user's, then the
+// system's data folders'.
+std::vector<std::filesystem::path> extensionsFolders();
+// The state GNOME Shell on `bus` gives the extension; none as in
+// ExtensionFacts.
+std::optional<int> extensionShellState(const QDBusConnection& bus);
 } // namespace ShellReport
 
 class ShellReportWorkspace final : public Workspace, protected QDBusContext {
@@ -89,9 +126,12 @@ public:
     static constexpr std::chrono::milliseconds noFocusSettle { 300 };
 
     // Registers the object on `bus`; for KWin also loads and starts the
-    // script at `kwinScriptFile` (none when the resources lack it).
+    // script at `kwinScriptFile` (none when the resources lack it); for
+    // GNOME Shell asks the shell about the extension, whose forms are in
+    // `resources` (none: the resources are missing).
     ShellReportWorkspace(Shell shell, const QDBusConnection& bus,
-        const std::optional<std::filesystem::path>& kwinScriptFile, std::chrono::milliseconds settle = noFocusSettle);
+        const std::optional<std::filesystem::path>& kwinScriptFile, std::chrono::milliseconds settle = noFocusSettle,
+        const std::optional<std::filesystem::path>& resources = std::nullopt);
     // Both take the script back from KWin.
     ~ShellReportWorkspace() override;
     void stop() override;
@@ -99,14 +139,23 @@ public:
     ShellReportWorkspace& operator=(const ShellReportWorkspace&) = delete;
 
     FrontApp frontApp() const override;
+    std::vector<FrontApp> openApps() const override;
     std::optional<Gap> gap() const override;
+    bool throughExtension() const override;
     std::string sourceLine() const override;
+    void lookAgain() override;
 
 public slots:
     Q_SCRIPTABLE void WindowActivated(const QString& desktopFileName, const QString& windowClass);
+    Q_SCRIPTABLE void WindowsOpen(const QVariantList& desktopFileNames, const QVariantList& windowClasses);
+
+private slots:
+    void extensionStateChanged(const QString& uuid);
 
 private:
     bool fromShell();
+    // Reads the extension's state again; says when its gap changed.
+    void readExtension();
     void loadKWinScript(const std::optional<std::filesystem::path>& file);
     void bringToFront(FrontApp app);
 
@@ -116,11 +165,15 @@ private:
     bool scriptLoaded_ = false;
     bool scriptTakenBack_ = false;
     bool heard_ = false;
+    std::optional<std::filesystem::path> resources_;
+    // The extension's state as last read.
+    std::optional<Gap> extensionGap_ = Gap::extensionMissing;
     // Why the object or the script could not be set up, for the start's line.
     std::string problem_;
     // The unique name that owned the shell's bus name when last asked.
     QString shellOwner_;
     FrontApp front_;
+    std::vector<FrontApp> open_;
     // Runs while a report of no focused window waits for another.
     QTimer noFocus_;
 };

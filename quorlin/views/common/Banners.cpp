@@ -42,10 +42,42 @@ std::string loadProblemTooltip(const SettingsLoadState& load)
 TextKey frontGapText(Workspace::Gap gap)
 {
     using Gap = Workspace::Gap;
-    return gap == Gap::noXServer        ? K::bannerFrontNoX11
-        : gap == Gap::noToplevelList    ? K::bannerFrontNoList
-        : gap == Gap::kwinRefusedScript ? K::bannerFrontKWin
-                                        : K::bannerFrontGnome;
+    switch (gap) {
+    case Gap::noXServer:
+        return K::bannerFrontNoX11;
+    case Gap::noToplevelList:
+        return K::bannerFrontNoList;
+    case Gap::kwinRefusedScript:
+        return K::bannerFrontKWin;
+    case Gap::extensionMissing:
+        return K::bannerFrontGnome;
+    case Gap::extensionAwaitingLogin:
+        return K::bannerFrontGnomeLogin;
+    case Gap::extensionOff:
+        return K::bannerFrontGnomeOff;
+    case Gap::extensionUnfit:
+        return K::bannerFrontGnomeUnfit;
+    }
+    return K::bannerFrontGnome;
+}
+
+bool isExtensionGap(Workspace::Gap gap)
+{
+    using Gap = Workspace::Gap;
+    return gap == Gap::extensionMissing || gap == Gap::extensionAwaitingLogin || gap == Gap::extensionOff
+        || gap == Gap::extensionUnfit;
+}
+
+std::optional<std::string> extensionWords(const Workspace& workspace)
+{
+    if (const std::optional<Workspace::Gap> gap = workspace.gap()) {
+        if (!isExtensionGap(*gap))
+            return std::nullopt;
+        return quorlin::tr(K::twoSentences, quorlin::tr(frontGapText(*gap)), frontGapRemedy(*gap));
+    }
+    if (workspace.throughExtension())
+        return quorlin::tr(K::frontFromGnome);
+    return std::nullopt;
 }
 
 std::optional<std::string> unreadTouchpadText(const AccessState& access)
@@ -60,8 +92,20 @@ std::optional<std::string> unreadTouchpadText(const AccessState& access)
 
 std::string frontGapRemedy(Workspace::Gap gap)
 {
-    // Only GNOME's gap is closed by something the user does: the extension.
-    return gap == Workspace::Gap::extensionSilent ? quorlin::tr(K::bannerFrontGnomeTip) : std::string();
+    // Only GNOME's gaps are closed by something the user does, each by its own step.
+    using Gap = Workspace::Gap;
+    switch (gap) {
+    case Gap::extensionMissing:
+        return quorlin::tr(K::bannerFrontGnomeTip);
+    case Gap::extensionAwaitingLogin:
+        return quorlin::tr(K::bannerFrontGnomeLoginTip);
+    case Gap::extensionOff:
+        return quorlin::tr(K::bannerFrontGnomeOffTip);
+    case Gap::extensionUnfit:
+        return quorlin::tr(K::bannerFrontGnomeUnfitTip);
+    default:
+        return {};
+    }
 }
 
 std::string keptAsideText(const std::vector<std::string>& places)
@@ -113,7 +157,7 @@ std::vector<BannerSpec> bannerList(const BannerFacts& facts)
         const Workspace::Gap gap = *facts.frontGap;
         const std::string remedy = frontGapRemedy(gap);
         list.push_back({ Kind::frontUnknown, "app.dashed", Tone::orange, quorlin::tr(frontGapText(gap)), remedy,
-            button(!remedy.empty() && facts.canInstallExtension, K::bannerInstallExtension) });
+            button(gap == Workspace::Gap::extensionMissing && facts.canInstallExtension, K::bannerInstallExtension) });
     }
     if (facts.paused)
         list.push_back({ Kind::paused, "pause.circle.fill", Tone::secondary, quorlin::tr(K::bannerPaused), {},

@@ -110,6 +110,12 @@ std::vector<BannerSpec> bannerList(const BannerFacts& facts);
 // to do about it (empty elsewhere).
 TextKey frontGapText(Workspace::Gap gap);
 std::string frontGapRemedy(Workspace::Gap gap);
+// Whether the gap is a state of GNOME Shell's extension.
+bool isExtensionGap(Workspace::Gap gap);
+// The line on the GNOME Shell extension's state with its remedy, the same
+// on standard error, the banner, the touch check and the General page;
+// none where the front application does not come through the extension.
+std::optional<std::string> extensionWords(const Workspace& workspace);
 // What a wait for a gesture or a drawing says at once while no touchpad is
 // read, naming why; none while one is read.
 std::optional<std::string> unreadTouchpadText(const AccessState& access);

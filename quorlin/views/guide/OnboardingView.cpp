@@ -1016,7 +1016,7 @@ void OnboardingView::showStep()
     if (gap)
         frontText_->setText(
             QString::fromStdString(quorlin::tr(frontGapText(*gap)) + (remedy.empty() ? std::string() : " " + remedy)));
-    frontButton_->setVisible(!remedy.empty() && static_cast<bool>(engine_.installExtension));
+    frontButton_->setVisible(gap == Workspace::Gap::extensionMissing && static_cast<bool>(engine_.installExtension));
     permissionLine_->setStyleSheet(
         QString("background: %1; border-radius: 14px;").arg(Theme::cardFill.in(*this).name()));
 

@@ -493,6 +493,8 @@ void ProbeView::refresh()
             setColour(shown, *colour);
         form_->addRow(name, shown);
     };
+    if (const std::optional<std::string> front = model_.frontSourceText ? model_.frontSourceText() : std::nullopt)
+        addRow(TextKey::frontSourceLabel, QString::fromStdString(*front), false);
     addRow(TextKey::probeDoubleTaps, number(model_.gestureCount(Gesture::doubleTap(3))));
     addRow(TextKey::probeSingleTaps, number(model_.gestureCount(Gesture::tap(3))));
     if (const auto& contact = model_.lastContact())

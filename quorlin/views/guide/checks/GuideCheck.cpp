@@ -222,12 +222,14 @@ bool frontGapStep()
         bool button;
     };
     const std::string gnome = tr(TextKey::bannerFrontGnome) + " " + tr(TextKey::bannerFrontGnomeTip);
+    const std::string gnomeOff = tr(TextKey::bannerFrontGnomeOff) + " " + tr(TextKey::bannerFrontGnomeOffTip);
     const Row rows[] = {
         { "known", std::nullopt, true, "", false },
         { "a compositor without a window list", Gap::noToplevelList, true, tr(TextKey::bannerFrontNoList), false },
         { "KWin refused the script", Gap::kwinRefusedScript, true, tr(TextKey::bannerFrontKWin), false },
-        { "GNOME without the extension", Gap::extensionSilent, true, gnome, true },
-        { "GNOME, nothing to install from", Gap::extensionSilent, false, gnome, false },
+        { "GNOME without the extension", Gap::extensionMissing, true, gnome, true },
+        { "GNOME, nothing to install from", Gap::extensionMissing, false, gnome, false },
+        { "GNOME with the extension switched off", Gap::extensionOff, true, gnomeOff, false },
     };
     for (const Row& row : eachRow(rows)) {
         PretendTouchInput input;

@@ -240,12 +240,16 @@ void bannerCases(CheckList& list)
                 Gap gap;
                 TextKey text;
                 bool installs;
+                std::optional<TextKey> remedy;
             };
             const Row rows[] = {
-                { Gap::noXServer, K::bannerFrontNoX11, false },
-                { Gap::noToplevelList, K::bannerFrontNoList, false },
-                { Gap::kwinRefusedScript, K::bannerFrontKWin, false },
-                { Gap::extensionSilent, K::bannerFrontGnome, true },
+                { Gap::noXServer, K::bannerFrontNoX11, false, std::nullopt },
+                { Gap::noToplevelList, K::bannerFrontNoList, false, std::nullopt },
+                { Gap::kwinRefusedScript, K::bannerFrontKWin, false, std::nullopt },
+                { Gap::extensionMissing, K::bannerFrontGnome, true, K::bannerFrontGnomeTip },
+                { Gap::extensionAwaitingLogin, K::bannerFrontGnomeLogin, false, K::bannerFrontGnomeLoginTip },
+                { Gap::extensionOff, K::bannerFrontGnomeOff, false, K::bannerFrontGnomeOffTip },
+                { Gap::extensionUnfit, K::bannerFrontGnomeUnfit, false, K::bannerFrontGnomeUnfitTip },
             };
             for (const Row& row : rows) {
                 BannerFacts facts;
@@ -261,8 +265,7 @@ void bannerCases(CheckList& list)
                     && expectEqual("button",
                         row.installs ? std::optional(tr(K::bannerInstallExtension)) : std::optional<std::string>(),
                         with[0].button)
-                    && expectEqual(
-                        "tooltip", row.installs ? tr(K::bannerFrontGnomeTip) : std::string(), with[0].tooltip);
+                    && expectEqual("tooltip", row.remedy ? tr(*row.remedy) : std::string(), with[0].tooltip);
                 if (!shaped)
                     return false;
             }

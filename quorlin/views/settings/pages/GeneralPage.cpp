@@ -324,23 +324,27 @@ QWidget* GeneralPage::mainPage()
         if (services.openAccessibilitySettings)
             accessControl = button(K::bannerOpenSettings, services.openAccessibilitySettings);
     }
-    section(column, K::generalBehavior,
-        {
-            row({ "hand.tap", text(K::generalActive), text(K::generalActiveDetail), std::nullopt },
-                switchOf(K::generalActive, !paused,
-                    [&services](bool on) {
-                        if (services.setPaused)
-                            services.setPaused(!on);
-                    })),
-            row({ "eye", text(K::menuTryMode), text(K::generalTryModeDetail), q(Help::text(HelpTip::tryMode)) },
-                switchOf(K::menuTryMode, trying,
-                    [&services](bool on) {
-                        if (services.setTrying)
-                            services.setTrying(on);
-                    })),
-            row({ "lock.shield", text(K::generalAccessibility), accessDetail, q(Help::text(HelpTip::accessibility)) },
-                accessControl),
-        });
+    std::vector<QWidget*> behaviour {
+        row({ "hand.tap", text(K::generalActive), text(K::generalActiveDetail), std::nullopt },
+            switchOf(K::generalActive, !paused,
+                [&services](bool on) {
+                    if (services.setPaused)
+                        services.setPaused(!on);
+                })),
+        row({ "eye", text(K::menuTryMode), text(K::generalTryModeDetail), q(Help::text(HelpTip::tryMode)) },
+            switchOf(K::menuTryMode, trying,
+                [&services](bool on) {
+                    if (services.setTrying)
+                        services.setTrying(on);
+                })),
+        row({ "lock.shield", text(K::generalAccessibility), accessDetail, q(Help::text(HelpTip::accessibility)) },
+            accessControl),
+    };
+    // Where the front application comes through GNOME Shell's extension,
+    // its state in the banner's words.
+    if (const std::optional<std::string> front = services.frontSourceText ? services.frontSourceText() : std::nullopt)
+        behaviour.push_back(row({ "app.dashed", text(K::frontSourceLabel), q(*front), std::nullopt }, nullptr));
+    section(column, K::generalBehavior, behaviour);
 
     // Feedback: each switch writes its own field back into the whole value.
     struct FeedbackRow {

@@ -38,6 +38,8 @@ struct GeneralServices {
     std::function<AccessState()> access;
     // Asks for the permission and opens where it is granted.
     std::function<void()> openAccessibilitySettings;
+    // The line on the GNOME Shell extension's state; none elsewhere.
+    std::function<std::optional<std::string>()> frontSourceText;
     std::function<LoginItem::Status()> loginStatus;
     // Where the desktop opens nothing from the autostart folder, what its
     // own configuration needs instead.
