@@ -30,6 +30,7 @@
 #include "quorlin/platform/Updates.hpp"
 #include "quorlin/platform/Workspace.hpp"
 #include "quorlin/platform/linux/DesktopAppNames.hpp"
+#include "quorlin/platform/linux/DesktopColourScheme.hpp"
 #include "quorlin/platform/linux/DesktopEntryIndex.hpp"
 #include "quorlin/platform/linux/DisplayReach.hpp"
 #include "quorlin/platform/linux/FeedbackSound.hpp"
@@ -287,6 +288,17 @@ int runNormalStart(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     Theme::useIconTheme();
     AppStyle::install();
+    // The system appearance follows the desktop's colour scheme, also when
+    // the user changes it while the program runs.
+    DesktopColourScheme colourScheme;
+    const auto followScheme = [&colourScheme] {
+        const ColourScheme::Preference asked = colourScheme.preference();
+        Theme::followDesktopScheme(asked == ColourScheme::Preference::none
+                ? std::nullopt
+                : std::optional<bool>(asked == ColourScheme::Preference::dark));
+    };
+    followScheme();
+    QObject::connect(&colourScheme, &ColourScheme::changed, &colourScheme, followScheme);
 
     // An older version's instance, which takes no lock, may still answer.
     if (!instance.claim(request, token))

@@ -88,6 +88,8 @@ namespace quorlin {
     KEY(shapesRemove) \
     KEY(shapesEmpty) \
     KEY(shapesSelect) \
+    KEY(shapesEmptyTitle) \
+    KEY(shapesEmptyHint) \
     KEY(shapesName) \
     KEY(shapesDefaultName) \
     KEY(shapesSamples) \
@@ -129,6 +131,8 @@ namespace quorlin {
     KEY(mapRemoveMissingTitle) \
     KEY(mapRemoveMissingMessage) \
     KEY(mapRemoveMissing) \
+    KEY(mapNotInstalled) \
+    KEY(mapNotInstalledList) \
     KEY(mapTryToFind) \
     KEY(mapTryToFindHelp) \
     KEY(mapWaiting) \
@@ -204,6 +208,8 @@ namespace quorlin {
     KEY(meterMissShape) \
     KEY(statusLast) \
     KEY(statusNoneYet) \
+    KEY(historyEmptyTitle) \
+    KEY(historyEmptyHint) \
     KEY(statusHistoryHelp) \
     KEY(statusRecent) \
     KEY(statusTime) \

@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -463,6 +465,69 @@ TEST_P(LookAuditWalk, EveryWindowAndPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(LookAudit, LookAuditWalk, ::testing::ValuesIn(walks()), walkName);
+
+// A look chosen while the windows are open: the settings window on each of
+// its pages, the guide and the touch check all take it at once, their
+// grounds and every text on them, from light to dark and from dark to light.
+TEST(LookAudit, ALookSwitchedWhileWindowsAreOpenLeavesEveryTextReadable)
+{
+    quorlin::testing::x11Application();
+    QtScheduler scheduler;
+    useFixedAppNames(&Snapshots::sampleNames());
+    const std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
+    Snapshots::fillPreviewState(*engine, Snapshots::sampleSettings(Settings::defaults()));
+    using Section = WindowModel::Section;
+    for (const std::string language : { "en", "de", "ja" }) {
+        InterfaceLanguage::shared().choose(language);
+        for (const auto& [from, to] :
+            { std::pair { Appearance::light, Appearance::dark }, std::pair { Appearance::dark, Appearance::light } }) {
+            for (const Section section :
+                { Section::assignments, Section::general, Section::help, Section::shapes, Section::history }) {
+                Theme::showAppearance(from);
+                QCoreApplication::processEvents();
+                const std::string where = language + ", page " + std::to_string(int(section)) + ", switched to "
+                    + (to == Appearance::dark ? "dark" : "light");
+                std::unique_ptr<SettingsWindow> settings(
+                    engineSettingsWindow(*engine, scheduler, Snapshots::previewDesktop()));
+                settings->resize(fittedWindowSize(windowFrame(ShellWindow::settings), laptopScreen));
+                settings->model().setSection(section);
+                settings->model().setFingers(3);
+                settings->refresh();
+                settings->show();
+                OnboardingView guide(guideEngine(*engine), scheduler, 1.0, OnboardingStep::permission);
+                guide.resize(fittedWindowSize(windowFrame(ShellWindow::onboarding), laptopScreen));
+                guide.show();
+                ProbeView probe(probeEngine(*engine));
+                probe.resize(fittedWindowSize(windowFrame(ShellWindow::touchCheck), laptopScreen));
+                probe.show();
+                QCoreApplication::processEvents();
+
+                Theme::showAppearance(to);
+                const QColor ground = Theme::windowBackground.in(to == Appearance::dark);
+                for (QWidget* window : std::initializer_list<QWidget*> { settings.get(), &guide, &probe }) {
+                    std::vector<std::string> unreadable;
+                    for (const std::string& fault : settled(*window))
+                        if (fault.rfind("contrast:", 0) == 0)
+                            unreadable.push_back(fault);
+                    EXPECT_TRUE(unreadable.empty()) << where << ", " << window->metaObject()->className() << "\n"
+                                                    << joined(unreadable);
+                    // The ground at the window's bottom-right corner, where
+                    // every window shows nothing but its ground.
+                    const QImage picture = window->grab().toImage();
+                    const QColor corner = picture.pixelColor(picture.width() - 3, picture.height() - 3);
+                    EXPECT_LT(LookAudit::colourDistance(corner, ground), 3.0)
+                        << where << ", " << window->metaObject()->className() << ": the ground is "
+                        << corner.name().toStdString() << ", not " << ground.name().toStdString();
+                }
+                settings.reset();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        }
+    }
+    Theme::showAppearance(Appearance::system);
+    InterfaceLanguage::shared().choose(std::nullopt);
+    useFixedAppNames(nullptr);
+}
 
 // The settings window as the program opens it for a new user on a desktop
 // that has some of the default assignments' applications and not others:

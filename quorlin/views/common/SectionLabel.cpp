@@ -3,7 +3,6 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QHBoxLayout>
-#include <QPainter>
 
 #include "quorlin/views/common/HelpMark.hpp"
 #include "quorlin/views/common/Theme.hpp"
@@ -12,23 +11,6 @@
 namespace quorlin {
 
 namespace {
-
-class Rule : public QWidget {
-public:
-    explicit Rule(QWidget* parent)
-        : QWidget(parent)
-    {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Theme::divider.in(*this));
-    }
-};
 
 // Assistive technologies announce a section label as a heading.
 QAccessibleInterface* headingInterface(const QString& className, QObject* object)
@@ -51,21 +33,19 @@ SectionLabel::SectionLabel(const QString& title, const std::optional<QString>& h
 
     setAccessibleName(title);
     auto* line = new QHBoxLayout(this);
-    line->setContentsMargins(0, 6, 0, 0);
-    line->setSpacing(10);
-    auto* words = new QHBoxLayout;
-    words->setSpacing(5);
+    line->setContentsMargins(0, 8, 0, 2);
+    line->setSpacing(5);
+    QFont heading = Theme::bodyFont();
+    heading.setWeight(QFont::Bold);
     // At its ideal size: never cut or wrapped.
-    title_ = new ToneLabel(title, Theme::secondaryOpacity, Theme::calloutFont(), this);
+    title_ = new ToneLabel(title, 1.0, heading, this);
     title_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    words->addWidget(title_, 0, Qt::AlignVCenter);
+    line->addWidget(title_, 0, Qt::AlignVCenter);
     if (help) {
         help_ = new HelpMark(*help, this);
-        words->addWidget(help_, 0, Qt::AlignVCenter);
+        line->addWidget(help_, 0, Qt::AlignVCenter);
     }
-    line->addLayout(words);
-    rule_ = new Rule(this);
-    line->addWidget(rule_, 1, Qt::AlignVCenter);
+    line->addStretch(1);
 }
 
 } // namespace quorlin

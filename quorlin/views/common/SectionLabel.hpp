@@ -1,5 +1,6 @@
-// The heading above a card: its title in the secondary style, an optional
-// help mark, and a rule from the title to the trailing edge.
+// The heading above a card, as the desktop's preference groups head theirs:
+// its title in bold text of the body's size and colour, and an optional help
+// mark after it.
 #pragma once
 
 #include <QString>
@@ -20,12 +21,10 @@ public:
 
     ToneLabel* titleView() const { return title_; }
     HelpMark* helpMark() const { return help_; }
-    QWidget* rule() const { return rule_; }
 
 private:
     ToneLabel* title_ = nullptr;
     HelpMark* help_ = nullptr;
-    QWidget* rule_ = nullptr;
 };
 
 } // namespace quorlin

@@ -1,11 +1,13 @@
 #include "quorlin/views/common/Theme.hpp"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QStyle>
@@ -329,6 +331,14 @@ QPixmap symbolPixmap(std::string_view symbol, int pixels, const QColor& colour, 
     return symbolIn(symbol, QIcon::fromTheme(iconName(symbol)), pixels, colour, devicePixelRatio);
 }
 
+void showGroundThrough(QAbstractScrollArea& scroll)
+{
+    scroll.setAutoFillBackground(false);
+    scroll.viewport()->setAutoFillBackground(false);
+    if (auto* area = qobject_cast<QScrollArea*>(&scroll); area && area->widget())
+        area->widget()->setAutoFillBackground(false);
+}
+
 } // namespace Theme
 
 void applyWindowChrome(QWidget& window)
@@ -383,25 +393,59 @@ QPalette lookPalette(bool dark)
     return colours;
 }
 
+namespace {
+
+struct Shown {
+    // What the settings ask for, once they have said it.
+    std::optional<Appearance> asked;
+    std::optional<bool> desktopDark;
+    // The look the program set, dark or light; none while the desktop's
+    // palette is shown.
+    std::optional<bool> current;
+    std::optional<QPalette> desktopPalette;
+};
+
+Shown& shown()
+{
+    static Shown state;
+    return state;
+}
+
+void showWanted()
+{
+    Shown& state = shown();
+    if (!state.asked)
+        return;
+    const std::optional<bool> wanted = *state.asked == Appearance::system
+        ? state.desktopDark
+        : std::optional<bool>(*state.asked == Appearance::dark);
+    if (wanted == state.current)
+        return;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        return;
+    if (!state.current)
+        state.desktopPalette = QGuiApplication::palette();
+    state.current = wanted;
+    // Every widget hears of the application's new palette and takes it; the
+    // windows whose parts hold colours of their own make them again.
+    if (!wanted)
+        QGuiApplication::setPalette(state.desktopPalette ? *state.desktopPalette : QPalette());
+    else
+        QGuiApplication::setPalette(lookPalette(*wanted));
+}
+
+} // namespace
+
 void showAppearance(Appearance appearance)
 {
-    // The appearance last set by the program; none while it follows the desktop.
-    static std::optional<Appearance> current;
-    static std::optional<QPalette> desktopPalette;
-    const std::optional<Appearance> wanted
-        = appearance == Appearance::system ? std::nullopt : std::optional<Appearance>(appearance);
-    if (wanted == current)
-        return;
-    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (application == nullptr)
-        return;
-    if (!current)
-        desktopPalette = QGuiApplication::palette();
-    current = wanted;
-    if (!wanted)
-        QGuiApplication::setPalette(desktopPalette ? *desktopPalette : QPalette());
-    else
-        QGuiApplication::setPalette(lookPalette(*wanted == Appearance::dark));
+    shown().asked = appearance;
+    showWanted();
+}
+
+void followDesktopScheme(std::optional<bool> dark)
+{
+    shown().desktopDark = dark;
+    showWanted();
 }
 
 } // namespace Theme

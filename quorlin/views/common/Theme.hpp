@@ -10,12 +10,14 @@
 #include <QPalette>
 #include <QString>
 
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
 
 #include "QuorlinCore/Settings/Settings.hpp"
 
+class QAbstractScrollArea;
 class QWidget;
 
 namespace quorlin {
@@ -112,8 +114,13 @@ QPixmap symbolPixmap(std::string_view symbol, int pixels, const QColor& colour, 
 inline constexpr std::string_view missingAppSymbol = "exclamationmark.triangle.fill";
 
 // The running program's palette for an appearance: system follows the
-// desktop's, light and dark set their own. Set only when it changes.
+// desktop's, light and dark set their own. Set only when it changes; every
+// open window takes it at once.
 void showAppearance(Appearance appearance);
+// What the desktop's colour scheme asks for, as it changes while the program
+// runs (none where it says nothing): system shows the program's own light or
+// dark palette for it, or the desktop's palette where it asks for neither.
+void followDesktopScheme(std::optional<bool> dark);
 
 // Symbols no icon theme's names draw, drawn by the program itself:
 // "minus.circle" (a minus in a ring, for taking an item out of a list) and
@@ -123,6 +130,14 @@ inline constexpr std::string_view drawnSymbols[] { "minus.circle", "clock" };
 // device pixels: about a ninth of it, and of the side's parity, so that a
 // line through the middle covers whole pixels.
 int drawnLineWidth(int side);
+
+// Lets the ground of what holds a scroll area show through it: neither it,
+// its viewport nor the widget it scrolls (a scroll area sets that one to
+// fill) paints a background. Called once its widget is set. A style sheet
+// saying "transparent" would do the same, but it fixes the palette of
+// everything inside at the moment each is polished, so that a later change
+// of look passes them by.
+void showGroundThrough(QAbstractScrollArea& scroll);
 
 } // namespace Theme
 

@@ -783,11 +783,9 @@ OnboardingView::OnboardingView(
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
     auto* scrolled = new QWidget;
-    scrolled->setAutoFillBackground(false);
     scroll->setWidget(scrolled);
+    Theme::showGroundThrough(*scroll);
     outer->addWidget(scroll, 1);
     auto* column = new QVBoxLayout(scrolled);
     column->setContentsMargins(0, 0, 0, 0);
@@ -816,9 +814,6 @@ OnboardingView::OnboardingView(
     body_->setFont(Theme::bodyFont());
     body_->setAlignment(Qt::AlignCenter);
     body_->setWordWrap(true);
-    QPalette secondary = body_->palette();
-    secondary.setColor(QPalette::WindowText, Theme::textColour(*this, 0.6));
-    body_->setPalette(secondary);
     textColumn->addWidget(title_);
     textColumn->addWidget(body_);
 
@@ -847,7 +842,6 @@ OnboardingView::OnboardingView(
     frontText_->setFont(Theme::calloutFont());
     frontText_->setAlignment(Qt::AlignCenter);
     frontText_->setWordWrap(true);
-    frontText_->setPalette(secondary);
     frontButton_ = new QPushButton(text(TextKey::bannerInstallExtension), texts);
     frontButton_->setFont(Theme::calloutFont());
     auto* frontButtonRow = new QHBoxLayout;
@@ -953,6 +947,14 @@ void OnboardingView::grantedChanged()
     }
 }
 
+void OnboardingView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The colours given to the texts are the look's: a new look gives them again.
+    if (event->type() == QEvent::PaletteChange && stage_)
+        showStep();
+}
+
 void OnboardingView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -984,6 +986,11 @@ void OnboardingView::showStep()
     }
     const bool granted = access_.ready();
     stage_->setGranted(granted);
+    for (QLabel* secondary : { body_, frontText_ }) {
+        QPalette colours = secondary->palette();
+        colours.setColor(QPalette::WindowText, Theme::textColour(*this, Theme::secondaryOpacity));
+        secondary->setPalette(colours);
+    }
     // The last step promises working gestures only when nothing keeps the
     // program from its work; else it names what does, as the permission
     // step does.

@@ -149,6 +149,7 @@ public:
     bool accessShown() const { return permissionLine_->isVisibleTo(this); }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -259,6 +260,14 @@ void PadView::paintEvent(QPaintEvent*)
     }
 }
 
+void ProbeView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The texts' colours are the look's, given at each refresh.
+    if (event->type() == QEvent::PaletteChange && pad_)
+        refresh();
+}
+
 void ProbeView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -296,11 +305,7 @@ ProbeView::ProbeView(ProbeEngine engine, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    // The column lies on the window's own ground, not on a slab of its own.
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* panel = new QWidget;
-    panel->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(10);
@@ -376,6 +381,8 @@ ProbeView::ProbeView(ProbeEngine engine, QWidget* parent)
     column->addWidget(detailsCard);
     column->addStretch(1);
     scroll->setWidget(panel);
+    // The column lies on the window's own ground, not on a slab of its own.
+    Theme::showGroundThrough(*scroll);
     row->addWidget(scroll);
     stack->addLayout(row, 1);
 
@@ -440,7 +447,7 @@ void ProbeView::refresh()
     receiving_->setText(!tap                    ? text(TextKey::probeTapNone)
             : *tap == TouchTap::Kind::filtering ? text(TextKey::probeTapFiltering)
                                                 : text(TextKey::probeTapListen));
-    setColour(receiving_, tap ? Theme::textColour(*receiving_, Theme::secondaryOpacity) : warningText(*this));
+    setColour(receiving_, tap ? Theme::textColour(*this, Theme::secondaryOpacity) : warningText(*this));
 
     // The newest five gestures, a line above every row but the first.
     while (QLayoutItem* item = recentColumn_->takeAt(0)) {

@@ -89,6 +89,7 @@ public:
     QString detailValue(const QString& label) const;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -239,9 +239,11 @@ void pieces(CheckResults& results)
     SectionLabel section(QStringLiteral("Trackpad"), QStringLiteral("Help"));
     section.resize(300, section.sizeHint().height());
     settle(section);
-    record(results, "見出しは題、助けの印、右端までの線",
+    record(results, "見出しは本文の大きさと色の太字の題と、その後の助けの印",
         section.helpMark() && section.titleView()->text() == QStringLiteral("Trackpad")
-            && section.rule()->geometry().right() == section.width() - 1 && section.rule()->height() == 1);
+            && section.titleView()->font().bold() && section.titleView()->opacity() == 1.0
+            && section.titleView()->font().pixelSize() == Theme::bodyPixels
+            && section.helpMark()->geometry().left() > section.titleView()->geometry().right());
 
     // Off screen, the drag area has no window to move and leaves the press.
     WindowDragArea area;

@@ -12,6 +12,7 @@
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/common/ToneLabel.hpp"
 #include "quorlin/views/settings/cards/FlowLayout.hpp"
 #include "quorlin/views/settings/pages/PageParts.hpp"
 #include "quorlin/views/settings/window/SettingsView.hpp"
@@ -101,6 +102,22 @@ std::vector<std::string> without(std::vector<std::string> list, const std::strin
 
 } // namespace
 
+QLabel* notInstalledNote(const std::vector<AppLookup::Application>& notInstalled)
+{
+    if (notInstalled.empty())
+        return nullptr;
+    QStringList names;
+    for (const AppLookup::Application& application : notInstalled)
+        names.append(q(application.name));
+    auto* note = new ToneLabel(q(quorlin::tr(K::mapNotInstalled, std::int64_t(notInstalled.size()))),
+        Theme::secondaryOpacity, Theme::calloutFont());
+    note->setObjectName(QStringLiteral("notInstalled"));
+    const QString list = q(quorlin::tr(K::mapNotInstalledList, names.join(QStringLiteral(", ")).toStdString()));
+    note->setToolTip(list);
+    note->setAccessibleDescription(list);
+    return note;
+}
+
 AppChips::AppChips(Binding<std::vector<std::string>> bundleIDs,
     std::optional<Binding<std::vector<std::string>>> groupIDs, std::vector<AppGroup> groups, AppScope::Mode mode,
     AppLookup apps, QWidget* parent)
@@ -137,8 +154,11 @@ void AppChips::rebuild()
             flow_->addWidget(groupChip(groupID));
     // Several desktop ids of one application share one chip, as in the
     // target strip.
-    for (const AppLookup::Application& application : apps_.byApplication(bundleIDs_.get()))
+    const AppLookup::Shown shown = apps_.shown(bundleIDs_.get());
+    for (const AppLookup::Application& application : shown.applications)
         flow_->addWidget(appChip(application));
+    if (QLabel* note = notInstalledNote(shown.notInstalled))
+        flow_->addWidget(note);
 
     add_ = new QToolButton;
     add_->setObjectName(QStringLiteral("chipsAdd"));

@@ -14,12 +14,18 @@
 #include "quorlin/settings/Binding.hpp"
 #include "quorlin/views/settings/window/AppLookup.hpp"
 
+class QLabel;
 class QMenu;
 class QToolButton;
 
 namespace quorlin {
 
 class FlowLayout;
+
+// How many of a list's applications are the defaults' alternatives that are
+// not installed, in the secondary style, their names on pointing at it; none
+// when there are none.
+QLabel* notInstalledNote(const std::vector<AppLookup::Application>& notInstalled);
 
 class AppChips : public QWidget {
     Q_OBJECT

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QGraphicsEffect>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -535,6 +536,67 @@ void oneChipPerAppCases(CheckList& checks)
     });
 }
 
+void defaultAlternativesCases(CheckList& checks)
+{
+    checks.add("既定の割り当ての代わりのアプリ: 入っていないものは警告なしに一つの注記へ畳まれ、"
+               "入っているものと利用者が選んで消えたものだけが名前で並ぶ。選んでいるものは畳まない",
+        [] {
+            PretendAppNames names;
+            names.names["firefox-esr"] = "Firefox ESR";
+            names.names["org.gnome.Nautilus"] = "Files";
+            std::vector<std::string> ids(Settings::defaultBrowsers.begin(), Settings::defaultBrowsers.end());
+            ids.insert(ids.end(), Settings::defaultFileManagers.begin(), Settings::defaultFileManagers.end());
+            ids.push_back("org.example.Gone");
+            const std::string folded = tr(K::mapNotInstalled, std::int64_t { 6 });
+            const std::string foldedNames
+                = tr(K::mapNotInstalledList, "Firefox, Chromium, Google Chrome, Dolphin, Thunar, Nemo");
+            const AppLookup lookup = AppLookup::table(names);
+            const std::string gone = lookup.displayName("org.example.Gone");
+            bool sound = true;
+
+            auto list = std::make_shared<std::vector<std::string>>(ids);
+            AppChips chips({ [list] { return *list; }, [list](std::vector<std::string> next) { *list = next; } },
+                std::nullopt, {}, Mode::only, lookup);
+            std::vector<std::string> shown;
+            for (QWidget* chip : chips.findChildren<QWidget*>(QStringLiteral("appChip")))
+                shown.push_back(chip->accessibleName().toStdString());
+            sound = expectEqual("the chips", std::vector<std::string> { "Firefox ESR", "Files", gone }, shown) && sound;
+            const QLabel* note = chips.findChild<QLabel*>(QStringLiteral("notInstalled"));
+            sound = expect(note != nullptr && note->text().toStdString() == folded
+                            && note->toolTip().toStdString() == foldedNames,
+                        "the chips' note: "
+                            + (note ? note->text().toStdString() + " / " + note->toolTip().toStdString()
+                                    : std::string("none")))
+                && sound;
+
+            // The row of the map, with nothing chosen and with one of the
+            // alternatives chosen: that one keeps its pill.
+            for (const std::optional<TargetScope>& scope :
+                { std::optional<TargetScope>(), std::optional<TargetScope>(TargetScope::app("chromium")) }) {
+                StripRig rig;
+                rig.scope = scope;
+                rig.assignments = { scoped(Gesture::tap(3), AppScope(Mode::only, ids, {})) };
+                PretendClock clock;
+                TargetApps strip(rig.strip->inputs(), clock, lookup);
+                settle();
+                std::vector<std::string> pills;
+                for (const Pill* pill : strip.widget()->findChildren<Pill*>())
+                    if (pill->objectName().startsWith(QStringLiteral("app-")))
+                        pills.push_back(pill->objectName().mid(4).toStdString());
+                std::vector<std::string> wanted { "firefox-esr", "org.gnome.Nautilus", "org.example.Gone" };
+                if (scope)
+                    wanted.insert(wanted.begin() + 1, "chromium");
+                sound = expectEqual("the row's pills", wanted, pills) && sound;
+                const QLabel* rowNote = strip.widget()->findChild<QLabel*>(QStringLiteral("notInstalled"));
+                const std::string rowFolded = tr(K::mapNotInstalled, std::int64_t { scope ? 5 : 6 });
+                sound = expect(rowNote != nullptr && rowNote->text().toStdString() == rowFolded,
+                            "the row's note: " + (rowNote ? rowNote->text().toStdString() : std::string("none")))
+                    && sound;
+            }
+            return sound;
+        });
+}
+
 void groupTextCases(CheckList& checks)
 {
     checks.add(
@@ -905,6 +967,7 @@ CheckResults run()
     missingAppsCases(checks);
     idCases(checks);
     oneChipPerAppCases(checks);
+    defaultAlternativesCases(checks);
     groupTextCases(checks);
     flowCases(checks);
     meterCases(checks);

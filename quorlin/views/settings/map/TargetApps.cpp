@@ -19,6 +19,7 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/TabChain.hpp"
 #include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/settings/cards/AppChips.hpp"
 #include "quorlin/views/settings/cards/GroupEditor.hpp"
 #include "quorlin/views/settings/pages/PageParts.hpp"
 #include "quorlin/views/settings/window/SettingsView.hpp"
@@ -275,7 +276,6 @@ TargetApps::TargetApps(TargetStrip::Inputs inputs, Scheduler& scheduler, AppLook
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     // The chosen application's or group's pill stays in sight, however long
     // the row: when the choice changes, and when the row's room does.
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { showChoiceLater(); });
@@ -315,8 +315,7 @@ TargetApps::TargetApps(TargetStrip::Inputs inputs, Scheduler& scheduler, AppLook
     outer->addStretch(1);
     setWidget(row_);
     // The page's own background shows through the row.
-    viewport()->setAutoFillBackground(false);
-    row_->setAutoFillBackground(false);
+    Theme::showGroundThrough(*this);
 
     startEdge_ = new RowEdge(true, this);
     endEdge_ = new RowEdge(false, this);
@@ -365,11 +364,17 @@ QMenu* TargetApps::addMenu()
 
 TargetApps::Drawn TargetApps::current(const std::vector<std::string>& apps)
 {
-    if (!named_ || named_->apps != apps) {
+    const std::optional<TargetScope> scope = strip_.inputs().scope.get();
+    const std::string kept = scope && scope->kind == TargetScope::Kind::app ? scope->id : std::string();
+    if (!named_ || named_->apps != apps || named_->kept != kept) {
         auto named = std::make_shared<Named>();
         named->apps = apps;
-        // Several desktop ids of one application share one pill.
-        named->chips = apps_.byApplication(apps);
+        named->kept = kept;
+        // Several desktop ids of one application share one pill; the
+        // defaults' alternatives that are not installed share a note.
+        AppLookup::Shown shown = apps_.shown(apps, kept);
+        named->chips = std::move(shown.applications);
+        named->notInstalled = std::move(shown.notInstalled);
         const auto isInstalled = [this](const std::string& id) { return apps_.isInstalled(id); };
         for (const AppLookup::Application& chip : named->chips)
             named->installed.push_back(std::any_of(chip.ids.begin(), chip.ids.end(), isInstalled));
@@ -377,7 +382,6 @@ TargetApps::Drawn TargetApps::current(const std::vector<std::string>& apps)
     }
     Drawn drawn;
     drawn.dark = Theme::isDark(*this);
-    const std::optional<TargetScope> scope = strip_.inputs().scope.get();
     drawn.allOn = !scope;
     drawn.named = named_;
     const bool appChosen = scope && scope->kind == TargetScope::Kind::app;
@@ -586,6 +590,8 @@ void TargetApps::makeMore(std::size_t count)
         items_->addWidget(item);
         keepTabOrder(item);
     }
+    if (QLabel* note = notInstalledNote(drawn.named->notInstalled))
+        items_->addWidget(note);
     row_->adjustSize();
 }
 

@@ -120,8 +120,11 @@ private:
     // they are looked up again only when the list changes.
     struct Named {
         std::vector<std::string> apps;
+        // The chosen application's id: shown even where it would be folded.
+        std::string kept;
         std::vector<AppLookup::Application> chips;
         std::vector<bool> installed;
+        std::vector<AppLookup::Application> notInstalled;
     };
     // What the pills show: when it is the same, the pills stay.
     struct Drawn {

@@ -10,6 +10,7 @@
 
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Card.hpp"
+#include "quorlin/views/common/EmptyState.hpp"
 #include "quorlin/views/common/GestureGlyph.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/pages/PageParts.hpp"
@@ -64,72 +65,68 @@ void HistoryPage::refresh()
         card_ = nullptr;
         table_ = nullptr;
     }
-    auto* card = new Card;
-    card->column()->setContentsMargins(6, 6, 6, 6);
-    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     const std::vector<FiredGesture> recent = services_.recent ? services_.recent() : std::vector<FiredGesture> {};
     if (recent.empty()) {
-        QLabel* none = secondary(text(K::statusNoneYet), *this, Theme::bodyFont());
-        none->setAlignment(Qt::AlignCenter);
-        none->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        card->column()->setAlignment(Qt::Alignment());
-        card->column()->addWidget(none, 1);
-    } else {
-        const std::vector<Shape> shapes = services_.shapes ? services_.shapes() : std::vector<Shape> {};
-        auto* table = new QTreeWidget;
-        table->setColumnCount(4);
-        table->setHeaderLabels(
-            { text(K::statusTime), text(K::statusGesture), text(K::statusApp), text(K::statusResult) });
-        table->setRootIsDecorated(false);
-        table->setSelectionMode(QAbstractItemView::NoSelection);
-        table->setFocusPolicy(Qt::NoFocus);
-        table->setSortingEnabled(false);
-        table->setFrameShape(QFrame::NoFrame);
-        table->setStyleSheet(QStringLiteral("QTreeWidget { background: transparent; }"));
-        table->viewport()->setAutoFillBackground(false);
-        table->setUniformRowHeights(true);
-        table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        QHeaderView* head = table->header();
-        head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        head->setFont(Theme::calloutFont());
-        head->setMinimumHeight(26);
-        head->setStretchLastSection(false);
-        // The time, the gesture and the application as wide as their longest
-        // entry (or title); the result takes the rest.
-        head->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-        head->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-        head->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-        head->setSectionResizeMode(3, QHeaderView::Stretch);
-        QFont digits = Theme::bodyFont();
-        digits.setStyleHint(QFont::TypeWriter);
-        digits.setFamilies({ QStringLiteral("monospace") });
-        const QColor faint = Theme::textColour(*this, Theme::secondaryOpacity);
-        for (const FiredGesture& fired : recent) {
-            auto* item = new QTreeWidgetItem(table);
-            item->setText(0, q(HistoryWords::timeText(fired.date)));
-            item->setText(2, q(fired.appName));
-            item->setText(3, q(fired.outcome.text()));
-            item->setForeground(3, faint);
-            item->setData(0, Qt::UserRole, q(fired.id.text()));
-            item->setSizeHint(0, QSize(table->fontMetrics().horizontalAdvance(item->text(0)) + cellPadding, rowHeight));
-            auto* cell = new QWidget;
-            auto* cellRow = new QHBoxLayout(cell);
-            cellRow->setContentsMargins(2, 0, 2, 0);
-            cellRow->setSpacing(6);
-            cellRow->addWidget(new GestureGlyph(fired.gesture, 14));
-            cellRow->addWidget(label(q(label(fired.gesture, shapes)), Theme::bodyFont()), 1);
-            item->setSizeHint(1, QSize(cell->sizeHint().width() + cellPadding, rowHeight));
-            table->setItemWidget(item, 1, cell);
-        }
-        table_ = table;
-        // As tall as its rows, up to all the room the page has.
-        table->setMaximumHeight(head->sizeHint().height() + int(recent.size()) * (rowHeight + 1) + 12);
-        card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-        card->column()->addWidget(table, 1);
+        // Nothing yet: the page's own ground, not an empty card.
+        auto* none = new EmptyState("clock.arrow.circlepath", text(K::historyEmptyTitle), text(K::historyEmptyHint));
+        card_ = none;
+        static_cast<QVBoxLayout*>(layout())->insertWidget(1, none, 100);
+        return;
     }
+    auto* card = new Card;
+    card->column()->setContentsMargins(6, 6, 6, 6);
+    const std::vector<Shape> shapes = services_.shapes ? services_.shapes() : std::vector<Shape> {};
+    auto* table = new QTreeWidget;
+    table->setColumnCount(4);
+    table->setHeaderLabels({ text(K::statusTime), text(K::statusGesture), text(K::statusApp), text(K::statusResult) });
+    table->setRootIsDecorated(false);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setSortingEnabled(false);
+    table->setFrameShape(QFrame::NoFrame);
+    Theme::showGroundThrough(*table);
+    table->setUniformRowHeights(true);
+    table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QHeaderView* head = table->header();
+    head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    head->setFont(Theme::calloutFont());
+    head->setMinimumHeight(26);
+    head->setStretchLastSection(false);
+    // The time, the gesture and the application as wide as their longest
+    // entry (or title); the result takes the rest.
+    head->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    head->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    head->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    head->setSectionResizeMode(3, QHeaderView::Stretch);
+    QFont digits = Theme::bodyFont();
+    digits.setStyleHint(QFont::TypeWriter);
+    digits.setFamilies({ QStringLiteral("monospace") });
+    const QColor faint = Theme::textColour(*this, Theme::secondaryOpacity);
+    for (const FiredGesture& fired : recent) {
+        auto* item = new QTreeWidgetItem(table);
+        item->setText(0, q(HistoryWords::timeText(fired.date)));
+        item->setText(2, q(fired.appName));
+        item->setText(3, q(fired.outcome.text()));
+        item->setForeground(3, faint);
+        item->setData(0, Qt::UserRole, q(fired.id.text()));
+        item->setSizeHint(0, QSize(table->fontMetrics().horizontalAdvance(item->text(0)) + cellPadding, rowHeight));
+        auto* cell = new QWidget;
+        auto* cellRow = new QHBoxLayout(cell);
+        cellRow->setContentsMargins(2, 0, 2, 0);
+        cellRow->setSpacing(6);
+        cellRow->addWidget(new GestureGlyph(fired.gesture, 14));
+        cellRow->addWidget(label(q(label(fired.gesture, shapes)), Theme::bodyFont()), 1);
+        item->setSizeHint(1, QSize(cell->sizeHint().width() + cellPadding, rowHeight));
+        table->setItemWidget(item, 1, cell);
+    }
+    table_ = table;
+    // As tall as its rows, up to all the room the page has.
+    table->setMaximumHeight(head->sizeHint().height() + int(recent.size()) * (rowHeight + 1) + 12);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    card->column()->addWidget(table, 1);
     card_ = card;
     // Under the title, above the room left over.
-    static_cast<QVBoxLayout*>(layout())->insertWidget(1, card, recent.empty() ? 1 : 0);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(1, card, 0);
 }
 
 } // namespace quorlin

@@ -1,5 +1,6 @@
 #include "quorlin/views/settings/pages/PageParts.hpp"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -91,16 +92,25 @@ QScrollArea* scrollingPage(QVBoxLayout*& column)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("pageContent"));
-    content->setStyleSheet(QStringLiteral("#pageContent { background: transparent; }"));
-    column = new QVBoxLayout(content);
+    // A wide window keeps the page at a reading width, in its middle, as the
+    // desktop's own settings do; a narrow one gives it all its room.
+    auto* across = new QHBoxLayout(content);
+    across->setContentsMargins(0, 0, 0, 0);
+    across->setSpacing(0);
+    auto* reading = new QWidget;
+    reading->setObjectName(QStringLiteral("pageColumn"));
+    reading->setMaximumWidth(readingWidth);
+    across->addStretch(1);
+    across->addWidget(reading, 100);
+    across->addStretch(1);
+    column = new QVBoxLayout(reading);
     column->setContentsMargins(20, 26, 20, 12);
     column->setSpacing(10);
     column->setAlignment(Qt::AlignTop);
     scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
+    Theme::showGroundThrough(*scroll);
     return scroll;
 }
 

@@ -43,8 +43,11 @@ QLabel* label(const QString& words, const QFont& font, QColor colour = {});
 // Secondary text that wraps onto as many lines as it needs.
 QLabel* secondary(const QString& words, const QWidget& styleFrom, const QFont& font);
 
+// The widest a page's column grows, margins included.
+inline constexpr int readingWidth = 860;
 // A page: a scroll area without frame whose content is a column with 10 px
-// between its pieces and 12 px of padding below. The column is returned.
+// between its pieces and 12 px of padding below, no wider than the reading
+// width and centred. The column is returned.
 QScrollArea* scrollingPage(QVBoxLayout*& column);
 // A card holding the widgets with a row divider between every two.
 Card* cardOf(const std::vector<QWidget*>& rows);

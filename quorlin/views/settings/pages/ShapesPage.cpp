@@ -19,6 +19,7 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Card.hpp"
+#include "quorlin/views/common/EmptyState.hpp"
 #include "quorlin/views/common/RowDivider.hpp"
 #include "quorlin/views/common/SectionLabel.hpp"
 #include "quorlin/views/common/SettingsRow.hpp"
@@ -364,8 +365,7 @@ ShapesPage::ShapesPage(Binding<DrawingSettings> drawing, Binding<std::vector<Ass
     list_ = new QListWidget;
     list_->setObjectName(QStringLiteral("shapeList"));
     list_->setFrameShape(QFrame::NoFrame);
-    list_->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
-    list_->viewport()->setAutoFillBackground(false);
+    Theme::showGroundThrough(*list_);
     list_->setItemDelegate(new ShapeRowDelegate(model_, list_, this));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
@@ -475,9 +475,14 @@ void ShapesPage::refreshDetail()
     }
     if (!shape) {
         detailShape_.reset();
-        QLabel* empty = secondary(
-            text(drawing_.get().shapes.empty() ? K::shapesEmpty : K::shapesSelect), *this, Theme::bodyFont());
-        empty->setAlignment(Qt::AlignCenter);
+        QWidget* empty = nullptr;
+        if (drawing_.get().shapes.empty()) {
+            empty = new EmptyState("scribble", text(K::shapesEmptyTitle), text(K::shapesEmptyHint));
+        } else {
+            QLabel* choose = secondary(text(K::shapesSelect), *this, Theme::bodyFont());
+            choose->setAlignment(Qt::AlignCenter);
+            empty = choose;
+        }
         detail_ = empty;
         detailHolder_->addWidget(empty, 1);
         return;
@@ -487,10 +492,9 @@ void ShapesPage::refreshDetail()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
     QWidget* content = detailOf(*shape);
     scroll->setWidget(content);
+    Theme::showGroundThrough(*scroll);
     detail_ = scroll;
     detailHolder_->addWidget(scroll, 1);
 }
@@ -499,7 +503,6 @@ QWidget* ShapesPage::detailOf(const Shape& shape)
 {
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("shapeDetail"));
-    content->setStyleSheet(QStringLiteral("#shapeDetail { background: transparent; }"));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(10);
@@ -521,7 +524,10 @@ QWidget* ShapesPage::detailOf(const Shape& shape)
         nameField_->setAccessibleName(text(K::shapesName));
         nameField_->setFrame(false);
         nameField_->setFont(sized(15, QFont::DemiBold));
-        nameField_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+        // The field lies on the card: its own ground is the card's.
+        QPalette clear = nameField_->palette();
+        clear.setColor(QPalette::Base, Qt::transparent);
+        nameField_->setPalette(clear);
         QLineEdit* field = nameField_;
         connect(field, &QLineEdit::textEdited, field, [this, field](const QString& words) {
             const std::string cut = ShapesWords::cutName(words.toStdString());

@@ -44,6 +44,20 @@ struct AppLookup {
         friend bool operator==(const Application&, const Application&) = default;
     };
     std::vector<Application> byApplication(const std::vector<std::string>& bundleIDs) const;
+    // The default assignments name the browsers and file managers of every
+    // desktop and distribution; on one computer most are missing, and they
+    // are no fault of the user's. An application counts as such an
+    // alternative when none of its ids is installed and every one is an id
+    // the defaults name.
+    bool isDefaultAlternative(const Application& application) const;
+    // A list as the window shows it: the applications by name, and apart
+    // from them, folded, the defaults' alternatives that are not installed
+    // (none of them the `keep` id, which is shown whatever it is).
+    struct Shown {
+        std::vector<Application> applications;
+        std::vector<Application> notInstalled;
+    };
+    Shown shown(const std::vector<std::string>& bundleIDs, std::string_view keep = {}) const;
     // The icon of the first of the ids that has one; null when none has.
     QIcon firstIcon(const Application& application) const;
 

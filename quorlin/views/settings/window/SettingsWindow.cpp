@@ -204,13 +204,11 @@ SettingsWindow::SettingsWindow(WindowEngine engine, Scheduler& scheduler, QWidge
     pageScroll->setWidgetResizable(true);
     pageScroll->setFrameShape(QFrame::NoFrame);
     pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    pageScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    pageScroll->viewport()->setAutoFillBackground(false);
     pageHolder_ = new QWidget;
-    pageHolder_->setAutoFillBackground(false);
     new QVBoxLayout(pageHolder_);
     pageHolder_->layout()->setContentsMargins(0, 0, 0, 0);
     pageScroll->setWidget(pageHolder_);
+    Theme::showGroundThrough(*pageScroll);
     column->addWidget(pageScroll, 1);
     row->addWidget(right, 1);
 
@@ -723,7 +721,7 @@ QWidget* SettingsWindow::assignmentsPage()
     scroll->setFixedWidth(320);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    Theme::showGroundThrough(*scroll);
     mapRow->addWidget(scroll);
     column->addLayout(mapRow, 1);
     padMap_->setMinimumHeight(560);
@@ -793,6 +791,7 @@ QWidget* SettingsWindow::assignmentsPage()
         if (old)
             old->deleteLater();
         scroll->setWidget(new Inspector(std::move(inputs)));
+        Theme::showGroundThrough(*scroll);
     };
     refreshPage_();
     return page;

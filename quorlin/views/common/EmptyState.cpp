@@ -1,0 +1,64 @@
+#include "quorlin/views/common/EmptyState.hpp"
+
+#include <QEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/common/ToneLabel.hpp"
+
+namespace quorlin {
+
+EmptyState::EmptyState(std::string_view symbol, const QString& title, const QString& hint, QWidget* parent)
+    : QWidget(parent)
+    , symbol_(symbol)
+{
+    setObjectName(QStringLiteral("emptyState"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(0);
+    column->addStretch(1);
+    symbolView_ = new QLabel(this);
+    symbolView_->setAlignment(Qt::AlignCenter);
+    symbolView_->setFixedHeight(symbolPixels);
+    column->addWidget(symbolView_);
+    column->addSpacing(18);
+    title_ = new QLabel(title, this);
+    title_->setObjectName(QStringLiteral("emptyTitle"));
+    title_->setTextFormat(Qt::PlainText);
+    QFont titleFont = Theme::bodyFont();
+    titleFont.setPixelSize(20);
+    titleFont.setWeight(QFont::Bold);
+    title_->setFont(titleFont);
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setWordWrap(true);
+    column->addWidget(title_);
+    column->addSpacing(8);
+    hint_ = new ToneLabel(hint, Theme::secondaryOpacity, Theme::bodyFont(), this);
+    hint_->setObjectName(QStringLiteral("emptyHint"));
+    hint_->setAlignment(Qt::AlignCenter);
+    hint_->setWordWrap(true);
+    hint_->setVisible(!hint.isEmpty());
+    column->addWidget(hint_);
+    column->addStretch(1);
+    setAccessibleName(title);
+    setAccessibleDescription(hint);
+    drawSymbol();
+}
+
+void EmptyState::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        drawSymbol();
+}
+
+void EmptyState::drawSymbol()
+{
+    // Faint, as the desktop dims the symbol of an empty page.
+    symbolView_->setPixmap(
+        Theme::symbolPixmap(symbol_, symbolPixels, Theme::textColour(*this, 0.35), devicePixelRatioF()));
+}
+
+} // namespace quorlin

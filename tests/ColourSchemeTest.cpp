@@ -1,0 +1,151 @@
+// The desktop's colour scheme changed while the program runs, as GNOME's
+// settings change it (another program writes the key), reaches the running
+// reader; and the system appearance shows the program's light or dark look
+// for it, or the desktop's own palette where it asks for neither.
+#include <gtest/gtest.h>
+
+#include "tests/DesktopSupport.hpp"
+#include "tests/GuiSupport.hpp"
+#include "tests/Support.hpp"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QTimer>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "quorlin/platform/linux/DesktopColourScheme.hpp"
+#include "quorlin/platform/linux/Gio.hpp"
+#include "quorlin/views/common/Theme.hpp"
+
+namespace {
+
+using quorlin::ColourScheme;
+using quorlin::DesktopColourScheme;
+using Preference = ColourScheme::Preference;
+
+// Runs the event loop until `done` holds, each change of the reader asking
+// again. The bound only guards against a hang; nothing is polled.
+bool waitFor(ColourScheme& scheme, const std::function<bool()>& done)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    const QMetaObject::Connection asking = QObject::connect(&scheme, &ColourScheme::changed, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    bound.start(120000);
+    loop.exec();
+    QObject::disconnect(asking);
+    return done();
+}
+
+// Another program changes the desktop's scheme, as GNOME's settings would.
+void setScheme(const std::string& value)
+{
+    const gchar* argv[] = { "gsettings", "set", "org.gnome.desktop.interface", "color-scheme", value.c_str(), nullptr };
+    gint status = 0;
+    GError* error = nullptr;
+    const gboolean ran = g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
+        nullptr, nullptr, nullptr, &status, &error);
+    if (error != nullptr) {
+        ADD_FAILURE() << error->message;
+        g_error_free(error);
+    }
+    ASSERT_TRUE(ran && g_spawn_check_wait_status(status, nullptr)) << "gsettings set color-scheme " << value;
+}
+
+class ColourSchemeTest : public quorlin::testing::FolderTest {
+protected:
+    ColourSchemeTest()
+        : FolderTest("colour-scheme")
+    {
+    }
+
+    void SetUp() override
+    {
+        FolderTest::SetUp();
+        // The key-file backend keeps the settings under the desktop's
+        // XDG_CONFIG_HOME, chosen before anything in the process uses
+        // GSettings; no session bus, so that no portal of the machine's answers.
+        ::setenv("GSETTINGS_BACKEND", "keyfile", 1);
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quorlin-no-bus", 1);
+        (void)quorlin::testing::TestDesktop::get();
+        quorlin::testing::ensureApplication();
+    }
+};
+
+TEST_F(ColourSchemeTest, GnomesSchemeChangedByAnotherProgramReachesTheRunningReader)
+{
+    setScheme("'default'");
+    DesktopColourScheme scheme;
+    EXPECT_EQ(scheme.preference(), Preference::none);
+    const struct {
+        const char* value;
+        Preference preference;
+    } cases[] = {
+        { "'prefer-dark'", Preference::dark },
+        { "'prefer-light'", Preference::light },
+        { "'prefer-dark'", Preference::dark },
+        { "'default'", Preference::none },
+    };
+    for (const auto& each : cases) {
+        setScheme(each.value);
+        EXPECT_TRUE(waitFor(scheme, [&] { return scheme.preference() == each.preference; })) << each.value;
+    }
+}
+
+TEST(ColourSchemeValues, ThePortalsAndGnomesWordsAsPreferences)
+{
+    EXPECT_EQ(DesktopColourScheme::fromPortal(0), Preference::none);
+    EXPECT_EQ(DesktopColourScheme::fromPortal(1), Preference::dark);
+    EXPECT_EQ(DesktopColourScheme::fromPortal(2), Preference::light);
+    EXPECT_EQ(DesktopColourScheme::fromPortal(7), Preference::none);
+    EXPECT_EQ(DesktopColourScheme::fromGnome("default"), Preference::none);
+    EXPECT_EQ(DesktopColourScheme::fromGnome("prefer-dark"), Preference::dark);
+    EXPECT_EQ(DesktopColourScheme::fromGnome("prefer-light"), Preference::light);
+    EXPECT_EQ(DesktopColourScheme::fromGnome(""), Preference::none);
+}
+
+// The system appearance follows what the desktop asks for while the program
+// runs; light and dark keep their own look whatever the desktop asks.
+TEST(ColourSchemeAppearance, SystemFollowsTheDesktopsSchemeAndTheOthersKeepTheirs)
+{
+    if (!quorlin::testing::ensureWidgetApplication())
+        GTEST_SKIP() << "another test made an application without widgets";
+    using quorlin::Appearance;
+    namespace Theme = quorlin::Theme;
+    const QColor desktopWindow = QGuiApplication::palette().color(QPalette::Window);
+    const QColor dark = Theme::windowBackground.in(true);
+    const QColor light = Theme::windowBackground.in(false);
+    const struct {
+        Appearance appearance;
+        std::optional<bool> desktopDark;
+        QColor window;
+    } cases[] = {
+        { Appearance::system, std::nullopt, desktopWindow },
+        { Appearance::system, true, dark },
+        { Appearance::system, false, light },
+        { Appearance::system, true, dark },
+        { Appearance::light, true, light },
+        { Appearance::dark, false, dark },
+        { Appearance::system, std::nullopt, desktopWindow },
+    };
+    for (const auto& each : cases) {
+        Theme::showAppearance(each.appearance);
+        Theme::followDesktopScheme(each.desktopDark);
+        EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window), each.window)
+            << int(each.appearance) << " with the desktop asking " << (each.desktopDark ? int(*each.desktopDark) : -1);
+    }
+    Theme::followDesktopScheme(std::nullopt);
+}
+
+} // namespace
