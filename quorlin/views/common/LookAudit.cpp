@@ -505,10 +505,12 @@ std::vector<std::string> faults(QWidget& root, const QImage& picture)
         else if (placed.top() >= words.bottom() || placed.left() < words.right())
             found.push_back("aside: row “" + shortText(title->title()) + "” has its control under its title");
     }
-    // A scroll area inside another one shows whole in the outer one's view:
-    // one that reaches past it hides its last rows there however far it is
-    // scrolled itself, and the two scroll apart.
-    for (const QAbstractScrollArea* inner : root.findChildren<QAbstractScrollArea*>()) {
+    // A scrolling column (the inspector beside the map) inside a scrolling
+    // page shows whole in the page's view: one that reaches past it hides
+    // its last rows there however far it is scrolled itself, and the two
+    // scroll apart. Text fields and lists scroll with the page like any
+    // other control.
+    for (const QScrollArea* inner : root.findChildren<QScrollArea*>()) {
         if (!inner->isVisibleTo(&root) || inner->height() < 2)
             continue;
         for (const QWidget* up = inner->parentWidget(); up && up != &root; up = up->parentWidget()) {
