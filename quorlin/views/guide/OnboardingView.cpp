@@ -845,7 +845,9 @@ OnboardingView::OnboardingView(
     auto* column = new QVBoxLayout(scrolled);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addSpacing(30);
+    // Room above the stage that a low window, or a step with many words,
+    // takes back first.
+    column->addSpacerItem(new QSpacerItem(0, 30, QSizePolicy::Minimum, QSizePolicy::Preferred));
     stageHolder_ = new QWidget(this);
     stageHolder_->setMaximumHeight(GuideStage::usualHeight);
     auto* stageLayout = new QVBoxLayout(stageHolder_);

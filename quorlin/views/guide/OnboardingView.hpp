@@ -81,7 +81,7 @@ public:
     // no pad (the permission shield, the last step's icon) give up some of
     // it to their words in a lower window.
     static constexpr int usualHeight = 270;
-    static constexpr int lowestHeight = 180;
+    static constexpr int lowestHeight = 170;
     static int leastHeight(OnboardingStep step);
     QSize sizeHint() const override;
 
