@@ -57,6 +57,17 @@ std::vector<std::string> statusMenuLines(const ShellEngine& engine)
     };
 }
 
+std::string updatesOffLine()
+{
+    // The command's name without the ellipsis that promises a window.
+    std::string command = quorlin::tr(TextKey::menuCheckForUpdates);
+    for (const std::string_view ellipsis : { std::string_view("\u2026"), std::string_view("...") }) {
+        if (command.size() > ellipsis.size() && command.ends_with(ellipsis))
+            command.erase(command.size() - ellipsis.size());
+    }
+    return command + " \u2014 " + quorlin::tr(TextKey::generalUpdatesOff);
+}
+
 std::string statusToolTip(const ShellEngine& engine)
 {
     // Hovering the icon gives the remedy too, one trouble a line.
@@ -208,11 +219,16 @@ void StatusMenu::refreshStatusMenu()
     contactItem_->setText(q(quorlin::tr(TextKey::contactMenu)));
     for (const auto& [kind, item] : contactKindItems_)
         item->setText(q(quorlin::tr(contactKey(kind))));
+    if (updates_.controller() == nullptr && !updates_.newVersionWaiting()) {
+        // A copy that cannot update itself says so where the command stands,
+        // as the General page does, instead of a note to dismiss.
+        updateItem_->setText(q(updatesOffLine()));
+        updateItem_->setEnabled(false);
+        return;
+    }
     updateItem_->setText(
         q(quorlin::tr(updates_.newVersionWaiting() ? TextKey::menuUpdateAvailable : TextKey::menuCheckForUpdates)));
-    // Without an updater the item stays enabled: it explains that updates are off.
-    updateItem_->setEnabled(
-        updates_.controller() == nullptr || updates_.newVersionWaiting() || updates_.updaterCanCheck());
+    updateItem_->setEnabled(updates_.newVersionWaiting() || updates_.updaterCanCheck());
 }
 
 } // namespace quorlin
