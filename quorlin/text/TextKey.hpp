@@ -783,13 +783,19 @@ std::optional<TextKey> fromName(std::string_view name);
 // Every key in declaration order.
 const std::array<TextKey, count>& all();
 
-// The two keys whose texts are counted (one form per plural category); they
-// live only in the plural tables and never in the strings tables.
-inline constexpr std::array<TextKey, 2> pluralKeys { TextKey::fingersShort, TextKey::fingersCount };
+// The keys whose texts are counted (one form per plural category); they live
+// only in the plural tables and never in the strings tables. An edge swipe
+// may take one finger, so its words change with the number in French and
+// Spanish.
+inline constexpr std::array<TextKey, 6> pluralKeys { TextKey::fingersShort, TextKey::fingersCount,
+    TextKey::gestureEdgeLeft, TextKey::gestureEdgeRight, TextKey::gestureEdgeTop, TextKey::gestureEdgeBottom };
 
 constexpr bool isPlural(TextKey key)
 {
-    return key == TextKey::fingersShort || key == TextKey::fingersCount;
+    for (const TextKey counted : pluralKeys)
+        if (counted == key)
+            return true;
+    return false;
 }
 
 } // namespace TextKeys

@@ -78,7 +78,7 @@ std::string label(const Gesture& gesture)
             [](const Gesture::EdgeSwipe& swipe) {
                 static constexpr K keys[] { K::gestureEdgeLeft, K::gestureEdgeRight, K::gestureEdgeTop,
                     K::gestureEdgeBottom };
-                return tr(keys[static_cast<int>(swipe.edge)], swipe.fingers);
+                return trCount(keys[static_cast<int>(swipe.edge)], swipe.fingers);
             },
             [](const Gesture::CornerTap& tap) {
                 static constexpr K keys[] { K::gestureCornerTopLeft, K::gestureCornerTopRight,

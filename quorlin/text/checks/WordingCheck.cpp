@@ -122,7 +122,9 @@ void gestureTables(CheckResults& results)
     for (const Row& row : rows) {
         const std::string code = row.gesture.code();
         expect(results, "身ぶり " + code + " → " + keyName(row.word), label(row.gesture),
-            row.fingers ? tr(row.word, row.gesture.fingers()) : tr(row.word));
+            !row.fingers                       ? tr(row.word)
+                : TextKeys::isPlural(row.word) ? trCount(row.word, row.gesture.fingers())
+                                               : tr(row.word, row.gesture.fingers()));
         expect(results, "図の名前 " + code + " → " + keyName(row.map), mapLabel(row.gesture), tr(row.map));
     }
     expect(results, "身ぶり shape-x → gestureShape", label(Gesture::shape("x")), tr(K::gestureShape, "x"));

@@ -430,9 +430,11 @@ void ProbeView::refresh()
 {
     const TouchSource& source = model_.source();
     const TouchInput::Probe& pads = source.touchpads();
-    static_cast<Mark*>(findChild<QWidget*>("accessibilityMark"))
-        ->setGranted(pads.found > 0 && pads.readable == pads.found);
     const std::string troubles = accessSentenceLines(source.access());
+    // The row is about reading the touchpad and sending keys: either one
+    // in trouble and the mark says so.
+    static_cast<Mark*>(findChild<QWidget*>("accessibilityMark"))
+        ->setGranted(pads.found > 0 && pads.readable == pads.found && troubles.empty());
     accessWords_->setText(QString::fromStdString(troubles));
     setColour(accessWords_, warningText(*this));
     accessWords_->setVisible(!troubles.empty());
