@@ -12,6 +12,7 @@
 #include "quorlin/app/ShellEngine.hpp"
 #include "quorlin/platform/Updates.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/shell/StatusIcon.hpp"
 
@@ -59,13 +60,8 @@ std::vector<std::string> statusMenuLines(const ShellEngine& engine)
 
 std::string updatesOffLine()
 {
-    // The command's name without the ellipsis that promises a window.
-    std::string command = quorlin::tr(TextKey::menuCheckForUpdates);
-    for (const std::string_view ellipsis : { std::string_view("\u2026"), std::string_view("...") }) {
-        if (command.size() > ellipsis.size() && command.ends_with(ellipsis))
-            command.erase(command.size() - ellipsis.size());
-    }
-    return command + " \u2014 " + quorlin::tr(TextKey::generalUpdatesOff);
+    return withoutEllipsis(quorlin::tr(TextKey::menuCheckForUpdates)) + " \u2014 "
+        + quorlin::tr(TextKey::generalUpdatesOff);
 }
 
 std::string statusToolTip(const ShellEngine& engine)

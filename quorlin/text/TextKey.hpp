@@ -70,6 +70,9 @@ namespace quorlin {
     KEY(assignAddApp) \
     KEY(assignChooseApp) \
     KEY(assignChoosePrompt) \
+    KEY(assignChooseAppSearch) \
+    KEY(assignChooseAppRunning) \
+    KEY(assignChooseAppInstalled) \
     KEY(assignRemoveApp) \
     KEY(assignMemoPlaceholder) \
     KEY(assignSameGestureHelp) \
@@ -78,6 +81,7 @@ namespace quorlin {
     KEY(assignFourFingers) \
     KEY(assignHoldClicks) \
     KEY(scopeNoApps) \
+    KEY(scopeWorksNowhere) \
     KEY(scopeAndMore) \
     KEY(scopeExcept) \
     KEY(shapesTrigger) \
@@ -643,8 +647,10 @@ namespace quorlin {
     KEY(doesRemoveStep) \
     KEY(doesChoose) \
     KEY(doesShortcutName) \
+    KEY(doesNotOnLinux) \
     KEY(doesNeedsValue) \
     KEY(mapIncomplete) \
+    KEY(mapNotOnLinux) \
     KEY(whyLinkKind) \
     KEY(whyFileKind) \
     KEY(whyFileMissing) \
@@ -685,6 +691,9 @@ namespace quorlin {
     KEY(extensionInstalled) \
     KEY(extensionInstallFailed) \
     KEY(generalTryModeDetail) \
+    KEY(generalTryMode) \
+    KEY(generalOpenAtLogin) \
+    KEY(generalTouchCheck) \
     KEY(generalFeedback) \
     KEY(generalOnScreen) \
     KEY(generalOnScreenDetail) \

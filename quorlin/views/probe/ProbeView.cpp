@@ -167,12 +167,7 @@ QString clockText(const std::optional<std::chrono::system_clock::time_point>& da
 {
     if (!date)
         return QString::fromUtf8("\u2014");
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(*date);
-    std::tm local {};
-    localtime_r(&seconds, &local);
-    char text[16];
-    const std::size_t length = std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return QString::fromLatin1(text, static_cast<qsizetype>(length));
+    return QString::fromStdString(clockTime(*date));
 }
 
 PadView::PadView(const ProbeModel& model, QWidget* parent)
