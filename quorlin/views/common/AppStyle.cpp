@@ -215,6 +215,7 @@ QIcon AppStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, co
         { SP_MessageBoxQuestion, "dialog-question-symbolic" },
         { SP_BrowserReload, "view-refresh-symbolic" },
         { SP_BrowserStop, "process-stop-symbolic" },
+        { SP_LineEditClearButton, "edit-clear-symbolic" },
     };
     for (const auto& [pixmap, name] : symbols) {
         if (pixmap != icon)
