@@ -8,11 +8,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -23,6 +25,7 @@
 #include <linux/input-event-codes.h>
 
 #include "QuorlinCore/Actions/KeyCodes.hpp"
+#include "quorlin/engine/AccessState.hpp"
 #include "quorlin/engine/KeySender.hpp"
 #include "quorlin/engine/checks/RecordingPoster.hpp"
 #include "quorlin/platform/EventPoster.hpp"
@@ -649,6 +652,31 @@ TEST_F(Posting, TheUinputDeviceIsMissingWithoutANodeOrItsModule)
     put("writable", "");
     EXPECT_TRUE(quorlin::Permissions::uinputMissing(at("missing")));
     EXPECT_FALSE(quorlin::Permissions::uinputMissing(at("writable")));
+
+    // A node that is there with nothing behind it, as a static node is
+    // before its module is loaded: a fifo without a reader refuses a
+    // non-blocking writer with ENXIO.
+    ASSERT_EQ(::mkfifo(at("node").c_str(), 0600), 0) << std::strerror(errno);
+    EXPECT_TRUE(quorlin::Permissions::uinputMissing(at("node")));
+
+    // How the failed open is read: a missing device is never a missing right.
+    const struct {
+        const char* name;
+        int error;
+        bool noDevice;
+    } rows[] = {
+        { "no node", ENOENT, true },
+        { "a static node, its module not loaded", ENODEV, true },
+        { "a node without a device behind it", ENXIO, true },
+        { "no right", EACCES, false },
+        { "refused", EPERM, false },
+        { "a read-only file system", EROFS, false },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(quorlin::Permissions::meansNoDevice(row.error), row.noDevice) << row.name;
+    // Such a device is told to load the module, not to get the rule or the group.
+    EXPECT_EQ(quorlin::keysAccess(false, true), quorlin::KeysAccess::noModule);
+    EXPECT_EQ(quorlin::keysAccess(false, false), quorlin::KeysAccess::locked);
 }
 
 // The first folder with a file of the rule's name decides: the package's copy

@@ -33,6 +33,7 @@
 #include "quorlin/platform/linux/RegularFile.hpp"
 #include "quorlin/platform/linux/WindowActivation.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/views/common/Dialogs.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/common/WindowDragArea.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
@@ -55,8 +56,8 @@ QString q(std::string_view text)
 
 void modalAlert(TextKey title, TextKey body)
 {
-    QMessageBox box;
-    box.setIcon(QMessageBox::Information);
+    QMessageBox box(Dialogs::parentFor());
+    Dialogs::dress(box, q(quorlin::tr(title)), "exclamationmark.triangle.fill");
     box.setText(q(quorlin::tr(title)));
     box.setInformativeText(q(quorlin::tr(body)));
     // The one button of the shell's notes is "OK", in every language.
@@ -480,11 +481,9 @@ void AppDelegate::toggleLogin()
 
 void AppDelegate::checkForUpdates()
 {
-    if (Updater* updater = updates_.controller()) {
+    // Without an updater the menu's item is disabled and says why.
+    if (Updater* updater = updates_.controller())
         updater->checkForUpdates();
-        return;
-    }
-    hooks_.alert(TextKey::updatesOffTitle, TextKey::updatesOffBody);
 }
 
 void AppDelegate::contact(ContactLink::Kind kind)

@@ -3,7 +3,9 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/views/common/Dialogs.hpp"
 
 namespace quorlin::NotOpened {
 
@@ -26,9 +28,12 @@ bool openOrSay(const std::string& what, const std::function<bool()>& open)
     // go on while it shows.
     QPointer<QMessageBox>& box = note();
     if (!box) {
-        box = new QMessageBox;
+        // Over the window the user is in, so that the compositor places it
+        // there; the note is the program's own, not one window's.
+        box = new QMessageBox(Dialogs::parentFor());
         box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setIcon(QMessageBox::Warning);
+        Dialogs::dress(*box, QString::fromUtf8(QuorlinInfo::productName.data(), QuorlinInfo::productName.size()),
+            "exclamationmark.triangle.fill");
         box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     }
     box->setText(QString::fromStdString(tr(TextKey::resultNotOpened, tr(TextKey::whyFailed))));

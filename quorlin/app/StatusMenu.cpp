@@ -13,6 +13,7 @@
 #include "quorlin/app/ShellEngine.hpp"
 #include "quorlin/platform/Updates.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/shell/StatusIcon.hpp"
 
@@ -56,6 +57,12 @@ std::vector<std::string> statusMenuLines(const ShellEngine& engine)
         "-",
         quorlin::tr(TextKey::menuQuit),
     };
+}
+
+std::string updatesOffLine()
+{
+    return withoutEllipsis(quorlin::tr(TextKey::menuCheckForUpdates)) + " \u2014 "
+        + quorlin::tr(TextKey::generalUpdatesOff);
 }
 
 std::string statusToolTip(const ShellEngine& engine)
@@ -225,11 +232,16 @@ void StatusMenu::refreshStatusMenu()
     contactItem_->setText(q(quorlin::tr(TextKey::contactMenu)));
     for (const auto& [kind, item] : contactKindItems_)
         item->setText(q(quorlin::tr(contactKey(kind))));
+    if (updates_.controller() == nullptr && !updates_.newVersionWaiting()) {
+        // A copy that cannot update itself says so where the command stands,
+        // as the General page does, instead of a note to dismiss.
+        updateItem_->setText(q(updatesOffLine()));
+        updateItem_->setEnabled(false);
+        return;
+    }
     updateItem_->setText(
         q(quorlin::tr(updates_.newVersionWaiting() ? TextKey::menuUpdateAvailable : TextKey::menuCheckForUpdates)));
-    // Without an updater the item stays enabled: it explains that updates are off.
-    updateItem_->setEnabled(
-        updates_.controller() == nullptr || updates_.newVersionWaiting() || updates_.updaterCanCheck());
+    updateItem_->setEnabled(updates_.newVersionWaiting() || updates_.updaterCanCheck());
 }
 
 } // namespace quorlin

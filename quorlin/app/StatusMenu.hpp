@@ -33,6 +33,9 @@ std::vector<std::string> statusMenuLines(const ShellEngine& engine);
 // "Quorlin — " and the status line, then each trouble with its remedy on a
 // line of its own.
 std::string statusToolTip(const ShellEngine& engine);
+// The update item of a copy without an updater: the command, then why it
+// cannot run.
+std::string updatesOffLine();
 
 // What a click on the tray icon, or a panel's request for the menu, does.
 // Where the program's menu can pop up by itself (X11), a left click opens it

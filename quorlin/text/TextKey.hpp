@@ -70,6 +70,9 @@ namespace quorlin {
     KEY(assignAddApp) \
     KEY(assignChooseApp) \
     KEY(assignChoosePrompt) \
+    KEY(assignChooseAppSearch) \
+    KEY(assignChooseAppRunning) \
+    KEY(assignChooseAppInstalled) \
     KEY(assignRemoveApp) \
     KEY(assignMemoPlaceholder) \
     KEY(assignSameGestureHelp) \
@@ -78,6 +81,7 @@ namespace quorlin {
     KEY(assignFourFingers) \
     KEY(assignHoldClicks) \
     KEY(scopeNoApps) \
+    KEY(scopeWorksNowhere) \
     KEY(scopeAndMore) \
     KEY(scopeExcept) \
     KEY(shapesTrigger) \
@@ -650,8 +654,10 @@ namespace quorlin {
     KEY(doesRemoveStep) \
     KEY(doesChoose) \
     KEY(doesShortcutName) \
+    KEY(doesNotOnLinux) \
     KEY(doesNeedsValue) \
     KEY(mapIncomplete) \
+    KEY(mapNotOnLinux) \
     KEY(whyLinkKind) \
     KEY(whyFileKind) \
     KEY(whyFileMissing) \
@@ -700,6 +706,9 @@ namespace quorlin {
     KEY(extensionInstalled) \
     KEY(extensionInstallFailed) \
     KEY(generalTryModeDetail) \
+    KEY(generalTryMode) \
+    KEY(generalOpenAtLogin) \
+    KEY(generalTouchCheck) \
     KEY(generalFeedback) \
     KEY(generalOnScreen) \
     KEY(generalOnScreenDetail) \
@@ -798,13 +807,19 @@ std::optional<TextKey> fromName(std::string_view name);
 // Every key in declaration order.
 const std::array<TextKey, count>& all();
 
-// The two keys whose texts are counted (one form per plural category); they
-// live only in the plural tables and never in the strings tables.
-inline constexpr std::array<TextKey, 2> pluralKeys { TextKey::fingersShort, TextKey::fingersCount };
+// The keys whose texts are counted (one form per plural category); they live
+// only in the plural tables and never in the strings tables. An edge swipe
+// may take one finger, so its words change with the number in French and
+// Spanish.
+inline constexpr std::array<TextKey, 6> pluralKeys { TextKey::fingersShort, TextKey::fingersCount,
+    TextKey::gestureEdgeLeft, TextKey::gestureEdgeRight, TextKey::gestureEdgeTop, TextKey::gestureEdgeBottom };
 
 constexpr bool isPlural(TextKey key)
 {
-    return key == TextKey::fingersShort || key == TextKey::fingersCount;
+    for (const TextKey counted : pluralKeys)
+        if (counted == key)
+            return true;
+    return false;
 }
 
 } // namespace TextKeys

@@ -1,6 +1,10 @@
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/text/KeyWordTexts.hpp"
 
+#include <QDateTime>
+#include <QLocale>
+#include <QTime>
+
 #include <cmath>
 #include <limits>
 #include <map>
@@ -78,7 +82,7 @@ std::string label(const Gesture& gesture)
             [](const Gesture::EdgeSwipe& swipe) {
                 static constexpr K keys[] { K::gestureEdgeLeft, K::gestureEdgeRight, K::gestureEdgeTop,
                     K::gestureEdgeBottom };
-                return tr(keys[static_cast<int>(swipe.edge)], swipe.fingers);
+                return trCount(keys[static_cast<int>(swipe.edge)], swipe.fingers);
             },
             [](const Gesture::CornerTap& tap) {
                 static constexpr K keys[] { K::gestureCornerTopLeft, K::gestureCornerTopRight,
@@ -916,6 +920,60 @@ std::string help(DrawTrigger::Mode mode)
         break;
     }
     return tr(K::triggerHelpDirect, percentText(DirectDrawing::minScoreFloor));
+}
+
+std::string withoutEllipsis(std::string words)
+{
+    for (const std::string_view ellipsis : { std::string_view("\u2026"), std::string_view("...") }) {
+        if (words.size() > ellipsis.size() && words.ends_with(ellipsis)) {
+            words.erase(words.size() - ellipsis.size());
+            break;
+        }
+    }
+    // German and French set the ellipsis apart with a (no-break) space.
+    for (const std::string_view space :
+        { std::string_view("\u00A0"), std::string_view("\u202F"), std::string_view(" ") }) {
+        if (words.size() > space.size() && words.ends_with(space))
+            words.erase(words.size() - space.size());
+    }
+    return words;
+}
+
+// ---------------------------------------------------------------------------
+// Times
+
+std::string clockTime(int hour, int minute, int second, const InterfaceLocale& locale)
+{
+    const QLocale shown(QString::fromStdString(locale.identifier()));
+    QString format = shown.timeFormat(QLocale::ShortFormat);
+    // The short form leaves the seconds out in most locales; gestures come
+    // seconds apart, so they are put back after the minutes.
+    if (!format.contains(QLatin1Char('s'))) {
+        const qsizetype minutes = format.lastIndexOf(QLatin1String("mm"));
+        if (minutes >= 0)
+            format.insert(minutes + 2, QLatin1String(":ss"));
+    }
+    // Traditional Chinese names the time of day with the flexible day period
+    // ("B"), which Qt does not know and would print as a letter: its
+    // morning and afternoon words stand in for it.
+    QString own;
+    bool quoted = false;
+    for (const QChar character : format) {
+        if (character == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && character == QLatin1Char('B'))
+            own += QLatin1String("AP");
+        else
+            own += character;
+    }
+    return shown.toString(QTime(hour, minute, second), own).toStdString();
+}
+
+std::string clockTime(std::chrono::system_clock::time_point date)
+{
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
+    const QTime local = QDateTime::fromMSecsSinceEpoch(milliseconds).toLocalTime().time();
+    return clockTime(local.hour(), local.minute(), local.second(), InterfaceLanguage::shared().current().locale);
 }
 
 } // namespace quorlin

@@ -10,6 +10,7 @@
 // from outside (texts, names, links, paths) pass only through ActionWords.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -30,6 +31,7 @@
 #include "QuorlinCore/Settings/KnobKind.hpp"
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/platform/SystemPreferences.hpp"
+#include "quorlin/text/TextFormat.hpp"
 
 namespace quorlin {
 
@@ -166,5 +168,19 @@ std::string help(DrawTrigger::Mode mode);
 
 // The whole number percentText() shows.
 std::int64_t percentValue(double fraction);
+
+// A command's words without the ellipsis that promises a window ("Choose
+// App…" → "Choose App"): the window's own title, or the command where it
+// cannot open one.
+std::string withoutEllipsis(std::string words);
+
+// ---------------------------------------------------------------------------
+// Times
+
+// A time of day to the second in the one form of the interface's locale, its
+// language in the user's region ("06:17:09", "6:17:09 AM", "오전 6:17:09"):
+// the history and the touch check show their times alike.
+std::string clockTime(std::chrono::system_clock::time_point date);
+std::string clockTime(int hour, int minute, int second, const InterfaceLocale& locale);
 
 } // namespace quorlin

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,37 @@ private:
     QApplication* application_;
 };
 
+// Every dialog any test opens stands over a window and has a title: one
+// without a parent, while a window of the program is up, is placed by the
+// compositor alone (GNOME on Wayland puts it at the screen's top left).
+class DialogWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = event->type() == QEvent::Show ? qobject_cast<QDialog*>(watched) : nullptr;
+        if (dialog == nullptr || !dialog->isWindow())
+            return false;
+        const QString name = QString::fromUtf8(dialog->metaObject()->className()) + " «" + dialog->objectName() + "»";
+        if (dialog->windowTitle().isEmpty())
+            ADD_FAILURE() << name.toStdString() << " has no title";
+        if (dialog->parentWidget() == nullptr) {
+            for (const QWidget* window : QApplication::topLevelWidgets()) {
+                const bool standing = window != dialog && window->isVisible() && !window->isMinimized()
+                    && window->windowType() == Qt::Window && qobject_cast<const QDialog*>(window) == nullptr;
+                if (standing) {
+                    ADD_FAILURE() << name.toStdString() << " has no parent while «"
+                                  << window->windowTitle().toStdString() << "» is shown";
+                    break;
+                }
+            }
+        }
+        return false;
+    }
+};
+
 inline QApplication& x11Application()
 {
     static QApplication* application = [] {
@@ -43,6 +76,7 @@ inline QApplication& x11Application()
         static char* argv[] = { name, nullptr };
         auto* made = new QApplication(argc, argv);
         quorlin::AppStyle::install();
+        made->installEventFilter(new DialogWatch(made));
         ::testing::AddGlobalTestEnvironment(new ApplicationEnding(made));
         return made;
     }();

@@ -744,8 +744,10 @@ bool menuFollowsState()
     login = LoginItem::Status::enabled;
     menu.refreshStatusMenu();
     if (!expect(menu.tryItem()->isChecked() && menu.loginItem()->isChecked(), "check marks missing")
-        || !expect(menu.updateItem()->isEnabled(), "the update item is disabled without an updater")
-        || !expectEqual("the update item", tr(TextKey::menuCheckForUpdates), menu.updateItem()->text().toStdString()))
+        || !expect(!menu.updateItem()->isEnabled(), "the update item is enabled without an updater")
+        || !expectEqual("the update item", updatesOffLine(), menu.updateItem()->text().toStdString())
+        || !expect(updatesOffLine().find(tr(TextKey::generalUpdatesOff)) != std::string::npos,
+            "the update item does not say why it is disabled"))
         return false;
     updates.setNewVersionWaiting(true);
     login = LoginItem::Status::requiresApproval;

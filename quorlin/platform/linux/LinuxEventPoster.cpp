@@ -93,7 +93,7 @@ bool LinuxEventPoster::makeDevice()
     if (fd < 0) {
         const int error = errno;
         problem_ = uinputPath_ + " cannot be opened for writing (" + errorText(error) + "): keys cannot be sent. ";
-        if (error == ENOENT || error == ENODEV || error == ENXIO)
+        if (Permissions::meansNoDevice(error))
             problem_ += "The uinput module is not loaded: load it with sudo modprobe uinput (Quorlin's package loads "
                         "it at every boot).";
         else if (Permissions::ruleInstalled())

@@ -21,9 +21,14 @@ bool Permissions::uinputMissing(const std::string& path)
     const FileDescriptor device(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (device.get() >= 0)
         return false;
+    return meansNoDevice(errno);
+}
+
+bool Permissions::meansNoDevice(int error)
+{
     // A static node (kmod's, made at boot) is there before its module: an
     // open that cannot load the module fails with ENODEV or ENXIO.
-    return errno == ENOENT || errno == ENODEV || errno == ENXIO;
+    return error == ENOENT || error == ENODEV || error == ENXIO;
 }
 
 const std::vector<std::string>& Permissions::ruleFolders()

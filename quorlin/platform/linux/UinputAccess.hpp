@@ -24,6 +24,9 @@ bool canPostKeys(const std::string& path = uinputPath);
 // Whether the kernel offers no uinput device at this path: no node, or a
 // node whose module is not loaded (and cannot be loaded by opening it).
 bool uinputMissing(const std::string& path = uinputPath);
+// Whether an open of the device failed for want of the device itself, which
+// no right remedies, rather than for want of a right.
+bool meansNoDevice(int error);
 // The folders udev reads rules from, in the order a file name is looked up:
 // one in /etc hides the package's copy of the same name.
 const std::vector<std::string>& ruleFolders();

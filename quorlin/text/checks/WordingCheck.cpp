@@ -12,6 +12,7 @@
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "QuorlinCore/Foundation/Decimal.hpp"
+#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "QuorlinCore/Foundation/Unicode.hpp"
 #include "QuorlinCore/Settings/TargetApps.hpp"
 #include "quorlin/platform/AppNames.hpp"
@@ -122,7 +123,9 @@ void gestureTables(CheckResults& results)
     for (const Row& row : rows) {
         const std::string code = row.gesture.code();
         expect(results, "身ぶり " + code + " → " + keyName(row.word), label(row.gesture),
-            row.fingers ? tr(row.word, row.gesture.fingers()) : tr(row.word));
+            !row.fingers                       ? tr(row.word)
+                : TextKeys::isPlural(row.word) ? trCount(row.word, row.gesture.fingers())
+                                               : tr(row.word, row.gesture.fingers()));
         expect(results, "図の名前 " + code + " → " + keyName(row.map), mapLabel(row.gesture), tr(row.map));
     }
     expect(results, "身ぶり shape-x → gestureShape", label(Gesture::shape("x")), tr(K::gestureShape, "x"));
@@ -606,6 +609,63 @@ void edgeCases(CheckResults& results)
         "asked " + decimal(installed.asked.size()) + " times, gave «" + outside + "»");
 }
 
+// The same space whichever Unicode space the locale data puts before a day
+// period: newer locale data writes a narrow no-break space.
+std::string plainSpaces(std::string text)
+{
+    for (const std::string_view space : { std::string_view("\u202F"), std::string_view("\u00A0") }) {
+        for (std::size_t at = text.find(space); at != std::string::npos; at = text.find(space, at))
+            text.replace(at, space.size(), " ");
+    }
+    return text;
+}
+
+// Each of the eight languages writes a count as it counts (one finger, two
+// fingers) and a time in its one form.
+void languageTables(CheckResults& results)
+{
+    struct Row {
+        const char* language;
+        const char* oneFinger;
+        const char* twoFingers;
+        const char* morning;
+        const char* evening;
+    };
+    const Row rows[] {
+        { "en", "1-finger swipe from the left edge", "2-finger swipe from the left edge", "6:17:09 AM", "6:17:09 PM" },
+        { "de", "1-Finger-Wischen vom linken Rand", "2-Finger-Wischen vom linken Rand", "06:17:09", "18:17:09" },
+        { "fr", "Balayage à 1 doigt depuis le bord gauche", "Balayage à 2 doigts depuis le bord gauche", "06:17:09",
+            "18:17:09" },
+        { "es", "Deslizar 1 dedo desde el borde izquierdo", "Deslizar 2 dedos desde el borde izquierdo", "6:17:09",
+            "18:17:09" },
+        { "ja", "1 本指で左端からスワイプ", "2 本指で左端からスワイプ", "6:17:09", "18:17:09" },
+        { "ko", "손가락 1개 왼쪽 가장자리에서 스와이프", "손가락 2개 왼쪽 가장자리에서 스와이프", "오전 6:17:09",
+            "오후 6:17:09" },
+        { "zh-Hans", "1 指从左边缘轻扫", "2 指从左边缘轻扫", "06:17:09", "18:17:09" },
+        { "zh-Hant", "1 指從左邊緣滑動", "2 指從左邊緣滑動", "上午6:17:09", "下午6:17:09" },
+    };
+    const std::optional<std::string> before = InterfaceLanguage::shared().currentPreference();
+    for (const Row& row : rows) {
+        InterfaceLanguage::shared().choose(std::string(row.language));
+        const std::string name = std::string(row.language) + ": ";
+        expect(results, name + "指 1 本の端スワイプ", label(Gesture::edgeSwipe(1, PadEdge::left)), row.oneFinger);
+        expect(results, name + "指 2 本の端スワイプ", label(Gesture::edgeSwipe(2, PadEdge::left)), row.twoFingers);
+        const InterfaceLocale locale = InterfaceLocale::make(row.language, "");
+        expect(results, name + "朝の時刻", plainSpaces(clockTime(6, 17, 9, locale)), row.morning);
+        expect(results, name + "夕方の時刻", plainSpaces(clockTime(18, 17, 9, locale)), row.evening);
+        // The desktop shows a window's title with " — Quorlin" after it
+        // unless the title already ends with the name.
+        for (const K title : { K::onbWindowTitle, K::windowTouchCheck }) {
+            const std::string words = tr(title);
+            const std::size_t at = words.find(QuorlinInfo::productName);
+            expectTrue(results, name + keyName(title) + " は名前を重ねない",
+                at == std::string::npos || at + QuorlinInfo::productName.size() == words.size(),
+                "«" + words + "» names the program before its end, and the desktop adds it again");
+        }
+    }
+    InterfaceLanguage::shared().choose(before);
+}
+
 } // namespace
 
 CheckResults run()
@@ -619,6 +679,7 @@ CheckResults run()
     holdAndOpenTables(results);
     meterAndTriggerTables(results);
     edgeCases(results);
+    languageTables(results);
     {
         std::vector<std::string> noted;
         for (const TextKey key : KeyLog::shared().keys()) {

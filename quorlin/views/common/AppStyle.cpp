@@ -175,7 +175,57 @@ int AppStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidge
     // A click on the track jumps there, as on the desktop's own bars.
     if (hint == SH_ScrollBar_LeftClickAbsolutePosition)
         return 1;
+    // GNOME's dialogs name their buttons in words alone.
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+        return 0;
     return QProxyStyle::styleHint(hint, option, widget, data);
+}
+
+QIcon AppStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const
+{
+    // The platform styles draw these in colour of their own (an olive arrow,
+    // a red ball, a yellow folder); the desktop's symbols are one colour, the
+    // look's text colour.
+    static const std::pair<StandardPixmap, const char*> symbols[] {
+        { SP_ArrowBack, "go-previous-symbolic" },
+        { SP_ArrowForward, "go-next-symbolic" },
+        { SP_ArrowLeft, "go-previous-symbolic" },
+        { SP_ArrowRight, "go-next-symbolic" },
+        { SP_ArrowUp, "go-up-symbolic" },
+        { SP_ArrowDown, "go-down-symbolic" },
+        { SP_FileDialogToParent, "go-up-symbolic" },
+        { SP_FileDialogNewFolder, "folder-new-symbolic" },
+        { SP_FileDialogListView, "view-grid-symbolic" },
+        { SP_FileDialogDetailedView, "view-list-symbolic" },
+        { SP_FileDialogBack, "go-previous-symbolic" },
+        { SP_DirHomeIcon, "user-home-symbolic" },
+        { SP_DirIcon, "folder-symbolic" },
+        { SP_DirClosedIcon, "folder-symbolic" },
+        { SP_DirOpenIcon, "folder-open-symbolic" },
+        { SP_DirLinkIcon, "folder-symbolic" },
+        { SP_FileIcon, "text-x-generic-symbolic" },
+        { SP_FileLinkIcon, "text-x-generic-symbolic" },
+        { SP_DriveHDIcon, "drive-harddisk-symbolic" },
+        { SP_ComputerIcon, "computer-symbolic" },
+        { SP_DesktopIcon, "user-desktop-symbolic" },
+        { SP_TrashIcon, "user-trash-symbolic" },
+        { SP_MessageBoxInformation, "dialog-information-symbolic" },
+        { SP_MessageBoxWarning, "dialog-warning-symbolic" },
+        { SP_MessageBoxCritical, "dialog-error-symbolic" },
+        { SP_MessageBoxQuestion, "dialog-question-symbolic" },
+        { SP_BrowserReload, "view-refresh-symbolic" },
+        { SP_BrowserStop, "process-stop-symbolic" },
+        { SP_LineEditClearButton, "edit-clear-symbolic" },
+    };
+    for (const auto& [pixmap, name] : symbols) {
+        if (pixmap != icon)
+            continue;
+        const QIcon symbol = Theme::symbolIcon(name);
+        if (!symbol.isNull())
+            return symbol;
+        break;
+    }
+    return QProxyStyle::standardIcon(icon, option, widget);
 }
 
 QSize AppStyle::sizeFromContents(

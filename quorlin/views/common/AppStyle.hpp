@@ -1,7 +1,8 @@
 // Where the platform's own style draws our windows unlike the desktop around
 // them and unlike the program's drawn pieces: buttons, drop-downs and text
 // fields get one rounded face with the desktop's padding (a default button
-// the accent), drop-downs one chevron, scroll bars no arrow buttons.
+// the accent), drop-downs one chevron, scroll bars no arrow buttons, dialog
+// buttons no pictures and the stock pictures the desktop's one-colour symbols.
 // Everything else is the platform style's.
 #pragma once
 
@@ -29,6 +30,8 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
         const QWidget* widget = nullptr) const override;
     QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override;
+    QIcon standardIcon(
+        StandardPixmap icon, const QStyleOption* option = nullptr, const QWidget* widget = nullptr) const override;
 
     // Room a drop-down button keeps at its right for its chevron.
     static constexpr int chevronRoom = 18;

@@ -326,6 +326,22 @@ QIcon symbolIcon(std::string_view symbol)
     return icon;
 }
 
+void paintDisabledSwitch(QPainter& painter, const QWidget& control, const QRectF& track, bool on)
+{
+    // Half the text's strength: about 4:1 on the light card and on the dark.
+    const QColor grey = textColour(control, 0.5);
+    const qreal radius = track.height() / 2;
+    const qreal line = 1.5;
+    painter.setPen(QPen(grey, line));
+    painter.setBrush(on ? grey : Qt::transparent);
+    painter.drawRoundedRect(track.adjusted(line / 2, line / 2, -line / 2, -line / 2), radius, radius);
+    const qreal knob = track.height() - 6;
+    const qreal x = on ? track.right() - 3 - knob : track.left() + 3;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(on ? cardFill.in(control) : grey);
+    painter.drawEllipse(QRectF(x, track.top() + 3, knob, knob));
+}
+
 QPixmap symbolPixmap(std::string_view symbol, int pixels, const QColor& colour, qreal devicePixelRatio)
 {
     return symbolIn(symbol, QIcon::fromTheme(iconName(symbol)), pixels, colour, devicePixelRatio);

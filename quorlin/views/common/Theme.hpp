@@ -20,6 +20,9 @@
 class QAbstractScrollArea;
 class QWidget;
 
+class QPainter;
+class QRectF;
+
 namespace quorlin {
 
 struct AdaptiveColour {
@@ -67,6 +70,11 @@ extern const AdaptiveColour warning;
 
 // The thirteen colours with their names, in the order above.
 const std::pair<std::string_view, const AdaptiveColour*> (&palette())[13];
+
+// A switch that cannot be used: dimmed, its track and knob drawn in one grey
+// that keeps 3:1 against the card it lies on, in either look, so that its
+// state still reads.
+void paintDisabledSwitch(QPainter& painter, const QWidget& control, const QRectF& track, bool on);
 
 // The program's palette for the light or the dark look: the window, card
 // and text colours above, text fields on the card's colour. The pictures

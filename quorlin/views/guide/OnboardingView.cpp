@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
@@ -31,6 +30,7 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Banners.hpp"
+#include "quorlin/views/common/Dialogs.hpp"
 #include "quorlin/views/common/Dither.hpp"
 #include "quorlin/views/common/GestureGlyph.hpp"
 #include "quorlin/views/common/LookAudit.hpp"
@@ -968,9 +968,10 @@ OnboardingView::OnboardingView(
         if (!engine_.installExtension)
             return;
         const std::optional<std::string> problem = engine_.installExtension();
-        QMessageBox::information(this, QString(),
+        Dialogs::tell(this, QString::fromStdString(quorlin::tr(TextKey::bannerInstallExtension)),
             QString::fromStdString(problem ? quorlin::tr(TextKey::extensionInstallFailed, *problem)
-                                           : quorlin::tr(TextKey::extensionInstalled)));
+                                           : quorlin::tr(TextKey::extensionInstalled)),
+            problem ? "exclamationmark.triangle.fill" : "info.circle");
     });
     if (engine_.follow)
         engine_.follow(this, [this] { grantedChanged(); });

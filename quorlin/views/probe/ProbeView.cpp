@@ -168,12 +168,7 @@ QString clockText(const std::optional<std::chrono::system_clock::time_point>& da
 {
     if (!date)
         return QString::fromUtf8("\u2014");
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(*date);
-    std::tm local {};
-    localtime_r(&seconds, &local);
-    char text[16];
-    const std::size_t length = std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return QString::fromLatin1(text, static_cast<qsizetype>(length));
+    return QString::fromStdString(clockTime(*date));
 }
 
 PadView::PadView(const ProbeModel& model, QWidget* parent)
@@ -437,9 +432,11 @@ void ProbeView::refresh()
 {
     const TouchSource& source = model_.source();
     const TouchInput::Probe& pads = source.touchpads();
-    static_cast<Mark*>(findChild<QWidget*>("accessibilityMark"))
-        ->setGranted(pads.found > 0 && pads.readable == pads.found);
     const std::string troubles = accessSentenceLines(source.access());
+    // The row is about reading the touchpad and sending keys: either one
+    // in trouble and the mark says so.
+    static_cast<Mark*>(findChild<QWidget*>("accessibilityMark"))
+        ->setGranted(pads.found > 0 && pads.readable == pads.found && troubles.empty());
     accessWords_->setText(QString::fromStdString(troubles));
     setColour(accessWords_, warningText(*this));
     accessWords_->setVisible(!troubles.empty());

@@ -47,7 +47,7 @@ struct ProbeEngine {
     std::function<void()> revealLog;
 };
 
-// "HH:mm:ss" of the local time, or "—" for no date.
+// The local time as the history shows it (clockTime), or "—" for no date.
 QString clockText(const std::optional<std::chrono::system_clock::time_point>& date);
 
 class PadView : public QWidget {

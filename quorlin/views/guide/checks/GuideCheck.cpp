@@ -208,6 +208,52 @@ bool grantMovesOn()
     return waits && moved && expect(view.step() == OnboardingStep::welcome, "a step left by hand stays left");
 }
 
+// The permission step's words follow the troubles there are, in every
+// language: no touchpad and no uinput module are remedied neither by the
+// input group nor by the udev rule, so neither is named; a locked device is.
+bool permissionWordsFitTheTroubles()
+{
+    struct Row {
+        const char* name;
+        bool touchpad;
+        bool allowed;
+        bool missing;
+        bool namesRights;
+    };
+    const Row rows[] = {
+        { "no touchpad and no uinput module", false, false, true, false },
+        { "no touchpad, keys allowed", false, true, false, false },
+        { "a touchpad, the uinput device locked", true, false, false, true },
+    };
+    const std::optional<std::string> before = InterfaceLanguage::shared().currentPreference();
+    bool passed = true;
+    for (const std::string& language : InterfaceLanguage::available()) {
+        InterfaceLanguage::shared().choose(language);
+        for (const Row& row : eachRow(rows)) {
+            PretendTouchInput input;
+            PretendPowerEvents power;
+            PretendPostingAccess posting;
+            PretendClock clock;
+            if (row.touchpad)
+                input.plug({ "/dev/input/event5", "Pad", 100, 70 });
+            posting.answer = row.allowed;
+            posting.missing = row.missing;
+            TouchSource source(input, power, posting, clock);
+            source.refreshPermissions(false);
+            OnboardingView view(over(source), clock, 0.6, OnboardingStep::permission);
+            const std::string words = view.titleText()->text().toStdString() + "\n"
+                + view.bodyText()->text().toStdString() + "\n" + view.accessText()->text().toStdString();
+            const bool namesRights = words.find("udev") != std::string::npos;
+            passed &= expectEqual(
+                          language + ", " + row.name + ": names the rule or the group", row.namesRights, namesRights)
+                && expect(row.namesRights || words.find(" input ") == std::string::npos,
+                    language + ", " + row.name + ": names the input group: " + words);
+        }
+    }
+    InterfaceLanguage::shared().choose(before);
+    return passed;
+}
+
 // The permission step says when the application in front cannot be known and
 // what would make it known; only GNOME's gap has a button, and only where
 // there is an extension to install.
@@ -434,6 +480,8 @@ CheckResults run()
         frontGapStep);
     checks.add(
         "the last step names the assignments in use, wherever the desktop moved them", lastStepNamesTheAssignments);
+    checks.add("the permission step names only the remedies of the troubles there are, in every language",
+        permissionWordsFitTheTroubles);
     checks.add("the pad's face shades without bands in both looks", slabWithoutBands);
     checks.add("the glow behind the stage fades without bands", glowWithoutBands);
     return checks.take();

@@ -198,6 +198,13 @@ void ActionFields::useChosenFile(const std::optional<std::string>& chosen) const
         writeAction(FileTarget { *chosen });
 }
 
+bool runsHere(AssignmentAction::Kind kind)
+{
+    // A shortcut of the system's shortcuts service is run by its name; no
+    // desktop here has such a service, so the action never runs.
+    return kind != AssignmentAction::Kind::runShortcut;
+}
+
 std::optional<std::string> ActionFields::problemText() const
 {
     const Assignment assignment = item_.get();
@@ -205,6 +212,8 @@ std::optional<std::string> ActionFields::problemText() const
         return tr(K::assignNeedsKey);
     if (!assignment.action.isFilledIn())
         return tr(K::doesNeedsValue);
+    if (!runsHere(assignment.action.kind()))
+        return tr(K::doesNotOnLinux);
     const std::vector<ActionStep> steps = ActionPlan::steps(assignment.action);
     if (!steps.empty() && services_.refusal) {
         if (const auto* open = steps.front().get<ActionStep::Open>())
@@ -221,6 +230,8 @@ std::string spotSummary(const Assignment& assignment, const std::function<std::s
     const AssignmentAction& action = assignment.action;
     if (!action.isFilledIn())
         return label(action.kind()) + ", " + tr(K::mapIncomplete);
+    if (!runsHere(action.kind()))
+        return label(action.kind()) + ", " + tr(K::mapNotOnLinux);
     if (const auto* shortcut = action.get<Shortcut>())
         return label(*shortcut);
     return label(action.kind()) + ", " + badgeText(action, appName);

@@ -67,6 +67,10 @@ private:
     Services services_;
 };
 
+// Whether an action of this kind can run on this system; one that cannot is
+// not offered for a new assignment and says so where it is shown.
+bool runsHere(AssignmentAction::Kind kind);
+
 // The words the map speaks for an assignment.
 std::string spotSummary(const Assignment& assignment, const std::function<std::string(std::string_view)>& appName);
 

@@ -159,9 +159,9 @@ void ActionRows::addKindMenu(Kind kind)
     menuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto* menu = new QMenu(menuButton);
     for (const Kind each : allKinds) {
-        // Running a shortcut is a stand-in here: it is not offered, but
-        // an assignment that holds it still shows what it holds.
-        if (each == Kind::runShortcut && kind != Kind::runShortcut)
+        // What cannot run here is not offered, but an assignment that holds
+        // it still shows what it holds.
+        if (!runsHere(each) && kind != each)
             continue;
         QAction* action = menu->addAction(q(label(each)));
         if (each == kind)

@@ -164,14 +164,22 @@ void AppChips::rebuild()
     add_->setObjectName(QStringLiteral("chipsAdd"));
     add_->setAutoRaise(true);
     add_->setIcon(Theme::symbolIcon("plus"));
-    add_->setPopupMode(QToolButton::InstantPopup);
-    add_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     const QString help = text(groupIDs_ ? K::groupsAddAppOrGroup : K::assignAddApp);
     add_->setToolTip(help);
     add_->setAccessibleName(help);
     menu_ = new QMenu(add_);
-    add_->setMenu(menu_);
-    connect(menu_, &QMenu::aboutToShow, this, [this] { fillMenu(); });
+    // A menu of one command is no choice: the chooser opens at once.
+    connect(add_, &QToolButton::clicked, this, [this] {
+        fillMenu();
+        std::vector<QAction*> commands;
+        for (QAction* action : menu_->actions())
+            if (!action->isSeparator() && action->isEnabled())
+                commands.push_back(action);
+        if (commands.size() == 1)
+            commands.front()->trigger();
+        else
+            menu_->popup(add_->mapToGlobal(QPoint(0, add_->height())));
+    });
     flow_->addWidget(add_);
     updateGeometry();
 }

@@ -7,12 +7,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
+#include "quorlin/views/common/Dialogs.hpp"
+#include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/cards/ActionEditor.hpp"
 
 namespace quorlin {
@@ -67,7 +68,8 @@ ApprovalDialog::ApprovalDialog(const std::string& gestureWords, const std::strin
     row->setContentsMargins(20, 20, 20, 16);
     row->setSpacing(16);
     auto* icon = new QLabel;
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(QSize(48, 48), devicePixelRatioF()));
+    icon->setPixmap(Theme::symbolPixmap(
+        "exclamationmark.triangle.fill", 48, palette().color(QPalette::WindowText), devicePixelRatioF()));
     icon->setAlignment(Qt::AlignTop);
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
@@ -141,7 +143,8 @@ void ApprovalPrompt::ask(
         return;
     }
     promptOpen = true;
-    ApprovalDialog dialog(label(assignment.gesture, engine.shapes()), approvalDetails(assignment, groups));
+    ApprovalDialog dialog(
+        label(assignment.gesture, engine.shapes()), approvalDetails(assignment, groups), Dialogs::parentFor());
     const std::optional<FrontWindow::WindowID> front = front_.active();
     const bool use = run(dialog);
     engine.answered(assignment, groups, use);

@@ -540,6 +540,20 @@ QWidget* AssignmentCards::card(const UUID& id)
             auto* layout = new QVBoxLayout(inset);
             layout->setContentsMargins(SettingsRow::titleStart, 0, 14, 10);
             layout->addWidget(chips);
+            // "Only in" with no application works nowhere: the card says so,
+            // as the settings check does, while the user picks one.
+            auto* nowhere = new QLabel(words(K::scopeWorksNowhere));
+            nowhere->setObjectName(QStringLiteral("scopeWorksNowhere"));
+            nowhere->setWordWrap(true);
+            nowhere->setFont(Theme::calloutFont());
+            nowhere->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::warning.in(*this).name()));
+            layout->addWidget(nowhere);
+            const std::function<std::vector<AppGroup>()> groups = inputs_.groups;
+            updaters_.push_back([nowhere, item, groups] {
+                const AppScope scope = item.get().apps;
+                nowhere->setVisible(
+                    scope.mode == Mode::only && scope.apps(groups ? groups() : std::vector<AppGroup> {}).empty());
+            });
             rows->addWidget(inset);
         }
     }

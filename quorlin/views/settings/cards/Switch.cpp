@@ -26,9 +26,11 @@ void Switch::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
     const double radius = track.height() / 2;
-    QColor fill = isChecked() ? Theme::accent.in(*this) : Theme::textColour(*this, 0.18);
-    if (!isEnabled())
-        fill.setAlphaF(fill.alphaF() * 0.5);
+    if (!isEnabled()) {
+        Theme::paintDisabledSwitch(painter, *this, track, isChecked());
+        return;
+    }
+    const QColor fill = isChecked() ? Theme::accent.in(*this) : Theme::textColour(*this, 0.18);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(track, radius, radius);

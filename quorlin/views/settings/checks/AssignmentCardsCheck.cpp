@@ -9,8 +9,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -18,8 +21,11 @@
 
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
+#include "quorlin/views/common/LookAudit.hpp"
 #include "quorlin/views/common/SettingsRow.hpp"
+#include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/common/ToneLabel.hpp"
+#include "quorlin/views/settings/cards/ActionFields.hpp"
 #include "quorlin/views/settings/cards/AssignmentCards.hpp"
 #include "quorlin/views/settings/cards/Inspector.hpp"
 #include "quorlin/views/settings/cards/Switch.hpp"
@@ -528,6 +534,102 @@ void addCases(CheckList& list)
                     return false;
             }
             return true;
+        });
+
+    list.add("割り当ての札: 「次だけ」にアプリが無いと、設定の検査と同じく、どのアプリでも働かないと札が言い、"
+             "アプリを足すと消える",
+        [] {
+            Draft draft;
+            *draft.list = { assignmentOf(Gesture::tap(3), AppScope(AppScope::Mode::only, {}, {})) };
+            AssignmentCards::Inputs inputs;
+            inputs.gesture = Gesture::tap(3);
+            inputs.assignments = draft.binding();
+            inputs.appChips = [](Binding<Assignment>, const std::vector<AppGroup>&) { return new QWidget; };
+            AssignmentCards cards(std::move(inputs));
+            cards.refresh();
+            const QLabel* nowhere = cards.findChild<QLabel*>(QStringLiteral("scopeWorksNowhere"));
+            if (!expect(nowhere != nullptr, "the card has no line for an empty “Only in”")
+                || !expect(nowhere->isVisibleTo(&cards), "an empty “Only in” is not said")
+                || !expectEqual("the line", tr(K::scopeWorksNowhere), nowhere->text().toStdString()))
+                return false;
+            draft.list->front().apps.bundleIDs = { "org.example.Mail" };
+            cards.refresh();
+            return expect(!nowhere->isVisibleTo(&cards), "the line stays once an app is chosen");
+        });
+
+    list.add("割り当ての札: Linux で動かない動作（ショートカットの実行）は新しく選べず、持っている札と地図の言葉は"
+             "ここでは動かないと言う",
+        [] {
+            Draft draft;
+            Assignment run = assignmentOf(Gesture::tap(3));
+            run.action = AssignmentAction(ShortcutRun { "Start Focus" });
+            Assignment key = assignmentOf(Gesture::tap(4));
+            *draft.list = { run };
+            AssignmentCards::Inputs inputs;
+            inputs.gesture = Gesture::tap(3);
+            inputs.assignments = draft.binding();
+            AssignmentCards cards(std::move(inputs));
+            cards.refresh();
+            bool said = false;
+            for (const QLabel* line : cards.findChildren<QLabel*>())
+                said |= line->isVisibleTo(&cards) && line->text().contains(PageParts::q(tr(K::doesNotOnLinux)));
+            const std::string spot = spotSummary(run, {});
+            if (!expect(said, "the card does not say the shortcut run does not run here")
+                || !expect(spot.find(tr(K::mapNotOnLinux)) != std::string::npos, "the map says «" + spot + "»")
+                || !expect(spotSummary(key, {}).find(tr(K::mapNotOnLinux)) == std::string::npos,
+                    "a key is said not to run here")
+                || !expect(!runsHere(AssignmentAction::Kind::runShortcut) && runsHere(AssignmentAction::Kind::key),
+                    "what runs here"))
+                return false;
+            // A key's card offers every kind that runs here, and not the shortcut run.
+            Draft keys;
+            *keys.list = { key };
+            AssignmentCards::Inputs keyInputs;
+            keyInputs.gesture = Gesture::tap(4);
+            keyInputs.assignments = keys.binding();
+            AssignmentCards keyCards(std::move(keyInputs));
+            keyCards.refresh();
+            bool offered = false;
+            for (const QMenu* menu : keyCards.findChildren<QMenu*>())
+                for (const QAction* action : menu->actions())
+                    offered |= action->text() == PageParts::q(label(AssignmentAction::Kind::runShortcut));
+            return expect(!offered, "running a shortcut is offered for a key's card");
+        });
+
+    list.add("割り当ての札: 押せないスイッチは薄くても、入でも切でも、明るい見た目でも暗い見た目でも、"
+             "札の地に 3:1 の縁を残す",
+        [] {
+            // The strongest pixel of the control against the card it lies on.
+            const auto strongest = [](QWidget& control, bool dark) {
+                control.setPalette(Theme::lookPalette(dark));
+                control.resize(control.sizeHint());
+                const QColor ground = Theme::cardFill.in(dark);
+                QImage image(control.size(), QImage::Format_ARGB32);
+                image.fill(ground);
+                control.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+                double most = 1;
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        most = std::max(most, LookAudit::contrast(image.pixelColor(x, y), ground));
+                return most;
+            };
+            bool passed = true;
+            for (const bool dark : { false, true }) {
+                for (const bool on : { false, true }) {
+                    Switch small;
+                    PageSwitch large(QStringLiteral("switch"));
+                    for (QAbstractButton* control : std::initializer_list<QAbstractButton*> { &small, &large }) {
+                        control->setChecked(on);
+                        control->setEnabled(false);
+                        const double seen = strongest(*control, dark);
+                        passed &= expect(seen >= 3.0,
+                            std::string(dark ? "dark" : "light") + (on ? ", on" : ", off") + ": a disabled "
+                                + (control == &small ? "card" : "page") + " switch reaches " + std::to_string(seen)
+                                + ":1");
+                    }
+                }
+            }
+            return passed;
         });
 
     list.add("調べる欄: 感度はスワイプに 1 つ、端のスワイプに 2 つ（端・スワイプ）、タップには無い。"

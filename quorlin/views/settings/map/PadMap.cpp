@@ -445,6 +445,9 @@ std::vector<PadMap::SpotLook> PadMap::looks() const
         } else if (item->needsKey) {
             look.second = q(quorlin::tr(K::mapNotSet));
             look.tone = SpotLook::Tone::warning;
+        } else if (item->action.isFilledIn() && !runsHere(item->action.kind())) {
+            look.second = q(quorlin::tr(K::mapNotOnLinux));
+            look.tone = SpotLook::Tone::warning;
         } else if (item->action.isFilledIn()) {
             look.second = q(badgeText(item->action, [](std::string_view id) { return appDisplayName(id); }));
             if (const auto shortcut = item->action.shortcut())

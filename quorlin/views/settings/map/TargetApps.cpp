@@ -17,6 +17,7 @@
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/views/common/Dialogs.hpp"
 #include "quorlin/views/common/TabChain.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/cards/AppChips.hpp"
@@ -724,8 +725,8 @@ void TargetApps::closeEditor()
 bool TargetApps::confirmWithDialog(QWidget* parent, const std::string& title, const std::string& message,
     const std::string& destructive, const std::string& cancel)
 {
-    QMessageBox box(parent);
-    box.setIcon(QMessageBox::Warning);
+    QMessageBox box(Dialogs::parentFor(parent));
+    Dialogs::dress(box, q(title), "exclamationmark.triangle.fill");
     box.setText(q(title));
     box.setInformativeText(q(message));
     QPushButton* yes = box.addButton(q(destructive), QMessageBox::DestructiveRole);

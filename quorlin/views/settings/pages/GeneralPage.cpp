@@ -331,8 +331,8 @@ QWidget* GeneralPage::mainPage()
                     if (services.setPaused)
                         services.setPaused(!on);
                 })),
-        row({ "eye", text(K::menuTryMode), text(K::generalTryModeDetail), q(Help::text(HelpTip::tryMode)) },
-            switchOf(K::menuTryMode, trying,
+        row({ "eye", text(K::generalTryMode), text(K::generalTryModeDetail), q(Help::text(HelpTip::tryMode)) },
+            switchOf(K::generalTryMode, trying,
                 [&services](bool on) {
                     if (services.setTrying)
                         services.setTrying(on);
@@ -421,7 +421,7 @@ QWidget* GeneralPage::mainPage()
         loginDetail = text(K::menuOpenAtLoginNeedsApproval);
     else if (const std::optional<LoginItem::OwnStartup>& own = model_.ownStartup())
         loginDetail = q(quorlin::tr(K::generalLoginOwnStartup, own->desktop, own->line, own->file));
-    PageSwitch* login = switchOf(K::menuOpenAtLogin, model_.loginOn(), [this](bool on) { model_.toggleLogin(on); });
+    PageSwitch* login = switchOf(K::generalOpenAtLogin, model_.loginOn(), [this](bool on) { model_.toggleLogin(on); });
     login->setObjectName(QStringLiteral("login"));
     AppUpdates* updates = services.updates;
     const bool hasController = updates && updates->controller();
@@ -440,7 +440,7 @@ QWidget* GeneralPage::mainPage()
     check->setEnabled(hasController && (updates->newVersionWaiting() || updates->updaterCanCheck()));
     section(column, K::generalApplication,
         {
-            row({ "power", text(K::menuOpenAtLogin), loginDetail, std::nullopt }, login),
+            row({ "power", text(K::generalOpenAtLogin), loginDetail, std::nullopt }, login),
             row({ "arrow.triangle.2.circlepath", text(K::generalAutoCheck),
                     hasController ? std::nullopt : std::optional<QString>(text(K::generalUpdatesOff)),
                     hasController ? std::optional<QString>(q(Help::text(HelpTip::autoCheck))) : std::nullopt },
@@ -497,7 +497,7 @@ QWidget* GeneralPage::advancedPage()
     column->addWidget(backButton);
 
     section(column, K::generalTrackpadCheck,
-        { row({ "hand.point.up.left", text(K::windowTouchCheck), text(K::generalTouchCheckDetail), std::nullopt },
+        { row({ "hand.point.up.left", text(K::generalTouchCheck), text(K::generalTouchCheckDetail), std::nullopt },
             button(K::generalOpen, services.openTouchCheck)) });
 
     auto* fileButtons = new QWidget;

@@ -24,18 +24,7 @@ namespace HistoryWords {
 
 std::string timeText(std::chrono::system_clock::time_point date)
 {
-    const QLocale locale = QLocale::system();
-    QString format = locale.timeFormat(QLocale::ShortFormat);
-    // The short style leaves the seconds out in most locales; gestures come
-    // seconds apart, so they are put back after the minutes.
-    if (!format.contains(QLatin1Char('s'))) {
-        const qsizetype minutes = format.lastIndexOf(QLatin1String("mm"));
-        if (minutes >= 0)
-            format.insert(minutes + 2, QLatin1String(":ss"));
-    }
-    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(milliseconds).toLocalTime();
-    return locale.toString(local.time(), format).toStdString();
+    return clockTime(date);
 }
 
 } // namespace HistoryWords

@@ -31,9 +31,11 @@ void PageSwitch::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled())
-        painter.setOpacity(0.45);
     const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
+    if (!isEnabled()) {
+        Theme::paintDisabledSwitch(painter, *this, track, isChecked());
+        return;
+    }
     const qreal radius = track.height() / 2;
     QColor off = Theme::textColour(*this, 0.16);
     painter.setPen(Qt::NoPen);

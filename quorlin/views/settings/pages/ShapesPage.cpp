@@ -19,6 +19,7 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Card.hpp"
+#include "quorlin/views/common/Dialogs.hpp"
 #include "quorlin/views/common/EmptyState.hpp"
 #include "quorlin/views/common/RowDivider.hpp"
 #include "quorlin/views/common/SectionLabel.hpp"
@@ -671,9 +672,10 @@ void ShapesPage::askDelete()
         return;
     asking_ = true;
     const std::string id = *model_.removalCandidate();
-    QMessageBox box(this);
-    box.setIcon(QMessageBox::Warning);
-    box.setText(q(quorlin::tr(K::shapesDeleteTitle, model_.displayName(id))));
+    QMessageBox box(Dialogs::parentFor(this));
+    const QString title = q(quorlin::tr(K::shapesDeleteTitle, model_.displayName(id)));
+    Dialogs::dress(box, title, "exclamationmark.triangle.fill");
+    box.setText(title);
     box.setInformativeText(q(quorlin::tr(K::shapesDeleteMessage, static_cast<std::int64_t>(model_.uses(id)))));
     QPushButton* remove = box.addButton(text(K::shapesDelete), QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton(text(K::shapesCancel), QMessageBox::RejectRole);

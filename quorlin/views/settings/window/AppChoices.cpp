@@ -2,10 +2,11 @@
 
 #include <QCollator>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -18,6 +19,9 @@
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "QuorlinCore/Actions/OpenRules.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/text/Wording.hpp"
+#include "quorlin/views/common/Dialogs.hpp"
+#include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/cards/ActionFields.hpp"
 
 namespace quorlin {
@@ -102,48 +106,156 @@ std::optional<QIcon> appIcon(const AppCatalog& apps, std::string_view bundleID)
     return apps.icon(bundleID);
 }
 
-std::optional<std::string> chooseApp(const AppCatalog& catalog, QWidget* parent)
+std::vector<ChooserEntry> chooserEntries(const AppCatalog& catalog)
 {
-    QDialog dialog(parent);
-    dialog.setWindowTitle(QString::fromStdString(tr(TextKey::assignChooseApp)));
-    dialog.setModal(true);
-    dialog.resize(420, 480);
-    auto* column = new QVBoxLayout(&dialog);
-    auto* list = new QListWidget;
-    list->setIconSize(QSize(20, 20));
-    list->setUniformItemSizes(true);
-    column->addWidget(list);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setText(QString::fromStdString(tr(TextKey::assignChoosePrompt)));
-    column->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
-
-    // The applications a menu of the desktop would show.
-    std::vector<AppChoice> apps;
+    // The applications a menu of the desktop would show, once each.
+    std::vector<AppChoice> installed;
     std::map<std::string, std::optional<QIcon>> icons;
     for (AppCatalog::Listed& listed : catalog.listed()) {
         const std::string& id = listed.bundleID;
-        if (!OpenRules::isBundleID(id) || icons.contains(id))
+        if (!OpenRules::isBundleID(id) || icons.contains(id) || id == Workspace::ownAppID)
             continue;
         const std::string shown = listed.name ? ActionWords::label(*listed.name, mostNameCharacters) : std::string();
-        apps.emplace_back(id, shown.empty() ? id : shown);
+        installed.emplace_back(id, shown.empty() ? id : shown);
         icons.emplace(id, std::move(listed.icon));
     }
-    sortByName(apps);
-    for (const auto& [id, name] : apps) {
-        auto* item = new QListWidgetItem(QString::fromStdString(name), list);
-        item->setData(Qt::UserRole, QString::fromStdString(id));
-        item->setToolTip(QString::fromStdString(ActionWords::oneLine(id)));
-        const std::optional<QIcon>& icon = icons[id];
-        item->setIcon(icon ? *icon : QIcon::fromTheme(QStringLiteral("application-x-executable")));
+    sortByName(installed);
+    std::vector<ChooserEntry> entries;
+    std::set<std::string, std::less<>> running;
+    // The running ones first: the application a user wants is mostly open.
+    for (AppChoice& app : runningApps(catalog)) {
+        if (app.first == Workspace::ownAppID)
+            continue;
+        running.insert(app.first);
+        const auto icon = icons.find(app.first);
+        entries.push_back({ std::move(app.first), std::move(app.second),
+            icon != icons.end() ? icon->second : catalog.icon(app.first), true });
     }
-    buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
-    QObject::connect(list, &QListWidget::currentItemChanged, buttons,
-        [buttons](QListWidgetItem* current) { buttons->button(QDialogButtonBox::Ok)->setEnabled(current != nullptr); });
+    for (AppChoice& app : installed) {
+        if (running.contains(app.first))
+            continue;
+        entries.push_back({ app.first, std::move(app.second), std::move(icons[app.first]), false });
+    }
+    return entries;
+}
 
-    if (dialog.exec() != QDialog::Accepted || list->currentItem() == nullptr)
+namespace {
+
+// A heading of the chooser's list: neither chosen nor found.
+QListWidgetItem* heading(QListWidget* list, const QString& words)
+{
+    auto* item = new QListWidgetItem(words, list);
+    item->setFlags(Qt::NoItemFlags);
+    QFont font = Theme::calloutFont();
+    font.setBold(true);
+    item->setFont(font);
+    item->setData(Qt::UserRole + 1, true);
+    return item;
+}
+
+bool isHeading(const QListWidgetItem* item)
+{
+    return item->data(Qt::UserRole + 1).toBool();
+}
+
+// Shows the entries whose name or id holds the typed words, and the heading
+// of each group that still shows one; the first shown entry is selected.
+void filter(QListWidget* list, const QString& typed)
+{
+    const QString wanted = typed.trimmed();
+    QListWidgetItem* first = nullptr;
+    QListWidgetItem* openHeading = nullptr;
+    bool headingHasOne = false;
+    const auto closeHeading = [&] {
+        if (openHeading)
+            openHeading->setHidden(!headingHasOne);
+    };
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
+        if (isHeading(item)) {
+            closeHeading();
+            openHeading = item;
+            headingHasOne = false;
+            continue;
+        }
+        const bool shown = wanted.isEmpty() || item->text().contains(wanted, Qt::CaseInsensitive)
+            || item->data(Qt::UserRole).toString().contains(wanted, Qt::CaseInsensitive);
+        item->setHidden(!shown);
+        headingHasOne |= shown;
+        if (shown && !first)
+            first = item;
+    }
+    closeHeading();
+    QListWidgetItem* current = list->currentItem();
+    if (!current || current->isHidden())
+        list->setCurrentItem(first);
+}
+
+} // namespace
+
+std::optional<std::string> chooseApp(const AppCatalog& catalog, QWidget* parent)
+{
+    QDialog dialog(Dialogs::parentFor(parent));
+    dialog.setObjectName(QStringLiteral("appChooser"));
+    // A window's title names what it is for; the ellipsis belongs to the
+    // command that opens it.
+    dialog.setWindowTitle(QString::fromStdString(withoutEllipsis(tr(TextKey::assignChooseApp))));
+    dialog.setModal(true);
+    dialog.resize(420, 520);
+    auto* column = new QVBoxLayout(&dialog);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    auto* search = new QLineEdit;
+    search->setObjectName(QStringLiteral("appSearch"));
+    search->setPlaceholderText(QString::fromStdString(tr(TextKey::assignChooseAppSearch)));
+    search->setAccessibleName(search->placeholderText());
+    search->setClearButtonEnabled(true);
+    search->addAction(Theme::symbolIcon("magnifyingglass"), QLineEdit::LeadingPosition);
+    column->addWidget(search);
+    auto* list = new QListWidget;
+    list->setObjectName(QStringLiteral("appList"));
+    list->setIconSize(QSize(24, 24));
+    list->setSpacing(1);
+    column->addWidget(list, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(QString::fromStdString(tr(TextKey::assignCancel)));
+    auto* choose = new QPushButton(QString::fromStdString(tr(TextKey::assignChoosePrompt)));
+    choose->setObjectName(QStringLiteral("appChoose"));
+    choose->setDefault(true);
+    buttons->addWidget(cancel);
+    buttons->addWidget(choose);
+    column->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    QObject::connect(choose, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
+    QObject::connect(search, &QLineEdit::returnPressed, &dialog, [&dialog, list] {
+        if (list->currentItem() != nullptr)
+            dialog.accept();
+    });
+
+    const std::vector<ChooserEntry> entries = chooserEntries(catalog);
+    const bool grouped = !entries.empty() && entries.front().running;
+    bool installedHeading = false;
+    if (grouped)
+        heading(list, QString::fromStdString(tr(TextKey::assignChooseAppRunning)));
+    for (const ChooserEntry& entry : entries) {
+        if (grouped && !entry.running && !installedHeading) {
+            heading(list, QString::fromStdString(tr(TextKey::assignChooseAppInstalled)));
+            installedHeading = true;
+        }
+        auto* item = new QListWidgetItem(QString::fromStdString(entry.name), list);
+        item->setData(Qt::UserRole, QString::fromStdString(entry.id));
+        item->setToolTip(QString::fromStdString(ActionWords::oneLine(entry.id)));
+        item->setIcon(entry.icon ? *entry.icon : Theme::symbolIcon("app.dashed"));
+    }
+    choose->setEnabled(false);
+    QObject::connect(list, &QListWidget::currentItemChanged, choose,
+        [choose](QListWidgetItem* current) { choose->setEnabled(current != nullptr && !isHeading(current)); });
+    QObject::connect(search, &QLineEdit::textChanged, list, [list](const QString& typed) { filter(list, typed); });
+    search->setFocus();
+
+    if (dialog.exec() != QDialog::Accepted || list->currentItem() == nullptr || list->currentItem()->isHidden())
         return std::nullopt;
     const std::string id = list->currentItem()->data(Qt::UserRole).toString().toStdString();
     if (!OpenRules::isBundleID(id))
@@ -153,7 +265,8 @@ std::optional<std::string> chooseApp(const AppCatalog& catalog, QWidget* parent)
 
 std::optional<std::string> chooseFile(QWidget* parent)
 {
-    FileOrFolderDialog dialog(parent);
+    FileOrFolderDialog dialog(Dialogs::parentFor(parent));
+    dialog.setWindowTitle(QString::fromStdString(tr(TextKey::doesFile)));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -34,8 +34,20 @@ std::vector<AppChoice> runningApps(const AppCatalog& apps);
 // a well-formed id are left out, a missing name shows the id.
 std::vector<AppChoice> runningAppsFrom(const std::vector<Workspace::FrontApp>& windows);
 
-// A modal list of the installed applications; the id of the one picked, or
-// none when cancelled.
+// An application as the chooser lists it.
+struct ChooserEntry {
+    std::string id;
+    std::string name;
+    std::optional<QIcon> icon;
+    bool running = false;
+};
+// The chooser's applications: the running ones first, in the order
+// runningApps gives them, then the installed ones sorted by name; each once,
+// never the program itself.
+std::vector<ChooserEntry> chooserEntries(const AppCatalog& apps);
+
+// A modal, searchable list of the applications (chooserEntries) over the
+// window of `parent`; the id of the one picked, or none when cancelled.
 std::optional<std::string> chooseApp(const AppCatalog& apps, QWidget* parent = nullptr);
 // A modal file dialog that takes a file or a folder; the path with the home
 // folder written "~", or none when cancelled or when the path cannot be kept

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -21,6 +20,7 @@
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Banners.hpp"
 #include "quorlin/views/common/Card.hpp"
+#include "quorlin/views/common/Dialogs.hpp"
 #include "quorlin/views/common/GestureGlyph.hpp"
 #include "quorlin/views/common/HelpMark.hpp"
 #include "quorlin/views/common/RowDivider.hpp"
@@ -255,9 +255,10 @@ SettingsWindow::SettingsWindow(WindowEngine engine, Scheduler& scheduler, QWidge
             case BannerSpec::Kind::frontUnknown:
                 action = [this, install = inputs.installExtension] {
                     const std::optional<std::string> problem = install();
-                    QMessageBox::information(this, QString(),
+                    Dialogs::tell(this, q(quorlin::tr(K::bannerInstallExtension)),
                         problem ? q(quorlin::tr(K::extensionInstallFailed, *problem))
-                                : q(quorlin::tr(K::extensionInstalled)));
+                                : q(quorlin::tr(K::extensionInstalled)),
+                        problem ? "exclamationmark.triangle.fill" : "info.circle");
                 };
                 break;
             default:

@@ -1,0 +1,118 @@
+// The program's notes and questions, opened as the program opens them while
+// one of its windows is up: each stands over that window, has a title and
+// draws the desktop's one-colour symbol, never the style's coloured stock
+// picture. (Every dialog any test opens is also watched: X11Support.hpp.)
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "quorlin/app/NotOpened.hpp"
+#include "quorlin/views/common/Dialogs.hpp"
+#include "quorlin/views/settings/map/TargetApps.hpp"
+#include "tests/x11/X11Support.hpp"
+
+using quorlin::testing::x11Application;
+
+namespace {
+
+// Runs `look` on the modal dialog once it is up, then closes it.
+void whenModal(std::function<void(QDialog&)> look)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, look] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            look(*dialog);
+            dialog->reject();
+        }
+    });
+    timer->start();
+}
+
+// A window of the program with a control deep inside it, as the pages
+// hand their own widgets to the dialogs.
+struct ShownWindow {
+    QWidget window;
+    QWidget* inner = nullptr;
+
+    ShownWindow()
+    {
+        window.setWindowTitle(QStringLiteral("Settings"));
+        window.resize(640, 420);
+        auto* column = new QVBoxLayout(&window);
+        auto* holder = new QWidget;
+        column->addWidget(holder);
+        inner = new QLabel(QStringLiteral("inner"), holder);
+        window.show();
+    }
+};
+
+// What every dialog here shares: over `window`, titled, with its picture.
+void expectDressed(const QDialog& dialog, const QWidget& window)
+{
+    EXPECT_EQ(dialog.parentWidget(), &window) << dialog.metaObject()->className();
+    EXPECT_FALSE(dialog.windowTitle().isEmpty()) << dialog.metaObject()->className();
+    if (const auto* box = qobject_cast<const QMessageBox*>(&dialog)) {
+        EXPECT_EQ(box->icon(), QMessageBox::NoIcon) << "a stock picture";
+        EXPECT_FALSE(box->iconPixmap().isNull()) << "no symbol";
+    }
+}
+
+} // namespace
+
+TEST(Dialogs, TheQuestionsStandOverTheirWindowWithATitle)
+{
+    x11Application();
+    ShownWindow shown;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window, quorlin::testing::windowPatienceMS));
+
+    bool looked = false;
+    whenModal([&](QDialog& dialog) {
+        expectDressed(dialog, shown.window);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Remove “Mail”?"));
+        looked = true;
+    });
+    EXPECT_FALSE(quorlin::TargetApps::confirmWithDialog(shown.inner, "Remove “Mail”?", "It goes.", "Remove", "Keep"));
+    EXPECT_TRUE(looked);
+
+    looked = false;
+    whenModal([&](QDialog& dialog) {
+        expectDressed(dialog, shown.window);
+        looked = true;
+    });
+    quorlin::Dialogs::tell(shown.inner, QStringLiteral("Install Extension"), QStringLiteral("Done."), "info.circle");
+    EXPECT_TRUE(looked);
+}
+
+TEST(Dialogs, ANoteWithoutAWindowOfItsOwnStandsOverTheOneThatIsUp)
+{
+    x11Application();
+    ShownWindow shown;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window, quorlin::testing::windowPatienceMS));
+    EXPECT_EQ(quorlin::Dialogs::parentFor(), &shown.window);
+    EXPECT_EQ(quorlin::Dialogs::parentFor(shown.inner), &shown.window);
+    EXPECT_FALSE(quorlin::NotOpened::openOrSay("https://example.org/x", [] { return false; }));
+    QMessageBox* note = quorlin::NotOpened::shownNote();
+    ASSERT_NE(note, nullptr);
+    expectDressed(*note, shown.window);
+    note->close();
+
+    // A minimised window would take the note out of sight with it.
+    shown.window.showMinimized();
+    QTest::qWait(50);
+    if (shown.window.isMinimized()) {
+        EXPECT_EQ(quorlin::Dialogs::parentFor(), nullptr);
+    }
+}
