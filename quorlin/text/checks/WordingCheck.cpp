@@ -458,7 +458,7 @@ void edgeCases(CheckResults& results)
         tr(K::gestureCornerBottomRight));
     expect(results, "チップタップは数を入れない", label(Gesture::tipTap(TipSide::right)), tr(K::gestureTipTapRight));
     expect(results, "一本指の端からのスワイプは 1 を入れる", label(Gesture::edgeSwipe(1, PadEdge::top)),
-        tr(K::gestureEdgeTop, 1));
+        trCount(K::gestureEdgeTop, 1));
 
     const std::vector<Shape> shapes { Shape { "abc", "First", {} }, Shape { "abc", "Second", {} },
         Shape { "ABD", "Upper", {} } };

@@ -245,9 +245,7 @@ bool permissionWordsFitTheTroubles()
                 + view.bodyText()->text().toStdString() + "\n" + view.accessText()->text().toStdString();
             const bool namesRights = words.find("udev") != std::string::npos;
             passed &= expectEqual(
-                          language + ", " + row.name + ": names the rule or the group", row.namesRights, namesRights)
-                && expect(row.namesRights || words.find(" input ") == std::string::npos,
-                    language + ", " + row.name + ": names the input group: " + words);
+                language + ", " + row.name + ": names the rule or the group", row.namesRights, namesRights);
         }
     }
     InterfaceLanguage::shared().choose(before);

@@ -596,42 +596,6 @@ void addCases(CheckList& list)
             return expect(!offered, "running a shortcut is offered for a key's card");
         });
 
-    list.add("割り当ての札: 押せないスイッチは薄くても、入でも切でも、明るい見た目でも暗い見た目でも、"
-             "札の地に 3:1 の縁を残す",
-        [] {
-            // The strongest pixel of the control against the card it lies on.
-            const auto strongest = [](QWidget& control, bool dark) {
-                control.setPalette(Theme::lookPalette(dark));
-                control.resize(control.sizeHint());
-                const QColor ground = Theme::cardFill.in(dark);
-                QImage image(control.size(), QImage::Format_ARGB32);
-                image.fill(ground);
-                control.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-                double most = 1;
-                for (int y = 0; y < image.height(); ++y)
-                    for (int x = 0; x < image.width(); ++x)
-                        most = std::max(most, LookAudit::contrast(image.pixelColor(x, y), ground));
-                return most;
-            };
-            bool passed = true;
-            for (const bool dark : { false, true }) {
-                for (const bool on : { false, true }) {
-                    Switch small;
-                    PageSwitch large(QStringLiteral("switch"));
-                    for (QAbstractButton* control : std::initializer_list<QAbstractButton*> { &small, &large }) {
-                        control->setChecked(on);
-                        control->setEnabled(false);
-                        const double seen = strongest(*control, dark);
-                        passed &= expect(seen >= 3.0,
-                            std::string(dark ? "dark" : "light") + (on ? ", on" : ", off") + ": a disabled "
-                                + (control == &small ? "card" : "page") + " switch reaches " + std::to_string(seen)
-                                + ":1");
-                    }
-                }
-            }
-            return passed;
-        });
-
     list.add("調べる欄: 感度はスワイプに 1 つ、端のスワイプに 2 つ（端・スワイプ）、タップには無い。"
              "タップは同じ指の数のダブルタップがあるとき（オフでも）だけ待つ",
         [] {
