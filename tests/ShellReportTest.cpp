@@ -29,6 +29,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -421,8 +422,9 @@ TEST_F(ShellReportTest, AnIdWithAnUnderscoreIsTakenAsTheApplicationInFront)
         EXPECT_TRUE(ShellReport::isWellFormed(each.desktopFileName, each.windowClass));
         EXPECT_EQ(report(kwin, { each.desktopFileName, each.windowClass }).toStdString(), "");
         EXPECT_EQ(workspace.frontApp().bundleID, each.id);
-        if (each.name)
+        if (each.name) {
             EXPECT_EQ(workspace.frontApp().name, each.name);
+        }
     }
 }
 
