@@ -137,7 +137,7 @@ public:
     // The size the window opens at where the screen has room, and the
     // smallest it may be made; a lower window scrolls all but the buttons.
     static constexpr int openWidth = 760;
-    static constexpr int openHeight = 560;
+    static constexpr int openHeight = 670;
     static constexpr int smallestWidth = 680;
     static constexpr int smallestHeight = 420;
     // The troubles' symbol.

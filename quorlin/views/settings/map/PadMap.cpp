@@ -349,7 +349,15 @@ double PadMap::neededHeight(const std::vector<SpotLook>& now) const
     const MapRect usual = usualPad();
     if (!MapLayout::stacks(usual))
         return wideHeight;
-    return stackedPlace(usual, now).pad.maxY() + padMargin + (inputs_.fingers() == 1 ? hintBand : 0.0);
+    const MapRect pad = stackedPlace(usual, now).pad;
+    if (inputs_.fingers() != 1)
+        return pad.maxY() + padMargin;
+    // The one-finger hint under the pad, on as many lines as it takes.
+    const QFont font = Theme::calloutFont();
+    const PaintedText::Broken lines
+        = texts_.broken(q(quorlin::tr(K::mapOneFingerHint)), font, pad.width, mostHintLines, this);
+    return pad.maxY() + 22 + double(lines.lines.size()) * std::ceil(QFontMetricsF(font, this).lineSpacing())
+        + padMargin;
 }
 
 void PadMap::fitHeight()

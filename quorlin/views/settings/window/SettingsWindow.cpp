@@ -733,7 +733,7 @@ QWidget* SettingsWindow::assignmentsPage()
         padMap_->minimumWidth() + mapScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mapScroll));
     mapRow->addWidget(mapScroll, 1);
     auto* scroll = new QScrollArea;
-    scroll->setFixedWidth(320);
+    scroll->setFixedWidth(340);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     Theme::showGroundThrough(*scroll);
