@@ -196,7 +196,6 @@ public:
     // The shell's Wayland socket, for clients with a runtime folder of their own.
     std::string display() const { return (folder_ / "runtime" / display_).string(); }
     std::string busAddress() const { return address_; }
-    fs::path folder() const { return folder_; }
 
     // What the shell's JavaScript makes of `code` (as JSON), or none where
     // the shell does not evaluate it (outside its unsafe mode).
