@@ -238,15 +238,16 @@ TEST_F(FileSettingsDiskPlatform, WriteReplacesTheFileWholeByRename)
     EXPECT_EQ(modeOf(at("witness")), 0644u);
 }
 
-TEST_F(FileSettingsDiskPlatform, WriteActsOnThePathNotALinkAndFailsWithoutDebris)
+TEST_F(FileSettingsDiskPlatform, WriteGoesThroughALinkAndFailsWithoutDebris)
 {
-    // A link at the settings path becomes a regular file; its target stays.
+    // A link at the settings path (dotfiles kept elsewhere) stays a link: its
+    // target is what gets the new bytes.
     put("target.json", "target");
     fs::create_symlink(folder_ / "target.json", folder_ / "settings.json");
     quorlin::FileSettingsDisk::writeFile("mine", at("settings.json"));
-    EXPECT_FALSE(fs::is_symlink(folder_ / "settings.json"));
+    EXPECT_TRUE(fs::is_symlink(folder_ / "settings.json"));
     EXPECT_EQ(slurp("settings.json"), "mine");
-    EXPECT_EQ(slurp("target.json"), "target");
+    EXPECT_EQ(slurp("target.json"), "mine");
 
     // A folder in the way cannot be replaced: an error, and nothing else moves.
     fs::create_directories(folder_ / "taken" / "inside");
@@ -323,13 +324,15 @@ TEST_F(FileSettingsDiskPlatform, SetAsideMakesNoCopyOfTheSameContent)
     EXPECT_EQ(slurp("settings.broken.json"), "{diff");
 }
 
-TEST_F(FileSettingsDiskPlatform, SetAsideMovesALinkAsTheLink)
+TEST_F(FileSettingsDiskPlatform, SetAsideOfALinkKeepsTheLinkedBytesNotASecondLink)
 {
+    // A second link would show whatever is written through the first one next.
     put("target.json", "target");
     fs::create_symlink("target.json", folder_ / "settings.json");
     quorlin::FileSettingsDisk::setAsideFile(at("settings.json"));
-    ASSERT_TRUE(fs::is_symlink(folder_ / "settings.broken.json"));
-    EXPECT_EQ(fs::read_symlink(folder_ / "settings.broken.json"), fs::path("target.json"));
+    EXPECT_FALSE(fs::is_symlink(folder_ / "settings.broken.json"));
+    EXPECT_EQ(slurp("settings.broken.json"), "target");
+    EXPECT_TRUE(fs::is_symlink(folder_ / "settings.json"));
     EXPECT_EQ(slurp("target.json"), "target");
 }
 

@@ -18,6 +18,7 @@
 
 #include "quorlin/app/NotOpened.hpp"
 #include "quorlin/views/common/Dialogs.hpp"
+#include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/map/TargetApps.hpp"
 #include "tests/x11/X11Support.hpp"
 
@@ -49,6 +50,8 @@ struct ShownWindow {
 
     ShownWindow()
     {
+        // The dialogs' symbols come from the icon theme the program's start picks.
+        quorlin::Theme::useIconTheme();
         window.setWindowTitle(QStringLiteral("Settings"));
         window.resize(640, 420);
         auto* column = new QVBoxLayout(&window);
