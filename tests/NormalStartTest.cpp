@@ -618,18 +618,17 @@ TEST_F(RuntimeFolderInTheWay, AFolderAtTheSocketPathIsNamedUntilItGoes)
 // A runtime folder with no room for the lock (a full tmpfs): three starts
 // run no engine, each naming the lock and the cause; with room made, one
 // runs and the next is sent to it.
-// Off until it ends within its wait in the sanitizer build, where it has run
-// for over nine minutes without a result.
-TEST_F(RuntimeFolderInTheWay, DISABLED_NoRoomForTheLockRunsNoEngine)
+TEST_F(RuntimeFolderInTheWay, NoRoomForTheLockRunsNoEngine)
 {
     if (!fullRuntimeFolder())
         GTEST_SKIP() << "mounting a small tmpfs needs root (CAP_SYS_ADMIN)";
     for (int tries = 0; tries < 3; ++tries)
         expectRefused({ "cannot make its lock file " + lock().string() + ": No space left on device" });
 
-    // Room for the lock and the socket.
-    freeOne();
-    freeOne();
+    // Room for the lock and the socket, and for the folder and file that
+    // the desktop's settings library keeps there as soon as it is read.
+    for (int i = 0; i < 4; ++i)
+        freeOne();
     const pid_t first = startFirst();
     ASSERT_TRUE(waitUntilRunning(first)) << errors();
     ASSERT_TRUE(waitUntilListening(first)) << errors();
@@ -642,9 +641,7 @@ TEST_F(RuntimeFolderInTheWay, DISABLED_NoRoomForTheLockRunsNoEngine)
 // socket: the first runs, holding the lock, and says why it cannot be
 // reached; a second start is refused at once, naming the full folder; once
 // room is made, the first makes its socket and the next start reaches it.
-// Off until it ends within its wait in the sanitizer build, where it has run
-// for over nine minutes without a result.
-TEST_F(RuntimeFolderInTheWay, DISABLED_NoRoomForTheSocketIsNamedAndTheSocketComesWithRoom)
+TEST_F(RuntimeFolderInTheWay, NoRoomForTheSocketIsNamedAndTheSocketComesWithRoom)
 {
     if (!fullRuntimeFolder(1))
         GTEST_SKIP() << "mounting a small tmpfs needs root (CAP_SYS_ADMIN)";
@@ -662,7 +659,10 @@ TEST_F(RuntimeFolderInTheWay, DISABLED_NoRoomForTheSocketIsNamedAndTheSocketCome
         expectRefused({ "another Quorlin of this user is running", socket().string(),
             "its folder " + (folder_ / "run").string() + " has no room left" });
 
-    freeOne();
+    // Room for the socket, and for what the desktop's settings library may
+    // take of it first.
+    for (int i = 0; i < 3; ++i)
+        freeOne();
     ASSERT_TRUE(waitUntilListening(first)) << "the socket was never made: " << errors();
     EXPECT_EQ(secondStart(), 0) << secondErrors();
     EXPECT_TRUE(stillRunning(first)) << errors();

@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,11 +48,18 @@ protected:
 
     void SetUp() override
     {
-        folder_ = fs::temp_directory_path()
-            / ("quorlin-" + prefix_ + "-" + std::to_string(::getpid()) + "-"
-                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
+        // A test that starts again from an empty folder keeps its path.
+        if (!folder_.empty()) {
+            fs::remove_all(folder_);
+            fs::create_directory(folder_);
+            return;
+        }
+        // Short and made fresh: a socket's whole path must fit in 107 bytes,
+        // and a test's name can take most of them.
+        std::string name = (fs::temp_directory_path() / ("quorlin-" + prefix_ + "-XXXXXX")).string();
+        if (::mkdtemp(name.data()) == nullptr)
+            FAIL() << "cannot make a folder for the test at " << name << ": " << std::strerror(errno);
+        folder_ = name;
     }
     void TearDown() override { fs::remove_all(folder_); }
 
