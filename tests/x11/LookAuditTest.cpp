@@ -469,9 +469,7 @@ INSTANTIATE_TEST_SUITE_P(LookAudit, LookAuditWalk, ::testing::ValuesIn(walks()),
 // A look chosen while the windows are open: the settings window on each of
 // its pages, the guide and the touch check all take it at once, their
 // grounds and every text on them, from light to dark and from dark to light.
-// Off until the guide's access mark follows a switch: its "✔" keeps the light
-// look's green (#1b7030) on the dark ground, 2.17:1. Every other text passes.
-TEST(LookAudit, DISABLED_ALookSwitchedWhileWindowsAreOpenLeavesEveryTextReadable)
+TEST(LookAudit, ALookSwitchedWhileWindowsAreOpenLeavesEveryTextReadable)
 {
     quorlin::testing::x11Application();
     QtScheduler scheduler;

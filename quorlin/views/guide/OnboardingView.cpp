@@ -1011,11 +1011,12 @@ void OnboardingView::showStep()
     permissionText_->setText(
         granted ? text(TextKey::generalAccessibilityOn) : QString::fromStdString(accessSentenceLines(access_)));
     permissionMark_->setText(granted ? QString::fromUtf8("\u2714") : QString::fromUtf8("!"));
-    QPalette markColour = permissionMark_->palette();
-    // The mark is read as text: darker tones on the light ground.
+    // The mark is read as text: darker tones on the light ground. Its line
+    // has a style sheet, which would give back a palette set here from
+    // before a change of look, so the colour goes in a style sheet too.
     const bool dark = Theme::isDark(*this);
-    markColour.setColor(QPalette::WindowText, granted ? (dark ? green : QColor(27, 112, 48)) : Theme::warning.in(dark));
-    permissionMark_->setPalette(markColour);
+    const QColor markColour = granted ? (dark ? green : QColor(27, 112, 48)) : Theme::warning.in(dark);
+    permissionMark_->setStyleSheet(QString("color: %1;").arg(markColour.name()));
     permissionButton_->setVisible(!granted && static_cast<bool>(engine_.openPrivacySettings));
     const std::optional<Workspace::Gap> gap
         = step_ == OnboardingStep::permission && engine_.frontGap ? engine_.frontGap() : std::nullopt;
