@@ -26,6 +26,13 @@ copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/quorlin/cop
 echo "$copyright" | head -n 1 | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
     || fail "the copyright file is not in the machine-readable format"
 echo "$copyright" | grep -qx 'License: GPL-3+' || fail "the copyright file names no GPL-3+"
+here=$(dirname "$0")
+named=$(echo "$copyright" | "$here/check-copyright.sh" /dev/stdin) || fail "the copyright file: $named"
+# The same check finds a licence named without its paragraph.
+planted=$(printf '%s\n\nFiles: vendored/*\nCopyright: 2026 Someone\nLicense: GPL-3+ or Expat\n' "$copyright")
+if echo "$planted" | "$here/check-copyright.sh" /dev/stdin >/dev/null; then
+    fail "the copyright check passes a Files paragraph whose Expat has no License paragraph"
+fi
 # Nothing but the maintainer scripts and the files' list in the control part.
 [ "$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -vx '\./' | sort | tr '\n' ' ')" = "./control ./md5sums ./postinst ./postrm " ] \
     || fail "control part: $(dpkg-deb --ctrl-tarfile "$deb" | tar -t | tr '\n' ' ')"
