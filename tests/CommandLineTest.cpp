@@ -220,7 +220,8 @@ TEST_F(CommandLine, WithoutADisplayTheProgramSaysItNeedsAGraphicalSession)
 }
 
 // A display that is named but does not answer (its server ended, its socket
-// went), or a Qt platform that is not installed, ends the start with one line naming it,
+// went, its compositor takes connections and never answers), or a Qt
+// platform that is not installed, ends the start with one line naming it,
 // before Qt is reached and before anything is written: no settings, no log,
 // no socket, and no abort.
 TEST_F(CommandLine, ADisplayThatCannotBeReachedIsNamedInOneLine)
@@ -236,6 +237,17 @@ TEST_F(CommandLine, ADisplayThatCannotBeReachedIsNamedInOneLine)
         std::strncpy(address.sun_path, deadSocket.c_str(), sizeof address.sun_path - 1);
         ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
         ::close(listener);
+    }
+    // A compositor that takes connections and never answers (stopped, or
+    // hung): the socket listens for as long as the test runs.
+    const fs::path silentSocket = folder_ / "silent-wayland";
+    const int silent = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, silentSocket.c_str(), sizeof address.sun_path - 1);
+        ASSERT_EQ(::bind(silent, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::listen(silent, 16), 0);
     }
     // A display number no test or desktop uses; its socket is checked absent.
     const std::string deadX = ":7391";
@@ -269,6 +281,11 @@ TEST_F(CommandLine, ADisplayThatCannotBeReachedIsNamedInOneLine)
         { "Qt asked for X, only Wayland given",
             { { "QT_QPA_PLATFORM", "xcb" }, { "DISPLAY", "" }, { "WAYLAND_DISPLAY", goneName } },
             { "no DISPLAY is set for X" } },
+        { "Wayland socket that never answers", { { "DISPLAY", "" }, { "WAYLAND_DISPLAY", silentSocket.string() } },
+            { "the Wayland display " + silentSocket.string() + " takes connections but does not answer" } },
+        { "Wayland socket that never answers, X gone",
+            { { "DISPLAY", deadX }, { "WAYLAND_DISPLAY", silentSocket.string() } },
+            { "the Wayland display " + silentSocket.string() + " takes connections but does not answer", noX } },
         { "Qt asked for a platform it does not have, with a display",
             { { "QT_QPA_PLATFORM", "bogus" }, { "DISPLAY", deadX }, { "WAYLAND_DISPLAY", "" } },
             { "Qt has no platform named bogus (it has ", "offscreen", "(QT_QPA_PLATFORM=bogus)" },
@@ -298,6 +315,7 @@ TEST_F(CommandLine, ADisplayThatCannotBeReachedIsNamedInOneLine)
         EXPECT_TRUE(fs::is_empty(home)) << "written before the display was found";
         EXPECT_TRUE(fs::is_empty(runtime)) << "written before the display was found";
     }
+    ::close(silent);
 }
 
 // The modes that only read and print start without Qt's libraries, which

@@ -303,6 +303,26 @@ TEST_F(SwayTrayTest, WithoutSwaybarTheSettingsWindowStandsInUntilTheUserQuits)
     EXPECT_EQ(WEXITSTATUS(status), 0) << user.errors();
 }
 
+// One of the session's two displays answers: the compositor runs, and
+// DISPLAY names an X server that has gone (a stale variable, an Xwayland
+// that ended) in a session that says it is X11. Qt left to choose takes X
+// first; the program hands it Wayland, and the settings window opens there.
+TEST_F(SwayTrayTest, WithTheXServerGoneTheWindowsOpenOnWayland)
+{
+    ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X7391"));
+    SwayUser user(*withoutBar_, true);
+    const pid_t child = user.start(
+        "stderr", {}, { { "QT_QPA_PLATFORM", "" }, { "XDG_SESSION_TYPE", "x11" }, { "DISPLAY", ":7391" } });
+    const auto shown = [&] {
+        return std::ranges::any_of(withoutBar_->windowsOf(child), [&](const Sway::Window& window) {
+            return window.appID == appID && window.title == settingsTitle && window.visible;
+        });
+    };
+    EXPECT_TRUE(waitFor([&] { return !user.running(child) || shown(); }) && user.running(child))
+        << "the settings window did not open on the compositor\n"
+        << user.errors();
+}
+
 // Sway has no minimised state: the scratchpad is where a window goes out of
 // sight. Put away there, the settings window comes back on the next start,
 // with the launcher's activation token and without one, and so does the

@@ -214,7 +214,11 @@ int runNormalStart(int argc, char** argv)
 {
     // Without a display that answers, Qt would end the process with an abort
     // and a core dump; the read-and-print modes never come here. Nothing is
-    // written before this.
+    // written before this. An empty WAYLAND_SOCKET reads as unset to the
+    // session, but the Wayland client library takes it for a bad socket and
+    // refuses every display, Qt's too.
+    if (const char* handed = std::getenv("WAYLAND_SOCKET"); handed != nullptr && *handed == '\0')
+        ::unsetenv("WAYLAND_SOCKET");
     const DisplayReach::Verdict display = DisplayReach::check();
     if (!display.reachable()) {
         say(display.problem);
