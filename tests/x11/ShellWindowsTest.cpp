@@ -466,5 +466,39 @@ TEST_F(ShellWindows, WithoutATrayTheGuideAndTheSettingsWindowKeepTheProgramWithi
     ASSERT_TRUE(shown(delegate_->settingsWindow())) << "closing the touch check left no window";
 }
 
+// Without a tray, the settings window minimised (by its close button, or by
+// the user) and the touch check closed: the settings window comes back on
+// screen rather than waiting in the taskbar, whichever way it was minimised.
+TEST_F(ShellWindows, WithoutATrayClosingTheTouchCheckBringsBackAMinimisedSettingsWindow)
+{
+    build(recording("tap3.evemu"), false);
+    ASSERT_EQ(delegate_->didFinishLaunching(), ShellWindow::onboarding);
+    ASSERT_FALSE(delegate_->trayShown()) << "this X server has a tray";
+    // The guide, skipped, leaves the settings window as the only one.
+    auto* guide = qobject_cast<OnboardingView*>(delegate_->onboardingWindow()->content());
+    ASSERT_NE(guide, nullptr);
+    guide->skipButton()->click();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return delegate_->onboardingWindow() == nullptr; }, quorlin::testing::windowPatienceMS));
+    WindowHost* settings = delegate_->settingsWindow();
+    ASSERT_TRUE(shown(settings));
+    for (const char* way : { "its close button", "the user" }) {
+        SCOPED_TRACE(way);
+        if (std::string_view(way) == "the user")
+            settings->showMinimized();
+        else
+            EXPECT_FALSE(settings->close());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return settings->isMinimized(); }, quorlin::testing::windowPatienceMS));
+        delegate_->openProbeWindow();
+        ASSERT_TRUE(shown(delegate_->probeWindow()));
+        delegate_->probeWindow()->close();
+        EXPECT_FALSE(delegate_->probeWindow()->isVisible());
+        EXPECT_EQ(delegate_->settingsWindow(), settings);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !settings->isMinimized(); }, quorlin::testing::windowPatienceMS))
+            << "the settings window stayed minimised";
+        EXPECT_TRUE(settings->isVisible());
+    }
+}
+
 } // namespace
 } // namespace quorlin
