@@ -17,6 +17,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -27,10 +28,17 @@
 
 #include "QuorlinCore/Settings/SettingsDisk.hpp"
 #include "quorlin/platform/AppFiles.hpp"
+#include "quorlin/platform/BaseFolders.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/linux/AutostartEntry.hpp"
+#include "quorlin/platform/linux/DesktopEntries.hpp"
+#include "quorlin/platform/linux/DesktopEntryIndex.hpp"
 #include "quorlin/platform/linux/FileSettingsDisk.hpp"
+#include "quorlin/platform/linux/LinuxSystemPreferences.hpp"
 #include "quorlin/platform/linux/QtScheduler.hpp"
+#include "quorlin/platform/linux/ShellReportWorkspace.hpp"
 #include "quorlin/platform/pretend/PretendClock.hpp"
+#include "quorlin/settings/SettingsCommands.hpp"
 #include "tests/GuiSupport.hpp"
 
 namespace {
@@ -155,6 +163,107 @@ TEST_F(AppFilesPlatform, FolderFollowsConfigHomeElseHomeConfig)
     // Naming a place never makes it.
     EXPECT_FALSE(fs::exists(folder_ / "config"));
     EXPECT_FALSE(fs::exists(folder_ / "home"));
+}
+
+// --- BaseFolders ---------------------------------------------------------------
+
+// The one rule every reader of the user's folders follows: a base folder's
+// variable counts only when it is an absolute path; else the default under
+// the home folder, which is $HOME when that is absolute, else the account's
+// entry, else the root. Never a relative path.
+TEST(BaseFoldersPlatform, OneRuleForEveryEnvironment)
+{
+    using quorlin::BaseFolders::Base;
+    struct Case {
+        const char* label;
+        std::optional<std::string> home;
+        std::string account;
+        std::optional<std::string> configHome;
+        std::optional<std::string> dataHome;
+        std::string expectedHome;
+        std::string expectedConfig;
+        std::string expectedData;
+    };
+    const std::vector<Case> cases {
+        { "both set", "/home/u", "/home/account", "/cfg", "/dat", "/home/u", "/cfg", "/dat" },
+        { "trailing slashes dropped", "/home/u//", "", "/cfg/", "/dat///", "/home/u", "/cfg", "/dat" },
+        { "unset: under home", "/home/u", "", std::nullopt, std::nullopt, "/home/u", "/home/u/.config",
+            "/home/u/.local/share" },
+        { "empty: under home", "/home/u", "", "", "", "/home/u", "/home/u/.config", "/home/u/.local/share" },
+        { "relative: ignored", "/home/u", "", "cfg", "./dat", "/home/u", "/home/u/.config", "/home/u/.local/share" },
+        { "HOME missing: the account's", std::nullopt, "/home/account", std::nullopt, "rel", "/home/account",
+            "/home/account/.config", "/home/account/.local/share" },
+        { "HOME empty: the account's", "", "/home/account", std::nullopt, std::nullopt, "/home/account",
+            "/home/account/.config", "/home/account/.local/share" },
+        { "HOME relative: the account's", "home/u", "/home/account", std::nullopt, std::nullopt, "/home/account",
+            "/home/account/.config", "/home/account/.local/share" },
+        { "HOME missing, XDG set", std::nullopt, "/home/account", "/cfg", "/dat", "/home/account", "/cfg", "/dat" },
+        { "no home at all: the root", std::nullopt, "", std::nullopt, std::nullopt, "/", "/.config", "/.local/share" },
+        { "no home, a relative account entry: the root", std::nullopt, "account", "x", "y", "/", "/.config",
+            "/.local/share" },
+        { "home is the root", "/", "", std::nullopt, std::nullopt, "/", "/.config", "/.local/share" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        int accountAsked = 0;
+        const quorlin::BaseFolders::Sources sources {
+            [&](const char* name) {
+                const std::optional<std::string>* value = nullptr;
+                if (std::string_view(name) == "HOME")
+                    value = &c.home;
+                else if (std::string_view(name) == "XDG_CONFIG_HOME")
+                    value = &c.configHome;
+                else if (std::string_view(name) == "XDG_DATA_HOME")
+                    value = &c.dataHome;
+                else
+                    ADD_FAILURE() << "asked for " << name;
+                return value != nullptr && *value ? **value : std::string();
+            },
+            [&] {
+                ++accountAsked;
+                return c.account;
+            },
+        };
+        EXPECT_EQ(quorlin::BaseFolders::home(sources), c.expectedHome);
+        EXPECT_EQ(quorlin::BaseFolders::folder(Base::config, sources), c.expectedConfig);
+        EXPECT_EQ(quorlin::BaseFolders::folder(Base::data, sources), c.expectedData);
+        // The password database is asked only when HOME does not do.
+        if (c.home && !c.home->empty() && c.home->front() == '/') {
+            EXPECT_EQ(accountAsked, 0);
+        }
+    }
+}
+
+// Each reader of a user folder takes its place from that rule: with HOME
+// gone and the base folders' variables relative, every place is still
+// absolute, under the account's home folder.
+TEST(BaseFoldersPlatform, EveryReaderFollowsTheRule)
+{
+    const SavedVariable home("HOME");
+    const SavedVariable config("XDG_CONFIG_HOME");
+    const SavedVariable data("XDG_DATA_HOME");
+    home.set(std::nullopt);
+    config.set("relative/config");
+    data.set("relative/data");
+
+    const std::string configHome = quorlin::BaseFolders::configHome();
+    const std::string dataHome = quorlin::BaseFolders::dataHome();
+    ASSERT_EQ(configHome.front(), '/');
+    ASSERT_EQ(dataHome.front(), '/');
+    EXPECT_EQ(configHome, quorlin::BaseFolders::Sources::fromProcess().accountHome() + "/.config");
+    EXPECT_EQ(quorlin::AppFiles::folder(), configHome + "/Quorlin");
+    EXPECT_EQ(quorlin::AutostartEntry::autostartFolder(), fs::path(configHome) / "autostart");
+    EXPECT_EQ(quorlin::ShellReport::userExtensionsFolder(), fs::path(dataHome) / "gnome-shell" / "extensions");
+    EXPECT_EQ(quorlin::LinuxSystemPreferences::Environment::fromProcess().configHome, configHome);
+    EXPECT_EQ(quorlin::SettingsCommands::ownSettingsPath(), configHome + "/Quorlin/settings.json");
+    const std::vector<fs::path> applications = quorlin::DesktopEntries::folders();
+    ASSERT_FALSE(applications.empty());
+    EXPECT_EQ(applications.front(), fs::path(dataHome) / "applications");
+    // The running program's index of the entries reads the same folders first.
+    quorlin::DesktopEntryIndex::shared().readNow();
+    const std::vector<fs::path>& indexed = quorlin::DesktopEntryIndex::shared().current()->folders();
+    ASSERT_FALSE(indexed.empty());
+    EXPECT_EQ(indexed.front(), fs::path(dataHome) / "applications");
 }
 
 TEST_F(AppFilesPlatform, MakeFolderIsOwnerOnlyAndToleratesExistingFolders)

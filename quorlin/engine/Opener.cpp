@@ -1,12 +1,8 @@
 #include "quorlin/engine/Opener.hpp"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
-
 #include "QuorlinCore/Foundation/TextClasses.hpp"
 #include "QuorlinCore/Foundation/URL.hpp"
+#include "quorlin/platform/BaseFolders.hpp"
 
 namespace quorlin {
 
@@ -19,11 +15,7 @@ Opener::Opener(AppLauncher& launcher, const OpenRules::FileSystem& files, std::s
 
 std::string Opener::userHome()
 {
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
-        return home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
-        return entry->pw_dir;
-    return "/";
+    return BaseFolders::home();
 }
 
 std::pair<std::string, OpenRules::FileFacts> Opener::fileFacts(const std::string& written) const

@@ -25,9 +25,9 @@ namespace SettingsCommands {
 
 // "~" and "~/…" in the home folder, "~name/…" in that user's; any other text unchanged.
 std::string expandedTilde(std::string_view path);
-// $XDG_CONFIG_HOME/Quorlin/settings.json, with ~/.config when the variable
-// is unset, empty or not an absolute path; none without a home folder.
-std::optional<std::string> ownSettingsPath();
+// The settings file in the application folder, where the running program
+// keeps it.
+std::string ownSettingsPath();
 // The path with the home folder written as "~"; a path outside it unchanged.
 std::string abbreviated(std::string_view path, std::string_view home);
 

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
+#include "quorlin/platform/BaseFolders.hpp"
 #include "quorlin/platform/InstalledLayout.hpp"
 #include "quorlin/platform/linux/AtomicFile.hpp"
 #include "quorlin/platform/linux/DesktopEntries.hpp"
@@ -25,11 +26,7 @@ using LoginItem::Status;
 
 std::filesystem::path autostartFolder()
 {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/')
-        return fs::path(config) / "autostart";
-    const char* home = std::getenv("HOME");
-    return fs::path(home != nullptr ? home : "") / ".config" / "autostart";
+    return fs::path(BaseFolders::configHome()) / "autostart";
 }
 
 std::filesystem::path entryPath(const std::filesystem::path& folder)

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include "quorlin/platform/BaseFolders.hpp"
 #include "quorlin/platform/linux/AtomicFile.hpp"
 
 namespace quorlin::DesktopEntries {
@@ -38,20 +39,9 @@ std::vector<fs::path> folderList(const std::string& list)
     return found;
 }
 
-fs::path homeFolder(const char* name, const char* fallback)
-{
-    const std::string given = variable(name);
-    if (!given.empty() && given.front() == '/')
-        return given;
-    const std::string home = variable("HOME");
-    return home.empty() ? fs::path() : fs::path(home) / fallback;
-}
-
 std::vector<fs::path> dataFolders()
 {
-    std::vector<fs::path> found;
-    if (fs::path home = homeFolder("XDG_DATA_HOME", ".local/share"); !home.empty())
-        found.push_back(std::move(home));
+    std::vector<fs::path> found { BaseFolders::dataHome() };
     std::vector<fs::path> system = folderList(variable("XDG_DATA_DIRS"));
     if (system.empty())
         system = { "/usr/local/share", "/usr/share" };
@@ -61,9 +51,7 @@ std::vector<fs::path> dataFolders()
 
 std::vector<fs::path> configFolders()
 {
-    std::vector<fs::path> found;
-    if (fs::path home = homeFolder("XDG_CONFIG_HOME", ".config"); !home.empty())
-        found.push_back(std::move(home));
+    std::vector<fs::path> found { BaseFolders::configHome() };
     std::vector<fs::path> system = folderList(variable("XDG_CONFIG_DIRS"));
     if (system.empty())
         system = { "/etc/xdg" };

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "QuorlinCore/Foundation/TextClasses.hpp"
+#include "quorlin/platform/BaseFolders.hpp"
 #include "quorlin/platform/DesktopGestures.hpp"
 #include "quorlin/platform/linux/AtomicFile.hpp"
 #include "quorlin/platform/linux/DesktopNames.hpp"
@@ -164,11 +165,7 @@ LinuxSystemPreferences::Environment LinuxSystemPreferences::Environment::fromPro
     environment.sessionDesktop = variable("XDG_SESSION_DESKTOP");
     environment.sessionType = variable("XDG_SESSION_TYPE");
     environment.kdeSessionVersion = variable("KDE_SESSION_VERSION");
-    environment.configHome = variable("XDG_CONFIG_HOME");
-    if (environment.configHome.empty() || environment.configHome.front() != '/') {
-        const std::string home = variable("HOME");
-        environment.configHome = home.empty() ? std::string() : home + "/.config";
-    }
+    environment.configHome = BaseFolders::configHome();
     return environment;
 }
 

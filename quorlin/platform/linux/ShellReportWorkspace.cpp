@@ -25,6 +25,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include "quorlin/platform/BaseFolders.hpp"
 #include "quorlin/platform/linux/AtomicFile.hpp"
 #include "quorlin/platform/linux/DesktopEntryIndex.hpp"
 #include "quorlin/platform/linux/Gio.hpp"
@@ -123,13 +124,7 @@ bool ShellReport::isWellFormed(const QString& desktopFileName, const QString& wi
 
 std::filesystem::path ShellReport::userExtensionsFolder()
 {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    std::filesystem::path base;
-    if (data != nullptr && data[0] == '/')
-        base = data;
-    else
-        base = std::filesystem::path(g_get_home_dir()) / ".local" / "share";
-    return base / "gnome-shell" / "extensions";
+    return std::filesystem::path(BaseFolders::dataHome()) / "gnome-shell" / "extensions";
 }
 
 std::optional<std::string> ShellReport::gnomeShellVersion(const QDBusConnection& bus)

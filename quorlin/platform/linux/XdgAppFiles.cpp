@@ -1,66 +1,22 @@
 #include "quorlin/platform/AppFiles.hpp"
 
 #include <cerrno>
-#include <cstdlib>
 #include <system_error>
 #include <vector>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "quorlin/platform/BaseFolders.hpp"
 #include "quorlin/platform/linux/AtomicFile.hpp"
 #include "quorlin/platform/linux/RegularFile.hpp"
 
 namespace quorlin::AppFiles {
 
-namespace {
-
-std::string environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::string() : std::string(value);
-}
-
-std::string homeFolder()
-{
-    std::string home = environment("HOME");
-    if (!home.empty())
-        return home;
-    // A session without HOME (a service, a bare sudo): the account's own.
-    std::vector<char> buffer(16384);
-    passwd entry {};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr
-        && found->pw_dir != nullptr)
-        home = found->pw_dir;
-    return home.empty() ? std::string("/") : home;
-}
-
-std::string withoutTrailingSlashes(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
-// The base directory for configuration by the XDG rules: a relative
-// XDG_CONFIG_HOME is invalid and ignored.
-std::string configHome()
-{
-    const std::string configured = environment("XDG_CONFIG_HOME");
-    if (!configured.empty() && configured.front() == '/')
-        return withoutTrailingSlashes(configured);
-    const std::string home = withoutTrailingSlashes(homeFolder());
-    return (home == "/" ? std::string() : home) + "/.config";
-}
-
-} // namespace
-
 std::string folder()
 {
-    const std::string base = configHome();
+    const std::string base = BaseFolders::configHome();
     return (base == "/" ? std::string() : base) + "/Quorlin";
 }
 
