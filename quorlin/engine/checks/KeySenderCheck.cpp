@@ -15,7 +15,6 @@
 #include "quorlin/platform/EventPoster.hpp"
 #include "quorlin/platform/linux/LinuxKeyboardLayouts.hpp"
 #include "quorlin/platform/linux/UinputEvents.hpp"
-#include "quorlin/settings/LinuxKeyCodes.hpp"
 
 namespace quorlin::KeySenderCheck {
 
@@ -24,24 +23,39 @@ namespace {
 using Posted = KeySender::Posted;
 using Result = KeySender::Result;
 
-// A key the way the settings name it, by its virtual key code and the
-// modifiers of its flags, as the sender posts it: the Linux key in the code's
-// place, with the left-hand keys of the modifiers.
-Posted key(int code, bool down, std::uint64_t flags = 0)
+// A key as the poster must be given it, written as the Linux key codes
+// themselves rather than worked out through the tables being checked, so that
+// a wrong entry in them shows.
+Posted key(int linuxKey, bool down, ModifierKeys held = {})
 {
-    Posted made { LinuxKeyCodes::fromMac(code).value_or(0), down, {}, std::nullopt };
-    for (const Modifier modifier : allCases<Modifier>()) {
-        if (flags & mask(modifier))
-            made.modifiers.add(LinuxKeyCodes::key(modifier));
-    }
-    return made;
+    return Posted { linuxKey, down, held, std::nullopt };
 }
 
 // A modifier key pressed or released by itself: its own key, nothing held.
-Posted alone(ModifierKey modifierKey, bool down)
+Posted alone(int linuxKey, bool down)
 {
-    return Posted { LinuxKeyCodes::key(modifierKey), down, {}, std::nullopt };
+    return Posted { linuxKey, down, {}, std::nullopt };
 }
+
+// The eight modifier keys as the settings write them (the virtual key code
+// and the flags of a key-down) and the Linux key each is pressed as: Control,
+// Alt, Shift and the logo key of its own side.
+struct ModifierRow {
+    ModifierKey modifierKey;
+    int code;
+    std::uint64_t downFlags;
+    int linuxKey;
+};
+constexpr ModifierRow modifierRows[] = {
+    { ModifierKey::leftControl, 59, 0x40101, KEY_LEFTCTRL },
+    { ModifierKey::leftOption, 58, 0x80120, KEY_LEFTALT },
+    { ModifierKey::leftShift, 56, 0x20102, KEY_LEFTSHIFT },
+    { ModifierKey::leftCommand, 55, 0x100108, KEY_LEFTMETA },
+    { ModifierKey::rightControl, 62, 0x42100, KEY_RIGHTCTRL },
+    { ModifierKey::rightOption, 61, 0x80140, KEY_RIGHTALT },
+    { ModifierKey::rightShift, 60, 0x20104, KEY_RIGHTSHIFT },
+    { ModifierKey::rightCommand, 54, 0x100110, KEY_RIGHTMETA },
+};
 
 Posted typed(const std::string& text, bool down)
 {
@@ -86,39 +100,42 @@ struct Rig {
 bool modifierTranslation(std::string& why)
 {
     std::set<int> keys;
-    for (const ModifierKey modifierKey : allCases<ModifierKey>()) {
-        const std::uint64_t bits = mask(modifier(modifierKey)) | sideFlag(modifierKey);
+    std::set<ModifierKey> seen;
+    for (const ModifierRow& row : modifierRows) {
+        const ModifierKey modifierKey = row.modifierKey;
         const std::uint64_t downFlags = quorlin::downFlags(modifierKey);
         const std::string name(toString(modifierKey));
-        if ((downFlags & bits) != bits || (modifierKeyUpFlags & bits) != 0) {
-            why = name + ": flags " + hex(downFlags) + " / " + hex(modifierKeyUpFlags);
+        seen.insert(modifierKey);
+        if (keyCode(modifierKey) != row.code || downFlags != row.downFlags || modifierKeyUpFlags != 0x100) {
+            why = name + ": code " + std::to_string(keyCode(modifierKey)) + ", flags " + hex(downFlags) + " / "
+                + hex(modifierKeyUpFlags) + ", expected " + std::to_string(row.code) + ", " + hex(row.downFlags)
+                + " / 0x100";
             return false;
         }
-        // The sender posts the key in the place of the modifier key's code.
-        const std::optional<int> linuxKey = LinuxKeyCodes::fromMac(keyCode(modifierKey));
+        const int linuxKey = row.linuxKey;
         Rig rig;
         rig.sender.send(Shortcut(name));
-        if (rig.recorded != std::vector<Posted> { alone(modifierKey, true), alone(modifierKey, false) }) {
-            why = name + ": recorded " + describe(rig.recorded);
+        if (rig.recorded != std::vector<Posted> { alone(linuxKey, true), alone(linuxKey, false) }) {
+            why = name + ": recorded " + describe(rig.recorded) + ", expected " + describe({ alone(linuxKey, true) });
             return false;
         }
         const auto pressed = UinputEvents::translate(rig.recorded[0]),
                    released = UinputEvents::translate(rig.recorded[1]);
-        if (!linuxKey || *linuxKey != rig.recorded[0].key || !pressed || !released) {
+        if (!pressed || !released) {
             why = name + ": no Linux key";
             return false;
         }
-        const std::vector<UinputEvent> expectedDown { { EV_KEY, static_cast<std::uint16_t>(*linuxKey), 1 },
+        const std::vector<UinputEvent> expectedDown { { EV_KEY, static_cast<std::uint16_t>(linuxKey), 1 },
             { EV_SYN, SYN_REPORT, 0 } };
-        const std::vector<UinputEvent> expectedUp { { EV_KEY, static_cast<std::uint16_t>(*linuxKey), 0 },
+        const std::vector<UinputEvent> expectedUp { { EV_KEY, static_cast<std::uint16_t>(linuxKey), 0 },
             { EV_SYN, SYN_REPORT, 0 } };
         if (*pressed != expectedDown || *released != expectedUp) {
             why = name + ": not its own key's press and release";
             return false;
         }
-        keys.insert(*linuxKey);
+        keys.insert(linuxKey);
     }
-    if (keys.size() != allCases<ModifierKey>().size()) {
+    if (seen.size() != allCases<ModifierKey>().size() || keys.size() != seen.size()) {
         why = "left and right share a key";
         return false;
     }
@@ -168,8 +185,7 @@ CheckResults run()
         checks.add(name, [&] {
             Rig rig;
             rig.sender.send(Shortcut("leftoption"));
-            return expectRecorded(name, rig.recorded,
-                       { alone(ModifierKey::leftOption, true), alone(ModifierKey::leftOption, false) })
+            return expectRecorded(name, rig.recorded, { alone(KEY_LEFTALT, true), alone(KEY_LEFTALT, false) })
                 && expectFlags(name, ModifierKey::leftOption, 58, 0x80120);
         });
     }
@@ -179,10 +195,8 @@ CheckResults run()
             Rig rig;
             rig.sender.send(Shortcut("rightcommand"));
             const auto& got = rig.recorded;
-            const bool passed = got
-                    == std::vector<Posted> { alone(ModifierKey::rightCommand, true),
-                           alone(ModifierKey::rightCommand, false) }
-                && got[0].key != LinuxKeyCodes::key(ModifierKey::leftCommand);
+            const bool passed = got == std::vector<Posted> { alone(KEY_RIGHTMETA, true), alone(KEY_RIGHTMETA, false) }
+                && got[0].key != KEY_LEFTMETA;
             if (!passed)
                 report(name, "recorded " + describe(got));
             return passed && expectFlags(name, ModifierKey::rightCommand, 54, 0x100110);
@@ -199,8 +213,8 @@ CheckResults run()
             const bool holding = rig.sender.isHolding();
             const bool first = rig.sender.release();
             const bool second = rig.sender.release();
-            const Posted down = alone(ModifierKey::leftOption, true);
-            const Posted up = alone(ModifierKey::leftOption, false);
+            const Posted down = alone(KEY_LEFTALT, true);
+            const Posted up = alone(KEY_LEFTALT, false);
             const bool passed = held == Result::sent(leftOption.display()) && afterHold == std::vector<Posted> { down }
                 && holding && first && !second && !rig.sender.isHolding()
                 && rig.recorded == std::vector<Posted> { down, up };
@@ -221,8 +235,8 @@ CheckResults run()
             rig.sender.hold(Shortcut("rightshift"));
             rig.sender.release();
             return expectRecorded(name, rig.recorded,
-                { key(96, true, 0x40000), key(96, false, 0x40000), alone(ModifierKey::rightShift, true),
-                    alone(ModifierKey::rightShift, false) });
+                { key(KEY_F5, true, { KEY_LEFTCTRL }), key(KEY_F5, false, { KEY_LEFTCTRL }),
+                    alone(KEY_RIGHTSHIFT, true), alone(KEY_RIGHTSHIFT, false) });
         });
     }
     {
@@ -284,7 +298,9 @@ CheckResults run()
         checks.add(name, [&] {
             Rig rig;
             rig.sender.send(Shortcut("tab", { Modifier::shift, Modifier::control }));
-            return expectRecorded(name, rig.recorded, { key(48, true, 0x60000), key(48, false, 0x60000) });
+            return expectRecorded(name, rig.recorded,
+                { key(KEY_TAB, true, { KEY_LEFTCTRL, KEY_LEFTSHIFT }),
+                    key(KEY_TAB, false, { KEY_LEFTCTRL, KEY_LEFTSHIFT }) });
         });
     }
     return checks.take();
