@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "QuorlinCore/Foundation/Decimal.hpp"
+#include "QuorlinCore/Foundation/TextClasses.hpp"
 #include "QuorlinCore/Foundation/Unicode.hpp"
 
 namespace quorlin {
@@ -52,17 +53,6 @@ bool sameName(const std::string& a, const std::string& b)
 bool isDigit(unsigned char byte)
 {
     return byte >= '0' && byte <= '9';
-}
-
-int hexDigitValue(unsigned char byte)
-{
-    if (byte >= '0' && byte <= '9')
-        return byte - '0';
-    if (byte >= 'a' && byte <= 'f')
-        return byte - 'a' + 10;
-    if (byte >= 'A' && byte <= 'F')
-        return byte - 'A' + 10;
-    return -1;
 }
 
 // The block of one read document, for the lists and members of its tree. It
@@ -828,7 +818,7 @@ private:
             fail("\\u needs four digits", u);
         char32_t value = 0;
         for (std::size_t k = 1; k <= 4; ++k) {
-            const int digit = hexDigitValue(data_[u + k]);
+            const int digit = TextClasses::hexDigitValue(data_[u + k]);
             if (digit < 0)
                 fail("\\u needs four hexadecimal digits", u + k);
             value = value * 16 + static_cast<char32_t>(digit);
@@ -1082,7 +1072,11 @@ const JSONValue* JSONValue::element(std::size_t index) const
     return &(*array)[index];
 }
 
-bool operator==(const JSONValue& a, const JSONValue& b)
+namespace {
+
+// The one walk of both equalities; they differ only in how texts compare.
+// Names need no such choice: an object keeps them composed.
+template <bool byBytes> bool sameTree(const JSONValue& a, const JSONValue& b)
 {
     if (a.kind() != b.kind())
         return false;
@@ -1092,15 +1086,29 @@ bool operator==(const JSONValue& a, const JSONValue& b)
     case JSONValue::Kind::number:
         return *a.numberText() == *b.numberText();
     case JSONValue::Kind::string:
-        return Unicode::canonicallyEqual(*a.text(), *b.text());
+        return byBytes ? *a.text() == *b.text() : Unicode::canonicallyEqual(*a.text(), *b.text());
     case JSONValue::Kind::array:
-        return *a.items() == *b.items();
+        return std::equal(a.items()->begin(), a.items()->end(), b.items()->begin(), b.items()->end(),
+            [](const JSONValue& x, const JSONValue& y) { return sameTree<byBytes>(x, y); });
     case JSONValue::Kind::object:
-        return *a.members() == *b.members();
+        return std::equal(a.members()->begin(), a.members()->end(), b.members()->begin(), b.members()->end(),
+            [](const auto& x, const auto& y) { return x.first == y.first && sameTree<byBytes>(x.second, y.second); });
     case JSONValue::Kind::null:
         return true;
     }
     return false;
+}
+
+} // namespace
+
+bool operator==(const JSONValue& a, const JSONValue& b)
+{
+    return sameTree<false>(a, b);
+}
+
+bool JSONValue::identical(const JSONValue& a, const JSONValue& b)
+{
+    return sameTree<true>(a, b);
 }
 
 // MARK: - Objects

@@ -201,6 +201,9 @@ public:
     // Structural equality: numbers compare as texts (1 and 1.0 differ), texts
     // and names under canonical equivalence, objects in any order.
     friend bool operator==(const JSONValue& a, const JSONValue& b);
+    // Equality to the byte: as ==, but texts only with the same bytes, not
+    // only canonically equivalent ones.
+    static bool identical(const JSONValue& a, const JSONValue& b);
 
 private:
     friend class JSONReader;

@@ -43,6 +43,18 @@ std::string asciiLowercased(std::string_view text);
 // The text with ASCII letters raised; every other byte unchanged.
 std::string asciiUppercased(std::string_view text);
 
+// The value of an ASCII hexadecimal digit (either case); -1 for any other byte.
+constexpr int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // Every occurrence of `from` replaced by `to`.
 std::string replacingAll(std::string_view text, std::string_view from, std::string_view to);
 

@@ -7,6 +7,7 @@
 #include <random>
 #include <unordered_set>
 
+#include "QuorlinCore/Foundation/TextClasses.hpp"
 #include "QuorlinCore/Foundation/Unicode.hpp"
 
 namespace quorlin {
@@ -53,17 +54,6 @@ std::vector<std::string> readStrings(const JSONField& field)
 bool isASCIILetterOrDigit(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 Assignment defaultAssignment(
@@ -116,8 +106,8 @@ std::optional<UUID> UUID::fromString(std::string_view text)
             ++i;
             continue;
         }
-        const int high = hexValue(text[i]);
-        const int low = hexValue(text[i + 1]);
+        const int high = TextClasses::hexDigitValue(text[i]);
+        const int low = TextClasses::hexDigitValue(text[i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         id.bytes[byte++] = static_cast<std::uint8_t>(high * 16 + low);

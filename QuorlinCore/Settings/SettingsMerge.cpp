@@ -66,32 +66,6 @@ bool isCanonicalUUIDText(std::string_view text)
     return true;
 }
 
-// Equal to the byte: the same kinds, numbers written alike, texts with the
-// same bytes (not only canonically equivalent), members in the same order.
-// Tidying depends on nothing else, so identical elements tidy alike.
-bool identical(const JSONValue& a, const JSONValue& b)
-{
-    if (a.kind() != b.kind())
-        return false;
-    switch (a.kind()) {
-    case JSONValue::Kind::boolean:
-        return *a.boolValue() == *b.boolValue();
-    case JSONValue::Kind::number:
-        return *a.numberText() == *b.numberText();
-    case JSONValue::Kind::string:
-        return *a.text() == *b.text();
-    case JSONValue::Kind::array:
-        return std::equal(a.items()->begin(), a.items()->end(), b.items()->begin(), b.items()->end(),
-            [](const JSONValue& x, const JSONValue& y) { return identical(x, y); });
-    case JSONValue::Kind::object:
-        return std::equal(a.members()->begin(), a.members()->end(), b.members()->begin(), b.members()->end(),
-            [](const auto& x, const auto& y) { return x.first == y.first && identical(x.second, y.second); });
-    case JSONValue::Kind::null:
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
 const std::map<std::string, std::vector<std::string>, std::less<>>& ownedNames()
@@ -561,7 +535,9 @@ SettingsFile applyingOver(SettingsFile&& file, const Settings& from, const Setti
                 continue;
             }
             JSONValue tidied = writeBack(element);
-            if (identical(tidied, element)) {
+            // Tidying depends on nothing but the bytes, so identical
+            // elements tidy alike.
+            if (JSONValue::identical(tidied, element)) {
                 unchanged.emplace_back(id != nullptr ? std::optional<std::string>(*id) : std::nullopt);
                 known.push_back(keptAt);
             } else {

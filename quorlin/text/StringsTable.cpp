@@ -6,7 +6,9 @@
 
 #include <charconv>
 #include <system_error>
+#include <utility>
 
+#include "QuorlinCore/Foundation/TextClasses.hpp"
 #include "QuorlinCore/Foundation/Unicode.hpp"
 
 namespace quorlin {
@@ -62,15 +64,17 @@ bool isUnquotedCharacter(char c)
         || c == '+' || c == '/' || c == ':' || c == '.' || c == '-';
 }
 
-int hexValue(char c)
+// The character a backslash and a letter stand for; \" \' \\ and any other
+// character stand for themselves.
+char escaped(char letter)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    static constexpr std::pair<char, char> escapes[]
+        = { { 'a', '\a' }, { 'b', '\b' }, { 'f', '\f' }, { 'n', '\n' }, { 'r', '\r' }, { 't', '\t' }, { 'v', '\v' } };
+    for (const auto& [written, meant] : escapes) {
+        if (written == letter)
+            return meant;
+    }
+    return letter;
 }
 
 // The old-style property-list reader, enough for strings files: strings,
@@ -200,8 +204,8 @@ private:
             if (e == 'U' || e == 'u') {
                 char32_t value = 0;
                 int digits = 0;
-                while (digits < 4 && !atEnd() && hexValue(text_[at_]) >= 0) {
-                    value = value * 16 + static_cast<char32_t>(hexValue(text_[at_++]));
+                while (digits < 4 && !atEnd() && TextClasses::hexDigitValue(text_[at_]) >= 0) {
+                    value = value * 16 + static_cast<char32_t>(TextClasses::hexDigitValue(text_[at_++]));
                     ++digits;
                 }
                 if (digits == 0) {
@@ -232,32 +236,7 @@ private:
                 Unicode::appendUTF8(out, static_cast<char32_t>(value & 0xFF));
                 continue;
             }
-            switch (e) {
-            case 'a':
-                out.push_back('\a');
-                break;
-            case 'b':
-                out.push_back('\b');
-                break;
-            case 'f':
-                out.push_back('\f');
-                break;
-            case 'n':
-                out.push_back('\n');
-                break;
-            case 'r':
-                out.push_back('\r');
-                break;
-            case 't':
-                out.push_back('\t');
-                break;
-            case 'v':
-                out.push_back('\v');
-                break;
-            default:
-                out.push_back(e); // \" \' \\ and any other character stand for themselves
-                break;
-            }
+            out.push_back(escaped(e));
         }
     }
 
@@ -320,7 +299,7 @@ private:
                 return std::nullopt;
             for (std::size_t i = at_ + 1; i < end; ++i) {
                 const char d = text_[i];
-                if (hexValue(d) < 0 && d != ' ' && d != '\t' && d != '\n' && d != '\r')
+                if (TextClasses::hexDigitValue(d) < 0 && d != ' ' && d != '\t' && d != '\n' && d != '\r')
                     return std::nullopt;
             }
             at_ = end + 1;
