@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -210,6 +212,216 @@ AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, DesktopServi
     return hooks;
 }
 
+namespace {
+
+// The instance: a second start opens the running program's settings window
+// (or its touch check) and ends, before it opens a device or the desktop.
+// Gives the status to end with, or none once this start holds the lock and
+// goes on as the only one.
+std::optional<int> handedToRunning(SingleInstance::Request request, const std::string& token, SingleInstance& instance)
+{
+    switch (SingleInstance::askRunning(request, SingleInstance::defaultSocketPath(), token)) {
+    case SingleInstance::Answer::answered:
+        return 0;
+    case SingleInstance::Answer::silent:
+        return notAnswering();
+    case SingleInstance::Answer::none:
+        break;
+    }
+    // A program of an older version, still running across an upgrade, goes by
+    // the earlier id: a second engine beside it would run every gesture twice.
+    if (SingleInstance::askRunning(request, SingleInstance::socketPath(QuorlinInfo::earlierAppID))
+        == SingleInstance::Answer::answered)
+        return 0;
+
+    // The running one holds the lock even while its socket is gone (removed,
+    // or being made again): this start asks it until it answers, and never
+    // runs beside it. Taken before anything of the user's is written.
+    switch (instance.lock()) {
+    case SingleInstance::Lock::taken:
+        return std::nullopt;
+    case SingleInstance::Lock::held:
+        return askHolder(request, token);
+    case SingleInstance::Lock::impossible:
+        say(instance.trouble());
+        return 1;
+    }
+    return 1;
+}
+
+// Qt: the application on the display that answered, named and styled as the
+// program.
+std::unique_ptr<QApplication> qtApplication(int& argc, char** argv, const DisplayReach::Verdict& display)
+{
+    // The windows' class (WM_CLASS, and the app id on Wayland) is the
+    // application id, which the installed desktop entry names as its
+    // StartupWMClass: desktops show the windows under the entry's name and
+    // icon, and the front-application rules know them as the program's own.
+    QApplication::setApplicationName(
+        QString::fromUtf8(QuorlinInfo::appID.data(), qsizetype(QuorlinInfo::appID.size())));
+    QApplication::setDesktopFileName(QApplication::applicationName());
+    // Handed to Qt for its choice alone: the programs this one starts choose
+    // for themselves.
+    if (display.platform)
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*display.platform));
+    WaylandFrames::leaveToCompositor(std::string(QuorlinInfo::appID));
+    quietenQt();
+    auto application = std::make_unique<QApplication>(argc, argv);
+    WaylandFrames::forgetOnceRead();
+    if (display.platform)
+        qunsetenv("QT_QPA_PLATFORM");
+    // Dialogs and menus without a title of their own, and the desktop's
+    // window list, show the program's name rather than its id.
+    QApplication::setApplicationDisplayName(
+        QString::fromUtf8(QuorlinInfo::productName.data(), qsizetype(QuorlinInfo::productName.size())));
+    QApplication::setQuitOnLastWindowClosed(false);
+    Theme::useIconTheme();
+    AppStyle::install();
+    return application;
+}
+
+// The system appearance follows the desktop's colour scheme, also when the
+// user changes it while the program runs.
+void followColourScheme(DesktopColourScheme& colourScheme)
+{
+    const auto follow = [&colourScheme] {
+        const ColourScheme::Preference asked = colourScheme.preference();
+        Theme::followDesktopScheme(asked == ColourScheme::Preference::none
+                ? std::nullopt
+                : std::optional<bool>(asked == ColourScheme::Preference::dark));
+    };
+    follow();
+    QObject::connect(&colourScheme, &ColourScheme::changed, &colourScheme, follow);
+}
+
+// What the engine and the windows act through, living as long as they do:
+// the only place the user's clipboard, applications and keyboard are reached
+// from.
+struct LiveDesktop {
+    QtPasteboard pasteboard;
+    GioAppLauncher launcher;
+    // The applications' names the windows show: those of the desktop files.
+    const DesktopAppNames appNames;
+    LinuxFileSystem files;
+    Opener opener { launcher, files, Opener::userHome() };
+
+    DesktopServices services() { return { launcher, pasteboard }; }
+};
+
+// The desktop's entries are read off the main thread while the rest starts,
+// and name the applications in the interface language.
+void readDesktopEntries()
+{
+    DesktopEntryIndex& entries = DesktopEntryIndex::shared();
+    entries.keepNamesIn({ InterfaceLanguage::offered.begin(), InterfaceLanguage::offered.end() });
+    const auto showNames
+        = [] { DesktopEntryIndex::shared().showNamesIn(InterfaceLanguage::shared().currentLanguage()); };
+    showNames();
+    QObject::connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, showNames);
+    entries.readInBackground();
+}
+
+// The parts: the engine's Linux pieces.
+Engine::Parts liveParts(
+    LiveDesktop& desktop, const MachineID& machineID, const Clock& uptime, std::vector<std::string>& problems)
+{
+    Engine::Parts parts;
+    parts.input = std::make_unique<LinuxTouchInput>();
+    parts.power = std::make_unique<LogindPowerEvents>();
+    parts.posting = std::make_unique<UinputAccess>();
+    parts.layouts = std::make_unique<LinuxKeyboardLayouts>();
+    parts.poster = std::make_unique<LinuxEventPoster>(*parts.layouts);
+    parts.keys = std::make_unique<KeySender>(*parts.layouts, parts.poster.get());
+    parts.clipboard = ClipboardLoan::live(desktop.pasteboard);
+    parts.open = [&opener = desktop.opener](const OpenRequest& request) { return opener.open(request); };
+    // The front application from the session's own source; the line on
+    // standard error names it, or why there is none.
+    parts.workspace = sessionWorkspace(frontSourceFor(sessionFromEnvironment()), InterfaceLanguage::resourceFolder());
+    // The GNOME Shell extension's state is told in the window's words.
+    say(extensionWords(*parts.workspace).value_or(parts.workspace->sourceLine()));
+    parts.feedback = FeedbackOutput::live();
+    parts.system = std::make_unique<LinuxSystemPreferences>(desktop.launcher);
+    parts.approvals = Engine::liveApprovals(machineID, problems);
+    parts.store = std::make_unique<SettingsStore>(std::make_unique<FileSettingsDisk>(AppFiles::settingsURL()), uptime);
+    return parts;
+}
+
+// The windows' hooks on the real desktop.
+AppDelegate::Hooks liveShellHooks(
+    Engine& running, Scheduler& scheduler, LiveDesktop& desktop, std::shared_ptr<Guard<AppDelegate>> shell)
+{
+    // Nothing to open a file or a link with is said, as the opener's
+    // notices say it for an open action.
+    AppDelegate::Hooks hooks = shellHooks(
+        running, scheduler, desktop.services(),
+        [&launcher = desktop.launcher](const std::string& path) {
+            NotOpened::openOrSay(path, [&launcher, &path] { return launcher.reveal(path); });
+        },
+        [&opener = desktop.opener](const std::string& link) {
+            NotOpened::openOrSay(link, [&opener, &link] { return opener.openLink(link); });
+        },
+        std::move(shell));
+    hooks.trayMissing = [] { say(noTrayLine(desktopIsGnome())); };
+    return hooks;
+}
+
+// Wiring: what the engine's changes reach beyond the windows.
+void wireEngine(Engine& running)
+{
+    // The system-gesture words name what this desktop does, as it changes.
+    QObject::connect(
+        &running, &Engine::changed, &running, [running = &running] { useSystemReading(running->systemReading()); });
+    running.probe().frontAppName = [running = &running] { return running->workspace().frontApp().name; };
+    QObject::connect(&running.workspace(), &Workspace::gapChanged, &running.probe(), &ProbeModel::changed);
+    // The settings window's banner follows whether the application in front can be known.
+    QObject::connect(&running.workspace(), &Workspace::gapChanged, &running, &Engine::changed);
+}
+
+// Wiring: a second start's request reaches the windows, with the activation
+// token its launcher gave it.
+void wireInstance(SingleInstance& instance, AppDelegate& delegate)
+{
+    QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate,
+        [&delegate](const QString& token) { delegate.reopen(token.toStdString()); });
+    QObject::connect(&instance, &SingleInstance::probeRequested, &delegate,
+        [&delegate](const QString& token) { delegate.openProbeWindow(token.toStdString()); });
+}
+
+// Wiring: assignments from outside the window run only once the user said
+// so. The prompt on the X server's windows.
+void wireApprovalPrompt(Engine& running)
+{
+    static X11FrontWindow front;
+    running.question().put = [running = &running](const Assignment& assignment, const std::vector<AppGroup>& groups) {
+        ApprovalPrompt(front).ask(assignment, groups, approvalEngine(*running));
+    };
+}
+
+// Wiring: the tray icon follows the engine's status; without a tray the
+// status line has nowhere else to show, and goes to standard error.
+void wireStatus(Engine& running, AppDelegate& delegate)
+{
+    // The troubles named at start are not named again until they change.
+    const auto statusLines = [running = &running] {
+        const std::vector<std::string> troubles = accessSentences(running->source().access());
+        return troubles.empty() ? std::vector { running->statusText() } : troubles;
+    };
+    auto lastSaid = std::make_shared<std::vector<std::string>>(accessLines(running.source()));
+    QObject::connect(&running, &Engine::statusChanged, &delegate, [&delegate, statusLines, lastSaid] {
+        delegate.refreshStatusItem();
+        // Every trouble comes with its remedy, as the banners give them.
+        if (!delegate.trayShown()) {
+            std::vector<std::string> lines = statusLines();
+            if (lines != *lastSaid)
+                for (const std::string& line : lines)
+                    say(line);
+            *lastSaid = std::move(lines);
+        }
+    });
+}
+
+} // namespace
+
 int runNormalStart(int argc, char** argv)
 {
     // Without a display that answers, Qt would end the process with an abort
@@ -229,38 +441,12 @@ int runNormalStart(int argc, char** argv)
         probe = probe || std::string_view(argv[i]) == "--probe";
     const SingleInstance::Request request = probe ? SingleInstance::Request::probe : SingleInstance::Request::reopen;
 
-    // A second start opens the running program's settings window (or its
-    // touch check) and ends, before it opens a device or the desktop.
     // The launcher's activation token goes with the request: without it a
     // Wayland compositor lets no program bring its window forward.
     const std::string token = WindowActivation::launcherToken();
-    switch (SingleInstance::askRunning(request, SingleInstance::defaultSocketPath(), token)) {
-    case SingleInstance::Answer::answered:
-        return 0;
-    case SingleInstance::Answer::silent:
-        return notAnswering();
-    case SingleInstance::Answer::none:
-        break;
-    }
-    // A program of an older version, still running across an upgrade, goes by
-    // the earlier id: a second engine beside it would run every gesture twice.
-    if (SingleInstance::askRunning(request, SingleInstance::socketPath(QuorlinInfo::earlierAppID))
-        == SingleInstance::Answer::answered)
-        return 0;
-
-    // The running one holds the lock even while its socket is gone (removed,
-    // or being made again): this start asks it until it answers, and never
-    // runs beside it. Taken before anything of the user's is written.
     SingleInstance instance;
-    switch (instance.lock()) {
-    case SingleInstance::Lock::taken:
-        break;
-    case SingleInstance::Lock::held:
-        return askHolder(request, token);
-    case SingleInstance::Lock::impossible:
-        say(instance.trouble());
-        return 1;
-    }
+    if (const std::optional<int> status = handedToRunning(request, token, instance))
+        return *status;
 
     // Answers given before this computer had a mark carry over once, before
     // the engine reads them.
@@ -268,41 +454,9 @@ int runNormalStart(int argc, char** argv)
     FileUserDefaults defaults;
     ApprovalsCarryOver::runAtLaunch(defaults, machineID);
 
-    // The windows' class (WM_CLASS, and the app id on Wayland) is the
-    // application id, which the installed desktop entry names as its
-    // StartupWMClass: desktops show the windows under the entry's name and
-    // icon, and the front-application rules know them as the program's own.
-    QApplication::setApplicationName(
-        QString::fromUtf8(QuorlinInfo::appID.data(), qsizetype(QuorlinInfo::appID.size())));
-    QApplication::setDesktopFileName(QApplication::applicationName());
-    // Handed to Qt for its choice alone: the programs this one starts choose
-    // for themselves.
-    if (display.platform)
-        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*display.platform));
-    WaylandFrames::leaveToCompositor(std::string(QuorlinInfo::appID));
-    quietenQt();
-    QApplication application(argc, argv);
-    WaylandFrames::forgetOnceRead();
-    if (display.platform)
-        qunsetenv("QT_QPA_PLATFORM");
-    // Dialogs and menus without a title of their own, and the desktop's
-    // window list, show the program's name rather than its id.
-    QApplication::setApplicationDisplayName(
-        QString::fromUtf8(QuorlinInfo::productName.data(), qsizetype(QuorlinInfo::productName.size())));
-    QApplication::setQuitOnLastWindowClosed(false);
-    Theme::useIconTheme();
-    AppStyle::install();
-    // The system appearance follows the desktop's colour scheme, also when
-    // the user changes it while the program runs.
+    const std::unique_ptr<QApplication> application = qtApplication(argc, argv, display);
     DesktopColourScheme colourScheme;
-    const auto followScheme = [&colourScheme] {
-        const ColourScheme::Preference asked = colourScheme.preference();
-        Theme::followDesktopScheme(asked == ColourScheme::Preference::none
-                ? std::nullopt
-                : std::optional<bool>(asked == ColourScheme::Preference::dark));
-    };
-    followScheme();
-    QObject::connect(&colourScheme, &ColourScheme::changed, &colourScheme, followScheme);
+    followColourScheme(colourScheme);
 
     // An older version's instance, which takes no lock, may still answer.
     if (!instance.claim(request, token))
@@ -319,46 +473,11 @@ int runNormalStart(int argc, char** argv)
     for (const std::string& name : AppFiles::removeStaleTemporaries())
         say("removed " + name + ", a temporary file left by an earlier run");
 
-    // What the engine and the windows act through, living as long as they do:
-    // the only place the user's clipboard, applications and keyboard are
-    // reached from.
-    QtPasteboard pasteboard;
-    GioAppLauncher launcher;
-    // The applications' names the windows show: those of the desktop files.
-    const DesktopAppNames appNames;
-    useSystemAppNames(&appNames);
-    // The desktop's entries are read off the main thread while the rest
-    // starts, and name the applications in the interface language.
-    DesktopEntryIndex& entries = DesktopEntryIndex::shared();
-    entries.keepNamesIn({ InterfaceLanguage::offered.begin(), InterfaceLanguage::offered.end() });
-    const auto showNames
-        = [] { DesktopEntryIndex::shared().showNamesIn(InterfaceLanguage::shared().currentLanguage()); };
-    showNames();
-    QObject::connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, showNames);
-    entries.readInBackground();
-    const DesktopServices desktop { launcher, pasteboard };
-    LinuxFileSystem files;
-    Opener opener(launcher, files, Opener::userHome());
-
+    LiveDesktop desktop;
+    useSystemAppNames(&desktop.appNames);
+    readDesktopEntries();
     std::vector<std::string> problems;
-    Engine::Parts parts;
-    parts.input = std::make_unique<LinuxTouchInput>();
-    parts.power = std::make_unique<LogindPowerEvents>();
-    parts.posting = std::make_unique<UinputAccess>();
-    parts.layouts = std::make_unique<LinuxKeyboardLayouts>();
-    parts.poster = std::make_unique<LinuxEventPoster>(*parts.layouts);
-    parts.keys = std::make_unique<KeySender>(*parts.layouts, parts.poster.get());
-    parts.clipboard = ClipboardLoan::live(pasteboard);
-    parts.open = [&opener](const OpenRequest& request) { return opener.open(request); };
-    // The front application from the session's own source; the line on
-    // standard error names it, or why there is none.
-    parts.workspace = sessionWorkspace(frontSourceFor(sessionFromEnvironment()), InterfaceLanguage::resourceFolder());
-    // The GNOME Shell extension's state is told in the window's words.
-    say(extensionWords(*parts.workspace).value_or(parts.workspace->sourceLine()));
-    parts.feedback = FeedbackOutput::live();
-    parts.system = std::make_unique<LinuxSystemPreferences>(launcher);
-    parts.approvals = Engine::liveApprovals(machineID, problems);
-    parts.store = std::make_unique<SettingsStore>(std::make_unique<FileSettingsDisk>(AppFiles::settingsURL()), uptime);
+    Engine::Parts parts = liveParts(desktop, machineID, uptime, problems);
 
     // The engine keeps the layouts; the recorders name keys from them.
     const KeyboardLayouts& layouts = *parts.layouts;
@@ -371,58 +490,17 @@ int runNormalStart(int argc, char** argv)
     for (const std::string& line : problems)
         say(line);
     Engine* running = engine.get();
-    // The system-gesture words name what this desktop does, as it changes.
-    QObject::connect(running, &Engine::changed, running, [running] { useSystemReading(running->systemReading()); });
-    running->probe().frontAppName = [running] { return running->workspace().frontApp().name; };
-    QObject::connect(&running->workspace(), &Workspace::gapChanged, &running->probe(), &ProbeModel::changed);
-    // The settings window's banner follows whether the application in front can be known.
-    QObject::connect(&running->workspace(), &Workspace::gapChanged, running, &Engine::changed);
+    wireEngine(*running);
 
     LiveShellEngine shellEngine(*running, scheduler);
     auto shellHandle = std::make_shared<Guard<AppDelegate>>();
-    // Nothing to open a file or a link with is said, as the opener's
-    // notices say it for an open action.
-    AppDelegate::Hooks hooks = shellHooks(
-        *running, scheduler, desktop,
-        [&launcher](const std::string& path) {
-            NotOpened::openOrSay(path, [&launcher, &path] { return launcher.reveal(path); });
-        },
-        [&opener](const std::string& link) {
-            NotOpened::openOrSay(link, [&opener, &link] { return opener.openLink(link); });
-        },
-        shellHandle);
-    hooks.trayMissing = [] { say(noTrayLine(desktopIsGnome())); };
-    AppDelegate delegate(shellEngine, UpdateFeed::programUpdates(), probe, std::move(hooks));
+    AppDelegate delegate(
+        shellEngine, UpdateFeed::programUpdates(), probe, liveShellHooks(*running, scheduler, desktop, shellHandle));
     *shellHandle = delegate.guard();
-    QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate,
-        [&delegate](const QString& token) { delegate.reopen(token.toStdString()); });
-    QObject::connect(&instance, &SingleInstance::probeRequested, &delegate,
-        [&delegate](const QString& token) { delegate.openProbeWindow(token.toStdString()); });
+    wireInstance(instance, delegate);
+    wireStatus(*running, delegate);
+    wireApprovalPrompt(*running);
 
-    // The troubles named at start are not named again until they change.
-    const auto statusLines = [running] {
-        const std::vector<std::string> troubles = accessSentences(running->source().access());
-        return troubles.empty() ? std::vector { running->statusText() } : troubles;
-    };
-    auto lastSaid = std::make_shared<std::vector<std::string>>(accessLines(running->source()));
-    QObject::connect(running, &Engine::statusChanged, &delegate, [&delegate, statusLines, lastSaid] {
-        delegate.refreshStatusItem();
-        // Without a tray the status line has nowhere else to show; every
-        // trouble comes with its remedy, as the banners give them.
-        if (!delegate.trayShown()) {
-            std::vector<std::string> lines = statusLines();
-            if (lines != *lastSaid)
-                for (const std::string& line : lines)
-                    say(line);
-            *lastSaid = std::move(lines);
-        }
-    });
-    // Assignments from outside the window run only once the user said so.
-    // The prompt on the X server's windows.
-    static X11FrontWindow front;
-    engine->question().put = [running](const Assignment& assignment, const std::vector<AppGroup>& groups) {
-        ApprovalPrompt(front).ask(assignment, groups, approvalEngine(*running));
-    };
     // Watched before the engine starts: a signal during the start waits in
     // the pipe for the event loop instead of ending the program uncleanly.
     // An end by a signal runs no destructor: the socket goes here, so that
@@ -436,7 +514,7 @@ int runNormalStart(int argc, char** argv)
     engine->start();
     useSystemReading(running->systemReading());
     delegate.didFinishLaunching();
-    const int status = application.exec();
+    const int status = application->exec();
     // The socket goes with the application it listens through; the lock
     // stays held until the very end.
     instance.release();

@@ -383,24 +383,31 @@ void SettingsStore::save(const Settings& edited)
     }
     const Settings& draft = guideDone ? *guideDone : edited;
 
-    const std::optional<SettingsDisk::Stamp> stamp = disk_.stamp();
-    const SettingsDisk::Reading reading = disk_.read();
-    const bool same = lastReading_ && reading == *lastReading_;
+    std::optional<SaveBase> base = saveBase();
+    if (!base)
+        return;
+    std::optional<SettingsFile> next = merged(*base, draft);
+    if (!next)
+        return;
+    write(*base, std::move(*next));
+}
 
-    // The file the edit is merged into, and whether the file on disk is
-    // unreadable and must be kept aside first.
-    std::optional<SettingsFile> base;
-    // The file in use is the base, and is built on rather than copied: a
-    // long file's save would otherwise copy all of it.
-    bool onOwnFile = false;
+std::optional<SettingsStore::SaveBase> SettingsStore::saveBase()
+{
+    SaveBase base;
+    base.stamp = disk_.stamp();
+    base.reading = disk_.read();
+    const SettingsDisk::Reading& reading = base.reading;
+    base.same = lastReading_ && reading == *lastReading_;
+
     bool unreadable = isUnreadable(reading);
     switch (reading.kind) {
     case SettingsDisk::Reading::Kind::missing:
-        base = file_;
+        base.file = file_;
         break;
     case SettingsDisk::Reading::Kind::data:
-        if (same && file_ && !fileIsBroken_) {
-            onOwnFile = true;
+        if (base.same && file_ && !fileIsBroken_) {
+            base.onOwnFile = true;
             break;
         }
         try {
@@ -409,11 +416,11 @@ void SettingsStore::save(const Settings& edited)
                 // Readable again after being unreadable since launch: the
                 // file is used as it was found and the edit of the defaults
                 // is dropped.
-                lastStamp_ = stamp;
+                lastStamp_ = base.stamp;
                 take(reading);
-                return;
+                return std::nullopt;
             }
-            base = std::move(current);
+            base.file = std::move(current);
         } catch (const std::exception&) {
             unreadable = true;
         }
@@ -423,36 +430,39 @@ void SettingsStore::save(const Settings& edited)
         break;
     }
 
-    bool keepAside = false;
     if (unreadable) {
-        if (!same) {
-            lastStamp_ = stamp;
+        if (!base.same) {
+            lastStamp_ = base.stamp;
             take(reading);
             raiseRevision();
-            return;
+            return std::nullopt;
         }
         if (!noticeSince_ || clock_.now() - *noticeSince_ < noticeWaitSeconds) {
             raiseRevision();
-            return;
+            return std::nullopt;
         }
-        base = file_;
-        keepAside = true;
+        base.file = file_;
+        base.keepAside = true;
     }
+    return base;
+}
 
+std::optional<SettingsFile> SettingsStore::merged(SaveBase& base, const Settings& draft)
+{
     std::optional<SettingsFile> next;
     try {
         const Settings& old = file_ ? file_->settings() : settings_;
-        if (onOwnFile)
+        if (base.onOwnFile)
             next = SettingsMerge::applying(std::move(*file_), old, draft);
         else
-            next = base ? SettingsMerge::applying(*base, old, draft) : SettingsFile(draft);
+            next = base.file ? SettingsMerge::applying(*base.file, old, draft) : SettingsFile(draft);
     } catch (const std::exception& error) {
-        if (onOwnFile)
+        if (base.onOwnFile)
             restoreFile();
         setShownSettings(draft);
         setSaveError(dynamic_cast<const SettingsFile::ReadError*>(&error) != nullptr ? SettingsFile::reason(error)
                                                                                      : std::string(error.what()));
-        return;
+        return std::nullopt;
     }
 
     setShownSettings(next->settings());
@@ -470,20 +480,25 @@ void SettingsStore::save(const Settings& edited)
         if (!(settings_ == roundTrip))
             raiseRevision();
     }
+    return next;
+}
 
+void SettingsStore::write(const SaveBase& base, SettingsFile next)
+{
     // One change leaves the text about as long as it was: room for that, and
     // a little more, spares the walk that sizes a long file's text.
-    std::string bytes = same ? SettingsMerge::data(*next, reading.bytes.size() + reading.bytes.size() / 16 + 4096)
-                             : SettingsMerge::data(*next);
+    const std::size_t lastSize = base.reading.bytes.size();
+    std::string bytes
+        = base.same ? SettingsMerge::data(next, lastSize + lastSize / 16 + 4096) : SettingsMerge::data(next);
     if (static_cast<std::int64_t>(bytes.size()) > writeLimit) {
-        if (onOwnFile)
+        if (base.onOwnFile)
             restoreFile();
         setSaveError(std::string(TooLargeToWrite(static_cast<std::int64_t>(bytes.size())).what()));
         return;
     }
 
     try {
-        if (keepAside) {
+        if (base.keepAside) {
             const std::vector<std::string> places = disk_.setAside();
             if (report_ && !places.empty())
                 report_(url_ + ": the unreadable settings file is kept as " + places.front()
@@ -494,7 +509,7 @@ void SettingsStore::save(const Settings& edited)
         }
         disk_.write(bytes);
     } catch (const std::exception& error) {
-        if (onOwnFile)
+        if (base.onOwnFile)
             restoreFile();
         setSaveError(std::string(error.what()));
         return;

@@ -121,6 +121,27 @@ signals:
     void revisionChanged();
 
 private:
+    // What a save builds on: the file on disk as it was read, and the file
+    // the edit is merged into.
+    struct SaveBase {
+        std::optional<SettingsDisk::Stamp> stamp;
+        SettingsDisk::Reading reading;
+        // The reading is the one the store last took or wrote.
+        bool same = false;
+        // The file the edit is merged into; none for a file made from the edit.
+        std::optional<SettingsFile> file;
+        // The file in use is the base, and is built on rather than copied: a
+        // long file's save would otherwise copy all of it.
+        bool onOwnFile = false;
+        // The file on disk is unreadable and is kept aside before the write.
+        bool keepAside = false;
+    };
+    // The three stages of a save. Each of the first two answers none when
+    // the save ends there, having said why.
+    std::optional<SaveBase> saveBase();
+    std::optional<SettingsFile> merged(SaveBase& base, const Settings& draft);
+    void write(const SaveBase& base, SettingsFile next);
+
     void take(const SettingsDisk::Reading& reading);
     void becomeBroken(LoadProblem problem);
     void keepFileState(const SettingsFile* file);
