@@ -26,6 +26,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The key sender names a member after a word Qt defines as a macro.
@@ -71,6 +72,21 @@ bool anyStartsWith(const std::vector<std::string>& lines, const std::string& sta
     return false;
 }
 
+// A widget that draws texts itself, as the pad map and the guide do, with
+// the texts its last paint drew given by the test.
+class DrawnStand : public QWidget, public LookAudit::DrawnTexts {
+public:
+    explicit DrawnStand(QWidget* parent)
+        : QWidget(parent)
+    {
+    }
+    void draw(std::vector<LookAudit::FittedText> texts) { texts_ = std::move(texts); }
+    const std::vector<LookAudit::FittedText>& fittedTexts() const override { return texts_; }
+
+private:
+    std::vector<LookAudit::FittedText> texts_;
+};
+
 TEST(LookAudit, FindsEachFaultItLooksFor)
 {
     quorlin::testing::x11Application();
@@ -97,60 +113,54 @@ TEST(LookAudit, FindsEachFaultItLooksFor)
         { "painted cards on each other",
             [](QWidget& w) {
                 // Two cards a widget paints itself, the second over the first's right end.
-                auto* stage = new QWidget(&w);
+                auto* stage = new DrawnStand(&w);
                 stage->setGeometry(0, 0, 300, 120);
-                LookAudit::noteFittedTexts(*stage,
-                    { { "Nach links wischen", false, { "Nach links wischen" }, QRectF(10, 20, 160, 46) },
-                        { "Alt+Links", false, { "Alt+Links" }, QRectF(10, 20, 160, 46) },
-                        { "Doppeltippen", false, { "Doppeltippen" }, QRectF(140, 20, 118, 46) } });
+                stage->draw({ { "Nach links wischen", false, { "Nach links wischen" }, QRectF(10, 20, 160, 46) },
+                    { "Alt+Links", false, { "Alt+Links" }, QRectF(10, 20, 160, 46) },
+                    { "Doppeltippen", false, { "Doppeltippen" }, QRectF(140, 20, 118, 46) } });
             },
             "overlap: painted" },
         { "painted cards apart",
             [](QWidget& w) {
-                auto* stage = new QWidget(&w);
+                auto* stage = new DrawnStand(&w);
                 stage->setGeometry(0, 0, 300, 120);
-                LookAudit::noteFittedTexts(*stage,
-                    { { "Nach links wischen", false, { "Nach links wischen" }, QRectF(10, 20, 160, 46) },
-                        { "Doppeltippen", false, { "Doppeltippen" }, QRectF(174, 20, 118, 46) } });
+                stage->draw({ { "Nach links wischen", false, { "Nach links wischen" }, QRectF(10, 20, 160, 46) },
+                    { "Doppeltippen", false, { "Doppeltippen" }, QRectF(174, 20, 118, 46) } });
             },
             nullptr },
         { "a painted spot over its pad's edge",
             [](QWidget& w) {
                 // The top swipe of a map whose middle rows grew, risen past the pad's top edge.
-                auto* map = new QWidget(&w);
+                auto* map = new DrawnStand(&w);
                 map->setGeometry(0, 0, 300, 120);
                 const QPolygonF pad(QRectF(20, 14, 260, 100));
-                LookAudit::noteFittedTexts(*map,
-                    { { "Nach oben wischen", false, { "Nach oben wischen" }, QRectF(90, 8, 120, 40), pad },
-                        { "Doppeltippen", false, { "Doppeltippen" }, QRectF(90, 60, 120, 40), pad } });
+                map->draw({ { "Nach oben wischen", false, { "Nach oben wischen" }, QRectF(90, 8, 120, 40), pad },
+                    { "Doppeltippen", false, { "Doppeltippen" }, QRectF(90, 60, 120, 40), pad } });
             },
             "outside: painted" },
         { "painted spots on their pad",
             [](QWidget& w) {
-                auto* map = new QWidget(&w);
+                auto* map = new DrawnStand(&w);
                 map->setGeometry(0, 0, 300, 120);
                 const QPolygonF pad(QRectF(20, 14, 260, 100));
                 // The box may touch the edge: its smoothing is the edge's own.
-                LookAudit::noteFittedTexts(*map,
-                    { { "Nach oben wischen", false, { "Nach oben wischen" }, QRectF(90, 13.5, 120, 40), pad },
-                        { "Doppeltippen", false, { "Doppeltippen" }, QRectF(90, 60, 120, 40), pad } });
+                map->draw({ { "Nach oben wischen", false, { "Nach oben wischen" }, QRectF(90, 13.5, 120, 40), pad },
+                    { "Doppeltippen", false, { "Doppeltippen" }, QRectF(90, 60, 120, 40), pad } });
             },
             nullptr },
         { "a lone sign on a painted line",
             [](QWidget& w) {
-                auto* map = new QWidget(&w);
+                auto* map = new DrawnStand(&w);
                 map->setGeometry(0, 0, 300, 120);
-                LookAudit::noteFittedTexts(
-                    *map, { { "左へスワイプ", false, { "左へスワイ", "プ" }, QRectF(10, 10, 80, 40) } });
+                map->draw({ { "左へスワイプ", false, { "左へスワイ", "プ" }, QRectF(10, 10, 80, 40) } });
             },
             "lone:" },
         { "painted lines even",
             [](QWidget& w) {
-                auto* map = new QWidget(&w);
+                auto* map = new DrawnStand(&w);
                 map->setGeometry(0, 0, 300, 120);
-                LookAudit::noteFittedTexts(*map,
-                    { { "左へスワイプ", false, { "左へス", "ワイプ" }, QRectF(10, 10, 80, 40) },
-                        { "Nach links wischen", false, { "Nach links", "wischen" }, QRectF(100, 10, 80, 40) } });
+                map->draw({ { "左へスワイプ", false, { "左へス", "ワイプ" }, QRectF(10, 10, 80, 40) },
+                    { "Nach links wischen", false, { "Nach links", "wischen" }, QRectF(100, 10, 80, 40) } });
             },
             nullptr },
         { "faint text",

@@ -331,21 +331,7 @@ double pastOutline(const QRectF& box, const QPolygonF& outline)
     return farthest;
 }
 
-std::map<const QWidget*, std::vector<FittedText>>& drawnTexts()
-{
-    static std::map<const QWidget*, std::vector<FittedText>> texts;
-    return texts;
-}
-
 } // namespace
-
-void noteFittedTexts(const QWidget& widget, std::vector<FittedText> texts)
-{
-    auto& all = drawnTexts();
-    if (all.find(&widget) == all.end())
-        QObject::connect(&widget, &QObject::destroyed, [&widget] { drawnTexts().erase(&widget); });
-    all[&widget] = std::move(texts);
-}
 
 double contrast(const QColor& a, const QColor& b)
 {
@@ -406,11 +392,14 @@ std::vector<std::string> faults(QWidget& root, const QImage& picture)
         std::string text;
     };
     std::vector<Holder> holders;
-    for (const auto& [widget, texts] : drawnTexts()) {
-        if (widget != &root && !root.isAncestorOf(widget))
+    QList<QWidget*> tree = root.findChildren<QWidget*>();
+    tree.prepend(&root);
+    for (const QWidget* widget : std::as_const(tree)) {
+        const auto* drawn = dynamic_cast<const DrawnTexts*>(widget);
+        if (drawn == nullptr)
             continue;
         const char* kind = widget->metaObject()->className();
-        for (const FittedText& text : texts) {
+        for (const FittedText& text : drawn->fittedTexts()) {
             const QString words = QString::fromStdString(text.text);
             if (text.cut)
                 found.push_back("cut: “" + shortText(words) + "” in " + kind + " does not fit its room");

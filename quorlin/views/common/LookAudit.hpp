@@ -48,8 +48,14 @@ struct FittedText {
     QRectF box = {};
     QPolygonF within = {};
 };
-// What the widget drew in its last paint; the walker reads it.
-void noteFittedTexts(const QWidget& widget, std::vector<FittedText> texts);
+// A widget that draws texts itself keeps what its last paint drew; the audit
+// asks it when it runs, and a paint does nothing more for it.
+class DrawnTexts {
+public:
+    virtual ~DrawnTexts() = default;
+    // The texts the widget's last paint drew.
+    virtual const std::vector<FittedText>& fittedTexts() const = 0;
+};
 
 // What the window manager's title bar and borders add to a window.
 inline constexpr int windowTitleRoom = 48;

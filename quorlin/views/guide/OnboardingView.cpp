@@ -744,7 +744,7 @@ void GuideStage::paintEvent(QPaintEvent*)
         stage.paintDone(t);
         break;
     }
-    LookAudit::noteFittedTexts(*this, std::move(stage.fitted));
+    fitted_ = std::move(stage.fitted);
 }
 
 // The glow behind everything, drawn again only when the size, look or screen

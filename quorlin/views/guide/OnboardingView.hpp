@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QWidget>
 
@@ -14,6 +15,7 @@
 #include "quorlin/engine/AccessState.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/platform/Workspace.hpp"
+#include "quorlin/views/common/LookAudit.hpp"
 #include "quorlin/views/common/TrackpadSlab.hpp"
 
 class QLabel;
@@ -63,7 +65,7 @@ double stillTime(OnboardingStep step);
 
 // One step's picture. Its clock starts when it is made; a frozen time shows
 // that moment and never animates.
-class GuideStage : public QWidget {
+class GuideStage : public QWidget, public LookAudit::DrawnTexts {
     Q_OBJECT
 
 public:
@@ -77,6 +79,7 @@ public:
     // given: the accent fading out from the centre, stretched wide. An area
     // under one point draws nothing.
     static QImage glow(QSizeF size, const QColor& accent, qreal devicePixelRatio);
+    const std::vector<LookAudit::FittedText>& fittedTexts() const override { return fitted_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -98,6 +101,8 @@ private:
     QSizeF glowSize_;
     QColor glowAccent_;
     qreal glowRatio_ = 0;
+    // The texts as the last paint drew them.
+    std::vector<LookAudit::FittedText> fitted_;
 };
 
 // One capsule per step; the current one long and in the accent colour.

@@ -1,7 +1,6 @@
 #include "quorlin/views/notice/NoticeView.hpp"
 
 #include "quorlin/views/common/GestureGlyph.hpp"
-#include "quorlin/views/common/LookAudit.hpp"
 #include "quorlin/views/common/Theme.hpp"
 
 #include <QFontMetricsF>
@@ -347,8 +346,8 @@ void NoticeView::paintEvent(QPaintEvent*)
         painter.setFont(detailFont());
         painter.drawText(at.detail.topLeft() + QPointF(0, QFontMetricsF(detailFont()).ascent()), at.detailText);
     }
-    LookAudit::noteFittedTexts(*this,
-        { { notice_.title, at.titleText.cut }, { notice_.name, at.nameText.cut }, { notice_.detail, at.detailCut } });
+    fitted_
+        = { { notice_.title, at.titleText.cut }, { notice_.name, at.nameText.cut }, { notice_.detail, at.detailCut } };
 }
 
 } // namespace quorlin

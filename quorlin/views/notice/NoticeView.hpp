@@ -5,14 +5,17 @@
 #pragma once
 
 #include "quorlin/engine/Notice.hpp"
+#include "quorlin/views/common/LookAudit.hpp"
 
 #include <QRectF>
 #include <QSize>
 #include <QWidget>
 
+#include <vector>
+
 namespace quorlin {
 
-class NoticeView : public QWidget {
+class NoticeView : public QWidget, public LookAudit::DrawnTexts {
     Q_OBJECT
 
 public:
@@ -37,6 +40,7 @@ public:
         bool detail = true;
     };
     Whole wholeTexts(int width) const;
+    const std::vector<LookAudit::FittedText>& fittedTexts() const override { return fitted_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -46,6 +50,8 @@ private:
     Layout layout(int widthLimit) const;
 
     Notice notice_;
+    // The texts as the last paint drew them.
+    std::vector<LookAudit::FittedText> fitted_;
 };
 
 } // namespace quorlin

@@ -572,7 +572,8 @@ void PadMap::paintEvent(QPaintEvent* event)
             second.lines, captionLine);
         painter.restore();
     }
-    std::vector<LookAudit::FittedText> fitted;
+    std::vector<LookAudit::FittedText>& fitted = fitted_;
+    fitted.clear();
     for (const Lines& lines : lines_)
         fitted.insert(fitted.end(), lines.fitted.begin(), lines.fitted.end());
 
@@ -595,7 +596,6 @@ void PadMap::paintEvent(QPaintEvent* event)
         const bool below = hintTop + double(lines.lines.size()) * lineHeight > height() + 1;
         fitted.push_back({ hint.toStdString(), lines.cut || below, PaintedText::lineTexts(lines) });
     }
-    LookAudit::noteFittedTexts(*this, std::move(fitted));
 }
 
 std::optional<Gesture> PadMap::spotAt(QPointF point) const

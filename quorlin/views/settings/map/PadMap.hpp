@@ -21,7 +21,7 @@
 
 namespace quorlin {
 
-class PadMap : public QWidget {
+class PadMap : public QWidget, public LookAudit::DrawnTexts {
     Q_OBJECT
 
 public:
@@ -78,6 +78,7 @@ public:
     // How many texts the map has broken onto lines since it was made: a
     // paint with nothing changed breaks none again.
     std::size_t textsBroken() const { return texts_.breaks(); }
+    const std::vector<LookAudit::FittedText>& fittedTexts() const override { return fitted_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -118,6 +119,8 @@ private:
         std::vector<LookAudit::FittedText> fitted;
     };
     std::vector<Lines> lines_;
+    // The spots' and the hint's lines as the last paint left them.
+    std::vector<LookAudit::FittedText> fitted_;
     // The spots' and the hint's lines as the last paints broke them: laying
     // out finds the same texts at the same widths in every paint.
     mutable PaintedText::Memo texts_;
