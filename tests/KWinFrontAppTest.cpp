@@ -9,6 +9,7 @@
 #include "tests/CompositorSupport.hpp"
 #include "tests/DesktopSupport.hpp"
 #include "tests/GuiSupport.hpp"
+#include "tests/KWinSupport.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -30,13 +31,10 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusReply>
-#include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QThread>
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
-#include "quorlin/engine/Engine.hpp"
-#include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/AppCatalog.hpp"
 #include "quorlin/platform/linux/DesktopAppCatalog.hpp"
 #include "quorlin/platform/linux/ShellReportWorkspace.hpp"
@@ -47,170 +45,15 @@ namespace {
 namespace fs = std::filesystem;
 using quorlin::ShellReportWorkspace;
 using quorlin::Workspace;
+using quorlin::testing::KWin;
 using quorlin::testing::TestDesktop;
 using quorlin::testing::waitFor;
 namespace ShellReport = quorlin::ShellReport;
-
-const fs::path runKWin = fs::path(QUORLIN_FIXTURES).parent_path() / "kwin" / "run-kwin";
 
 bool installed(const std::string& name)
 {
     return quorlin::testing::installedProgram(name).has_value();
 }
-
-// Starts a program with the test's environment and `extra`, its output in `log`.
-pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::pair<std::string, std::string>>& extra,
-    const fs::path& log)
-{
-    return quorlin::testing::startLogged(
-        arguments, log, std::map<std::string, std::string>(extra.begin(), extra.end()), false);
-}
-
-// A headless KWin of the test's own, the windows opened in it, and a
-// connection to its session bus for asking its scripting interface.
-class KWin {
-public:
-    KWin()
-    {
-        char pattern[] = "/tmp/quorlin-kwin-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr)
-            return;
-        folder_ = pattern;
-        wrapper_ = spawn({ runKWin.string(), folder_.string() }, {}, folder_ / "kwin.log");
-        static int started = 0;
-        busName_ = QStringLiteral("kwin-test-%1-%2").arg(::getpid()).arg(++started);
-        // Up once its scripting interface answers on its bus.
-        waitFor([this] {
-            if (::waitpid(wrapper_, nullptr, WNOHANG) == wrapper_) {
-                wrapper_ = -1;
-                return true;
-            }
-            if (!fs::exists(folder_ / "session-bus"))
-                return false;
-            if (!bus_) {
-                bus_ = QDBusConnection::connectToBus(busAddress(), busName_);
-                if (!bus_->isConnected()) {
-                    QDBusConnection::disconnectFromBus(busName_);
-                    bus_.reset();
-                    return false;
-                }
-            }
-            return scriptLoaded().has_value();
-        });
-    }
-    KWin(const KWin&) = delete;
-    KWin& operator=(const KWin&) = delete;
-    ~KWin()
-    {
-        for (const pid_t client : clients_)
-            end(client);
-        if (bus_ && reports_)
-            bus_->unregisterObject(QStringLiteral("/Report"));
-        if (bus_) {
-            bus_.reset();
-            QDBusConnection::disconnectFromBus(busName_);
-        }
-        if (wrapper_ > 0)
-            end(wrapper_);
-        std::error_code ignored;
-        if (!folder_.empty())
-            fs::remove_all(folder_, ignored);
-    }
-
-    bool running() const { return wrapper_ > 0 && bus_ && scriptLoaded().has_value(); }
-    QString busAddress() const { return "unix:path=" + QString::fromStdString((folder_ / "session-bus").string()); }
-    std::string display() const { return (folder_ / "runtime" / "kwin").string(); }
-    std::string log() const { return quorlin::testing::readBytes(folder_ / "kwin.log"); }
-    const fs::path& folder() const { return folder_; }
-
-    // Whether KWin holds the program's script; none while KWin does not answer.
-    std::optional<bool> scriptLoaded() const
-    {
-        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
-            QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("isScriptLoaded"));
-        call.setArguments({ QString::fromUtf8(ShellReport::kwinPlugin) });
-        const QDBusReply<bool> reply = bus_->call(call, QDBus::Block, 30000);
-        return reply.isValid() ? std::optional(reply.value()) : std::nullopt;
-    }
-
-    // Runs a script of the test's own in KWin once and gives what it
-    // reported: the script's `report(text)` hands its text back over KWin's
-    // bus. None when the script does not report.
-    std::optional<std::string> runScript(const std::string& body)
-    {
-        static int runs = 0;
-        const std::string plugin = "quorlin-test-" + std::to_string(++runs);
-        const fs::path file = folder_ / (plugin + ".js");
-        quorlin::testing::writeBytes(file,
-            "function report(text) { callDBus('" + std::string(reportService) + "', '/Report', '" + reportService
-                + "', 'Report', '" + plugin
-                + "', String(text)); }\n"
-                  "function windows() { return workspace.windowList ? workspace.windowList() : "
-                  "workspace.clientList(); }\n"
-                + body + "\n");
-        if (!reports_) {
-            reports_ = std::make_unique<ScriptReports>();
-            bus_->registerVirtualObject(QStringLiteral("/Report"), reports_.get());
-            bus_->registerService(QString::fromStdString(reportService));
-        }
-        const auto scripting = [this](const char* method, const QVariantList& arguments) {
-            QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"),
-                QStringLiteral("/Scripting"), QStringLiteral("org.kde.kwin.Scripting"), QString::fromUtf8(method));
-            call.setArguments(arguments);
-            return bus_->call(call, QDBus::Block, 30000);
-        };
-        scripting("loadScript", { QString::fromStdString(file.string()), QString::fromStdString(plugin) });
-        scripting("start", {});
-        const bool reported = waitFor([&] { return reports_->reports.count(plugin) > 0; });
-        scripting("unloadScript", { QString::fromStdString(plugin) });
-        return reported ? std::optional(reports_->reports[plugin]) : std::nullopt;
-    }
-
-    // Opens a window of that app id; KWin brings it to the front.
-    pid_t open(const std::string& appID)
-    {
-        clients_.push_back(spawn({ QUORLIN_WAYLAND_WINDOW, appID },
-            { { "WAYLAND_DISPLAY", display() }, { "XDG_RUNTIME_DIR", (folder_ / "runtime").string() } },
-            folder_ / ("window-" + appID + ".log")));
-        return clients_.back();
-    }
-    // Ends a window's program, which closes the window.
-    void close(pid_t client)
-    {
-        end(client);
-        clients_.erase(std::remove(clients_.begin(), clients_.end(), client), clients_.end());
-    }
-
-private:
-    static void end(pid_t pid)
-    {
-        ::kill(pid, SIGTERM);
-        quorlin::testing::waitWithin(pid, nullptr);
-    }
-
-    // Where the test's scripts report, on KWin's bus.
-    static constexpr const char* reportService = "com.example.QuorlinTest.Scripts";
-    class ScriptReports final : public QDBusVirtualObject {
-    public:
-        std::map<std::string, std::string> reports;
-        bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
-        {
-            if (message.member() == QLatin1String("Report") && message.arguments().size() == 2)
-                reports[message.arguments().at(0).toString().toStdString()]
-                    = message.arguments().at(1).toString().toStdString();
-            connection.send(message.createReply());
-            return true;
-        }
-        QString introspect(const QString&) const override { return {}; }
-    };
-
-    fs::path folder_;
-    pid_t wrapper_ = -1;
-    QString busName_;
-    std::optional<QDBusConnection> bus_;
-    std::vector<pid_t> clients_;
-    std::unique_ptr<ScriptReports> reports_;
-};
 
 class KWinFrontAppTest : public ::testing::Test {
 protected:
@@ -267,48 +110,6 @@ TEST_F(KWinFrontAppTest, TheScriptReportsEachActivatedWindowsApplicationUntilThe
 
     workspace.reset();
     EXPECT_TRUE(waitFor([&] { return kwin_->scriptLoaded() == false; })) << "the script stays in KWin after the quit";
-}
-
-// A gesture fed through the engine fires an assignment limited to one
-// window's application only while KWin has that window in front, and the
-// history names the application.
-TEST_F(KWinFrontAppTest, AnAssignmentOnlyInOneApplicationFiresOnlyWhileItIsInFront)
-{
-    std::unique_ptr<ShellReportWorkspace> owned = workspace();
-    ShellReportWorkspace& workspace = *owned;
-    ASSERT_EQ(workspace.gap(), std::nullopt) << workspace.sourceLine();
-    const quorlin::Shortcut key("k", { quorlin::Modifier::control });
-    quorlin::EngineRig::Rig rig(
-        quorlin::EngineRig::settingsWith({ quorlin::testing::tapOnlyIn(first, key) }), std::move(owned));
-    const quorlin::Engine& engine = *rig.engine;
-    std::vector<quorlin::KeySender::Posted>& posted = rig.log->posted;
-
-    const auto tap = [&] { quorlin::testing::tapThreeFingers(rig); };
-    const auto front = [&] { return workspace.frontApp().bundleID.value_or(""); };
-
-    kwin_->open(first);
-    ASSERT_TRUE(waitFor([&] { return front() == first; })) << kwin_->log();
-    pid_t secondWindow = kwin_->open(second);
-    ASSERT_TRUE(waitFor([&] { return front() == second; })) << kwin_->log();
-    tap();
-    ASSERT_FALSE(engine.recent().empty());
-    EXPECT_EQ(engine.recent().front().outcome, quorlin::Engine::Outcome::noAssignment());
-    EXPECT_EQ(engine.recent().front().appName, "Quorlin Test Files");
-    EXPECT_TRUE(posted.empty());
-
-    kwin_->close(secondWindow);
-    ASSERT_TRUE(waitFor([&] { return front() == first; })) << kwin_->log();
-    tap();
-    EXPECT_EQ(engine.recent().front().outcome, quorlin::Engine::Outcome::sent(key));
-    EXPECT_EQ(engine.recent().front().appName, "Quorlin Test Window");
-    EXPECT_EQ(posted, quorlin::EngineRig::expected(key));
-
-    posted.clear();
-    secondWindow = kwin_->open(second);
-    ASSERT_TRUE(waitFor([&] { return front() == second; })) << kwin_->log();
-    tap();
-    EXPECT_EQ(engine.recent().front().outcome, quorlin::Engine::Outcome::noAssignment());
-    EXPECT_TRUE(posted.empty());
 }
 
 // The window already in front when the script loads (the program's start,

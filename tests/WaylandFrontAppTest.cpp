@@ -129,48 +129,6 @@ TEST_F(WaylandFrontAppTest, TheListedWindowsAreTheRunningApplications)
     EXPECT_NE(std::ranges::find(apps, quorlin::AppChoice { second, "Quorlin Test Files" }), apps.end());
 }
 
-// A gesture fed through the engine fires an assignment limited to one
-// client's application only while that client has the focus, and the
-// history names the application.
-TEST_F(WaylandFrontAppTest, AnAssignmentOnlyInOneApplicationFiresOnlyWhileItIsInFront)
-{
-    auto owned = std::make_unique<WlrootsWorkspace>(sway_->display());
-    WlrootsWorkspace& workspace = *owned;
-    ASSERT_TRUE(workspace.listing());
-    const quorlin::Shortcut key("k", { quorlin::Modifier::control });
-    quorlin::EngineRig::Rig rig(
-        quorlin::EngineRig::settingsWith({ quorlin::testing::tapOnlyIn(first, key) }), std::move(owned));
-    const quorlin::Engine& engine = *rig.engine;
-    std::vector<quorlin::KeySender::Posted>& posted = rig.log->posted;
-
-    const auto tap = [&] { quorlin::testing::tapThreeFingers(rig); };
-    const auto front = [&] { return workspace.frontApp().bundleID.value_or(""); };
-
-    sway_->open(first);
-    ASSERT_TRUE(waitFor([&] { return front() == first; })) << sway_->log();
-    sway_->open(second);
-    ASSERT_TRUE(waitFor([&] { return front() == second; }));
-    tap();
-    ASSERT_FALSE(engine.recent().empty());
-    EXPECT_EQ(engine.recent().front().outcome, quorlin::Engine::Outcome::noAssignment());
-    EXPECT_EQ(engine.recent().front().appName, "Quorlin Test Files");
-    EXPECT_TRUE(posted.empty());
-
-    ASSERT_TRUE(sway_->focus(first));
-    ASSERT_TRUE(waitFor([&] { return front() == first; }));
-    tap();
-    EXPECT_EQ(engine.recent().front().outcome, quorlin::Engine::Outcome::sent(key));
-    EXPECT_EQ(engine.recent().front().appName, "Quorlin Test Window");
-    EXPECT_EQ(posted, quorlin::EngineRig::expected(key));
-
-    ASSERT_TRUE(sway_->focus(second));
-    ASSERT_TRUE(waitFor([&] { return front() == second; }));
-    posted.clear();
-    tap();
-    EXPECT_EQ(engine.recent().front().outcome, quorlin::Engine::Outcome::noAssignment());
-    EXPECT_TRUE(posted.empty());
-}
-
 // Going to an empty workspace takes the activation from the window in front
 // and gives it to none: no application is in front, and an assignment only
 // in that application stops firing until its window is in front again.

@@ -1,0 +1,298 @@
+// A user's GNOME Shell session of a test's own: the shell started headless
+// on a session bus of the test's own, with foot terminals of different app
+// ids as its windows. The shell needs a system bus and no systemd seats,
+// which tests/gnome/with-system-bus gives it in a mount namespace of its own;
+// that needs root, as CI runs.
+#pragma once
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusVariant>
+
+#include "quorlin/platform/linux/ShellReportWorkspace.hpp"
+#include "tests/CompositorSupport.hpp"
+#include "tests/DesktopSupport.hpp"
+#include "tests/Support.hpp"
+
+namespace quorlin::testing {
+
+namespace gnome {
+
+namespace fs = std::filesystem;
+
+// A user's session of the test's own: a home, a runtime folder, a session
+// bus started in that environment (so that the settings service it starts
+// writes into that home), and GNOME Shell started and stopped on it.
+class GnomeSession {
+public:
+    GnomeSession()
+    {
+        char pattern[] = "/tmp/quorlin-gnome-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr)
+            return;
+        folder_ = pattern;
+        for (const char* sub : { "home", "runtime", "config", "cache", "data/applications" })
+            fs::create_directories(folder_ / sub);
+        ::chmod((folder_ / "runtime").c_str(), 0700);
+        environment_ = {
+            { "PATH", "/usr/bin:/bin" },
+            { "HOME", (folder_ / "home").string() },
+            { "XDG_RUNTIME_DIR", (folder_ / "runtime").string() },
+            { "XDG_CONFIG_HOME", (folder_ / "config").string() },
+            { "XDG_CACHE_HOME", (folder_ / "cache").string() },
+            { "XDG_DATA_HOME", data().string() },
+            { "LC_ALL", "C.UTF-8" },
+            // The shell's accessibility bus would outlive the test.
+            { "NO_AT_BRIDGE", "1" },
+        };
+        // The shell maps a window's app id to the desktop file of that id:
+        // the same files the test's own lookups read.
+        const fs::path tests = fs::path(std::getenv("XDG_DATA_HOME")) / "applications";
+        for (const char* id : { TestDesktop::windowApp, TestDesktop::filesApp, TestDesktop::underscoreApp })
+            fs::copy_file(
+                tests / (std::string(id) + ".desktop"), data() / "applications" / (std::string(id) + ".desktop"));
+
+        int address[2];
+        if (::pipe(address) != 0)
+            return;
+        bus_ = spawn({ *installedProgram("dbus-daemon"), "--session", "--nofork", "--nopidfile",
+                         "--print-address=" + std::to_string(address[1]) },
+            "bus.log", address[1]);
+        ::close(address[1]);
+        address_ = readLineWithin(address[0]);
+        ::close(address[0]);
+        environment_["DBUS_SESSION_BUS_ADDRESS"] = address_;
+    }
+    GnomeSession(const GnomeSession&) = delete;
+    GnomeSession& operator=(const GnomeSession&) = delete;
+    ~GnomeSession()
+    {
+        for (auto& [id, pid] : windows_)
+            end(pid);
+        end(monitor_);
+        stopShell();
+        QDBusConnection::disconnectFromBus(QStringLiteral("gnome-session"));
+        end(bus_);
+        std::error_code ignored;
+        if (!folder_.empty())
+            fs::remove_all(folder_, ignored);
+    }
+
+    bool hasBus() const { return !address_.empty(); }
+    const std::string& address() const { return address_; }
+    const fs::path& folder() const { return folder_; }
+    fs::path data() const { return folder_ / "data"; }
+    QDBusConnection bus() const
+    {
+        return QDBusConnection::connectToBus(QString::fromStdString(address_), QStringLiteral("gnome-session"));
+    }
+    std::string log() const { return readBytes(folder_ / "shell.log"); }
+
+    // Runs a program in the session to its end; whether it exited with 0.
+    bool run(const std::vector<std::string>& arguments)
+    {
+        const pid_t pid = spawn(arguments, "commands.log");
+        int status = 0;
+        return waitWithin(pid, &status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    // Starts GNOME Shell and waits until it answers on the bus; whether it does.
+    bool startShell()
+    {
+        const fs::path wrapper = fs::path(QUORLIN_FIXTURES).parent_path() / "gnome" / "with-system-bus";
+        shell_ = spawn({ wrapper, *installedProgram("gnome-shell"), "--headless", "--wayland", "--no-x11",
+                           "--virtual-monitor", "1280x800" },
+            "shell.log");
+        const QDBusConnection connection = bus();
+        if (!waitFor([&] { return !running(shell_) || ShellReport::gnomeShellVersion(connection).has_value(); })
+            || !running(shell_))
+            return false;
+        // The shell's Wayland socket, made before it joined the bus.
+        for (const auto& entry : fs::directory_iterator(folder_ / "runtime")) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_socket() && name.rfind("wayland-", 0) == 0)
+                display_ = name;
+        }
+        return !display_.empty();
+    }
+    // Switches on the extension of that uuid as a user does, who then logs
+    // in again: the shell is stopped and started with it on. What went
+    // wrong, or nothing.
+    std::string restartWithExtensionOn(const std::string& uuid)
+    {
+        stopShell();
+        const std::string gsettings = installedProgram("gsettings").value_or("gsettings");
+        if (!run({ gsettings, "set", "org.gnome.shell", "enabled-extensions", "['" + uuid + "']" })
+            || !run({ gsettings, "set", "org.gnome.shell", "disable-user-extensions", "false" }))
+            return "gsettings did not switch the extension on";
+        if (!startShell())
+            return "GNOME Shell did not start again:\n" + log();
+        return {};
+    }
+    void stopShell()
+    {
+        end(shell_);
+        shell_ = -1;
+        display_.clear();
+    }
+
+    // A call to the shell's own object.
+    QDBusMessage callShell(const char* interface, const char* method, const QVariantList& arguments) const
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"),
+            QStringLiteral("/org/gnome/Shell"), QString::fromUtf8(interface), QString::fromUtf8(method));
+        call.setArguments(arguments);
+        return bus().call(call);
+    }
+
+    // The shell shows its overview right after it starts; leaving it hands
+    // the focus to the windows, as Escape does.
+    void leaveOverview() const
+    {
+        const QDBusReply<QDBusVariant> shown = callShell("org.freedesktop.DBus.Properties", "Get",
+            { QStringLiteral("org.gnome.Shell"), QStringLiteral("OverviewActive") });
+        if (shown.isValid() && shown.value().variant().toBool())
+            callShell("org.freedesktop.DBus.Properties", "Set",
+                { QStringLiteral("org.gnome.Shell"), QStringLiteral("OverviewActive"),
+                    QVariant::fromValue(QDBusVariant(false)) });
+    }
+
+    // The shell's word on the extension: its state and error, for messages.
+    std::string extensionInfo() const
+    {
+        const QDBusMessage reply = callShell(
+            "org.gnome.Shell.Extensions", "GetExtensionInfo", { QString::fromUtf8(ShellReport::extensionUUID) });
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return "no answer: " + reply.errorMessage().toStdString();
+        const QVariantMap info = qdbus_cast<QVariantMap>(reply.arguments().front());
+        return "state " + info.value(QStringLiteral("state")).toString().toStdString() + ", error \""
+            + info.value(QStringLiteral("error")).toString().toStdString() + "\"";
+    }
+
+    // The shell's Wayland socket, for clients with a runtime folder of their own.
+    std::string display() const { return (folder_ / "runtime" / display_).string(); }
+    std::string busAddress() const { return address_; }
+
+    // What the shell's JavaScript makes of `code` (as JSON), or none where
+    // the shell does not evaluate it (outside its unsafe mode).
+    std::optional<std::string> eval(const std::string& code) const
+    {
+        const QDBusMessage reply = callShell("org.gnome.Shell", "Eval", { QString::fromStdString(code) });
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2
+            || !reply.arguments().at(0).toBool())
+            return std::nullopt;
+        return reply.arguments().at(1).toString().toStdString();
+    }
+
+    // Switches the extension on or off as the Extensions application does;
+    // whether the shell took the call.
+    bool switchExtension(bool on) const
+    {
+        const QDBusMessage reply = callShell("org.gnome.Shell.Extensions", on ? "EnableExtension" : "DisableExtension",
+            { QString::fromUtf8(ShellReport::extensionUUID) });
+        return reply.type() == QDBusMessage::ReplyMessage;
+    }
+
+    // Records every report the extension sends, as a bus monitor sees it.
+    void monitorReports()
+    {
+        monitor_ = spawn({ *installedProgram("dbus-monitor"), "--address", address_,
+                             std::string("type='method_call',interface='") + ShellReport::interface + "',member='"
+                                 + ShellReport::method + "'" },
+            "reports.log");
+    }
+    // How many reports named that application id so far.
+    std::size_t reportsOf(const std::string& appID) const
+    {
+        const std::string log = readBytes(folder_ / "reports.log");
+        const std::string named = "string \"" + appID + ".desktop\"";
+        std::size_t count = 0;
+        for (std::size_t at = log.find(named); at != std::string::npos; at = log.find(named, at + 1))
+            ++count;
+        return count;
+    }
+
+    // A terminal window with that app id; it stays until closed.
+    void open(const std::string& appID)
+    {
+        windows_[appID] = spawn({ *installedProgram("foot"), "--app-id=" + appID, "cat" }, "foot-" + appID + ".log", -1,
+            { { "WAYLAND_DISPLAY", display_ } });
+    }
+    void close(const std::string& appID)
+    {
+        end(windows_[appID]);
+        windows_.erase(appID);
+    }
+
+private:
+    static bool running(pid_t pid) { return pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0; }
+
+    static void end(pid_t pid)
+    {
+        if (pid <= 0)
+            return;
+        ::kill(pid, SIGTERM);
+        waitWithin(pid, nullptr);
+    }
+
+    // Starts a program with the session's environment alone; `keep` is a
+    // descriptor the program keeps.
+    pid_t spawn(std::vector<std::string> arguments, const std::string& output, int keep = -1,
+        const std::map<std::string, std::string>& extra = {})
+    {
+        const fs::path log = folder_ / output;
+        std::map<std::string, std::string> environment = environment_;
+        for (const auto& [name, value] : extra)
+            environment[name] = value;
+        return startLogged(std::move(arguments), log, environment, true, keep);
+    }
+
+    fs::path folder_;
+    std::map<std::string, std::string> environment_;
+    std::string address_;
+    pid_t bus_ = -1;
+    pid_t shell_ = -1;
+    pid_t monitor_ = -1;
+    std::string display_;
+    std::map<std::string, pid_t> windows_;
+};
+
+// Quorlin's own extension installed as the program installs it, in the form
+// made for the version the running shell reports. What went wrong, or
+// nothing.
+inline std::string installOwnExtension(const GnomeSession& session, const fs::path& resources)
+{
+    const std::optional<std::string> version = ShellReport::gnomeShellVersion(session.bus());
+    if (!version)
+        return "GNOME Shell did not say its version";
+    const fs::path extensions = session.data() / "gnome-shell" / "extensions";
+    if (const std::optional<std::string> problem
+        = ShellReport::installForRunningShell(session.bus(), resources, extensions))
+        return *problem;
+    const std::string major = version->substr(0, version->find('.'));
+    const std::string metadata = readBytes(extensions / ShellReport::extensionUUID / "metadata.json");
+    if (metadata.find('"' + major + '"') == std::string::npos)
+        return "the installed form is not the one made for GNOME Shell " + *version + ": " + metadata;
+    return {};
+}
+
+} // namespace gnome
+
+using gnome::GnomeSession;
+using gnome::installOwnExtension;
+
+} // namespace quorlin::testing
