@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/DesktopSupport.hpp"
+#include "tests/GSettingsSupport.hpp"
 #include "tests/GuiSupport.hpp"
 #include "tests/Support.hpp"
 
@@ -28,39 +29,15 @@ using quorlin::ColourScheme;
 using quorlin::DesktopColourScheme;
 using Preference = ColourScheme::Preference;
 
-// Runs the event loop until `done` holds, each change of the reader asking
-// again. The bound only guards against a hang; nothing is polled.
 bool waitFor(ColourScheme& scheme, const std::function<bool()>& done)
 {
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer bound;
-    bound.setSingleShot(true);
-    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-    const QMetaObject::Connection asking = QObject::connect(&scheme, &ColourScheme::changed, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    bound.start(120000);
-    loop.exec();
-    QObject::disconnect(asking);
-    return done();
+    return quorlin::testing::waitForChange(scheme, &ColourScheme::changed, done);
 }
 
 // Another program changes the desktop's scheme, as GNOME's settings would.
 void setScheme(const std::string& value)
 {
-    const gchar* argv[] = { "gsettings", "set", "org.gnome.desktop.interface", "color-scheme", value.c_str(), nullptr };
-    gint status = 0;
-    GError* error = nullptr;
-    const gboolean ran = g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
-        nullptr, nullptr, nullptr, &status, &error);
-    if (error != nullptr) {
-        ADD_FAILURE() << error->message;
-        g_error_free(error);
-    }
-    ASSERT_TRUE(ran && g_spawn_check_wait_status(status, nullptr)) << "gsettings set color-scheme " << value;
+    quorlin::testing::gsettingsSet("org.gnome.desktop.interface", "color-scheme", value);
 }
 
 class ColourSchemeTest : public quorlin::testing::FolderTest {

@@ -552,6 +552,29 @@ protected:
     // The first program, ended by the test's end at the latest.
     pid_t startFirst() { return running_.emplace_back(start()); }
 
+    // The first program, running and having said `line` on standard error;
+    // -1 when it ended or never said it.
+    pid_t firstSaying(const std::string& line)
+    {
+        const pid_t first = startFirst();
+        if (!waitUntilRunning(first)
+            || !waitWhileRunning(first, [&] { return errors().find(line) != std::string::npos; })) {
+            ADD_FAILURE() << "the first start did not say: " << line << "\n" << errors();
+            return -1;
+        }
+        return first;
+    }
+
+    // Once the first program makes its socket, the next start reaches it and
+    // ends, the first running on until the test stops it.
+    void expectReachedOnceListening(pid_t first)
+    {
+        ASSERT_TRUE(waitUntilListening(first)) << "the socket was never made: " << errors();
+        EXPECT_EQ(secondStart(), 0) << secondErrors();
+        EXPECT_TRUE(stillRunning(first)) << errors();
+        stop(first);
+    }
+
     void stop(pid_t child)
     {
         ::kill(child, SIGKILL);
@@ -585,10 +608,7 @@ TEST_F(RuntimeFolderInTheWay, AFolderAtTheLockPathKeepsEveryStartFromRunning)
         fs::remove_all(socket());
         const pid_t first = startFirst();
         ASSERT_TRUE(waitUntilRunning(first)) << errors();
-        ASSERT_TRUE(waitUntilListening(first)) << errors();
-        EXPECT_EQ(secondStart(), 0) << secondErrors();
-        EXPECT_TRUE(stillRunning(first)) << errors();
-        stop(first);
+        expectReachedOnceListening(first);
     }
 }
 
@@ -599,20 +619,16 @@ TEST_F(RuntimeFolderInTheWay, AFolderAtTheLockPathKeepsEveryStartFromRunning)
 TEST_F(RuntimeFolderInTheWay, AFolderAtTheSocketPathIsNamedUntilItGoes)
 {
     fs::create_directories(socket());
-    const pid_t first = startFirst();
-    ASSERT_TRUE(waitUntilRunning(first)) << errors();
-    const std::string cannot = "cannot make its socket " + socket().string() + ": a folder stands there (remove it)";
-    ASSERT_TRUE(waitWhileRunning(first, [&] { return errors().find(cannot) != std::string::npos; })) << errors();
+    const pid_t first
+        = firstSaying("cannot make its socket " + socket().string() + ": a folder stands there (remove it)");
+    ASSERT_GT(first, 0);
 
     for (int tries = 0; tries < 2; ++tries)
         expectRefused(
             { "another Quorlin of this user is running", socket().string(), "a folder stands there (remove it)" });
 
     fs::remove(socket());
-    ASSERT_TRUE(waitUntilListening(first)) << "the socket was never made: " << errors();
-    EXPECT_EQ(secondStart(), 0) << secondErrors();
-    EXPECT_TRUE(stillRunning(first)) << errors();
-    stop(first);
+    expectReachedOnceListening(first);
 }
 
 // A runtime folder with no room for the lock (a full tmpfs): three starts
@@ -631,10 +647,7 @@ TEST_F(RuntimeFolderInTheWay, NoRoomForTheLockRunsNoEngine)
         freeOne();
     const pid_t first = startFirst();
     ASSERT_TRUE(waitUntilRunning(first)) << errors();
-    ASSERT_TRUE(waitUntilListening(first)) << errors();
-    EXPECT_EQ(secondStart(), 0) << secondErrors();
-    EXPECT_TRUE(stillRunning(first)) << errors();
-    stop(first);
+    expectReachedOnceListening(first);
 }
 
 // The lock file is left from an earlier run, but no room is left for the
@@ -650,10 +663,8 @@ TEST_F(RuntimeFolderInTheWay, NoRoomForTheSocketIsNamedAndTheSocketComesWithRoom
     ASSERT_GE(earlier, 0) << std::strerror(errno);
     ::close(earlier);
 
-    const pid_t first = startFirst();
-    ASSERT_TRUE(waitUntilRunning(first)) << errors();
-    const std::string cannot = "cannot make its socket " + socket().string() + ": No space left on device";
-    ASSERT_TRUE(waitWhileRunning(first, [&] { return errors().find(cannot) != std::string::npos; })) << errors();
+    const pid_t first = firstSaying("cannot make its socket " + socket().string() + ": No space left on device");
+    ASSERT_GT(first, 0);
 
     for (int tries = 0; tries < 3; ++tries)
         expectRefused({ "another Quorlin of this user is running", socket().string(),
@@ -663,10 +674,7 @@ TEST_F(RuntimeFolderInTheWay, NoRoomForTheSocketIsNamedAndTheSocketComesWithRoom
     // take of it first.
     for (int i = 0; i < 3; ++i)
         freeOne();
-    ASSERT_TRUE(waitUntilListening(first)) << "the socket was never made: " << errors();
-    EXPECT_EQ(secondStart(), 0) << secondErrors();
-    EXPECT_TRUE(stillRunning(first)) << errors();
-    stop(first);
+    expectReachedOnceListening(first);
 }
 
 } // namespace

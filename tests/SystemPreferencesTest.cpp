@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/DesktopSupport.hpp"
+#include "tests/GSettingsSupport.hpp"
 #include "tests/GuiSupport.hpp"
 #include "tests/Support.hpp"
 
@@ -40,40 +41,15 @@ using quorlin::LinuxSystemPreferences;
 using quorlin::TapButtonMap;
 using quorlin::testing::TestDesktop;
 
-// Runs the event loop until `done` holds, each change of the reader asking
-// again. The bound only guards against a hang; nothing is polled.
 bool waitFor(LinuxSystemPreferences& reader, const std::function<bool()>& done)
 {
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer bound;
-    bound.setSingleShot(true);
-    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-    const QMetaObject::Connection asking = QObject::connect(&reader, &quorlin::SystemPreferences::changed, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    bound.start(120000);
-    loop.exec();
-    QObject::disconnect(asking);
-    return done();
+    return quorlin::testing::waitForChange(reader, &quorlin::SystemPreferences::changed, done);
 }
 
 // Another program changes a GNOME touchpad setting, as the desktop's settings would.
 void gsettingsSet(const std::string& key, const std::string& value)
 {
-    const gchar* argv[]
-        = { "gsettings", "set", "org.gnome.desktop.peripherals.touchpad", key.c_str(), value.c_str(), nullptr };
-    gint status = 0;
-    GError* error = nullptr;
-    const gboolean ran = g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
-        nullptr, nullptr, nullptr, &status, &error);
-    if (error != nullptr) {
-        ADD_FAILURE() << error->message;
-        g_error_free(error);
-    }
-    ASSERT_TRUE(ran && g_spawn_check_wait_status(status, nullptr)) << "gsettings set " << key << " " << value;
+    quorlin::testing::gsettingsSet("org.gnome.desktop.peripherals.touchpad", key, value);
 }
 
 class SystemPreferencesTest : public quorlin::testing::FolderTest {

@@ -56,24 +56,10 @@ QColor iconColour(const QWidget& holder)
 
 TEST(FirstStart, ShowsTheInstalledBrowserAndFileManagerByNameAndIconWithoutWarnings)
 {
-    // The desktop files are read once per process: a run that has read them
-    // already starts this test in a process of its own.
-    if (QCoreApplication::instance()) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        child.start(QStringLiteral("/proc/self/exe"),
-            { QStringLiteral("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name()) });
-        ASSERT_TRUE(child.waitForStarted(-1)) << "the test did not start";
-        child.waitForFinished(-1);
-        EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    if (quorlin::testing::ranInAProcessOfItsOwn())
         return;
-    }
-    QTemporaryDir desktop;
-    ASSERT_TRUE(desktop.isValid());
-    const QString applications = desktop.filePath(QStringLiteral("data/applications"));
-    ASSERT_TRUE(QDir().mkpath(applications));
-    ASSERT_TRUE(QDir().mkpath(desktop.filePath(QStringLiteral("system"))));
+    quorlin::testing::OwnDesktop desktop;
+    ASSERT_TRUE(desktop.ready());
     // Each application's icon a picture of one colour of its own.
     struct Installed {
         QString id;
@@ -86,17 +72,12 @@ TEST(FirstStart, ShowsTheInstalledBrowserAndFileManagerByNameAndIconWithoutWarni
     for (const Installed& each : installed) {
         QImage icon(48, 48, QImage::Format_ARGB32);
         icon.fill(each.colour);
-        const QString iconPath = desktop.filePath(each.id + ".png");
+        const QString iconPath = desktop.path(each.id + ".png");
         ASSERT_TRUE(icon.save(iconPath));
-        QFile file(applications + "/" + each.id + ".desktop");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(
-            ("[Desktop Entry]\nType=Application\nName=" + each.name + "\nIcon=" + iconPath + "\nExec=true\n").toUtf8());
+        ASSERT_TRUE(desktop.add(each.id, each.name, iconPath));
         colourOf[each.name.toStdString()] = each.colour;
     }
-    qputenv("XDG_DATA_HOME", desktop.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_DATA_DIRS", desktop.filePath(QStringLiteral("system")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", desktop.filePath(QStringLiteral("config")).toUtf8());
+    desktop.use();
     quorlin::testing::x11Application();
 
     QtScheduler scheduler;

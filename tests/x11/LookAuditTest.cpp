@@ -368,17 +368,10 @@ TEST_P(LookAuditWalk, EveryWindowAndPage)
 {
     const Walk walk = GetParam();
     if (!walksHere(walk.scale)) {
-        QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(walk.scale));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        child.start(QStringLiteral("/proc/self/exe"),
-            { QStringLiteral("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name()) });
-        ASSERT_TRUE(child.waitForStarted(-1)) << "the walk at scale " << walk.scale << " did not start";
-        child.waitForFinished(-1);
-        EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+        SCOPED_TRACE("the walk at scale " + std::to_string(walk.scale));
+        quorlin::testing::runAgainAlone(environment);
         return;
     }
 
@@ -546,36 +539,17 @@ TEST(LookAudit, ALookSwitchedWhileWindowsAreOpenLeavesEveryTextReadable)
 // both looks. Nothing of it is cut, and nothing runs past its parent.
 TEST(LookAudit, TheDefaultsOnADesktopMissingSomeOfTheirApplications)
 {
-    // The desktop files are read once per process: a run that has read them
-    // already walks in a process of its own.
-    if (QCoreApplication::instance()) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        child.start(QStringLiteral("/proc/self/exe"),
-            { QStringLiteral("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name()) });
-        ASSERT_TRUE(child.waitForStarted(-1)) << "the walk did not start";
-        child.waitForFinished(-1);
-        EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    if (quorlin::testing::ranInAProcessOfItsOwn())
         return;
-    }
-    QTemporaryDir desktop;
-    ASSERT_TRUE(desktop.isValid());
-    const QString applications = desktop.filePath(QStringLiteral("data/applications"));
-    ASSERT_TRUE(QDir().mkpath(applications));
-    ASSERT_TRUE(QDir().mkpath(desktop.filePath(QStringLiteral("system"))));
+    quorlin::testing::OwnDesktop desktop;
+    ASSERT_TRUE(desktop.ready());
     // A browser and a file manager of the defaults; the other browsers, the
     // Flatpaks and the other file managers are missing.
     const std::vector<std::pair<QString, QString>> installed { { "firefox-esr", "Firefox ESR" },
         { "org.gnome.Nautilus", "Files" } };
-    for (const auto& [id, name] : installed) {
-        QFile file(applications + "/" + id + ".desktop");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(("[Desktop Entry]\nType=Application\nName=" + name + "\nExec=true\n").toUtf8());
-    }
-    qputenv("XDG_DATA_HOME", desktop.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_DATA_DIRS", desktop.filePath(QStringLiteral("system")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", desktop.filePath(QStringLiteral("config")).toUtf8());
+    for (const auto& [id, name] : installed)
+        ASSERT_TRUE(desktop.add(id, name));
+    desktop.use();
     quorlin::testing::x11Application();
 
     QtScheduler scheduler;

@@ -5,7 +5,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -82,5 +88,74 @@ inline QApplication& x11Application()
     }();
     return *application;
 }
+
+// Runs the current test again in a process of its own, with that
+// environment; its outcome is this test's.
+inline void runAgainAlone(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    child.start(QStringLiteral("/proc/self/exe"),
+        { QStringLiteral("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name()) });
+    if (!child.waitForStarted(-1)) {
+        ADD_FAILURE() << "the test did not start in a process of its own";
+        return;
+    }
+    child.waitForFinished(-1);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+}
+
+// The desktop files are read once per process: a test that needs them read
+// from a desktop of its own runs again in a process of its own, where none
+// has been read, whenever Qt is already up in this one. Whether it did (its
+// outcome is then this test's, and the caller returns at once).
+inline bool ranInAProcessOfItsOwn()
+{
+    if (!QCoreApplication::instance())
+        return false;
+    runAgainAlone();
+    return true;
+}
+
+// A desktop of the test's own: the applications it is given and no others,
+// no system folders, and a configuration folder of its own, used by the
+// process from use() on.
+class OwnDesktop {
+public:
+    OwnDesktop()
+    {
+        ready_ = folder_.isValid() && QDir().mkpath(applications()) && QDir().mkpath(path(QStringLiteral("system")));
+    }
+
+    bool ready() const { return ready_; }
+    QString path(const QString& name) const { return folder_.filePath(name); }
+
+    // An application's desktop file, with the icon at that path if one is given.
+    bool add(const QString& id, const QString& name, const QString& icon = {})
+    {
+        QFile file(applications() + "/" + id + ".desktop");
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        const QString iconLine = icon.isEmpty() ? QString() : "Icon=" + icon + "\n";
+        const QByteArray entry
+            = ("[Desktop Entry]\nType=Application\nName=" + name + "\n" + iconLine + "Exec=true\n").toUtf8();
+        return file.write(entry) == entry.size();
+    }
+
+    void use() const
+    {
+        qputenv("XDG_DATA_HOME", path(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_DATA_DIRS", path(QStringLiteral("system")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", path(QStringLiteral("config")).toUtf8());
+    }
+
+private:
+    QString applications() const { return path(QStringLiteral("data/applications")); }
+
+    QTemporaryDir folder_;
+    bool ready_ = false;
+};
 
 } // namespace quorlin::testing
