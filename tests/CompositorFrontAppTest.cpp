@@ -92,15 +92,7 @@ public:
         kwin_ = std::make_unique<quorlin::testing::KWin>();
         return kwin_->running() ? std::string() : "KWin did not start:\n" + kwin_->log();
     }
-    std::unique_ptr<Workspace> workspace() override
-    {
-        // A name of its own for each: Qt hands out an earlier connection of the same name.
-        static int made = 0;
-        const QString name = QStringLiteral("quorlin-front-%1-%2").arg(::getpid()).arg(++made);
-        return std::make_unique<ShellReportWorkspace>(ShellReportWorkspace::Shell::kwin,
-            QDBusConnection::connectToBus(kwin_->busAddress(), name),
-            fs::path(QUORLIN_FIXTURES).parent_path().parent_path() / "resources" / ShellReport::kwinScript);
-    }
+    std::unique_ptr<Workspace> workspace() override { return kwin_->programSide(); }
     void open(const std::string& appID) override { windows_.emplace(appID, kwin_->open(appID)); }
     void close(const std::string& appID) override
     {
@@ -241,12 +233,11 @@ TEST_P(CompositorFrontAppTest, AnAssignmentOnlyInOneApplicationFiresOnlyWhileItI
     std::unique_ptr<Workspace> owned = compositor.workspace();
     Workspace& workspace = *owned;
     ASSERT_TRUE(compositor.reporting(workspace)) << workspace.sourceLine() << "\n" << compositor.log();
-    const quorlin::Shortcut key("k", { quorlin::Modifier::control });
-    quorlin::EngineRig::Rig rig(
-        quorlin::EngineRig::settingsWith({ quorlin::testing::tapOnlyIn(first, key) }), std::move(owned));
-    const quorlin::Engine& engine = *rig.engine;
-    std::vector<quorlin::KeySender::Posted>& posted = rig.log->posted;
-    const auto tap = [&] { quorlin::testing::tapThreeFingers(rig); };
+    quorlin::testing::OnlyInRig rig(std::move(owned), first);
+    const quorlin::Shortcut& key = rig.key;
+    const quorlin::Engine& engine = rig.engine();
+    std::vector<quorlin::KeySender::Posted>& posted = rig.posted();
+    const auto tap = [&] { rig.tap(); };
 
     // A new window takes the focus.
     compositor.open(first);

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -105,5 +106,22 @@ inline void tapThreeFingers(EngineRig::Rig& rig)
     }
     rig.engine->tick();
 }
+
+// An engine over a reader of the application in front, with the one
+// assignment tapOnlyIn makes, and the taps that try it.
+struct OnlyInRig {
+    OnlyInRig(std::unique_ptr<Workspace> workspace, const std::string& app)
+        : rig(EngineRig::settingsWith({ tapOnlyIn(app, key) }), std::move(workspace))
+    {
+    }
+
+    const Shortcut key { "k", { Modifier::control } };
+    EngineRig::Rig rig;
+
+    void tap() { tapThreeFingers(rig); }
+    const Engine& engine() const { return *rig.engine; }
+    // The keys the engine posted so far.
+    std::vector<KeySender::Posted>& posted() { return rig.log->posted; }
+};
 
 } // namespace quorlin::testing

@@ -68,16 +68,7 @@ protected:
     }
     void TearDown() override { kwin_.reset(); }
 
-    // The program's side: the object KWin's script reports to, on KWin's bus.
-    std::unique_ptr<ShellReportWorkspace> workspace()
-    {
-        // A name of its own for each: Qt hands out an earlier connection of the same name.
-        static int made = 0;
-        const QString name = QStringLiteral("quorlin-%1-%2").arg(::getpid()).arg(++made);
-        return std::make_unique<ShellReportWorkspace>(ShellReportWorkspace::Shell::kwin,
-            QDBusConnection::connectToBus(kwin_->busAddress(), name),
-            fs::path(QUORLIN_FIXTURES).parent_path().parent_path() / "resources" / ShellReport::kwinScript);
-    }
+    std::unique_ptr<ShellReportWorkspace> workspace() { return kwin_->programSide(); }
 
     std::unique_ptr<KWin> kwin_;
 };

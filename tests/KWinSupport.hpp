@@ -98,6 +98,18 @@ public:
     std::string log() const { return quorlin::testing::readBytes(folder_ / "kwin.log"); }
     const fs::path& folder() const { return folder_; }
 
+    // The program's side: the object KWin's script reports to, on KWin's bus,
+    // under a connection name of its own each time (Qt hands out an earlier
+    // connection of the same name).
+    std::unique_ptr<ShellReportWorkspace> programSide() const
+    {
+        static int made = 0;
+        const QString name = QStringLiteral("quorlin-%1-%2").arg(::getpid()).arg(++made);
+        return std::make_unique<ShellReportWorkspace>(ShellReportWorkspace::Shell::kwin,
+            QDBusConnection::connectToBus(busAddress(), name),
+            fs::path(QUORLIN_FIXTURES).parent_path().parent_path() / "resources" / ShellReport::kwinScript);
+    }
+
     // Whether KWin holds the program's script; none while KWin does not answer.
     std::optional<bool> scriptLoaded() const
     {

@@ -137,12 +137,11 @@ TEST_F(WaylandFrontAppTest, AnEmptyWorkspaceLeavesNoApplicationInFront)
     auto owned = std::make_unique<WlrootsWorkspace>(sway_->display());
     WlrootsWorkspace& workspace = *owned;
     ASSERT_TRUE(workspace.listing());
-    const quorlin::Shortcut key("k", { quorlin::Modifier::control });
-    quorlin::EngineRig::Rig rig(
-        quorlin::EngineRig::settingsWith({ quorlin::testing::tapOnlyIn(first, key) }), std::move(owned));
-    const quorlin::Engine& engine = *rig.engine;
-    std::vector<quorlin::KeySender::Posted>& posted = rig.log->posted;
-    const auto tap = [&] { quorlin::testing::tapThreeFingers(rig); };
+    quorlin::testing::OnlyInRig rig(std::move(owned), first);
+    const quorlin::Shortcut& key = rig.key;
+    const quorlin::Engine& engine = rig.engine();
+    std::vector<quorlin::KeySender::Posted>& posted = rig.posted();
+    const auto tap = [&] { rig.tap(); };
     const auto front = [&] { return workspace.frontApp().bundleID.value_or(""); };
 
     sway_->open(first);
