@@ -7,6 +7,8 @@
 // larger than a laptop's screen. The walker itself is tried first on a
 // window that has each fault.
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -17,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -45,6 +48,7 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/LookAudit.hpp"
 #include "quorlin/views/common/PaintedText.hpp"
+#include "quorlin/views/common/SettingsRow.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
@@ -136,6 +140,81 @@ TEST(LookAudit, FindsEachFaultItLooksFor)
                         { "Doppeltippen", false, { "Doppeltippen" }, QRectF(90, 60, 120, 40), pad } });
             },
             nullptr },
+        { "a painted card past its stage's edge",
+            [](QWidget& w) {
+                // The third example card of a row wider than the stage.
+                auto* stage = new QWidget(&w);
+                stage->setGeometry(0, 0, 300, 120);
+                LookAudit::noteFittedTexts(
+                    *stage, { { "Nach rechts wischen", false, { "Nach rechts wischen" }, QRectF(230, 20, 90, 46) } });
+            },
+            "outside: painted" },
+        { "a painted key cap on the pad beside it",
+            [](QWidget& w) {
+                auto* stage = new QWidget(&w);
+                stage->setGeometry(0, 0, 300, 120);
+                const QPolygonF pad(QRectF(10, 10, 200, 100));
+                LookAudit::noteFittedTexts(
+                    *stage, { { "Alt+Links", false, { "Alt+Links" }, QRectF(190, 30, 100, 40), {}, pad } });
+            },
+            "overlap: painted" },
+        { "a painted key cap clear of its pad",
+            [](QWidget& w) {
+                auto* stage = new QWidget(&w);
+                stage->setGeometry(0, 0, 300, 120);
+                const QPolygonF pad(QRectF(10, 10, 170, 100));
+                LookAudit::noteFittedTexts(
+                    *stage, { { "Alt+Links", false, { "Alt+Links" }, QRectF(190, 30, 100, 40), {}, pad } });
+            },
+            nullptr },
+        { "a drop-down narrower than a choice",
+            [](QWidget& w) {
+                auto* method = new QComboBox(&w);
+                method->addItems({ QStringLiteral("Paste"), QStringLiteral("Type") });
+                method->setGeometry(10, 10, method->sizeHint().width() - 12, method->sizeHint().height());
+            },
+            "cut:" },
+        { "a drop-down as wide as its longest choice",
+            [](QWidget& w) {
+                auto* method = new QComboBox(&w);
+                method->addItems({ QStringLiteral("Paste"), QStringLiteral("Type") });
+                method->setGeometry(QRect(QPoint(10, 10), method->sizeHint()));
+            },
+            nullptr },
+        { "a row's control under its title",
+            [](QWidget& w) {
+                auto* row = new SettingsRow(
+                    { "power", QStringLiteral("Hold back touchpad clicks"), std::nullopt, std::nullopt },
+                    new QCheckBox);
+                row->setParent(&w);
+                row->setGeometry(0, 0, 300, 110);
+                w.show();
+                QCoreApplication::processEvents();
+                // Where a row that moves its control down puts it.
+                row->control()->move(SettingsRow::titleStart, 70);
+            },
+            "aside:" },
+        { "a row's control at its end",
+            [](QWidget& w) {
+                auto* row = new SettingsRow(
+                    { "power", QStringLiteral("Hold back touchpad clicks"), std::nullopt, std::nullopt },
+                    new QCheckBox);
+                row->setParent(&w);
+                row->setGeometry(0, 0, 300, 110);
+            },
+            nullptr },
+        { "a scroll area past the view of the one it scrolls in",
+            [](QWidget& w) {
+                auto* page = new QScrollArea(&w);
+                page->setGeometry(0, 0, 300, 120);
+                page->setWidgetResizable(true);
+                auto* content = new QWidget;
+                content->setMinimumHeight(260);
+                auto* inspector = new QScrollArea(content);
+                inspector->setGeometry(150, 40, 140, 200);
+                page->setWidget(content);
+            },
+            "unreachable:" },
         { "a lone sign on a painted line",
             [](QWidget& w) {
                 auto* map = new QWidget(&w);
@@ -206,6 +285,20 @@ TEST(LookAudit, FindsEachFaultItLooksFor)
             EXPECT_TRUE(anyStartsWith(found, each.fault)) << joined(found);
         else
             EXPECT_TRUE(found.empty()) << joined(found);
+    }
+    // A page taller than its window scrolls, and says so; one that fits does not.
+    for (const int tall : { 400, 80 }) {
+        QWidget window;
+        window.resize(300, 120);
+        auto* page = new QScrollArea(&window);
+        page->setGeometry(0, 0, 300, 120);
+        page->setWidgetResizable(true);
+        auto* content = new QWidget;
+        content->setMinimumHeight(tall);
+        page->setWidget(content);
+        window.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(LookAudit::scrolling(window).size(), tall > 120 ? 1U : 0U) << joined(LookAudit::scrolling(window));
     }
     // WCAG's own figures.
     EXPECT_NEAR(LookAudit::contrast(Qt::black, Qt::white), 21.0, 0.01);
@@ -435,28 +528,45 @@ TEST_P(LookAuditWalk, EveryWindowAndPage)
 
         for (const ShellWindow kind : { ShellWindow::onboarding, ShellWindow::touchCheck }) {
             const WindowFrame frame = windowFrame(kind);
-            for (const QSize size : { fittedWindowSize(frame, laptopScreen), frame.minimum }) {
+            const QSize opened = fittedWindowSize(frame, laptopScreen);
+            for (const QSize size : { opened, frame.minimum }) {
                 const std::string at = " at " + std::to_string(size.width()) + "×" + std::to_string(size.height());
-                std::vector<std::unique_ptr<QWidget>> views;
-                if (kind == ShellWindow::touchCheck) {
-                    views.push_back(std::make_unique<ProbeView>(probeEngine(*engine)));
-                } else {
-                    for (int step = 0; step <= int(OnboardingStep::done); ++step)
-                        views.push_back(std::make_unique<OnboardingView>(
-                            guideEngine(*engine), scheduler, 1.0, OnboardingStep(step)));
-                }
-                for (std::size_t i = 0; i < views.size(); ++i) {
-                    QWidget& view = *views[i];
+                const auto audit = [&](const std::string& name, QWidget& view) {
                     view.resize(size);
                     view.show();
                     if (walk.scale == 1.0)
                         if (const std::optional<std::string> large = LookAudit::tooLarge(view, laptopScreen))
                             ADD_FAILURE() << look << at << ": " << *large;
-                    expectSound(view,
-                        look + at + (kind == ShellWindow::touchCheck ? " touch check" : " guide step ")
-                            + (kind == ShellWindow::touchCheck ? std::string() : std::to_string(i + 1)));
+                    expectSound(view, look + at + name);
+                    // At the size it opens at, every step of the guide shows
+                    // whole, its words and its buttons, without scrolling.
+                    if (kind == ShellWindow::onboarding && size == opened) {
+                        const std::vector<std::string> moving = LookAudit::scrolling(view);
+                        EXPECT_TRUE(moving.empty()) << look << at << name << "\n" << joined(moving);
+                    }
                     view.hide();
+                };
+                if (kind == ShellWindow::touchCheck) {
+                    ProbeView probe(probeEngine(*engine));
+                    audit(" touch check", probe);
+                    continue;
                 }
+                // Each step's picture as it stands when motion is reduced:
+                // the key cap shown, the cards with their keys.
+                for (int step = 0; step <= int(OnboardingStep::done); ++step) {
+                    OnboardingView guide(
+                        guideEngine(*engine), scheduler, stillTime(OnboardingStep(step)), OnboardingStep(step));
+                    audit(" guide step " + std::to_string(step + 1), guide);
+                }
+                // The steps that name what keeps the program from its work,
+                // with the longest remedies there are: two troubles, each
+                // with a command.
+                engine->source().usePreviewState({ KeysAccess::noModule, TouchpadAccess::locked, true });
+                for (const OnboardingStep step : { OnboardingStep::permission, OnboardingStep::done }) {
+                    OnboardingView guide(guideEngine(*engine), scheduler, stillTime(step), step);
+                    audit(" guide step " + std::to_string(int(step) + 1) + " with troubles", guide);
+                }
+                engine->source().usePreviewState();
             }
         }
     }

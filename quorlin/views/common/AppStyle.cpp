@@ -245,8 +245,13 @@ QSize AppStyle::sizeFromContents(
     }
     if (type == CT_ComboBox) {
         const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        // The words' field (see SC_ComboBoxEditField) holds the widest
+        // choice whole: the label is drawn a pixel in from each side of it,
+        // and a width measured in whole pixels may fall short of the words'
+        // own by one more.
         if (box && !box->editable)
-            return QSize(size.width() + facePadding + chevronRoom + 6, std::max(size.height() + 8, faceHeight));
+            return QSize(size.width() + facePadding + chevronRoom + 6 + comboWordsSlack,
+                std::max(size.height() + 8, faceHeight));
     }
     if (type == CT_LineEdit) {
         const auto* field = qstyleoption_cast<const QStyleOptionFrame*>(option);

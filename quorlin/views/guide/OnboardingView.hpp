@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QWidget>
 
@@ -20,6 +21,7 @@ class QLabel;
 class QPainter;
 class QPushButton;
 class QTimer;
+class QVBoxLayout;
 
 namespace quorlin {
 
@@ -51,6 +53,8 @@ struct GuideEngine {
     std::function<void()> openPrivacySettings;
     // Skip (false) or the last step's button (true, open the settings).
     std::function<void(bool openSettings)> finish;
+    // Puts a remedy's command on the clipboard.
+    std::function<void(const std::string& text)> copyText;
 };
 
 // The last step's body: the assignments in use in `settings`, each as its
@@ -72,6 +76,14 @@ public:
     // The stage time being drawn.
     double time() const;
     bool animating() const;
+
+    // The stage's height where the window has room; the steps that draw
+    // no pad (the permission shield, the last step's icon) give up some of
+    // it to their words in a lower window.
+    static constexpr int usualHeight = 270;
+    static constexpr int lowestHeight = 170;
+    static int leastHeight(OnboardingStep step);
+    QSize sizeHint() const override;
 
     // The glow behind a stage of `size` points at the device pixel ratio
     // given: the accent fading out from the centre, stretched wide. An area
@@ -125,9 +137,11 @@ public:
     // The size the window opens at where the screen has room, and the
     // smallest it may be made; a lower window scrolls all but the buttons.
     static constexpr int openWidth = 760;
-    static constexpr int openHeight = 560;
+    static constexpr int openHeight = 670;
     static constexpr int smallestWidth = 680;
     static constexpr int smallestHeight = 420;
+    // The troubles' symbol.
+    static constexpr int markPixels = 18;
 
     OnboardingStep step() const { return step_; }
     void move(int by);
@@ -147,6 +161,9 @@ public:
     // with its remedy.
     QLabel* accessText() const { return permissionText_; }
     bool accessShown() const { return permissionLine_->isVisibleTo(this); }
+    // The commands the troubles' remedies name, each set apart with a copy
+    // button under the words; none while the box is hidden.
+    std::vector<QString> commandsShown() const;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -159,6 +176,7 @@ private:
     void showStep();
     void grantedChanged();
     void placeDots();
+    void showCommands(const std::vector<std::string>& commands);
 
     GuideEngine engine_;
     Scheduler& scheduler_;
@@ -175,6 +193,8 @@ private:
     QLabel* permissionMark_ = nullptr;
     QLabel* permissionText_ = nullptr;
     QPushButton* permissionButton_ = nullptr;
+    QVBoxLayout* commands_ = nullptr;
+    std::vector<QString> shownCommands_;
     QLabel* frontText_ = nullptr;
     QPushButton* frontButton_ = nullptr;
     StepDots* dots_ = nullptr;

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -717,15 +718,27 @@ QWidget* SettingsWindow::assignmentsPage()
     padMap_ = new PadMap(std::move(inputs));
     padMap_->angle = mapAngle_;
     padMap_->followsPointer = mapFollowsPointer_;
-    mapRow->addWidget(padMap_, 1, Qt::AlignTop);
+    // The map and the inspector each scroll in the room the page leaves
+    // them, so the page itself never does and the last row of either is
+    // always in reach; a map lower than its spots need scrolls by itself.
+    auto* mapScroll = new QScrollArea;
+    mapScroll->setObjectName(QStringLiteral("mapScroll"));
+    mapScroll->setWidgetResizable(true);
+    mapScroll->setFrameShape(QFrame::NoFrame);
+    mapScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mapScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    mapScroll->viewport()->setAutoFillBackground(false);
+    mapScroll->setWidget(padMap_);
+    mapScroll->setMinimumWidth(
+        padMap_->minimumWidth() + mapScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mapScroll));
+    mapRow->addWidget(mapScroll, 1);
     auto* scroll = new QScrollArea;
-    scroll->setFixedWidth(320);
+    scroll->setFixedWidth(340);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     Theme::showGroundThrough(*scroll);
     mapRow->addWidget(scroll);
     column->addLayout(mapRow, 1);
-    padMap_->setMinimumHeight(560);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto shownPreferences = std::make_shared<SystemGestures::Preferences>();
