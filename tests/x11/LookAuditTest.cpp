@@ -6,6 +6,7 @@
 // behind it, a chosen item plainly apart from the others, and no window
 // larger than a laptop's screen. The walker itself is tried first on a
 // window that has each fault.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
@@ -52,6 +54,7 @@
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
+#include "quorlin/views/settings/cards/Switch.hpp"
 #include "quorlin/views/settings/window/SettingsWindow.hpp"
 #include "tests/x11/X11Support.hpp"
 
@@ -74,6 +77,27 @@ bool anyStartsWith(const std::vector<std::string>& lines, const std::string& sta
             return true;
     return false;
 }
+
+// A switch that is off drawn in one faint grey, as the palette's colour
+// for what is off gives it on a light ground.
+class FaintSwitch : public QAbstractButton {
+public:
+    explicit FaintSwitch(QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setCheckable(true);
+        setEnabled(false);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xdc, 0xdc, 0xdc));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 9, 9);
+    }
+};
 
 TEST(LookAudit, FindsEachFaultItLooksFor)
 {
@@ -215,6 +239,19 @@ TEST(LookAudit, FindsEachFaultItLooksFor)
                 page->setWidget(content);
             },
             "unreachable:" },
+        { "a faint switch that is off", [](QWidget& w) { (new FaintSwitch(&w))->setGeometry(10, 10, 38, 22); },
+            "contrast:" },
+        { "a switch that is off, dimmed and read",
+            [](QWidget& w) {
+                auto* off = new Switch(&w);
+                off->setGeometry(10, 10, 32, 18);
+                off->setEnabled(false);
+                auto* on = new Switch(&w);
+                on->setGeometry(60, 10, 32, 18);
+                on->setChecked(true);
+                on->setEnabled(false);
+            },
+            nullptr },
         { "a lone sign on a painted line",
             [](QWidget& w) {
                 auto* map = new QWidget(&w);

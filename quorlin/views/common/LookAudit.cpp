@@ -78,6 +78,8 @@ std::string nameOf(const QWidget& widget)
         text = label->text();
     else if (const auto* button = qobject_cast<const QAbstractButton*>(&widget))
         text = button->text();
+    else if (const auto* row = qobject_cast<const SettingsRow*>(&widget))
+        text = row->titleView()->title();
     if (text.trimmed().isEmpty())
         text = widget.accessibleName();
     if (text.trimmed().isEmpty())
@@ -300,7 +302,8 @@ std::optional<std::string> cut(const QWidget& widget)
                 needed += combo->iconSize().width() + 4;
             if (!choice.isEmpty() && needed > field.width())
                 return "choice “" + shortText(choice) + "” needs " + std::to_string(needed) + " px, has "
-                    + std::to_string(field.width());
+                    + std::to_string(field.width()) + " (the drop-down asks "
+                    + std::to_string(combo->sizeHint().width()) + " px, is " + std::to_string(combo->width()) + ")";
         }
         return std::nullopt;
     }
@@ -600,6 +603,46 @@ std::vector<std::string> faults(QWidget& root, const QImage& picture)
         if (ratio + 0.005 < (large ? largeTextContrast : textContrast))
             found.push_back("contrast: " + nameOf(*label) + ": " + QString::number(ratio, 'f', 2).toStdString() + ":1 ("
                 + ink.name().toStdString() + " on " + ground->name().toStdString() + ")");
+    }
+
+    // What cannot be used is dimmed, yet still read: the words of a label
+    // that is off, and a switch that is off, keep 3:1 against the ground
+    // they stand on. A switch's strongest mark (its knob or outline) is
+    // what is read.
+    std::vector<Shown> off;
+    for (const Shown& shown : controls)
+        if (const auto* label = qobject_cast<const QLabel*>(shown.widget);
+            label && !label->isEnabled() && !label->text().trimmed().isEmpty())
+            off.push_back(shown);
+    for (QAbstractButton* button : root.findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(&root) && !button->isEnabled() && button->isCheckable() && button->text().isEmpty()
+            && button->icon().isNull())
+            if (const QRect rect = shownRect(*button, root);
+                rect.width() >= 6 && rect.height() >= 6 && !isCovered(*button, rect, root))
+                off.push_back({ button, rect });
+    for (const Shown& shown : off) {
+        if (shown.widget->graphicsEffect())
+            continue;
+        const auto* label = qobject_cast<const QLabel*>(shown.widget);
+        const QRect rect = inPicture(picture, shown.rect);
+        const std::optional<QColor> ground
+            = label ? behindWords(picture, rect) : groundOf(picture, rect.adjusted(-2, -2, 2, 2));
+        if (!ground)
+            continue;
+        QColor ink = *ground;
+        if (label) {
+            ink = over(label->palette().color(QPalette::Disabled, label->foregroundRole()), *ground);
+        } else {
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                for (int x = rect.left(); x <= rect.right(); ++x)
+                    if (const QColor seen = QColor::fromRgb(picture.pixel(x, y) | 0xff000000u);
+                        contrast(seen, *ground) > contrast(ink, *ground))
+                        ink = seen;
+        }
+        if (const double ratio = contrast(ink, *ground); ratio + 0.005 < largeTextContrast)
+            found.push_back("contrast: " + nameOf(*shown.widget)
+                + ", which is off: " + QString::number(ratio, 'f', 2).toStdString() + ":1 (" + ink.name().toStdString()
+                + " on " + ground->name().toStdString() + ")");
     }
 
     // Checkable buttons of one kind: each one chosen against each one not.

@@ -112,18 +112,18 @@ SettingsRow::SettingsRow(const Fields& fields, QWidget* control, QWidget* parent
     }
     row_->addLayout(column_, 1);
 
-    row_->addSpacerItem(new QSpacerItem(spacing, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
     if (control_) {
         ownMinimumWidth_ = control_->minimumWidth();
         // The control stays at the row's end whatever the width, as the
         // desktop's own rows keep it: only the words wrap.
         row_->addWidget(control_, 0, Qt::AlignVCenter);
+    } else {
+        row_->addSpacerItem(new QSpacerItem(spacing, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
     }
 }
 
-// Between the words and the control: the row's spacing on either side of
-// a spacer as wide.
-constexpr int controlGap = 3 * SettingsRow::spacing;
+// Between the words and the control, as between the symbol and the words.
+constexpr int controlGap = SettingsRow::spacing;
 
 int SettingsRow::columnWidth(int width) const
 {

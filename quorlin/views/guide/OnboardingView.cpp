@@ -524,10 +524,25 @@ void Stage::paintWelcome(double t)
     painter.restore();
 }
 
+// The permission shield and the last step's icon are drawn for a stage of
+// this height at least; a lower one shows them smaller.
+constexpr double wholePicture = 176;
+
+double pictureFit(double height)
+{
+    return std::min(1.0, height / wholePicture);
+}
+
 void Stage::paintPermission(double t, bool granted)
 {
     const double pulse = permissionPulse(granted, t);
     const QPointF c(w / 2, h / 2);
+    // A stage lowered to make room for the troubles' words draws the
+    // shield smaller.
+    painter.save();
+    painter.translate(c);
+    painter.scale(pictureFit(h), pictureFit(h));
+    painter.translate(-c);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 30));
     painter.drawEllipse(c + QPointF(0, 8), 78, 78);
@@ -554,6 +569,7 @@ void Stage::paintPermission(double t, bool granted)
         painter.drawRoundedRect(QRectF(-11, -4, 22, 18), 3, 3);
         painter.drawArc(QRectF(-8, -17, 16, 20), 0, 180 * 16);
     }
+    painter.restore();
     painter.restore();
 }
 
@@ -642,11 +658,16 @@ void Stage::paintDone(double t)
 {
     const Done d = donePicture(t);
     const QPointF c(w / 2, h / 2);
+    painter.save();
+    painter.translate(c);
+    painter.scale(pictureFit(h), pictureFit(h));
+    painter.translate(-c);
     painter.setPen(QPen(withOpacity(accent, d.ringOpacity), 3));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(c, d.ringSide / 2 - 1.5, d.ringSide / 2 - 1.5);
     const double side = 150 * d.icon.scale;
     drawProgramIcon(painter, QRectF(c.x() - side / 2, c.y() - side / 2, side, side), d.icon.opacity);
+    painter.restore();
 }
 
 // How many assignments the last step names before it counts the rest.
@@ -832,7 +853,7 @@ OnboardingView::OnboardingView(
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = scroll_ = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -840,14 +861,15 @@ OnboardingView::OnboardingView(
     scroll->setWidget(scrolled);
     Theme::showGroundThrough(*scroll);
     outer->addWidget(scroll, 1);
-    auto* column = new QVBoxLayout(scrolled);
+    auto* column = column_ = new QVBoxLayout(scrolled);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     // Room above the stage that a low window, or a step with many words,
-    // takes back first.
-    column->addSpacerItem(new QSpacerItem(0, 30, QSizePolicy::Minimum, QSizePolicy::Preferred));
+    // takes back first, then some of the stage's own (see fitStage).
+    aboveStage_ = new QSpacerItem(0, roomAboveStage, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->addSpacerItem(aboveStage_);
     stageHolder_ = new QWidget(this);
-    stageHolder_->setMaximumHeight(GuideStage::usualHeight);
+    stageHolder_->setFixedHeight(GuideStage::usualHeight);
     auto* stageLayout = new QVBoxLayout(stageHolder_);
     stageLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(stageHolder_);
@@ -1034,7 +1056,6 @@ void OnboardingView::showStep()
     if (replaced) {
         delete stage_;
         stage_ = new GuideStage(step_, frozenTime_, stageHolder_);
-        stageHolder_->setMinimumHeight(GuideStage::leastHeight(step_));
         stageHolder_->layout()->addWidget(stage_);
         setProperty("shownStep", static_cast<int>(step_));
         if (!frozenTime_) {
@@ -1100,7 +1121,30 @@ void OnboardingView::showStep()
     dots_->setAccessibleName(dotsText());
 
     dots_->update();
+    fitStage();
     placeDots();
+}
+
+void OnboardingView::fitStage()
+{
+    // The column's height for the page's width, less the stage and the room
+    // above it, is what the words and their boxes need; the rest of the
+    // page's height goes to the stage, down to its least, then above it.
+    // What the page cannot hold then scrolls.
+    const int width = scroll_->viewport()->width();
+    const int page = scroll_->height();
+    if (width <= 0 || page <= 0)
+        return;
+    const int words = column_->heightForWidth(width) - stageHolder_->minimumHeight() - aboveStage_->sizeHint().height();
+    const int room = page - words;
+    const int stage = std::clamp(room, GuideStage::leastHeight(step_), GuideStage::usualHeight);
+    const int above = std::clamp(room - stage, 0, roomAboveStage);
+    if (stageHolder_->minimumHeight() != stage)
+        stageHolder_->setFixedHeight(stage);
+    if (aboveStage_->sizeHint().height() != above) {
+        aboveStage_->changeSize(0, above, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        column_->invalidate();
+    }
 }
 
 void OnboardingView::showCommands(const std::vector<std::string>& commands)
@@ -1150,6 +1194,7 @@ void OnboardingView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     backdrop_->setGeometry(rect());
+    fitStage();
     placeDots();
 }
 

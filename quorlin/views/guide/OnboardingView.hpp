@@ -21,6 +21,8 @@ class QLabel;
 class QPainter;
 class QPushButton;
 class QTimer;
+class QScrollArea;
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace quorlin {
@@ -81,7 +83,7 @@ public:
     // no pad (the permission shield, the last step's icon) give up some of
     // it to their words in a lower window.
     static constexpr int usualHeight = 270;
-    static constexpr int lowestHeight = 170;
+    static constexpr int lowestHeight = 100;
     static int leastHeight(OnboardingStep step);
     QSize sizeHint() const override;
 
@@ -137,11 +139,13 @@ public:
     // The size the window opens at where the screen has room, and the
     // smallest it may be made; a lower window scrolls all but the buttons.
     static constexpr int openWidth = 760;
-    static constexpr int openHeight = 670;
+    static constexpr int openHeight = 560;
     static constexpr int smallestWidth = 680;
     static constexpr int smallestHeight = 420;
     // The troubles' symbol.
     static constexpr int markPixels = 18;
+    // The room above the stage where the window has it.
+    static constexpr int roomAboveStage = 30;
 
     OnboardingStep step() const { return step_; }
     void move(int by);
@@ -176,6 +180,9 @@ private:
     void showStep();
     void grantedChanged();
     void placeDots();
+    // The stage as high as the window leaves it beside the step's words,
+    // and the room above it.
+    void fitStage();
     void showCommands(const std::vector<std::string>& commands);
 
     GuideEngine engine_;
@@ -186,6 +193,9 @@ private:
     Timer moveOn_;
 
     QWidget* stageHolder_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
+    QSpacerItem* aboveStage_ = nullptr;
     GuideStage* stage_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* body_ = nullptr;

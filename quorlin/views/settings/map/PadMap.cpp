@@ -185,7 +185,7 @@ PadMap::PadMap(Inputs inputs, QWidget* parent)
     , inputs_(std::move(inputs))
 {
     setMouseTracking(true);
-    setMinimumSize(300, wideHeight);
+    setMinimumSize(leastWidth, wideHeight);
     pointerAnimation_.setEasingCurve(QEasingCurve::OutCubic);
     connect(&pointerAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         if (value.isValid())

@@ -39,7 +39,10 @@ public:
     // The least height of a map whose pad holds its spots beside the
     // middle block; a narrower map stacks them in rows on a pad as tall as
     // they need, and is as high as that pad.
-    static constexpr int wideHeight = 490;
+    static constexpr int wideHeight = 560;
+    // The narrowest map: its spots stack, and the inspector beside it has
+    // the room its rows need.
+    static constexpr int leastWidth = 280;
 
     // The tilt without the pointer's turn, and whether the pointer turns it.
     MapAngle angle { 20, 0 };

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
@@ -43,6 +44,55 @@
 namespace quorlin {
 
 namespace {
+
+// Keeps the inspector beside the map as wide as its rows need, from its
+// usual width to a limit: a row's control stays whole beside its title, and
+// the map gives up the room.
+class InspectorWidth : public QObject {
+public:
+    static constexpr int usual = 340;
+    static constexpr int widest = 380;
+
+    explicit InspectorWidth(QScrollArea* scroll)
+        : QObject(scroll)
+        , scroll_(scroll)
+    {
+        scroll_->setFixedWidth(usual);
+    }
+
+    // Follows the content the scroll area now shows.
+    void follow()
+    {
+        if (QWidget* content = scroll_->widget(); content && content != followed_) {
+            followed_ = content;
+            content->installEventFilter(this);
+        }
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == scroll_->widget() && event->type() == QEvent::LayoutRequest)
+            fit();
+        return false;
+    }
+
+private:
+    QScrollArea* scroll_;
+    QPointer<QWidget> followed_;
+
+    void fit()
+    {
+        const QWidget* content = scroll_->widget();
+        if (!content)
+            return;
+        const int bar = scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+        const int wanted = std::clamp(content->minimumSizeHint().width() + bar, usual, widest);
+        if (scroll_->width() != wanted)
+            scroll_->setFixedWidth(wanted);
+    }
+};
 
 using K = TextKey;
 using Section = WindowModel::Section;
@@ -733,7 +783,7 @@ QWidget* SettingsWindow::assignmentsPage()
         padMap_->minimumWidth() + mapScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mapScroll));
     mapRow->addWidget(mapScroll, 1);
     auto* scroll = new QScrollArea;
-    scroll->setFixedWidth(340);
+    auto* inspectorWidth = new InspectorWidth(scroll);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     Theme::showGroundThrough(*scroll);
@@ -743,7 +793,7 @@ QWidget* SettingsWindow::assignmentsPage()
 
     auto shownPreferences = std::make_shared<SystemGestures::Preferences>();
     auto shownReading = std::make_shared<std::optional<SystemReading>>();
-    refreshPage_ = [this, find, waiting, pills, scroll, shownPreferences, shownReading] {
+    refreshPage_ = [this, find, waiting, pills, scroll, inspectorWidth, shownPreferences, shownReading] {
         targetStrip_->refresh();
         const bool capturing = engine_.isCapturing && engine_.isCapturing();
         waiting->setVisible(capturing);
@@ -774,6 +824,7 @@ QWidget* SettingsWindow::assignmentsPage()
         if (auto* shown = qobject_cast<Inspector*>(scroll->widget()); shown && shown->gesture() == gesture
             && *shownPreferences == preferences && *shownReading == systemReadingInUse()) {
             shown->refresh();
+            inspectorWidth->follow();
             return;
         }
         *shownPreferences = preferences;
@@ -806,6 +857,7 @@ QWidget* SettingsWindow::assignmentsPage()
             old->deleteLater();
         scroll->setWidget(new Inspector(std::move(inputs)));
         Theme::showGroundThrough(*scroll);
+        inspectorWidth->follow();
     };
     refreshPage_();
     return page;
