@@ -861,6 +861,10 @@ OnboardingView::OnboardingView(
     scroll->setWidget(scrolled);
     Theme::showGroundThrough(*scroll);
     outer->addWidget(scroll, 1);
+    // The page's size, and the words' height on it, settle after the
+    // window's: the stage is fitted again when either changes.
+    scroll->viewport()->installEventFilter(this);
+    scrolled->installEventFilter(this);
     auto* column = column_ = new QVBoxLayout(scrolled);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -1125,12 +1129,22 @@ void OnboardingView::showStep()
     placeDots();
 }
 
+bool OnboardingView::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == scroll_->viewport() && event->type() == QEvent::Resize)
+        || (watched == scroll_->widget() && event->type() == QEvent::LayoutRequest))
+        fitStage();
+    return QWidget::eventFilter(watched, event);
+}
+
 void OnboardingView::fitStage()
 {
     // The column's height for the page's width, less the stage and the room
     // above it, is what the words and their boxes need; the rest of the
     // page's height goes to the stage, down to its least, then above it.
     // What the page cannot hold then scrolls.
+    if (!stageHolder_ || !column_)
+        return;
     const int width = scroll_->viewport()->width();
     const int page = scroll_->height();
     if (width <= 0 || page <= 0)
