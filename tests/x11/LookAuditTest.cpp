@@ -517,6 +517,9 @@ TEST_P(LookAuditWalk, EveryWindowAndPage)
     const std::vector<Assignment>& all = engine->store().settings().assignments;
     for (std::size_t i = all.size() - Snapshots::sampleAssignmentCount + 8; i < all.size(); ++i)
         maps.emplace_back(all[i].gesture.fingers(), all[i].gesture);
+    // A hold, whose inspector has the row of a switch that is off beside a
+    // long description.
+    maps.emplace_back(5, Gesture::hold(5));
 
     for (const bool dark : { false, true }) {
         QApplication::setPalette(Snapshots::lookPalette(dark));

@@ -500,7 +500,11 @@ std::vector<std::string> faults(QWidget& root, const QImage& picture)
         if (!control || !control->isVisibleTo(&root) || control->width() < 2)
             continue;
         const QRect placed(control->mapTo(row, QPoint(0, 0)), control->size());
-        const QRect words(title->mapTo(row, QPoint(0, 0)), title->size());
+        // The words are the title and the detail under it, beside which
+        // the control stands centred.
+        QRect words(title->mapTo(row, QPoint(0, 0)), title->size());
+        if (const QWidget* detail = row->detailView(); detail && detail->isVisibleTo(row))
+            words |= QRect(detail->mapTo(row, QPoint(0, 0)), detail->size());
         const int end = row->width() - SettingsRow::sidePadding;
         if (std::abs(placed.right() + 1 - end) > 2)
             found.push_back("aside: row “" + shortText(title->title()) + "” has its control "

@@ -289,7 +289,10 @@ void Stage::capsule(const QPointF& centre, const QString& words)
     painter.setFont(font);
     const QFontMetricsF metrics(font);
     const QSizeF size(metrics.horizontalAdvance(words) + 24, metrics.height() + 10);
-    const QRectF box(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
+    QRectF box(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
+    // A taller script's line lifts it, so that it stays on the stage.
+    if (box.bottom() > h - 1)
+        box.moveBottom(h - 1);
     painter.setPen(QPen(hairline, 1));
     painter.setBrush(surface);
     painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
