@@ -228,27 +228,29 @@ TEST_F(CommandLine, ADisplayThatCannotBeReachedIsNamedInOneLine)
 {
     const fs::path home = folder_ / "home";
     const fs::path runtime = folder_ / "run";
-    // A socket whose compositor is gone: the file is there, nobody listens.
-    const fs::path deadSocket = folder_ / "dead-wayland";
-    {
-        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // A socket file bound at `path`; -1 when it could not be.
+    const auto bound = [](const fs::path& path) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address {};
         address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, deadSocket.c_str(), sizeof address.sun_path - 1);
-        ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-        ::close(listener);
-    }
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    };
+    // A socket whose compositor is gone: the file is there, nobody listens.
+    const fs::path deadSocket = folder_ / "dead-wayland";
+    const int dead = bound(deadSocket);
+    ASSERT_GE(dead, 0) << std::strerror(errno);
+    ::close(dead);
     // A compositor that takes connections and never answers (stopped, or
     // hung): the socket listens for as long as the test runs.
     const fs::path silentSocket = folder_ / "silent-wayland";
-    const int silent = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    {
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, silentSocket.c_str(), sizeof address.sun_path - 1);
-        ASSERT_EQ(::bind(silent, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-        ASSERT_EQ(::listen(silent, 16), 0);
-    }
+    const int silent = bound(silentSocket);
+    ASSERT_GE(silent, 0) << std::strerror(errno);
+    ASSERT_EQ(::listen(silent, 16), 0);
     // A display number no test or desktop uses; its socket is checked absent.
     const std::string deadX = ":7391";
     ASSERT_FALSE(fs::exists("/tmp/.X11-unix/X7391"));
