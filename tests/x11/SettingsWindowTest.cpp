@@ -294,6 +294,19 @@ TEST(SettingsWindow, FindByGestureSaysAtOnceThatNoTouchpadIsReadAndCancels)
         EXPECT_FALSE(capturing);
         EXPECT_EQ(stops, 1);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !waiting->isVisible(); }, quorlin::testing::windowPatienceMS));
+
+        // Escape ends the wait as the button does, and nothing when there is
+        // no wait.
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, quorlin::testing::windowPatienceMS));
+        find->click();
+        ASSERT_TRUE(capturing);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        EXPECT_FALSE(capturing) << "Escape did not end the wait";
+        EXPECT_EQ(stops, 2);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        EXPECT_FALSE(capturing);
+        EXPECT_EQ(stops, 2);
     }
 }
 

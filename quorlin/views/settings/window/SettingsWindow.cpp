@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -714,6 +715,11 @@ QWidget* SettingsWindow::assignmentsPage()
     });
     header->addWidget(find);
     column->addLayout(header);
+    // Escape ends the wait as the button does; it is taken only while
+    // waiting, so the page's other controls keep it otherwise.
+    auto* cancelWait = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    cancelWait->setEnabled(false);
+    connect(cancelWait, &QShortcut::activated, find, &QPushButton::click);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
@@ -793,10 +799,11 @@ QWidget* SettingsWindow::assignmentsPage()
 
     auto shownPreferences = std::make_shared<SystemGestures::Preferences>();
     auto shownReading = std::make_shared<std::optional<SystemReading>>();
-    refreshPage_ = [this, find, waiting, pills, scroll, inspectorWidth, shownPreferences, shownReading] {
+    refreshPage_ = [this, find, waiting, cancelWait, pills, scroll, inspectorWidth, shownPreferences, shownReading] {
         targetStrip_->refresh();
         const bool capturing = engine_.isCapturing && engine_.isCapturing();
         waiting->setVisible(capturing);
+        cancelWait->setEnabled(capturing);
         // With no touchpad read, the wait says at once that nothing can
         // come; the button beside it cancels.
         const std::optional<std::string> unread
