@@ -74,7 +74,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == scroll_->widget() && event->type() == QEvent::LayoutRequest)
+        // Compared with the content followed, not asked of the scroll area:
+        // the content's last events come while the area is being destroyed.
+        if (watched == followed_.data() && event->type() == QEvent::LayoutRequest)
             fit();
         return false;
     }
