@@ -141,10 +141,12 @@ TEST(FirstStart, ShowsTheInstalledBrowserAndFileManagerByNameAndIconWithoutWarni
             EXPECT_FALSE(each->isVisibleTo(window.get()))
                 << where << ": " << each->accessibleDescription().toStdString();
         const QString missing = QString::fromStdString(tr(TextKey::mapMissingApp, std::string()));
-        for (const QWidget* each : window->findChildren<QWidget*>())
-            if (each->isVisibleTo(window.get()) && !each->toolTip().isEmpty())
+        for (const QWidget* each : window->findChildren<QWidget*>()) {
+            if (each->isVisibleTo(window.get()) && !each->toolTip().isEmpty()) {
                 EXPECT_FALSE(each->toolTip().contains(missing.trimmed()))
                     << where << ": " << each->toolTip().toStdString();
+            }
+        }
         bool noted = false;
         for (const QLabel* note : window->findChildren<QLabel*>(QStringLiteral("notInstalled")))
             noted = noted || note->isVisibleTo(window.get());
