@@ -18,11 +18,12 @@ namespace quorlin {
 class AppCatalog {
 public:
     // An application a menu of the desktop shows, its name as its desktop
-    // file gives it (unfiltered; none when it has none).
+    // file gives it (unfiltered; none when it has none). Its icon is asked
+    // for apart (icon()), only when it is drawn: a desktop may list many
+    // thousands.
     struct Listed {
         std::string bundleID;
         std::optional<std::string> name;
-        std::optional<QIcon> icon;
     };
 
     virtual ~AppCatalog() = default;

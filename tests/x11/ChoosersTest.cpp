@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -98,20 +98,20 @@ namespace {
 quorlin::PretendAppCatalog threeApps()
 {
     quorlin::PretendAppCatalog catalog;
-    catalog.apps = { { "org.example.Mail", "Mail", std::nullopt }, { "org.example.Files", "Files", std::nullopt },
-        { "org.gnome.Calculator", "Calculator", std::nullopt },
-        { std::string(quorlin::Workspace::ownAppID), "Quorlin", std::nullopt } };
+    catalog.apps = { { "org.example.Mail", "Mail" }, { "org.example.Files", "Files" },
+        { "org.gnome.Calculator", "Calculator" }, { std::string(quorlin::Workspace::ownAppID), "Quorlin" } };
     catalog.windows = { { std::string("org.example.Files"), std::string("Files") },
         { std::string(quorlin::Workspace::ownAppID), std::string("Quorlin") } };
     return catalog;
 }
 
-std::vector<std::string> shownRows(const QListWidget& list)
+std::vector<std::string> shownRows(const QListView& list)
 {
     std::vector<std::string> rows;
-    for (int row = 0; row < list.count(); ++row)
-        if (!list.item(row)->isHidden())
-            rows.push_back(list.item(row)->text().toStdString());
+    const QAbstractItemModel& model = *list.model();
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (!list.isRowHidden(row))
+            rows.push_back(model.index(row, 0).data().toString().toStdString());
     return rows;
 }
 
@@ -145,7 +145,7 @@ TEST(Choosers, TheAppChooserStandsOverItsWindowAndFindsAsTheUserTypes)
         EXPECT_FALSE(dialog.windowTitle().endsWith(QChar(0x2026))) << dialog.windowTitle().toStdString();
         for (const QPushButton* button : dialog.findChildren<QPushButton*>())
             EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString() << " wears a picture";
-        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("appList"));
+        auto* list = dialog.findChild<QListView*>(QStringLiteral("appList"));
         auto* search = dialog.findChild<QLineEdit*>(QStringLiteral("appSearch"));
         if (list == nullptr || search == nullptr) {
             ADD_FAILURE() << "no list or no search field";

@@ -65,8 +65,7 @@ std::vector<AppCatalog::Listed> DesktopAppCatalog::listed() const
         if (entry.hidden || !entry.shown)
             continue;
         const std::string& name = entry.nameIn(index.language());
-        apps.push_back(
-            { entry.id, name.empty() ? std::nullopt : std::optional<std::string>(name), iconNamed(entry.icon) });
+        apps.push_back({ entry.id, name.empty() ? std::nullopt : std::optional<std::string>(name) });
     }
     return apps;
 }

@@ -1,5 +1,6 @@
 #include "quorlin/views/settings/window/AppChoices.hpp"
 
+#include <QAbstractListModel>
 #include <QCollator>
 #include <QDialog>
 #include <QDir>
@@ -7,13 +8,14 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <set>
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
@@ -62,9 +64,20 @@ void sortByName(std::vector<AppChoice>& apps)
     QCollator collator { QLocale(QString::fromStdString(InterfaceLanguage::shared().currentLanguage())) };
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(apps.begin(), apps.end(), [&collator](const AppChoice& a, const AppChoice& b) {
-        return collator.compare(QString::fromStdString(a.second), QString::fromStdString(b.second)) < 0;
-    });
+    // Each name's key is made once: a desktop may list many thousands of
+    // applications, and comparing the names themselves converts and
+    // collates both at every comparison.
+    std::vector<std::pair<QCollatorSortKey, std::size_t>> keys;
+    keys.reserve(apps.size());
+    for (std::size_t i = 0; i < apps.size(); ++i)
+        keys.emplace_back(collator.sortKey(QString::fromStdString(apps[i].second)), i);
+    std::stable_sort(
+        keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    std::vector<AppChoice> sorted;
+    sorted.reserve(apps.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(apps[key.second]));
+    apps = std::move(sorted);
 }
 
 std::vector<AppChoice> runningAppsFrom(const std::vector<Workspace::FrontApp>& windows)
@@ -110,86 +123,193 @@ std::vector<ChooserEntry> chooserEntries(const AppCatalog& catalog)
 {
     // The applications a menu of the desktop would show, once each.
     std::vector<AppChoice> installed;
-    std::map<std::string, std::optional<QIcon>> icons;
-    for (AppCatalog::Listed& listed : catalog.listed()) {
-        const std::string& id = listed.bundleID;
-        if (!OpenRules::isBundleID(id) || icons.contains(id) || id == Workspace::ownAppID)
+    std::set<std::string, std::less<>> listed;
+    for (AppCatalog::Listed& app : catalog.listed()) {
+        const std::string& id = app.bundleID;
+        if (!OpenRules::isBundleID(id) || id == Workspace::ownAppID || !listed.insert(id).second)
             continue;
-        const std::string shown = listed.name ? ActionWords::label(*listed.name, mostNameCharacters) : std::string();
+        const std::string shown = app.name ? ActionWords::label(*app.name, mostNameCharacters) : std::string();
         installed.emplace_back(id, shown.empty() ? id : shown);
-        icons.emplace(id, std::move(listed.icon));
     }
     sortByName(installed);
     std::vector<ChooserEntry> entries;
+    entries.reserve(installed.size());
     std::set<std::string, std::less<>> running;
     // The running ones first: the application a user wants is mostly open.
     for (AppChoice& app : runningApps(catalog)) {
         if (app.first == Workspace::ownAppID)
             continue;
         running.insert(app.first);
-        const auto icon = icons.find(app.first);
-        entries.push_back({ std::move(app.first), std::move(app.second),
-            icon != icons.end() ? icon->second : catalog.icon(app.first), true });
+        entries.push_back({ std::move(app.first), std::move(app.second), true });
     }
     for (AppChoice& app : installed) {
         if (running.contains(app.first))
             continue;
-        entries.push_back({ app.first, std::move(app.second), std::move(icons[app.first]), false });
+        entries.push_back({ std::move(app.first), std::move(app.second), false });
     }
     return entries;
 }
 
 namespace {
 
-// A heading of the chooser's list: neither chosen nor found.
-QListWidgetItem* heading(QListWidget* list, const QString& words)
-{
-    auto* item = new QListWidgetItem(words, list);
-    item->setFlags(Qt::NoItemFlags);
-    QFont font = Theme::calloutFont();
-    font.setBold(true);
-    item->setFont(font);
-    item->setData(Qt::UserRole + 1, true);
-    return item;
-}
-
-bool isHeading(const QListWidgetItem* item)
-{
-    return item->data(Qt::UserRole + 1).toBool();
-}
-
-// Shows the entries whose name or id holds the typed words, and the heading
-// of each group that still shows one; the first shown entry is selected.
-void filter(QListWidget* list, const QString& typed)
-{
-    const QString wanted = typed.trimmed();
-    QListWidgetItem* first = nullptr;
-    QListWidgetItem* openHeading = nullptr;
-    bool headingHasOne = false;
-    const auto closeHeading = [&] {
-        if (openHeading)
-            openHeading->setHidden(!headingHasOne);
-    };
-    for (int row = 0; row < list->count(); ++row) {
-        QListWidgetItem* item = list->item(row);
-        if (isHeading(item)) {
-            closeHeading();
-            openHeading = item;
-            headingHasOne = false;
-            continue;
+// The chooser's rows: the entries under their headings, of which a search
+// shows those whose name or id holds the typed words, with the heading of
+// each group that still shows one. A row's icon is looked up when the row is
+// first drawn, so a desktop with thousands of applications costs only the
+// icons on screen.
+class ChooserModel final : public QAbstractListModel {
+public:
+    ChooserModel(const AppCatalog& catalog, std::vector<ChooserEntry> entries, QObject* parent)
+        : QAbstractListModel(parent)
+        , catalog_(catalog)
+    {
+        const bool grouped = !entries.empty() && entries.front().running;
+        bool installedHeading = false;
+        rows_.reserve(entries.size() + 2);
+        if (grouped)
+            rows_.push_back(headingRow(quorlin::tr(TextKey::assignChooseAppRunning)));
+        for (ChooserEntry& entry : entries) {
+            if (grouped && !entry.running && !installedHeading) {
+                rows_.push_back(headingRow(quorlin::tr(TextKey::assignChooseAppInstalled)));
+                installedHeading = true;
+            }
+            Row row;
+            row.name = QString::fromStdString(entry.name);
+            row.idText = QString::fromStdString(entry.id);
+            row.id = std::move(entry.id);
+            rows_.push_back(std::move(row));
         }
-        const bool shown = wanted.isEmpty() || item->text().contains(wanted, Qt::CaseInsensitive)
-            || item->data(Qt::UserRole).toString().contains(wanted, Qt::CaseInsensitive);
-        item->setHidden(!shown);
-        headingHasOne |= shown;
-        if (shown && !first)
-            first = item;
+        shown_.resize(rows_.size());
+        std::iota(shown_.begin(), shown_.end(), 0);
     }
-    closeHeading();
-    QListWidgetItem* current = list->currentItem();
-    if (!current || current->isHidden())
-        list->setCurrentItem(first);
-}
+
+    int rowCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(shown_.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rowCount({}))
+            return {};
+        const Row& row = rows_[shown_[static_cast<std::size_t>(index.row())]];
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return row.name;
+        case Qt::DecorationRole:
+            if (row.heading)
+                return {};
+            if (!row.icon)
+                row.icon = catalog_.icon(row.id).value_or(Theme::symbolIcon("app.dashed"));
+            return *row.icon;
+        case Qt::ToolTipRole:
+            return row.heading ? QVariant() : QString::fromStdString(ActionWords::oneLine(row.id));
+        case Qt::FontRole:
+            if (!row.heading)
+                return {};
+            return headingFont();
+        default:
+            return {};
+        }
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid() || isHeading(index))
+            return Qt::NoItemFlags;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    }
+
+    bool isHeading(const QModelIndex& index) const
+    {
+        return index.isValid() && index.row() < rowCount({})
+            && rows_[shown_[static_cast<std::size_t>(index.row())]].heading;
+    }
+
+    std::string idAt(const QModelIndex& index) const
+    {
+        if (!index.isValid() || index.row() >= rowCount({}))
+            return {};
+        return rows_[shown_[static_cast<std::size_t>(index.row())]].id;
+    }
+
+    QModelIndex indexOf(const std::string& id) const
+    {
+        for (std::size_t row = 0; row < shown_.size(); ++row) {
+            const Row& shown = rows_[shown_[row]];
+            if (!shown.heading && shown.id == id)
+                return index(static_cast<int>(row));
+        }
+        return {};
+    }
+
+    // Shows the rows that hold the typed words; the first entry shown, or an
+    // invalid index when none is.
+    QModelIndex filter(const QString& typed)
+    {
+        const QString wanted = typed.trimmed();
+        std::vector<std::size_t> shown;
+        shown.reserve(rows_.size());
+        // The heading of the group being walked while none of its entries
+        // has shown yet.
+        constexpr std::size_t none = static_cast<std::size_t>(-1);
+        std::size_t openHeading = none;
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            const Row& row = rows_[i];
+            if (row.heading) {
+                openHeading = i;
+                continue;
+            }
+            if (!wanted.isEmpty() && !row.name.contains(wanted, Qt::CaseInsensitive)
+                && !row.idText.contains(wanted, Qt::CaseInsensitive))
+                continue;
+            // A group's heading shows with its first entry shown.
+            if (openHeading != none) {
+                shown.push_back(openHeading);
+                openHeading = none;
+            }
+            shown.push_back(i);
+        }
+        beginResetModel();
+        shown_ = std::move(shown);
+        endResetModel();
+        for (int row = 0; row < rowCount({}); ++row) {
+            if (!isHeading(index(row)))
+                return index(row);
+        }
+        return {};
+    }
+
+private:
+    struct Row {
+        std::string id;
+        QString name;
+        QString idText;
+        bool heading = false;
+        mutable std::optional<QIcon> icon;
+    };
+
+    static Row headingRow(const std::string& words)
+    {
+        Row row;
+        row.name = QString::fromStdString(words);
+        row.heading = true;
+        return row;
+    }
+
+    static QFont headingFont()
+    {
+        QFont font = Theme::calloutFont();
+        font.setBold(true);
+        return font;
+    }
+
+    const AppCatalog& catalog_;
+    std::vector<Row> rows_;
+    // The rows shown, as indexes into rows_.
+    std::vector<std::size_t> shown_;
+};
 
 } // namespace
 
@@ -212,10 +332,16 @@ std::optional<std::string> chooseApp(const AppCatalog& catalog, QWidget* parent)
     search->setClearButtonEnabled(true);
     search->addAction(Theme::symbolIcon("magnifyingglass"), QLineEdit::LeadingPosition);
     column->addWidget(search);
-    auto* list = new QListWidget;
+    auto* list = new QListView;
     list->setObjectName(QStringLiteral("appList"));
     list->setIconSize(QSize(24, 24));
     list->setSpacing(1);
+    // Every row is one line of the same height; laying them out one by one
+    // would measure thousands of rows.
+    list->setUniformItemSizes(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* model = new ChooserModel(catalog, chooserEntries(catalog), list);
+    list->setModel(model);
     column->addWidget(list, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -223,41 +349,43 @@ std::optional<std::string> chooseApp(const AppCatalog& catalog, QWidget* parent)
     auto* choose = new QPushButton(QString::fromStdString(tr(TextKey::assignChoosePrompt)));
     choose->setObjectName(QStringLiteral("appChoose"));
     choose->setDefault(true);
+    choose->setEnabled(false);
     buttons->addWidget(cancel);
     buttons->addWidget(choose);
     column->addLayout(buttons);
+    const auto chosen = [list, model] {
+        const QModelIndex current = list->currentIndex();
+        return current.isValid() && !model->isHeading(current);
+    };
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     QObject::connect(choose, &QPushButton::clicked, &dialog, &QDialog::accept);
-    QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
-    QObject::connect(search, &QLineEdit::returnPressed, &dialog, [&dialog, list] {
-        if (list->currentItem() != nullptr)
+    QObject::connect(list, &QListView::activated, &dialog, [&dialog, model](const QModelIndex& index) {
+        if (!model->isHeading(index))
             dialog.accept();
     });
-
-    const std::vector<ChooserEntry> entries = chooserEntries(catalog);
-    const bool grouped = !entries.empty() && entries.front().running;
-    bool installedHeading = false;
-    if (grouped)
-        heading(list, QString::fromStdString(tr(TextKey::assignChooseAppRunning)));
-    for (const ChooserEntry& entry : entries) {
-        if (grouped && !entry.running && !installedHeading) {
-            heading(list, QString::fromStdString(tr(TextKey::assignChooseAppInstalled)));
-            installedHeading = true;
-        }
-        auto* item = new QListWidgetItem(QString::fromStdString(entry.name), list);
-        item->setData(Qt::UserRole, QString::fromStdString(entry.id));
-        item->setToolTip(QString::fromStdString(ActionWords::oneLine(entry.id)));
-        item->setIcon(entry.icon ? *entry.icon : Theme::symbolIcon("app.dashed"));
-    }
-    choose->setEnabled(false);
-    QObject::connect(list, &QListWidget::currentItemChanged, choose,
-        [choose](QListWidgetItem* current) { choose->setEnabled(current != nullptr && !isHeading(current)); });
-    QObject::connect(search, &QLineEdit::textChanged, list, [list](const QString& typed) { filter(list, typed); });
+    QObject::connect(search, &QLineEdit::returnPressed, &dialog, [&dialog, chosen] {
+        if (chosen())
+            dialog.accept();
+    });
+    // The model is reset by each search, which leaves the selection model
+    // with no current row: the button follows both.
+    const auto followCurrent = [choose, chosen] { choose->setEnabled(chosen()); };
+    QObject::connect(list->selectionModel(), &QItemSelectionModel::currentChanged, choose, followCurrent);
+    QObject::connect(model, &QAbstractItemModel::modelReset, choose, followCurrent);
+    // The chosen entry stays chosen while it still shows; otherwise the
+    // first one shown is.
+    QObject::connect(search, &QLineEdit::textChanged, list, [list, model, chosen](const QString& typed) {
+        const std::string before = chosen() ? model->idAt(list->currentIndex()) : std::string();
+        const QModelIndex first = model->filter(typed);
+        const QModelIndex kept = before.empty() ? QModelIndex() : model->indexOf(before);
+        if (kept.isValid() || first.isValid())
+            list->setCurrentIndex(kept.isValid() ? kept : first);
+    });
     search->setFocus();
 
-    if (dialog.exec() != QDialog::Accepted || list->currentItem() == nullptr || list->currentItem()->isHidden())
+    if (dialog.exec() != QDialog::Accepted || !chosen())
         return std::nullopt;
-    const std::string id = list->currentItem()->data(Qt::UserRole).toString().toStdString();
+    const std::string id = model->idAt(list->currentIndex());
     if (!OpenRules::isBundleID(id))
         return std::nullopt;
     return id;

@@ -34,11 +34,11 @@ std::vector<AppChoice> runningApps(const AppCatalog& apps);
 // a well-formed id are left out, a missing name shows the id.
 std::vector<AppChoice> runningAppsFrom(const std::vector<Workspace::FrontApp>& windows);
 
-// An application as the chooser lists it.
+// An application as the chooser lists it; its icon is asked of the catalog
+// when its row is first drawn.
 struct ChooserEntry {
     std::string id;
     std::string name;
-    std::optional<QIcon> icon;
     bool running = false;
 };
 // The chooser's applications: the running ones first, in the order
