@@ -172,9 +172,9 @@ TEST_F(SystemPreferencesTest, OpenSettingsStartsTheDesktopsTouchpadSettingsAndIs
     parts.system = std::make_unique<LinuxSystemPreferences>(launcher, environment("GNOME"));
     quorlin::Engine engine(std::move(parts), clock);
     quorlin::MemoryPasteboard clipboard;
-    const quorlin::WindowEngine window = quorlin::windowEngine(engine, { launcher, clipboard });
-    ASSERT_TRUE(window.openTouchpadSettings);
-    window.openTouchpadSettings();
+    const std::unique_ptr<quorlin::WindowEngine> window = quorlin::windowEngine(engine, { launcher, clipboard });
+    ASSERT_TRUE(window->hasTouchpadSettings());
+    window->openTouchpadSettings();
     EXPECT_EQ(recorded(), std::vector<std::string> { "mouse" });
 
     // This desktop has no KDE settings installed, and Sway has none at all.

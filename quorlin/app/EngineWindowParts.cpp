@@ -11,6 +11,7 @@
 #include "quorlin/platform/AppLauncher.hpp"
 #include "quorlin/platform/linux/DesktopAppCatalog.hpp"
 #include "quorlin/platform/linux/ShellReportWorkspace.hpp"
+#include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Banners.hpp"
@@ -26,22 +27,92 @@ DesktopAppCatalog& programApps()
     return apps;
 }
 
-} // namespace
+// The approval prompt over the running engine, while it runs.
+class EngineApproval final : public ApprovalEngine {
+public:
+    explicit EngineApproval(Engine& engine)
+        : engine_(engine.guard())
+    {
+    }
 
-const AppCatalog& desktopApps()
-{
-    return programApps();
-}
+    std::vector<Shape> shapes() const override
+    {
+        return engine_ ? engine_->store().settings().drawing.shapes : std::vector<Shape>();
+    }
+    void answered(const Assignment& assignment, const std::vector<AppGroup>& groups, bool use) override
+    {
+        if (engine_)
+            engine_->approvalAnswered(assignment, groups, use);
+    }
+    void dropped(const UUID& id) override
+    {
+        if (engine_)
+            engine_->approvalDropped(id);
+    }
 
-WindowEngine windowEngine(Engine& engine, DesktopServices desktop)
-{
-    Engine* const e = &engine;
-    WindowEngine window;
-    window.store.settings = [e]() -> const Settings& { return e->store().settings(); };
-    window.store.revision = [e] { return e->store().revision(); };
-    window.store.saveFromWindow
-        = [e](const Settings& edited, const Settings& before) { e->saveFromWindow(edited, before); };
-    window.follow = [e](QObject* context, WindowEngine::Followers on) {
+private:
+    Guard<Engine> engine_;
+};
+
+// A threshold meter over the running engine, while it runs.
+class EngineMeter final : public MeterEngine {
+public:
+    explicit EngineMeter(Engine& engine)
+        : engine_(engine.guard())
+    {
+    }
+
+    MotionReading reading() const override { return engine_ ? engine_->reading() : MotionReading {}; }
+    std::optional<Engine::FiredInContact> lastFired() const override
+    {
+        return engine_ ? engine_->lastFired() : std::nullopt;
+    }
+    void shown() override
+    {
+        if (engine_)
+            engine_->meterShown();
+    }
+    void gone() override
+    {
+        if (engine_)
+            engine_->meterGone();
+    }
+    void follow(QObject* context, std::function<void()> changed) override
+    {
+        if (engine_)
+            QObject::connect(engine_.get(), &Engine::changed, context, std::move(changed));
+    }
+
+private:
+    Guard<Engine> engine_;
+};
+
+// The settings window and its banners over the running engine.
+class EngineWindow final : public WindowEngine, public BannerInputs {
+public:
+    EngineWindow(Engine& engine, DesktopServices desktop, ShellActions actions)
+        : engine_(engine)
+        , desktop_(desktop)
+        , pages_(programPageServices(engine, desktop, std::move(actions.openTouchCheck),
+              std::move(actions.openOnboarding), std::move(actions.contact)))
+        , openLink_(std::move(actions.openLink))
+        , trayMissingOnGnome_(std::move(actions.trayMissingOnGnome))
+        , quit_(std::move(actions.quit))
+        , reveal_(std::move(actions.reveal))
+        , installExtension_(extensionInstaller(desktop.apps, engine))
+    {
+    }
+
+    WindowStore store() override
+    {
+        Engine* const e = &engine_;
+        return { [e]() -> const Settings& { return e->store().settings(); }, [e] { return e->store().revision(); },
+            [e](const Settings& edited, const Settings& before) { e->saveFromWindow(edited, before); } };
+    }
+
+    void follow(QObject* context, Followers on) override
+    {
+        Engine* const e = &engine_;
         QObject::connect(&e->store(), &SettingsStore::revisionChanged, context, on.storeReread);
         QObject::connect(e, &Engine::statusChanged, context, on.changed);
         // Pause, try mode and the capture.
@@ -60,41 +131,83 @@ WindowEngine windowEngine(Engine& engine, DesktopServices desktop)
             }
             on.changed();
         });
-    };
+    }
 
-    window.statusText = [e] { return e->statusText(); };
-    window.needsAttention = [e] { return e->needsAttention(); };
-    window.paused = [e] { return e->paused(); };
-    window.trying = [e] { return e->trying(); };
-    window.setPaused = [e](bool on) { e->setPaused(on); };
-    window.setTrying = [e](bool on) { e->setTrying(on); };
-    window.lastLine = [e] {
-        if (e->recent().empty())
+    std::string statusText() const override { return engine_.statusText(); }
+    bool needsAttention() const override { return engine_.needsAttention(); }
+    bool paused() const override { return engine_.paused(); }
+    bool trying() const override { return engine_.trying(); }
+    void setPaused(bool on) override { engine_.setPaused(on); }
+    void setTrying(bool on) override { engine_.setTrying(on); }
+
+    std::string lastLine() const override
+    {
+        if (engine_.recent().empty())
             return tr(TextKey::statusNoneYet);
         // The newest entry; a drawn shape is named by the shape's name in
         // the settings in use, so a renamed shape shows its new name.
-        const FiredGesture& newest = e->recent().front();
-        return tr(TextKey::statusLast, label(newest.gesture, e->store().settings().drawing.shapes),
+        const FiredGesture& newest = engine_.recent().front();
+        return tr(TextKey::statusLast, label(newest.gesture, engine_.store().settings().drawing.shapes),
             newest.outcome.text(), newest.appName);
-    };
-    window.isCapturing = [e] { return e->isCapturing(); };
-    window.startCapturing = [e](std::function<void(const Gesture&)> handler) { e->startCapturing(std::move(handler)); };
-    window.stopCapturing = [e] { e->stopCapturing(); };
-    window.systemPreferences = [e] {
+    }
+
+    bool isCapturing() const override { return engine_.isCapturing(); }
+    void startCapturing(std::function<void(const Gesture&)> handler) override
+    {
+        engine_.startCapturing(std::move(handler));
+    }
+    void stopCapturing() override { engine_.stopCapturing(); }
+
+    SystemGestures::Preferences systemPreferences() const override
+    {
         SystemGestures::Preferences preferences;
-        for (const auto& [key, value] : e->systemPreferences())
+        for (const auto& [key, value] : engine_.systemPreferences())
             preferences.emplace(key, value);
         return preferences;
-    };
-    window.saveError = [e] { return e->store().saveError(); };
-    // Only where the desktop has its own touchpad settings installed.
-    if (e->system().settingsApp())
-        window.openTouchpadSettings = [e] { e->system().openSettings(); };
+    }
 
-    BannerInputs& banners = window.banners;
-    banners.access = [e] { return e->source().access(); };
-    banners.loadState = [e] {
-        const SettingsStore& store = e->store();
+    std::optional<std::string> saveError() const override { return engine_.store().saveError(); }
+    PageServices& pages() override { return *pages_; }
+    BannerInputs& banners() override { return *this; }
+
+    void openLink(const std::string& link) override
+    {
+        if (openLink_)
+            openLink_(link);
+    }
+
+    // Only where the desktop has its own touchpad settings installed.
+    bool hasTouchpadSettings() const override { return static_cast<bool>(engine_.system().settingsApp()); }
+    void openTouchpadSettings() override
+    {
+        if (hasTouchpadSettings())
+            engine_.system().openSettings();
+    }
+
+    QWidget* meter(const Knob& knob, Binding<double> value, const Gesture& gesture) override
+    {
+        return new ThresholdMeter(meterEngine(engine_), knob, std::move(value), gesture);
+    }
+
+    const AppCatalog* apps() const override { return &desktopApps(); }
+
+    AccessState access() const override { return engine_.source().access(); }
+
+    std::optional<bool> trayMissingOnGnome() const override
+    {
+        return trayMissingOnGnome_ ? trayMissingOnGnome_() : std::nullopt;
+    }
+
+    bool canQuit() const override { return static_cast<bool>(quit_); }
+    void quit() override
+    {
+        if (quit_)
+            quit_();
+    }
+
+    SettingsLoadState loadState() const override
+    {
+        const SettingsStore& store = engine_.store();
         SettingsLoadState state;
         state.problemTexts = store.problemTexts();
         state.details = store.loadDetails();
@@ -103,81 +216,142 @@ WindowEngine windowEngine(Engine& engine, DesktopServices desktop)
         state.hasLoadedFile = store.hasLoadedFile();
         state.unreadableNotices = store.unreadableNotices();
         return state;
-    };
-    // No desktop has a place that grants reading the touchpad: askPermission stays empty.
-    banners.revealSettingsFile = [e, &apps = desktop.apps] { apps.reveal(e->store().url()); };
-    banners.noticeShown = [e] { e->store().noteNoticeShown(); };
-    banners.noticeGone = [e] { e->store().restartNoticeWait(); };
-    banners.frontGap = [e] { return e->workspace().gap(); };
-    banners.installExtension = extensionInstaller(desktop.apps, engine);
-    return window;
-}
+    }
 
-ApprovalEngine approvalEngine(Engine& engine)
+    // No desktop has a place that grants reading the touchpad.
+    bool canAskPermission() const override { return false; }
+    void askPermission() override { }
+
+    bool canRevealSettingsFile() const override { return true; }
+    void revealSettingsFile() override
+    {
+        if (reveal_)
+            reveal_(engine_.store().url());
+        else
+            desktop_.apps.reveal(engine_.store().url());
+    }
+
+    void noticeShown() override { engine_.store().noteNoticeShown(); }
+    void noticeGone() override { engine_.store().restartNoticeWait(); }
+    std::optional<Workspace::Gap> frontGap() const override { return engine_.workspace().gap(); }
+    bool canInstallExtension() const override { return static_cast<bool>(installExtension_); }
+    std::optional<std::string> installExtension() override
+    {
+        return installExtension_ ? installExtension_() : std::nullopt;
+    }
+
+private:
+    Engine& engine_;
+    DesktopServices desktop_;
+    std::unique_ptr<PageServices> pages_;
+    std::function<void(const std::string&)> openLink_;
+    std::function<std::optional<bool>()> trayMissingOnGnome_;
+    std::function<void()> quit_;
+    std::function<void(const std::string&)> reveal_;
+    std::function<std::optional<std::string>()> installExtension_;
+};
+
+// The guide over the running engine and what the shell adds.
+class EngineGuide final : public GuideEngine {
+public:
+    EngineGuide(Engine& engine, GuideShell shell)
+        : engine_(engine.guard())
+        , shell_(std::move(shell))
+    {
+    }
+
+    AccessState access() const override { return engine_ ? engine_->source().access() : AccessState {}; }
+    void follow(QObject* context, std::function<void()> changed) override
+    {
+        if (engine_)
+            QObject::connect(&engine_->source(), &TouchSource::changed, context, std::move(changed));
+    }
+    std::optional<Workspace::Gap> frontGap() const override
+    {
+        return shell_.frontGap ? shell_.frontGap() : std::nullopt;
+    }
+    bool canInstallExtension() const override { return static_cast<bool>(shell_.installExtension); }
+    std::optional<std::string> installExtension() override
+    {
+        return shell_.installExtension ? shell_.installExtension() : std::nullopt;
+    }
+    Settings settings() const override
+    {
+        return shell_.settings ? shell_.settings() : SettingsStore::localizedDefaults();
+    }
+    bool trayShown() const override { return !shell_.trayShown || shell_.trayShown(); }
+    // No desktop has a pane that grants reading the touchpad.
+    bool canOpenPrivacySettings() const override { return false; }
+    void openPrivacySettings() override { }
+    void finish(bool openSettings) override
+    {
+        if (shell_.finish)
+            shell_.finish(openSettings);
+    }
+
+private:
+    Guard<Engine> engine_;
+    GuideShell shell_;
+};
+
+// The touch check over the engine's own probe model.
+class EngineProbe final : public ProbeEngine {
+public:
+    EngineProbe(ProbeModel& probe, std::function<void()> revealLog)
+        : probe_(probe)
+        , revealLog_(std::move(revealLog))
+    {
+    }
+
+    const ProbeModel& probe() const override { return probe_; }
+    void follow(QObject* context, std::function<void()> changed) override
+    {
+        QObject::connect(&probe_, &ProbeModel::changed, context, changed);
+        QObject::connect(&probe_.source(), &TouchSource::changed, context, std::move(changed));
+    }
+    void saveRecording() override { probe_.saveRecording(); }
+    void resetCounts() override { probe_.resetCounts(); }
+    void revealLog() override
+    {
+        if (revealLog_)
+            revealLog_();
+    }
+
+private:
+    ProbeModel& probe_;
+    std::function<void()> revealLog_;
+};
+
+} // namespace
+
+const AppCatalog& desktopApps()
 {
-    const Guard<Engine> self = engine.guard();
-    ApprovalEngine approval;
-    approval.shapes = [self] { return self ? self->store().settings().drawing.shapes : std::vector<Shape>(); };
-    approval.answered = [self](const Assignment& assignment, const std::vector<AppGroup>& groups, bool use) {
-        if (self)
-            self->approvalAnswered(assignment, groups, use);
-    };
-    approval.dropped = [self](const UUID& id) {
-        if (self)
-            self->approvalDropped(id);
-    };
-    return approval;
+    return programApps();
 }
 
-MeterEngine meterEngine(Engine& engine)
+std::unique_ptr<ApprovalEngine> approvalEngine(Engine& engine)
 {
-    const Guard<Engine> self = engine.guard();
-    MeterEngine meter;
-    meter.reading = [self] { return self ? self->reading() : MotionReading {}; };
-    meter.lastFired = [self] { return self ? self->lastFired() : std::optional<Engine::FiredInContact>(); };
-    meter.shown = [self] {
-        if (self)
-            self->meterShown();
-    };
-    meter.gone = [self] {
-        if (self)
-            self->meterGone();
-    };
-    meter.follow = [self](QObject* context, std::function<void()> changed) {
-        if (self)
-            QObject::connect(self.get(), &Engine::changed, context, std::move(changed));
-    };
-    return meter;
+    return std::make_unique<EngineApproval>(engine);
 }
 
-GuideEngine guideEngine(Engine& engine)
+std::unique_ptr<MeterEngine> meterEngine(Engine& engine)
 {
-    const Guard<Engine> self = engine.guard();
-    GuideEngine guide;
-    guide.access = [self] { return self ? self->source().access() : AccessState {}; };
-    guide.follow = [self](QObject* context, std::function<void()> changed) {
-        if (self)
-            QObject::connect(&self->source(), &TouchSource::changed, context, std::move(changed));
-    };
-    return guide;
+    return std::make_unique<EngineMeter>(engine);
 }
 
-ProbeEngine probeEngine(Engine& engine, std::function<void()> revealLog)
+std::unique_ptr<GuideEngine> guideEngine(Engine& engine, GuideShell shell)
+{
+    return std::make_unique<EngineGuide>(engine, std::move(shell));
+}
+
+std::unique_ptr<ProbeEngine> probeEngine(Engine& engine, std::function<void()> revealLog)
 {
     ProbeModel& probe = engine.probe();
     // The words of an empty save are the window's, in the interface language.
     probe.emptySaveText = [] { return tr(TextKey::probeSaveEmpty); };
     // The GNOME Shell extension's state, in the banner's words.
     probe.frontSourceText = [&engine] { return extensionWords(engine.workspace()); };
-    ProbeEngine view(probe);
-    view.follow = [&probe](QObject* context, std::function<void()> changed) {
-        QObject::connect(&probe, &ProbeModel::changed, context, changed);
-        QObject::connect(&probe.source(), &TouchSource::changed, context, std::move(changed));
-    };
-    view.saveRecording = [&probe] { probe.saveRecording(); };
-    view.resetCounts = [&probe] { probe.resetCounts(); };
-    view.revealLog = std::move(revealLog);
-    return view;
+    return std::make_unique<EngineProbe>(probe, std::move(revealLog));
 }
 
 std::function<std::optional<std::string>()> extensionInstaller(AppLauncher& apps, Engine& engine)
@@ -197,28 +371,20 @@ std::function<std::optional<std::string>()> extensionInstaller(AppLauncher& apps
     };
 }
 
+std::unique_ptr<WindowEngine> windowEngine(Engine& engine, DesktopServices desktop, ShellActions actions)
+{
+    return std::make_unique<EngineWindow>(engine, desktop, std::move(actions));
+}
+
 SettingsWindow* engineSettingsWindow(
     Engine& engine, Scheduler& scheduler, DesktopServices desktop, ShellActions actions, QWidget* parent)
 {
-    WindowEngine window = windowEngine(engine, desktop);
-    window.pages = programPageServices(engine, desktop, std::move(actions.openTouchCheck),
-        std::move(actions.openOnboarding), std::move(actions.contact));
-    window.openLink = std::move(actions.openLink);
-    window.banners.trayMissingOnGnome = std::move(actions.trayMissingOnGnome);
-    window.banners.quit = std::move(actions.quit);
     // Where the compositor lists its windows, the running applications
     // come from that list as well as from X11's.
     programApps().sessionWindows = [running = engine.guard()] {
         return running ? running->workspace().openApps() : std::vector<Workspace::FrontApp>();
     };
-    window.apps = &desktopApps();
-    if (actions.reveal)
-        window.banners.revealSettingsFile
-            = [&engine, reveal = std::move(actions.reveal)] { reveal(engine.store().url()); };
-    window.meter = [&engine](const Knob& knob, Binding<double> value, const Gesture& gesture) -> QWidget* {
-        return new ThresholdMeter(meterEngine(engine), knob, std::move(value), gesture);
-    };
-    return new SettingsWindow(std::move(window), scheduler, parent);
+    return new SettingsWindow(windowEngine(engine, desktop, std::move(actions)), scheduler, parent);
 }
 
 } // namespace quorlin

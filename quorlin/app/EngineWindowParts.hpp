@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "QuorlinCore/Actions/ContactLinks.hpp"
@@ -38,27 +40,35 @@ struct DesktopServices {
 // The desktop's applications, one for the program's life.
 const AppCatalog& desktopApps();
 
-// The settings window's view of the engine alone, without the shell's
-// actions; it reads the engine afresh at every call.
-WindowEngine windowEngine(Engine& engine, DesktopServices desktop);
-
 // The approval prompt's view of the engine; an answer after the engine is
 // gone goes nowhere.
-ApprovalEngine approvalEngine(Engine& engine);
+std::unique_ptr<ApprovalEngine> approvalEngine(Engine& engine);
 
 // A threshold meter's view of the engine; it reads nothing once the engine
 // is gone.
-MeterEngine meterEngine(Engine& engine);
+std::unique_ptr<MeterEngine> meterEngine(Engine& engine);
+
+// What the program's shell adds to the guide's view of the engine; the
+// previews show the guide without it. Unset, the guide knows no gap in the
+// front application, cannot install the extension, names the assignments
+// of the default settings, takes the tray icon as shown and hands over to
+// no one.
+struct GuideShell {
+    std::function<std::optional<Workspace::Gap>()> frontGap;
+    std::function<std::optional<std::string>()> installExtension;
+    std::function<Settings()> settings;
+    std::function<bool()> trayShown;
+    std::function<void(bool openSettings)> finish;
+};
 
 // The guide's view of the engine: what keeps the program from its work, as
-// it changes. The program adds what the shell knows and the settings in use;
-// the previews show the guide with this alone. It reads nothing once the
-// engine is gone.
-GuideEngine guideEngine(Engine& engine);
+// it changes, and what `shell` adds. It reads nothing once the engine is
+// gone.
+std::unique_ptr<GuideEngine> guideEngine(Engine& engine, GuideShell shell = {});
 
 // The touch check's view of the engine, which must outlive the window;
 // `revealLog` shows the probe log (none: no file manager to show it with).
-ProbeEngine probeEngine(Engine& engine, std::function<void()> revealLog = {});
+std::unique_ptr<ProbeEngine> probeEngine(Engine& engine, std::function<void()> revealLog = {});
 
 // Installs the program's GNOME Shell extension for this user, has the
 // engine's source look again at the extension's state and opens Extensions
@@ -79,6 +89,11 @@ struct ShellActions {
     // Shows a file in the file manager; none: the desktop's apps alone.
     std::function<void(const std::string&)> reveal;
 };
+
+// The settings window's view of the engine, with the shell's actions and
+// the running program's pages; it reads the engine afresh at every call. The
+// engine and the desktop's services must outlive it.
+std::unique_ptr<WindowEngine> windowEngine(Engine& engine, DesktopServices desktop, ShellActions actions = {});
 
 // The settings window's content over `engine`. The engine and the desktop's
 // services must outlive it.

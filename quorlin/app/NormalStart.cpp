@@ -200,13 +200,13 @@ AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, DesktopServi
     hooks.onboardingContent = [&engine, &scheduler, &apps = desktop.apps, shell](std::function<void(bool)> finish) {
         // No desktop has a pane that grants reading the touchpad: the guide
         // shows no button for one.
-        GuideEngine guide = guideEngine(engine);
+        GuideShell guide;
         guide.frontGap = [&engine] { return engine.workspace().gap(); };
         guide.settings = [&engine] { return engine.store().settings(); };
         guide.installExtension = extensionInstaller(apps, engine);
         guide.trayShown = [shell] { return *shell && (*shell)->trayShown(); };
         guide.finish = std::move(finish);
-        return new OnboardingView(std::move(guide), scheduler);
+        return new OnboardingView(guideEngine(engine, std::move(guide)), scheduler);
     };
     hooks.openLink = std::move(openLink);
     return hooks;
@@ -393,7 +393,7 @@ void wireApprovalPrompt(Engine& running)
 {
     static X11FrontWindow front;
     running.question().put = [running = &running](const Assignment& assignment, const std::vector<AppGroup>& groups) {
-        ApprovalPrompt(front).ask(assignment, groups, approvalEngine(*running));
+        ApprovalPrompt(front).ask(assignment, groups, *approvalEngine(*running));
     };
 }
 

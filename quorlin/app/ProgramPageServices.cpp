@@ -18,56 +18,124 @@
 
 namespace quorlin {
 
-PageServices programPageServices(Engine& engine, DesktopServices desktop, std::function<void()> openTouchCheck,
-    std::function<void()> openOnboarding, std::function<void(ContactLink::Kind)> contact)
-{
-    PageServices services;
-    GeneralServices& general = services.general;
-    general.paused = [&engine] { return engine.paused(); };
-    general.setPaused = [&engine](bool on) { engine.setPaused(on); };
-    general.trying = [&engine] { return engine.trying(); };
-    general.setTrying = [&engine](bool on) { engine.setTrying(on); };
-    general.access = [&engine] { return engine.source().access(); };
-    general.frontSourceText = [&engine] { return extensionWords(engine.workspace()); };
+namespace {
+
+// The pages over the running program, one object for all their needs.
+class ProgramPages final : public PageServices,
+                           public GeneralServices,
+                           public HistoryServices,
+                           public HelpServices,
+                           public DrawingCapture {
+public:
+    ProgramPages(Engine& engine, DesktopServices desktop, std::function<void()> openTouchCheck,
+        std::function<void()> openOnboarding, std::function<void(ContactLink::Kind)> contact)
+        : engine_(engine)
+        , desktop_(desktop)
+        , openTouchCheck_(std::move(openTouchCheck))
+        , openOnboarding_(std::move(openOnboarding))
+        , contact_(std::move(contact))
+    {
+    }
+
+    GeneralServices& general() override { return *this; }
+    HistoryServices& history() override { return *this; }
+    HelpServices& help() override { return *this; }
+    DrawingCapture& drawingCapture() override { return *this; }
+
+    QWidget* shapeMeter(Binding<double> minScore, std::optional<double> score, std::optional<bool> matched) override
+    {
+        return new ThresholdMeter(meterEngine(engine_), Knob::shape, std::move(minScore), std::nullopt, score, matched);
+    }
+
+    bool paused() const override { return engine_.paused(); }
+    void setPaused(bool on) override { engine_.setPaused(on); }
+    bool trying() const override { return engine_.trying(); }
+    void setTrying(bool on) override { engine_.setTrying(on); }
+    AccessState access() const override { return engine_.source().access(); }
+
     // No desktop has a page that grants reading the touchpad; the button
     // opens the desktop's touchpad settings, where the desktop has them.
-    if (engine.system().settingsApp())
-        general.openAccessibilitySettings = [&engine] { engine.system().openSettings(); };
-    general.loginStatus = [] { return AutostartEntry::status(); };
-    general.ownStartup = [] { return AutostartEntry::ownStartup(); };
-    general.setLogin = [](bool on) { AutostartEntry::set(on, AutostartEntry::programPath()); };
-    general.updates = &UpdateFeed::programUpdates();
-    general.activateApplication = [] {
+    bool canOpenAccessibilitySettings() const override { return static_cast<bool>(engine_.system().settingsApp()); }
+    void openAccessibilitySettings() override
+    {
+        if (canOpenAccessibilitySettings())
+            engine_.system().openSettings();
+    }
+
+    std::optional<std::string> frontSourceText() const override { return extensionWords(engine_.workspace()); }
+    LoginItem::Status loginStatus() const override { return AutostartEntry::status(); }
+    std::optional<LoginItem::OwnStartup> ownStartup() const override { return AutostartEntry::ownStartup(); }
+    void setLogin(bool on) override { AutostartEntry::set(on, AutostartEntry::programPath()); }
+    AppUpdates* updates() override { return &UpdateFeed::programUpdates(); }
+
+    void activateApplication() override
+    {
         if (QWidget* window = QApplication::activeWindow())
             window->activateWindow();
-    };
-    general.settingsPath = [&engine] { return engine.store().url(); };
-    general.reveal = [&apps = desktop.apps](const std::string& path) {
+    }
+
+    std::string settingsPath() const override { return engine_.store().url(); }
+
+    void reveal(const std::string& path) override
+    {
+        AppLauncher& apps = desktop_.apps;
         NotOpened::openOrSay(path, [&apps, &path] { return apps.reveal(path); });
-    };
-    general.reload = [&engine] { engine.reloadSettings(); };
-    general.copyText = [&clipboard = desktop.clipboard](const std::string& text) {
-        clipboard.write({ { { std::string(Pasteboard::plainTextType), text } } });
-    };
-    general.openTouchCheck = std::move(openTouchCheck);
-    general.homeFolder = [] { return QDir::homePath().toStdString(); };
+    }
 
-    services.history.recent = [&engine] { return engine.recent(); };
-    services.history.shapes = [&engine] { return engine.store().settings().drawing.shapes; };
+    void reload() override { engine_.reloadSettings(); }
 
-    services.help.openOnboarding = std::move(openOnboarding);
-    services.help.contact = std::move(contact);
+    void copyText(const std::string& text) override
+    {
+        desktop_.clipboard.write({ { { std::string(Pasteboard::plainTextType), text } } });
+    }
 
-    services.drawingCapture.isCapturing = [&engine] { return engine.isCapturingDrawing(); };
-    services.drawingCapture.start
-        = [&engine](std::function<void(const Stroke&)> handler) { engine.startCapturingDrawing(std::move(handler)); };
-    services.drawingCapture.stop = [&engine] { engine.stopCapturingDrawing(); };
-    services.drawingCapture.unread = [&engine] { return unreadTouchpadText(engine.source().access()); };
-    services.shapeMeter
-        = [&engine](Binding<double> minScore, std::optional<double> score, std::optional<bool> matched) -> QWidget* {
-        return new ThresholdMeter(meterEngine(engine), Knob::shape, std::move(minScore), std::nullopt, score, matched);
-    };
-    return services;
+    void openTouchCheck() override
+    {
+        if (openTouchCheck_)
+            openTouchCheck_();
+    }
+
+    std::string homeFolder() const override { return QDir::homePath().toStdString(); }
+
+    std::vector<FiredGesture> recent() const override { return engine_.recent(); }
+    std::vector<Shape> shapes() const override { return engine_.store().settings().drawing.shapes; }
+
+    void openOnboarding() override
+    {
+        if (openOnboarding_)
+            openOnboarding_();
+    }
+
+    void contact(ContactLink::Kind kind) override
+    {
+        if (contact_)
+            contact_(kind);
+    }
+
+    bool isCapturingDrawing() const override { return engine_.isCapturingDrawing(); }
+    void startCapturingDrawing(std::function<void(const Stroke&)> handler) override
+    {
+        engine_.startCapturingDrawing(std::move(handler));
+    }
+    void stopCapturingDrawing() override { engine_.stopCapturingDrawing(); }
+    std::optional<std::string> drawingUnread() const override { return unreadTouchpadText(engine_.source().access()); }
+
+private:
+    Engine& engine_;
+    DesktopServices desktop_;
+    std::function<void()> openTouchCheck_;
+    std::function<void()> openOnboarding_;
+    std::function<void(ContactLink::Kind)> contact_;
+};
+
+} // namespace
+
+std::unique_ptr<PageServices> programPageServices(Engine& engine, DesktopServices desktop,
+    std::function<void()> openTouchCheck, std::function<void()> openOnboarding,
+    std::function<void(ContactLink::Kind)> contact)
+{
+    return std::make_unique<ProgramPages>(
+        engine, desktop, std::move(openTouchCheck), std::move(openOnboarding), std::move(contact));
 }
 
 } // namespace quorlin

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "QuorlinCore/Actions/ContactLinks.hpp"
 #include "quorlin/app/EngineWindowParts.hpp"
@@ -14,7 +15,8 @@ class Engine;
 // The running program's services: the engine, the login item, the shared
 // updater, and the desktop's clipboard and file manager. The actions are the
 // shell's.
-PageServices programPageServices(Engine& engine, DesktopServices desktop, std::function<void()> openTouchCheck,
-    std::function<void()> openOnboarding, std::function<void(ContactLink::Kind)> contact);
+std::unique_ptr<PageServices> programPageServices(Engine& engine, DesktopServices desktop,
+    std::function<void()> openTouchCheck, std::function<void()> openOnboarding,
+    std::function<void(ContactLink::Kind)> contact);
 
 } // namespace quorlin

@@ -72,7 +72,7 @@ TEST_F(ApprovalPromptTest, ReturnAnswersDontUseAndSwitchesTheAssignmentOffInTheF
     Engine engine(std::move(parts), scheduler);
     X11FrontWindow front;
     engine.question().put = [&engine, &front](const Assignment& assignment, const std::vector<AppGroup>& groups) {
-        ApprovalPrompt(front).ask(assignment, groups, approvalEngine(engine));
+        ApprovalPrompt(front).ask(assignment, groups, *approvalEngine(engine));
     };
     engine.start();
     ASSERT_EQ(engine.store().settings().assignments.size(), 1u);

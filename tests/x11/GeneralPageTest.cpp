@@ -21,6 +21,7 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/settings/pages/GeneralPage.hpp"
 #include "quorlin/views/settings/window/SettingsWindow.hpp"
+#include "tests/x11/WindowSupport.hpp"
 #include "tests/x11/X11Support.hpp"
 
 namespace {
@@ -70,23 +71,14 @@ protected:
 // Opens the General page of a settings window over `store`.
 struct GeneralWindow {
     explicit GeneralWindow(SettingsStore& store)
-        : window(engine(store), scheduler)
+        : engine(std::make_unique<PretendWindowEngine>(quorlin::testing::linkedStore(store)))
+        , pretend(*engine)
+        , window(std::move(engine), scheduler)
     {
+        // The window hears the store read its file again.
+        QObject::connect(&store, &SettingsStore::revisionChanged, &window, pretend.followers->storeReread);
         window.model().setSection(WindowModel::Section::general);
         window.show();
-    }
-    static WindowEngine engine(SettingsStore& store)
-    {
-        WindowEngine engine;
-        engine.store = WindowStore { [&store]() -> const Settings& { return store.settings(); },
-            [&store] { return store.revision(); },
-            [&store](const Settings& edited, const Settings&) { store.save(edited); } };
-        engine.follow = [&store](QObject* context, WindowEngine::Followers on) {
-            QObject::connect(&store, &SettingsStore::revisionChanged, context, on.storeReread);
-        };
-        engine.paused = [] { return false; };
-        engine.trying = [] { return false; };
-        return engine;
     }
     // The switch of that name once it shows.
     QAbstractButton* control(const char* name)
@@ -103,6 +95,8 @@ struct GeneralWindow {
     }
 
     QtScheduler scheduler;
+    std::unique_ptr<PretendWindowEngine> engine;
+    PretendWindowEngine& pretend;
     SettingsWindow window;
 };
 

@@ -22,6 +22,7 @@
 #include "quorlin/views/settings/map/TargetApps.hpp"
 #include "quorlin/views/settings/window/SettingsWindow.hpp"
 #include "tests/Support.hpp"
+#include "tests/x11/WindowSupport.hpp"
 #include "tests/x11/X11Support.hpp"
 
 namespace {
@@ -61,11 +62,7 @@ TEST_F(PagesStripTest, TheNewGroupItemAddsANamedGroupAndSelectsIt)
     store.start();
     ASSERT_TRUE(std::filesystem::exists(AppFiles::settingsURL()));
 
-    WindowEngine engine;
-    engine.store.settings = [&store]() -> const Settings& { return store.settings(); };
-    engine.store.revision = [&store] { return store.revision(); };
-    engine.store.saveFromWindow = [&store](const Settings& edited, const Settings&) { store.save(edited); };
-    SettingsWindow window(std::move(engine), scheduler);
+    SettingsWindow window(std::make_unique<PretendWindowEngine>(quorlin::testing::linkedStore(store)), scheduler);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, patienceMS));
 

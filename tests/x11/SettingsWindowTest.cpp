@@ -39,6 +39,7 @@
 #include "quorlin/views/common/Banners.hpp"
 #include "quorlin/views/settings/cards/Inspector.hpp"
 #include "quorlin/views/settings/cards/ShortcutRecorder.hpp"
+#include "quorlin/views/settings/checks/PretendWindowEngine.hpp"
 #include "quorlin/views/settings/map/PadMap.hpp"
 #include "tests/x11/X11Support.hpp"
 
@@ -260,20 +261,12 @@ TEST(SettingsWindow, FindByGestureSaysAtOnceThatNoTouchpadIsReadAndCancels)
         SCOPED_TRACE(expected);
         QtScheduler scheduler;
         const Settings settings = Settings::defaults();
-        bool capturing = false;
-        int stops = 0;
-        WindowEngine engine;
-        engine.paused = [] { return false; };
-        engine.trying = [] { return false; };
-        engine.isCapturing = [&] { return capturing; };
-        engine.startCapturing = [&](std::function<void(const Gesture&)>) { capturing = true; };
-        engine.stopCapturing = [&] {
-            capturing = false;
-            ++stops;
-        };
-        engine.banners.access = [access] { return access; };
-        engine.store = WindowStore { [&settings]() -> const Settings& { return settings; },
-            [] { return std::int64_t { 0 }; }, [](const Settings&, const Settings&) {} };
+        auto engine
+            = std::make_unique<PretendWindowEngine>(WindowStore { [&settings]() -> const Settings& { return settings; },
+                [] { return std::int64_t { 0 }; }, [](const Settings&, const Settings&) {} });
+        engine->accessState = access;
+        const bool& capturing = engine->capturing;
+        const int& stops = engine->captureStops;
         SettingsWindow window(std::move(engine), scheduler);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, quorlin::testing::windowPatienceMS));

@@ -15,6 +15,7 @@
 #include "quorlin/engine/AccessState.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Banners.hpp"
+#include "quorlin/views/settings/checks/PretendWindowEngine.hpp"
 #include "quorlin/views/settings/pages/ShapesPage.hpp"
 #include "tests/x11/X11Support.hpp"
 
@@ -84,17 +85,11 @@ TEST(ShapesPage, ASampleWaitSaysAtOnceThatNoTouchpadIsReadAndCancels)
         shape.name = "Circle";
         start.shapes.push_back(shape);
         const Binding<DrawingSettings> drawing = Binding<DrawingSettings>::constant(start);
-        bool capturing = false;
-        int stops = 0;
-        ShapesServices services;
-        services.capture.isCapturing = [&] { return capturing; };
-        services.capture.start = [&](std::function<void(const Stroke&)>) { capturing = true; };
-        services.capture.stop = [&] {
-            capturing = false;
-            ++stops;
-        };
+        PretendWindowEngine capture;
         if (c.unread)
-            services.capture.unread = [access = *c.unread] { return unreadTouchpadText(access); };
+            capture.accessState = *c.unread;
+        ShapesServices services;
+        services.capture = &capture;
         ShapesPage page(drawing, Binding<std::vector<Assignment>>::constant({}), services);
         page.resize(1000, 700);
         page.show();
@@ -114,7 +109,7 @@ TEST(ShapesPage, ASampleWaitSaysAtOnceThatNoTouchpadIsReadAndCancels)
                 return words && words->isVisible();
             },
             quorlin::testing::windowPatienceMS));
-        EXPECT_TRUE(capturing);
+        EXPECT_TRUE(capture.capturingDrawing);
         EXPECT_EQ(words->text().toStdString(), c.words);
         QPushButton* cancel = nullptr;
         for (QPushButton* button : page.findChildren<QPushButton*>())
@@ -122,8 +117,8 @@ TEST(ShapesPage, ASampleWaitSaysAtOnceThatNoTouchpadIsReadAndCancels)
                 cancel = button;
         ASSERT_NE(cancel, nullptr) << "no Cancel beside the wait";
         cancel->click();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !capturing; }, quorlin::testing::windowPatienceMS));
-        EXPECT_EQ(stops, 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !capture.capturingDrawing; }, quorlin::testing::windowPatienceMS));
+        EXPECT_EQ(capture.drawingStops, 1);
     }
 }
 

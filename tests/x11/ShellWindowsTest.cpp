@@ -407,6 +407,23 @@ TEST_F(ShellWindows, GuideWalksToItsEndWithReturnAndHandsOverToTheSettingsWindow
 // instead, and neither its Skip nor closing the settings window leaves the
 // program with nothing on screen: the settings window stands in, and closing
 // it only minimises it.
+// The guide's reading as the program gives it, but with the tray icon shown.
+class TrayShown final : public GuideEngine {
+public:
+    std::unique_ptr<GuideEngine> was;
+
+    AccessState access() const override { return was->access(); }
+    void follow(QObject* context, std::function<void()> changed) override { was->follow(context, std::move(changed)); }
+    std::optional<Workspace::Gap> frontGap() const override { return was->frontGap(); }
+    bool canInstallExtension() const override { return was->canInstallExtension(); }
+    std::optional<std::string> installExtension() override { return was->installExtension(); }
+    Settings settings() const override { return was->settings(); }
+    bool trayShown() const override { return true; }
+    bool canOpenPrivacySettings() const override { return was->canOpenPrivacySettings(); }
+    void openPrivacySettings() override { was->openPrivacySettings(); }
+    void finish(bool openSettings) override { was->finish(openSettings); }
+};
+
 TEST_F(ShellWindows, WithoutATrayTheGuideAndTheSettingsWindowKeepTheProgramWithinReach)
 {
     build(recording("tap3.evemu"), false);
@@ -421,13 +438,14 @@ TEST_F(ShellWindows, WithoutATrayTheGuideAndTheSettingsWindowKeepTheProgramWithi
     EXPECT_EQ(guide->titleText()->text().toStdString(), tr(TextKey::onbNoTrayTitle));
     EXPECT_EQ(guide->bodyText()->text().toStdString(), tr(TextKey::onbNoTrayBody));
     // With a tray the same step speaks of the panel.
-    const auto trayShown = guide->engine().trayShown;
-    guide->engine().trayShown = [] { return true; };
+    auto withTray = std::make_unique<TrayShown>();
+    TrayShown& tray = *withTray;
+    tray.was = guide->replaceEngine(std::move(withTray));
     guide->move(-1);
     guide->move(+1);
     EXPECT_EQ(guide->titleText()->text().toStdString(), tr(TextKey::onbMenuTitle));
     EXPECT_EQ(guide->bodyText()->text().toStdString(), tr(TextKey::onbMenuBody));
-    guide->engine().trayShown = trayShown;
+    guide->replaceEngine(std::move(tray.was));
 
     EXPECT_EQ(delegate_->settingsWindow(), nullptr);
     QPointer<WindowHost> closing(window);

@@ -199,9 +199,9 @@ bool everyPlaceSaysTheSame()
             return false;
 
         // The guide's last step promises working gestures only when they work.
-        GuideEngine read = guideEngine(engine);
+        GuideShell read;
         read.settings = [&engine] { return engine.store().settings(); };
-        OnboardingView guide(std::move(read), rig.clock, 2.0, OnboardingStep::done);
+        OnboardingView guide(guideEngine(engine, std::move(read)), rig.clock, 2.0, OnboardingStep::done);
         guide.move(0);
         if (!expectEqual("the guide's title", tr(ready ? K::onbDoneTitle : K::onbDoneTroubleTitle),
                 guide.titleText()->text().toStdString())

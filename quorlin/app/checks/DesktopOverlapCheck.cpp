@@ -296,14 +296,13 @@ void engineCases(CheckList& list)
             Engine engine(std::move(parts), clock);
             RecordingAppLauncher apps;
             MemoryPasteboard clipboard;
-            const WindowEngine window = windowEngine(engine, { apps, clipboard });
-            const PageServices services = programPageServices(engine, { apps, clipboard }, {}, {}, {});
-            passed = expectEqual("card's opener", installed, bool(window.openTouchpadSettings))
-                && expectEqual("General page's opener", installed, bool(services.general.openAccessibilitySettings))
-                && passed;
+            const std::unique_ptr<WindowEngine> window = windowEngine(engine, { apps, clipboard });
+            GeneralServices& general = window->pages().general();
+            passed = expectEqual("card's opener", installed, window->hasTouchpadSettings())
+                && expectEqual("General page's opener", installed, general.canOpenAccessibilitySettings()) && passed;
             if (installed) {
-                window.openTouchpadSettings();
-                services.general.openAccessibilitySettings();
+                window->openTouchpadSettings();
+                general.openAccessibilitySettings();
                 passed = expectEqual("started", std::vector<std::string> { "gnome-mouse-panel", "gnome-mouse-panel" },
                              system->opened)
                     && passed;

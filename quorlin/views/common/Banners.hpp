@@ -38,31 +38,38 @@ struct SettingsLoadState {
 
 // What the banners read of the engine, its touch source and its settings
 // store beyond what the window reads already, and what their buttons ask.
-// A missing action means this system cannot do it: its button is not shown.
-struct BannerInputs {
+// An action this system cannot do says so through its `can` reading: its
+// button is not shown.
+class BannerInputs {
+public:
+    virtual ~BannerInputs() = default;
     // Whether keys can be sent and the touchpad is read now, and if not, why.
-    std::function<AccessState()> access;
+    virtual AccessState access() const = 0;
     // Set when the window stands in for a tray icon the desktop cannot show:
-    // whether the desktop is GNOME, whose remedy has a name. Quits the
-    // program from the banner.
-    std::function<std::optional<bool>()> trayMissingOnGnome;
-    std::function<void()> quit;
-    std::function<SettingsLoadState()> loadState;
+    // whether the desktop is GNOME, whose remedy has a name.
+    virtual std::optional<bool> trayMissingOnGnome() const = 0;
+    // Quits the program from the banner.
+    virtual bool canQuit() const = 0;
+    virtual void quit() = 0;
+    virtual SettingsLoadState loadState() const = 0;
     // Asks for the missing right where the system has a place for that.
-    std::function<void()> askPermission;
+    virtual bool canAskPermission() const = 0;
+    virtual void askPermission() = 0;
     // Shows the settings file in the file manager.
-    std::function<void()> revealSettingsFile;
+    virtual bool canRevealSettingsFile() const = 0;
+    virtual void revealSettingsFile() = 0;
     // The store's wait before writing over a file it cannot read starts when
     // the user could see the notice (SettingsStore::noteNoticeShown) and
     // starts over when the notice left (SettingsStore::restartNoticeWait).
-    std::function<void()> noticeShown;
-    std::function<void()> noticeGone;
+    virtual void noticeShown() = 0;
+    virtual void noticeGone() = 0;
     // Why the application in front cannot be known; none while it can.
-    std::function<std::optional<Workspace::Gap>()> frontGap;
+    virtual std::optional<Workspace::Gap> frontGap() const = 0;
     // Installs the GNOME Shell extension that tells the application in
     // front and opens the Extensions application; gives the problem in
     // words, or none.
-    std::function<std::optional<std::string>()> installExtension;
+    virtual bool canInstallExtension() const = 0;
+    virtual std::optional<std::string> installExtension() = 0;
 };
 
 // The facts the list of banners is made from.

@@ -23,7 +23,6 @@
 #include "quorlin/platform/AppNames.hpp"
 #include "quorlin/platform/DesktopGestures.hpp"
 #include "quorlin/settings/MapProjection.hpp"
-#include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Banners.hpp"
@@ -762,14 +761,14 @@ void GuideStage::paintGlow(QPainter& painter, const QColor& accent)
         painter.drawImage(QPointF(0, 0), glow_);
 }
 
-OnboardingView::OnboardingView(
-    GuideEngine engine, Scheduler& scheduler, std::optional<double> frozenTime, OnboardingStep step, QWidget* parent)
+OnboardingView::OnboardingView(std::unique_ptr<GuideEngine> engine, Scheduler& scheduler,
+    std::optional<double> frozenTime, OnboardingStep step, QWidget* parent)
     : QWidget(parent)
     , engine_(std::move(engine))
     , scheduler_(scheduler)
     , frozenTime_(frozenTime)
     , step_(step)
-    , access_(engine_.access ? engine_.access() : AccessState {})
+    , access_(engine_->access())
 {
     setMinimumSize(smallestWidth, smallestHeight);
     resize(openWidth, openHeight);
@@ -884,35 +883,36 @@ OnboardingView::OnboardingView(
     // The step dots sit over the middle of the button row.
     dots_ = new StepDots(step_, this);
 
-    connect(skip_, &QPushButton::clicked, this, [this] {
-        if (engine_.finish)
-            engine_.finish(false);
-    });
+    connect(skip_, &QPushButton::clicked, this, [this] { engine_->finish(false); });
     connect(back_, &QPushButton::clicked, this, [this] { move(-1); });
     connect(primary_, &QPushButton::clicked, this, [this] {
         if (step_ == OnboardingStep::done) {
-            if (engine_.finish)
-                engine_.finish(true);
+            engine_->finish(true);
         } else {
             move(+1);
         }
     });
     connect(permissionButton_, &QPushButton::clicked, this, [this] {
-        if (engine_.openPrivacySettings)
-            engine_.openPrivacySettings();
+        if (engine_->canOpenPrivacySettings())
+            engine_->openPrivacySettings();
     });
     connect(frontButton_, &QPushButton::clicked, this, [this] {
-        if (!engine_.installExtension)
+        if (!engine_->canInstallExtension())
             return;
-        const std::optional<std::string> problem = engine_.installExtension();
+        const std::optional<std::string> problem = engine_->installExtension();
         Dialogs::tell(this, QString::fromStdString(quorlin::tr(TextKey::bannerInstallExtension)),
             QString::fromStdString(problem ? quorlin::tr(TextKey::extensionInstallFailed, *problem)
                                            : quorlin::tr(TextKey::extensionInstalled)),
             problem ? "exclamationmark.triangle.fill" : "info.circle");
     });
-    if (engine_.follow)
-        engine_.follow(this, [this] { grantedChanged(); });
+    engine_->follow(this, [this] { grantedChanged(); });
     showStep();
+}
+
+std::unique_ptr<GuideEngine> OnboardingView::replaceEngine(std::unique_ptr<GuideEngine> engine)
+{
+    std::swap(engine, engine_);
+    return engine;
 }
 
 QString OnboardingView::dotsText() const
@@ -931,7 +931,7 @@ void OnboardingView::move(int by)
 
 void OnboardingView::grantedChanged()
 {
-    const AccessState access = engine_.access ? engine_.access() : AccessState {};
+    const AccessState access = engine_->access();
     if (access == access_)
         return;
     const bool granted = access.ready() && !access_.ready();
@@ -999,10 +999,9 @@ void OnboardingView::showStep()
     title_->setText(text(troubled ? TextKey::onbDoneTroubleTitle : row(step_).title));
     // The last step names the assignments the user has, which the desktop
     // may have moved off its own gestures.
-    body_->setText(step_ == OnboardingStep::done ? QString::fromStdString(
-                       doneBody(granted, engine_.settings ? engine_.settings() : SettingsStore::localizedDefaults()))
+    body_->setText(step_ == OnboardingStep::done ? QString::fromStdString(doneBody(granted, engine_->settings()))
                                                  : text(row(step_).body));
-    if (step_ == OnboardingStep::menuBar && engine_.trayShown && !engine_.trayShown()) {
+    if (step_ == OnboardingStep::menuBar && !engine_->trayShown()) {
         title_->setText(text(TextKey::onbNoTrayTitle));
         body_->setText(text(TextKey::onbNoTrayBody));
     }
@@ -1017,15 +1016,16 @@ void OnboardingView::showStep()
     const bool dark = Theme::isDark(*this);
     const QColor markColour = granted ? (dark ? green : QColor(27, 112, 48)) : Theme::warning.in(dark);
     permissionMark_->setStyleSheet(QString("color: %1;").arg(markColour.name()));
-    permissionButton_->setVisible(!granted && static_cast<bool>(engine_.openPrivacySettings));
-    const std::optional<Workspace::Gap> gap
-        = step_ == OnboardingStep::permission && engine_.frontGap ? engine_.frontGap() : std::nullopt;
+    permissionButton_->setVisible(!granted && engine_->canOpenPrivacySettings());
+    std::optional<Workspace::Gap> gap;
+    if (step_ == OnboardingStep::permission)
+        gap = engine_->frontGap();
     const std::string remedy = gap ? frontGapRemedy(*gap) : std::string();
     frontText_->setVisible(gap.has_value());
     if (gap)
         frontText_->setText(
             QString::fromStdString(quorlin::tr(frontGapText(*gap)) + (remedy.empty() ? std::string() : " " + remedy)));
-    frontButton_->setVisible(gap == Workspace::Gap::extensionMissing && static_cast<bool>(engine_.installExtension));
+    frontButton_->setVisible(gap == Workspace::Gap::extensionMissing && engine_->canInstallExtension());
     permissionLine_->setStyleSheet(
         QString("background: %1; border-radius: 14px;").arg(Theme::cardFill.in(*this).name()));
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,30 +30,35 @@ enum class OnboardingStep { welcome, permission, gestures, assign, macUses, menu
 inline constexpr int onboardingStepCount = 7;
 
 // What the guide reads of the engine and the shell around it, and what it
-// asks of them. The program builds it over the running engine; the checks and
-// the previews over pretend parts. An empty reading reads as nothing known.
-struct GuideEngine {
+// asks of them. The program implements it over the running engine; the
+// checks and the previews over pretend parts.
+class GuideEngine {
+public:
+    virtual ~GuideEngine() = default;
     // What keeps the program from its work now.
-    std::function<AccessState()> access;
+    virtual AccessState access() const = 0;
     // Calls `changed` at every change of the access while `context` lives.
-    std::function<void(QObject* context, std::function<void()> changed)> follow;
+    virtual void follow(QObject* context, std::function<void()> changed) = 0;
     // Why the application in front cannot be known, read when a step shows;
     // none when it is known. The permission step then says so, with the
     // extension's install button where that is the remedy.
-    std::function<std::optional<Workspace::Gap>()> frontGap;
+    virtual std::optional<Workspace::Gap> frontGap() const = 0;
+    // Whether the shell extension can be installed from here; the install
+    // button shows only then.
+    virtual bool canInstallExtension() const = 0;
     // Installs the shell extension; gives the problem when it could not.
-    std::function<std::optional<std::string>()> installExtension;
-    // The settings whose assignments the last step names, read when it
-    // shows; the defaults when unset.
-    std::function<Settings()> settings;
+    virtual std::optional<std::string> installExtension() = 0;
+    // The settings whose assignments the last step names, read when it shows.
+    virtual Settings settings() const = 0;
     // Whether the desktop shows the tray icon, read when a step shows; the
     // panel step tells of the window that stands in for it where not.
-    std::function<bool()> trayShown;
-    // Opens the system's privacy settings; empty where there is no such
-    // pane: the permission line then shows no button.
-    std::function<void()> openPrivacySettings;
+    virtual bool trayShown() const = 0;
+    // Whether the system has a privacy pane to open; the permission line
+    // shows its button only then.
+    virtual bool canOpenPrivacySettings() const = 0;
+    virtual void openPrivacySettings() = 0;
     // Skip (false) or the last step's button (true, open the settings).
-    std::function<void(bool openSettings)> finish;
+    virtual void finish(bool openSettings) = 0;
 };
 
 // The last step's body: the assignments in use in `settings`, each as its
@@ -124,8 +130,9 @@ class OnboardingView : public QWidget {
     Q_OBJECT
 
 public:
-    OnboardingView(GuideEngine engine, Scheduler& scheduler, std::optional<double> frozenTime = std::nullopt,
-        OnboardingStep step = OnboardingStep::welcome, QWidget* parent = nullptr);
+    OnboardingView(std::unique_ptr<GuideEngine> engine, Scheduler& scheduler,
+        std::optional<double> frozenTime = std::nullopt, OnboardingStep step = OnboardingStep::welcome,
+        QWidget* parent = nullptr);
 
     // The size the window opens at where the screen has room, and the
     // smallest it may be made; a lower window scrolls all but the buttons.
@@ -141,8 +148,9 @@ public:
     QPushButton* backButton() const { return back_; }
     QPushButton* skipButton() const { return skip_; }
     QString dotsText() const;
-    // What the guide reads, for the tests that change it between steps.
-    GuideEngine& engine() { return engine_; }
+    // What the guide reads, for the tests that change it between steps;
+    // gives back the one it had.
+    std::unique_ptr<GuideEngine> replaceEngine(std::unique_ptr<GuideEngine> engine);
     QLabel* frontText() const { return frontText_; }
     QPushButton* frontButton() const { return frontButton_; }
     QLabel* titleText() const { return title_; }
@@ -165,7 +173,7 @@ private:
     void grantedChanged();
     void placeDots();
 
-    GuideEngine engine_;
+    std::unique_ptr<GuideEngine> engine_;
     Scheduler& scheduler_;
     std::optional<double> frozenTime_;
     OnboardingStep step_;

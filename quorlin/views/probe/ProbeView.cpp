@@ -269,10 +269,10 @@ void ProbeView::resizeEvent(QResizeEvent* event)
     backdrop_->setGeometry(rect());
 }
 
-ProbeView::ProbeView(ProbeEngine engine, QWidget* parent)
+ProbeView::ProbeView(std::unique_ptr<ProbeEngine> engine, QWidget* parent)
     : QWidget(parent)
     , engine_(std::move(engine))
-    , model_(engine_.probe)
+    , model_(engine_->probe())
 {
     setMinimumSize(smallestWidth, smallestHeight);
     resize(openWidth, openHeight);
@@ -400,20 +400,10 @@ ProbeView::ProbeView(ProbeEngine engine, QWidget* parent)
         details_->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
         detailRows_->setVisible(open);
     });
-    connect(save_, &QPushButton::clicked, this, [this] {
-        if (engine_.saveRecording)
-            engine_.saveRecording();
-    });
-    connect(revealButton, &QPushButton::clicked, this, [this] {
-        if (engine_.revealLog)
-            engine_.revealLog();
-    });
-    connect(reset, &QPushButton::clicked, this, [this] {
-        if (engine_.resetCounts)
-            engine_.resetCounts();
-    });
-    if (engine_.follow)
-        engine_.follow(this, [this] { refresh(); });
+    connect(save_, &QPushButton::clicked, this, [this] { engine_->saveRecording(); });
+    connect(revealButton, &QPushButton::clicked, this, [this] { engine_->revealLog(); });
+    connect(reset, &QPushButton::clicked, this, [this] { engine_->resetCounts(); });
+    engine_->follow(this, [this] { refresh(); });
     refresh();
 }
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -26,25 +27,22 @@ namespace quorlin {
 class ProbeModel;
 
 // What the touch-check window reads of the engine and asks of it. The
-// program builds it over the running engine; the checks over a model of
+// program implements it over the running engine; the checks over a model of
 // their own.
-struct ProbeEngine {
-    explicit ProbeEngine(const ProbeModel& model)
-        : probe(model)
-    {
-    }
-
+class ProbeEngine {
+public:
+    virtual ~ProbeEngine() = default;
     // The touch check's figures and the touch source they come from, read
     // only; the model must outlive the window.
-    const ProbeModel& probe;
+    virtual const ProbeModel& probe() const = 0;
     // Calls `changed` at every change of the figures or of the touch source
     // while `context` lives.
-    std::function<void(QObject* context, std::function<void()> changed)> follow;
-    std::function<void()> saveRecording;
-    std::function<void()> resetCounts;
+    virtual void follow(QObject* context, std::function<void()> changed) = 0;
+    virtual void saveRecording() = 0;
+    virtual void resetCounts() = 0;
     // Shows the probe log selected in the desktop's file manager; the window
     // itself never calls the platform layer.
-    std::function<void()> revealLog;
+    virtual void revealLog() = 0;
 };
 
 // The local time as the history shows it (clockTime), or "—" for no date.
@@ -71,7 +69,7 @@ class ProbeView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ProbeView(ProbeEngine engine, QWidget* parent = nullptr);
+    explicit ProbeView(std::unique_ptr<ProbeEngine> engine, QWidget* parent = nullptr);
 
     // The size the window opens at where the screen has room, and the
     // smallest it may be made.
@@ -95,7 +93,7 @@ protected:
 private:
     void refresh();
 
-    ProbeEngine engine_;
+    std::unique_ptr<ProbeEngine> engine_;
     const ProbeModel& model_;
     QWidget* backdrop_ = nullptr;
     PadView* pad_ = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,6 +25,7 @@
 #include "quorlin/platform/pretend/PretendPostingAccess.hpp"
 #include "quorlin/platform/pretend/PretendPowerEvents.hpp"
 #include "quorlin/platform/pretend/PretendTouchInput.hpp"
+#include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Banners.hpp"
@@ -37,17 +39,49 @@ namespace {
 
 using namespace GuideMotion;
 
-// The guide over a touch source alone: what keeps the program from its work
-// and its changes, and the host's handover; nothing else is known.
-GuideEngine over(TouchSource& source, std::function<void(bool)> finish = {})
+// The guide over a touch source: what keeps the program from its work and
+// its changes, and the host's handover; the rest is what a case sets, read
+// when a step shows.
+class SourceGuide final : public GuideEngine {
+public:
+    SourceGuide(TouchSource& source, std::function<void(bool)> finished)
+        : source_(source)
+        , finished_(std::move(finished))
+    {
+    }
+
+    std::optional<Workspace::Gap> gap;
+    // Whether the extension can be installed; installing it succeeds.
+    bool installs = false;
+    // None: the defaults.
+    std::optional<Settings> shown;
+
+    AccessState access() const override { return source_.access(); }
+    void follow(QObject* context, std::function<void()> changed) override
+    {
+        QObject::connect(&source_, &TouchSource::changed, context, std::move(changed));
+    }
+    std::optional<Workspace::Gap> frontGap() const override { return gap; }
+    bool canInstallExtension() const override { return installs; }
+    std::optional<std::string> installExtension() override { return std::nullopt; }
+    Settings settings() const override { return shown ? *shown : SettingsStore::localizedDefaults(); }
+    bool trayShown() const override { return true; }
+    bool canOpenPrivacySettings() const override { return false; }
+    void openPrivacySettings() override { }
+    void finish(bool openSettings) override
+    {
+        if (finished_)
+            finished_(openSettings);
+    }
+
+private:
+    TouchSource& source_;
+    std::function<void(bool)> finished_;
+};
+
+std::unique_ptr<SourceGuide> over(TouchSource& source, std::function<void(bool)> finish = {})
 {
-    GuideEngine engine;
-    engine.access = [&source] { return source.access(); };
-    engine.follow = [&source](QObject* context, std::function<void()> changed) {
-        QObject::connect(&source, &TouchSource::changed, context, std::move(changed));
-    };
-    engine.finish = std::move(finish);
-    return engine;
+    return std::make_unique<SourceGuide>(source, std::move(finish));
 }
 
 bool near(double a, double b, double within = 1e-3)
@@ -281,10 +315,10 @@ bool frontGapStep()
         PretendPostingAccess posting;
         PretendClock clock;
         TouchSource source(input, power, posting, clock);
-        OnboardingView view(over(source), clock, 0.6);
-        view.engine().frontGap = [&row] { return row.gap; };
-        if (row.installer)
-            view.engine().installExtension = [] { return std::optional<std::string>(); };
+        std::unique_ptr<SourceGuide> guide = over(source);
+        guide->gap = row.gap;
+        guide->installs = row.installer;
+        OnboardingView view(std::move(guide), clock, 0.6);
         view.move(0);
         const bool welcomeQuiet
             = expect(!view.frontText()->isVisibleTo(&view) && !view.frontButton()->isVisibleTo(&view),
@@ -455,9 +489,11 @@ bool lastStepNamesTheAssignments()
     PretendPostingAccess posting;
     PretendClock clock;
     TouchSource source(input, power, posting, clock);
-    OnboardingView view(over(source), clock, 2.0, OnboardingStep::menuBar);
-    Settings shown = swipesOn(5);
-    view.engine().settings = [&shown] { return shown; };
+    std::unique_ptr<SourceGuide> guide = over(source);
+    SourceGuide& read = *guide;
+    OnboardingView view(std::move(guide), clock, 2.0, OnboardingStep::menuBar);
+    const Settings shown = swipesOn(5);
+    read.shown = shown;
     view.move(1);
     const bool ready = source.access().ready();
     return expectEqual("the last step's body", doneBody(ready, shown), view.bodyText()->text().toStdString())

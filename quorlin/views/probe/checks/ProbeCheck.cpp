@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <utility>
 
@@ -392,12 +393,26 @@ bool windowShowsTheModel()
         more.push_back(RecognizedGesture(Gesture::tap(2), 0, 1));
     rig.model.noteGesture(more);
     // The window over the rig's model; the case asks the model itself.
-    ProbeEngine reads(rig.model);
-    reads.follow = [&rig](QObject* context, std::function<void()> changed) {
-        QObject::connect(&rig.model, &ProbeModel::changed, context, changed);
-        QObject::connect(&rig.source, &TouchSource::changed, context, std::move(changed));
+    class Reads final : public ProbeEngine {
+    public:
+        explicit Reads(Rig& rig)
+            : rig_(rig)
+        {
+        }
+        const ProbeModel& probe() const override { return rig_.model; }
+        void follow(QObject* context, std::function<void()> changed) override
+        {
+            QObject::connect(&rig_.model, &ProbeModel::changed, context, changed);
+            QObject::connect(&rig_.source, &TouchSource::changed, context, std::move(changed));
+        }
+        void saveRecording() override { }
+        void resetCounts() override { }
+        void revealLog() override { }
+
+    private:
+        Rig& rig_;
     };
-    ProbeView view(std::move(reads));
+    ProbeView view(std::make_unique<Reads>(rig));
     view.detailsButton()->setChecked(true);
     const bool shown = expectEqual("size", QSize(900, 600), view.size())
         && expectEqual("double taps", QString("10"), view.detailValue(text(TextKey::probeDoubleTaps)))

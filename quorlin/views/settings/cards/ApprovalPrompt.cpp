@@ -135,8 +135,7 @@ bool ApprovalPrompt::showing()
     return promptOpen;
 }
 
-void ApprovalPrompt::ask(
-    const Assignment& assignment, const std::vector<AppGroup>& groups, const ApprovalEngine& engine)
+void ApprovalPrompt::ask(const Assignment& assignment, const std::vector<AppGroup>& groups, ApprovalEngine& engine)
 {
     if (promptOpen) {
         engine.dropped(assignment.id);

@@ -18,15 +18,17 @@ class QPushButton;
 
 namespace quorlin {
 
-// What the prompt reads of the engine and tells it. The program builds it
-// over the running engine; gestures keep coming while the dialog runs its own
-// loop, and an answer that comes after the engine is gone goes nowhere.
-struct ApprovalEngine {
+// What the prompt reads of the engine and tells it. The program implements
+// it over the running engine; gestures keep coming while the dialog runs its
+// own loop, and an answer that comes after the engine is gone goes nowhere.
+class ApprovalEngine {
+public:
+    virtual ~ApprovalEngine() = default;
     // The drawn shapes, which name a drawing gesture.
-    std::function<std::vector<Shape>()> shapes;
-    std::function<void(const Assignment&, const std::vector<AppGroup>&, bool use)> answered;
+    virtual std::vector<Shape> shapes() const = 0;
+    virtual void answered(const Assignment& assignment, const std::vector<AppGroup>& groups, bool use) = 0;
     // The question was not put (another was open).
-    std::function<void(const UUID&)> dropped;
+    virtual void dropped(const UUID& id) = 0;
 };
 
 // A read-only text in the fixed-width font, 440 by 200, always with its
@@ -65,7 +67,7 @@ public:
     // Puts the question for the assignment (already in the engine's asking
     // set) and hands the answer to the engine; with a prompt already open
     // the question is dropped, to be asked at the assignment's next firing.
-    void ask(const Assignment& assignment, const std::vector<AppGroup>& groups, const ApprovalEngine& engine);
+    void ask(const Assignment& assignment, const std::vector<AppGroup>& groups, ApprovalEngine& engine);
 
     // The modal run; the checks answer in its place.
     std::function<bool(ApprovalDialog&)> run = ApprovalDialog::runModal;

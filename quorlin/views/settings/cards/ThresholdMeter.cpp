@@ -248,8 +248,8 @@ void MeterTrack::paintEvent(QPaintEvent*)
 // ---------------------------------------------------------------------------
 // ThresholdMeter
 
-ThresholdMeter::ThresholdMeter(MeterEngine engine, Knob knob, Binding<double> value, std::optional<Gesture> gesture,
-    std::optional<double> shapeScore, std::optional<bool> shapeMatched, QWidget* parent)
+ThresholdMeter::ThresholdMeter(std::unique_ptr<MeterEngine> engine, Knob knob, Binding<double> value,
+    std::optional<Gesture> gesture, std::optional<double> shapeScore, std::optional<bool> shapeMatched, QWidget* parent)
     : QWidget(parent)
     , engine_(std::move(engine))
     , knob_(std::move(knob))
@@ -260,9 +260,9 @@ ThresholdMeter::ThresholdMeter(MeterEngine engine, Knob knob, Binding<double> va
 {
     // The shape meter reads only what its page gives it.
     if (knob_.kind != Knob::Kind::shape) {
-        engine_.shown();
+        engine_->shown();
         counted_ = true;
-        since_ = engine_.reading().contact;
+        since_ = engine_->reading().contact;
     }
 
     auto* column = new QVBoxLayout(this);
@@ -295,14 +295,14 @@ ThresholdMeter::ThresholdMeter(MeterEngine engine, Knob knob, Binding<double> va
     column->addWidget(effect_);
 
     connect(track_, &MeterTrack::valueChanged, this, [this] { refresh(); });
-    engine_.follow(this, [this] { refresh(); });
+    engine_->follow(this, [this] { refresh(); });
     refresh();
 }
 
 ThresholdMeter::~ThresholdMeter()
 {
     if (counted_)
-        engine_.gone();
+        engine_->gone();
 }
 
 Meter::Inputs ThresholdMeter::inputs() const
@@ -314,8 +314,8 @@ Meter::Inputs ThresholdMeter::inputs() const
     inputs.shapeScore = shapeScore_;
     inputs.shapeMatched = shapeMatched_;
     inputs.since = since_;
-    inputs.reading = engine_.reading();
-    inputs.lastFired = engine_.lastFired();
+    inputs.reading = engine_->reading();
+    inputs.lastFired = engine_->lastFired();
     return inputs;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "quorlin/settings/Binding.hpp"
@@ -20,17 +21,19 @@ class QVariantAnimation;
 
 namespace quorlin {
 
-// What a meter reads of the engine and tells it. The program builds it over
-// the running engine; once the engine is gone it reads nothing and tells no
-// one.
-struct MeterEngine {
-    std::function<MotionReading()> reading;
-    std::function<std::optional<Engine::FiredInContact>()> lastFired;
+// What a meter reads of the engine and tells it. The program implements it
+// over the running engine; once the engine is gone it reads nothing and
+// tells no one.
+class MeterEngine {
+public:
+    virtual ~MeterEngine() = default;
+    virtual MotionReading reading() const = 0;
+    virtual std::optional<Engine::FiredInContact> lastFired() const = 0;
     // The meter is shown, or gone.
-    std::function<void()> shown;
-    std::function<void()> gone;
+    virtual void shown() = 0;
+    virtual void gone() = 0;
     // Calls `changed` at every change of the engine's state while `context` lives.
-    std::function<void(QObject* context, std::function<void()> changed)> follow;
+    virtual void follow(QObject* context, std::function<void()> changed) = 0;
 };
 
 // The track: press or drag anywhere to set the value; an adjustable value
@@ -81,9 +84,9 @@ public:
     // The bar follows a new reading this fast, easing out.
     static constexpr int barAnimationMS = 80;
 
-    ThresholdMeter(MeterEngine engine, Knob knob, Binding<double> value, std::optional<Gesture> gesture,
-        std::optional<double> shapeScore = std::nullopt, std::optional<bool> shapeMatched = std::nullopt,
-        QWidget* parent = nullptr);
+    ThresholdMeter(std::unique_ptr<MeterEngine> engine, Knob knob, Binding<double> value,
+        std::optional<Gesture> gesture, std::optional<double> shapeScore = std::nullopt,
+        std::optional<bool> shapeMatched = std::nullopt, QWidget* parent = nullptr);
     ~ThresholdMeter() override;
 
     Meter::Inputs inputs() const;
@@ -92,7 +95,7 @@ public:
     void refresh();
 
 private:
-    MeterEngine engine_;
+    std::unique_ptr<MeterEngine> engine_;
     Knob knob_;
     Binding<double> value_;
     std::optional<Gesture> gesture_;

@@ -792,16 +792,32 @@ void meterCases(CheckList& checks)
         Engine engine(
             EngineRig::quietParts([](const KeySender::Posted&) {}, [] { return true; }, file, [] { return 100.0; }),
             clock);
-        // The meter's view of the engine, as the program builds it.
-        const MeterEngine view { [&engine] { return engine.reading(); }, [&engine] { return engine.lastFired(); },
-            [&engine] { engine.meterShown(); }, [&engine] { engine.meterGone(); },
-            [&engine](QObject* context, std::function<void()> changed) {
-                QObject::connect(&engine, &Engine::changed, context, std::move(changed));
-            } };
+        // The meter's view of the engine, as the program has it.
+        class View final : public MeterEngine {
+        public:
+            explicit View(Engine& engine)
+                : engine_(engine)
+            {
+            }
+            MotionReading reading() const override { return engine_.reading(); }
+            std::optional<Engine::FiredInContact> lastFired() const override { return engine_.lastFired(); }
+            void shown() override { engine_.meterShown(); }
+            void gone() override { engine_.meterGone(); }
+            void follow(QObject* context, std::function<void()> changed) override
+            {
+                QObject::connect(&engine_, &Engine::changed, context, std::move(changed));
+            }
+
+        private:
+            Engine& engine_;
+        };
         auto value = Binding<double>::constant(15);
-        auto first = std::make_unique<ThresholdMeter>(view, Knob::swipe, value, Gesture::swipe(3, SwipeDirection::up));
-        auto second = std::make_unique<ThresholdMeter>(view, Knob::edge, value, Gesture::edgeSwipe(1, PadEdge::top));
-        auto shape = std::make_unique<ThresholdMeter>(view, Knob::shape, value, std::nullopt, 0.9, true);
+        auto first = std::make_unique<ThresholdMeter>(
+            std::make_unique<View>(engine), Knob::swipe, value, Gesture::swipe(3, SwipeDirection::up));
+        auto second = std::make_unique<ThresholdMeter>(
+            std::make_unique<View>(engine), Knob::edge, value, Gesture::edgeSwipe(1, PadEdge::top));
+        auto shape = std::make_unique<ThresholdMeter>(
+            std::make_unique<View>(engine), Knob::shape, value, std::nullopt, 0.9, true);
         const bool counted = expectEqual("open meters", 2, engine.meters())
             && expectEqual("fresh meter", tr(K::meterTryIt), Meter::status(first->inputs()).text);
         first->track()->adjust(true);
@@ -913,12 +929,23 @@ void approvalCases(CheckList& checks)
             const Assignment first = textAssignment("hello", AppScope());
             const Assignment second = textAssignment("again", AppScope());
             EngineRig::useSettings(engine, EngineRig::settingsWith({ first, second }));
-            // The prompt's view of the engine, as the program builds it.
-            const ApprovalEngine answers { [&engine] { return engine.store().settings().drawing.shapes; },
-                [&engine](const Assignment& assignment, const std::vector<AppGroup>& groups, bool use) {
-                    engine.approvalAnswered(assignment, groups, use);
-                },
-                [&engine](const UUID& id) { engine.approvalDropped(id); } };
+            // The prompt's view of the engine, as the program has it.
+            class Answers final : public ApprovalEngine {
+            public:
+                explicit Answers(Engine& engine)
+                    : engine_(engine)
+                {
+                }
+                std::vector<Shape> shapes() const override { return engine_.store().settings().drawing.shapes; }
+                void answered(const Assignment& assignment, const std::vector<AppGroup>& groups, bool use) override
+                {
+                    engine_.approvalAnswered(assignment, groups, use);
+                }
+                void dropped(const UUID& id) override { engine_.approvalDropped(id); }
+
+            private:
+                Engine& engine_;
+            } answers(engine);
             std::vector<std::string> shownButtons;
             PretendFrontWindow front;
             front.front = 0x4200007;

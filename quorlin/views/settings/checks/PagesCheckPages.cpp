@@ -13,6 +13,7 @@
 #include "quorlin/platform/pretend/PretendClock.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
+#include "quorlin/views/settings/checks/PretendWindowEngine.hpp"
 #include "quorlin/views/settings/pages/GeneralPage.hpp"
 #include "quorlin/views/settings/pages/HelpPage.hpp"
 #include "quorlin/views/settings/pages/HelpTopics.hpp"
@@ -64,17 +65,16 @@ void generalCases(CheckList& list)
 {
     list.add("一般のページ: ガイドのコピーは最後の押下から 2 秒「コピーしました」のまま（1 秒あけた 2 度押し）", [] {
         PretendClock clock;
-        std::vector<std::string> copied;
-        GeneralServices services;
-        services.copyText = [&copied](const std::string& text) { copied.push_back(text); };
-        services.settingsPath = [] { return std::string("/home/kim/.config/Quorlin/settings.json"); };
-        services.homeFolder = [] { return std::string("/home/kim"); };
+        PretendWindowEngine services;
+        services.settingsFile = "/home/kim/.config/Quorlin/settings.json";
+        services.home = "/home/kim";
         GeneralModel model(services, clock, false);
         model.copyGuide();
         clock.advance(1.0);
         model.copyGuide();
         const bool afterFirstWait = (clock.advance(1.5), model.copied());
         const bool atTheEnd = (clock.advance(0.5), model.copied());
+        const std::vector<std::string>& copied = services.copied;
         return expect(!copied.empty() && copied.front().find("~/.config/Quorlin/settings.json") != std::string::npos,
                    "the copied guide does not name the file as ~/.config/Quorlin/settings.json")
             && expectEqual("copies", std::int64_t { 2 }, model.copies())
@@ -83,19 +83,12 @@ void generalCases(CheckList& list)
     });
     list.add("一般のページ: ログインの登録に失敗すると本当の状態に戻り、次の成功でヒントが消える", [] {
         PretendClock clock;
-        auto status = std::make_shared<LoginItem::Status>(LoginItem::Status::notRegistered);
-        auto fails = std::make_shared<bool>(true);
-        GeneralServices services;
-        services.loginStatus = [status] { return *status; };
-        services.setLogin = [status, fails](bool on) {
-            if (*fails)
-                throw LoginItem::Error("read-only autostart folder");
-            *status = on ? LoginItem::Status::enabled : LoginItem::Status::notRegistered;
-        };
+        PretendWindowEngine services;
+        services.loginFailure = "read-only autostart folder";
         GeneralModel model(services, clock, false);
         model.toggleLogin(true);
         const bool failedOff = model.loginFailed() && !model.loginOn();
-        *fails = false;
+        services.loginFailure.reset();
         model.toggleLogin(true);
         return expect(failedOff, "a failed registration does not show failed and off")
             && expect(!model.loginFailed() && model.loginOn(), "a later success does not clear the hint");
@@ -104,8 +97,8 @@ void generalCases(CheckList& list)
         PretendClock clock;
         const LoginItem::OwnStartup sway { "Sway", "exec quorlin", "~/.config/sway/config" };
         const auto shows = [&clock](std::optional<LoginItem::OwnStartup> own, const std::string& words) {
-            GeneralServices services;
-            services.ownStartup = [own] { return own; };
+            PretendWindowEngine services;
+            services.ownStartupNeeded = own;
             GeneralPage page(Binding<Settings>::constant(Settings()), services, clock, false);
             for (const QLabel* label : page.findChildren<QLabel*>())
                 if (label->text().toStdString().find(words) != std::string::npos)
@@ -239,27 +232,19 @@ void shapeCases(CheckList& list)
     list.add("図形: 見本を待つ間に選択を移すと待ちと捕捉が止まり、試しの待ちは止まらない", [] {
         Counted<DrawingSettings> drawing(DrawingSettings {});
         Counted<std::vector<Assignment>> assignments(std::vector<Assignment> {});
-        auto capturing = std::make_shared<bool>(false);
-        auto stops = std::make_shared<int>(0);
-        DrawingCapture capture { [capturing] { return *capturing; },
-            [capturing](std::function<void(const Stroke&)>) { *capturing = true; },
-            [capturing, stops] {
-                *capturing = false;
-                ++*stops;
-            },
-            [] { return std::optional<std::string>(); } };
-        ShapesModel model(drawing.binding(), assignments.binding(), capture);
+        PretendWindowEngine capture;
+        ShapesModel model(drawing.binding(), assignments.binding(), &capture);
         model.addShape();
         model.addShape();
         const bool waitsSecond = model.waitsForSample(drawing.value->shapes[1].id);
         model.setSelection(drawing.value->shapes[0].id);
-        const bool stopped = !model.waiting() && *stops == 1;
+        const bool stopped = !model.waiting() && capture.drawingStops == 1;
         drawing.value->shapes[0].samples.push_back(Stroke(64));
         model.startTry();
         model.setSelection(drawing.value->shapes[1].id);
         return expect(waitsSecond, "adding a shape does not wait for its first sample")
             && expect(stopped, "moving the selection did not end the sample wait")
-            && expect(model.waitsForTry() && *stops == 1, "moving the selection ended a try wait");
+            && expect(model.waitsForTry() && capture.drawingStops == 1, "moving the selection ended a try wait");
     });
 }
 

@@ -28,6 +28,7 @@
 #include "quorlin/views/settings/cards/ActionFields.hpp"
 #include "quorlin/views/settings/cards/KeyListFields.hpp"
 #include "quorlin/views/settings/checks/AssignmentCardsCheck.hpp"
+#include "quorlin/views/settings/checks/PretendWindowEngine.hpp"
 #include "quorlin/views/settings/checks/WindowPiecesCases.hpp"
 #include "quorlin/views/settings/map/PadMap.hpp"
 #include "quorlin/views/settings/window/ChoicePill.hpp"
@@ -251,9 +252,7 @@ void draftCases(CheckList& list)
                 assignmentOf(Gesture::tap(3)), assignmentOf(Gesture::tap(4)),
                 assignmentOf(Gesture::swipe(3, SwipeDirection::up)) };
             PretendClock clock(100);
-            WindowEngine engine;
-            engine.store = store.link();
-            SettingsWindow window(std::move(engine), clock);
+            SettingsWindow window(std::make_unique<PretendWindowEngine>(store.link()), clock);
             window.refresh();
             const auto shown = [&window]() -> std::string {
                 for (const QWidget* button : window.findChildren<QWidget*>(QStringLiteral("sidebarSection"))) {

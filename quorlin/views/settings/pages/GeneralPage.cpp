@@ -75,9 +75,9 @@ bool reads(const Feedback& feedback, Feedback::Kind kind)
 
 } // namespace GeneralWords
 
-GeneralModel::GeneralModel(GeneralServices services, Scheduler& scheduler, bool showsAdvanced)
+GeneralModel::GeneralModel(GeneralServices& services, Scheduler& scheduler, bool showsAdvanced)
     : showsAdvanced(showsAdvanced)
-    , services_(std::move(services))
+    , services_(services)
     , scheduler_(scheduler)
 {
     refreshLogin();
@@ -85,17 +85,15 @@ GeneralModel::GeneralModel(GeneralServices services, Scheduler& scheduler, bool 
 
 void GeneralModel::refreshLogin()
 {
-    const LoginItem::Status status = services_.loginStatus ? services_.loginStatus() : LoginItem::Status::notRegistered;
+    const LoginItem::Status status = services_.loginStatus();
     loginOn_ = status == LoginItem::Status::enabled;
     loginNeedsApproval_ = status == LoginItem::Status::requiresApproval;
-    ownStartup_ = services_.ownStartup ? services_.ownStartup() : std::nullopt;
+    ownStartup_ = services_.ownStartup();
 }
 
 void GeneralModel::toggleLogin(bool on)
 {
     try {
-        if (!services_.setLogin)
-            throw LoginItem::Error("no login item");
         services_.setLogin(on);
         loginFailed_ = false;
     } catch (const std::exception&) {
@@ -108,15 +106,13 @@ void GeneralModel::toggleLogin(bool on)
 
 std::string GeneralModel::shownPath() const
 {
-    const std::string path = services_.settingsPath ? services_.settingsPath() : std::string();
-    return GeneralWords::abbreviated(path, services_.homeFolder ? services_.homeFolder() : std::string());
+    return GeneralWords::abbreviated(services_.settingsPath(), services_.homeFolder());
 }
 
 void GeneralModel::copyGuide()
 {
     const std::string guide = SettingsGuide::text(shownPath(), GeneralWords::guideLanguages());
-    if (services_.copyText)
-        services_.copyText(guide);
+    services_.copyText(guide);
     copied_ = true;
     const std::int64_t n = ++copies_;
     // A later click's count wins: only the newest wait may clear the word.
@@ -241,10 +237,10 @@ QWidget* clickable(QWidget* content, std::function<void()> action, const QString
 } // namespace
 
 GeneralPage::GeneralPage(
-    Binding<Settings> draft, GeneralServices services, Scheduler& scheduler, bool showsAdvanced, QWidget* parent)
+    Binding<Settings> draft, GeneralServices& services, Scheduler& scheduler, bool showsAdvanced, QWidget* parent)
     : QWidget(parent)
     , draft_(std::move(draft))
-    , model_(std::move(services), scheduler, showsAdvanced)
+    , model_(services, scheduler, showsAdvanced)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -252,9 +248,9 @@ GeneralPage::GeneralPage(
     // click or change that asked for it.
     queueRefresh_ = queuedOnce(this, [this] { refresh(); });
     connect(&model_, &GeneralModel::changed, this, queueRefresh_);
-    if (model_.services().updates) {
-        connect(model_.services().updates, &AppUpdates::changed, this, [this] { refresh(); });
-        model_.services().updates->syncChecksAutomatically();
+    if (AppUpdates* updates = model_.services().updates()) {
+        connect(updates, &AppUpdates::changed, this, [this] { refresh(); });
+        updates->syncChecksAutomatically();
     }
     refresh();
 }
@@ -268,8 +264,8 @@ void GeneralPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     model_.refreshLogin();
-    if (model_.services().updates)
-        model_.services().updates->syncChecksAutomatically();
+    if (AppUpdates* updates = model_.services().updates())
+        updates->syncChecksAutomatically();
 }
 
 void GeneralPage::refresh()
@@ -307,9 +303,9 @@ QWidget* GeneralPage::mainPage()
     const Settings settings = draft_.get();
 
     // Behaviour.
-    const bool paused = services.paused && services.paused();
-    const bool trying = services.trying && services.trying();
-    const AccessState access = services.access ? services.access() : AccessState {};
+    const bool paused = services.paused();
+    const bool trying = services.trying();
+    const AccessState access = services.access();
     const bool granted = access.ready();
     // Each trouble in the banners' words, one a line.
     const QString accessDetail = granted ? text(K::generalAccessibilityOn) : q(accessSentenceLines(access));
@@ -321,28 +317,20 @@ QWidget* GeneralPage::mainPage()
         accessControl = mark;
     } else {
         // Only where the desktop has touchpad settings to open.
-        if (services.openAccessibilitySettings)
-            accessControl = button(K::bannerOpenSettings, services.openAccessibilitySettings);
+        if (services.canOpenAccessibilitySettings())
+            accessControl = button(K::bannerOpenSettings, [&services] { services.openAccessibilitySettings(); });
     }
     std::vector<QWidget*> behaviour {
         row({ "hand.tap", text(K::generalActive), text(K::generalActiveDetail), std::nullopt },
-            switchOf(K::generalActive, !paused,
-                [&services](bool on) {
-                    if (services.setPaused)
-                        services.setPaused(!on);
-                })),
+            switchOf(K::generalActive, !paused, [&services](bool on) { services.setPaused(!on); })),
         row({ "eye", text(K::generalTryMode), text(K::generalTryModeDetail), q(Help::text(HelpTip::tryMode)) },
-            switchOf(K::generalTryMode, trying,
-                [&services](bool on) {
-                    if (services.setTrying)
-                        services.setTrying(on);
-                })),
+            switchOf(K::generalTryMode, trying, [&services](bool on) { services.setTrying(on); })),
         row({ "lock.shield", text(K::generalAccessibility), accessDetail, q(Help::text(HelpTip::accessibility)) },
             accessControl),
     };
     // Where the front application comes through GNOME Shell's extension,
     // its state in the banner's words.
-    if (const std::optional<std::string> front = services.frontSourceText ? services.frontSourceText() : std::nullopt)
+    if (const std::optional<std::string> front = services.frontSourceText())
         behaviour.push_back(row({ "app.dashed", text(K::frontSourceLabel), q(*front), std::nullopt }, nullptr));
     section(column, K::generalBehavior, behaviour);
 
@@ -423,7 +411,7 @@ QWidget* GeneralPage::mainPage()
         loginDetail = q(quorlin::tr(K::generalLoginOwnStartup, own->desktop, own->line, own->file));
     PageSwitch* login = switchOf(K::generalOpenAtLogin, model_.loginOn(), [this](bool on) { model_.toggleLogin(on); });
     login->setObjectName(QStringLiteral("login"));
-    AppUpdates* updates = services.updates;
+    AppUpdates* updates = services.updates();
     const bool hasController = updates && updates->controller();
     PageSwitch* autoCheck
         = switchOf(K::generalAutoCheck, updates && updates->checksAutomatically(), [updates](bool on) {
@@ -432,8 +420,7 @@ QWidget* GeneralPage::mainPage()
           });
     autoCheck->setEnabled(hasController);
     QPushButton* check = button(K::menuCheckForUpdates, [&services, updates] {
-        if (services.activateApplication)
-            services.activateApplication();
+        services.activateApplication();
         if (updates && updates->controller())
             updates->controller()->checkForUpdates();
     });
@@ -498,17 +485,14 @@ QWidget* GeneralPage::advancedPage()
 
     section(column, K::generalTrackpadCheck,
         { row({ "hand.point.up.left", text(K::generalTouchCheck), text(K::generalTouchCheckDetail), std::nullopt },
-            button(K::generalOpen, services.openTouchCheck)) });
+            button(K::generalOpen, [&services] { services.openTouchCheck(); })) });
 
     auto* fileButtons = new QWidget;
     auto* fileRow = new QHBoxLayout(fileButtons);
     fileRow->setContentsMargins(0, 0, 0, 0);
     fileRow->setSpacing(8);
-    fileRow->addWidget(button(K::statusReveal, [&services] {
-        if (services.reveal && services.settingsPath)
-            services.reveal(services.settingsPath());
-    }));
-    fileRow->addWidget(button(K::statusReload, services.reload));
+    fileRow->addWidget(button(K::statusReveal, [&services] { services.reveal(services.settingsPath()); }));
+    fileRow->addWidget(button(K::statusReload, [&services] { services.reload(); }));
     QPushButton* copy = button(model_.copied() ? K::generalAIGuideCopied : K::menuCopy, [this] { model_.copyGuide(); });
     copy->setObjectName(QStringLiteral("copyGuide"));
     section(column, K::generalStorage,

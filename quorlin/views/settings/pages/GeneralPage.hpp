@@ -29,34 +29,38 @@ namespace quorlin {
 class AppUpdates;
 
 // What the page reads and asks of the engine, the shell and the desktop.
-struct GeneralServices {
-    std::function<bool()> paused;
-    std::function<void(bool)> setPaused;
-    std::function<bool()> trying;
-    std::function<void(bool)> setTrying;
+class GeneralServices {
+public:
+    virtual ~GeneralServices() = default;
+    virtual bool paused() const = 0;
+    virtual void setPaused(bool on) = 0;
+    virtual bool trying() const = 0;
+    virtual void setTrying(bool on) = 0;
     // Whether keys can be sent and the touchpad is read, and if not, why.
-    std::function<AccessState()> access;
-    // Asks for the permission and opens where it is granted.
-    std::function<void()> openAccessibilitySettings;
+    virtual AccessState access() const = 0;
+    // Asks for the permission and opens where it is granted; the access row
+    // has its button only where there is such a place.
+    virtual bool canOpenAccessibilitySettings() const = 0;
+    virtual void openAccessibilitySettings() = 0;
     // The line on the GNOME Shell extension's state; none elsewhere.
-    std::function<std::optional<std::string>()> frontSourceText;
-    std::function<LoginItem::Status()> loginStatus;
+    virtual std::optional<std::string> frontSourceText() const = 0;
+    virtual LoginItem::Status loginStatus() const = 0;
     // Where the desktop opens nothing from the autostart folder, what its
     // own configuration needs instead.
-    std::function<std::optional<LoginItem::OwnStartup>()> ownStartup;
+    virtual std::optional<LoginItem::OwnStartup> ownStartup() const = 0;
     // Registers or removes the login item; throws when that fails.
-    std::function<void(bool)> setLogin;
+    virtual void setLogin(bool on) = 0;
     // None: updates are not part of this page's world (the checks).
-    AppUpdates* updates = nullptr;
-    std::function<void()> activateApplication;
+    virtual AppUpdates* updates() = 0;
+    virtual void activateApplication() = 0;
     // The settings file's path as the store knows it.
-    std::function<std::string()> settingsPath;
-    std::function<void(const std::string& path)> reveal;
-    std::function<void()> reload;
+    virtual std::string settingsPath() const = 0;
+    virtual void reveal(const std::string& path) = 0;
+    virtual void reload() = 0;
     // Puts plain text on the clipboard.
-    std::function<void(const std::string&)> copyText;
-    std::function<void()> openTouchCheck;
-    std::function<std::string()> homeFolder;
+    virtual void copyText(const std::string& text) = 0;
+    virtual void openTouchCheck() = 0;
+    virtual std::string homeFolder() const = 0;
 };
 
 // The page's state and decisions, without widgets.
@@ -67,7 +71,7 @@ public:
     // The guide reads "Copied" this long after the latest click.
     static constexpr double copiedSeconds = 2.0;
 
-    GeneralModel(GeneralServices services, Scheduler& scheduler, bool showsAdvanced);
+    GeneralModel(GeneralServices& services, Scheduler& scheduler, bool showsAdvanced);
 
     bool showsAdvanced = false;
     bool loginOn() const { return loginOn_; }
@@ -91,7 +95,7 @@ signals:
     void changed();
 
 private:
-    GeneralServices services_;
+    GeneralServices& services_;
     Scheduler& scheduler_;
     bool loginOn_ = false;
     bool loginNeedsApproval_ = false;
@@ -136,7 +140,7 @@ class GeneralPage : public QWidget {
 
 public:
     // `draft` is the window's draft settings.
-    GeneralPage(Binding<Settings> draft, GeneralServices services, Scheduler& scheduler, bool showsAdvanced,
+    GeneralPage(Binding<Settings> draft, GeneralServices& services, Scheduler& scheduler, bool showsAdvanced,
         QWidget* parent = nullptr);
     ~GeneralPage() override;
 

@@ -384,9 +384,10 @@ QWidget* factRows(const std::vector<HelpFact>& facts)
 
 } // namespace
 
-HelpPage::HelpPage(HelpServices services, QWidget* parent)
+HelpPage::HelpPage(HelpServices& services, std::function<void(SettingsSection)> openSection, QWidget* parent)
     : QWidget(parent)
-    , services_(std::move(services))
+    , services_(services)
+    , openSection_(std::move(openSection))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -400,10 +401,7 @@ HelpPage::HelpPage(HelpServices services, QWidget* parent)
     // The top card.
     QPushButton* onboarding = new QPushButton(text(K::generalOpen));
     onboarding->setObjectName(QStringLiteral("openOnboarding"));
-    connect(onboarding, &QPushButton::clicked, this, [this] {
-        if (services_.openOnboarding)
-            services_.openOnboarding();
-    });
+    connect(onboarding, &QPushButton::clicked, this, [this] { services_.openOnboarding(); });
     auto* contact = new QPushButton(text(K::generalOpen));
     contact->setObjectName(QStringLiteral("contact"));
     auto* menu = new QMenu(contact);
@@ -414,10 +412,7 @@ HelpPage::HelpPage(HelpServices services, QWidget* parent)
     };
     for (const auto& [kind, title] : kinds) {
         const ContactLink::Kind chosen = kind;
-        menu->addAction(text(title), this, [this, chosen] {
-            if (services_.contact)
-                services_.contact(chosen);
-        });
+        menu->addAction(text(title), this, [this, chosen] { services_.contact(chosen); });
     }
     contact->setMenu(menu);
     contact->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -436,8 +431,8 @@ HelpPage::HelpPage(HelpServices services, QWidget* parent)
     for (const WhatsNew::Entry& entry : WhatsNew::entries) {
         const SettingsSection opens = entry.opens;
         newsColumn->addWidget(new WhatsNewRow(entry, [this, opens] {
-            if (services_.openSection)
-                services_.openSection(opens);
+            if (openSection_)
+                openSection_(opens);
         }));
     }
     column->addWidget(news);

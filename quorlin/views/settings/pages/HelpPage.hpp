@@ -21,11 +21,12 @@ class QLabel;
 
 namespace quorlin {
 
-struct HelpServices {
-    std::function<void()> openOnboarding;
-    std::function<void(ContactLink::Kind)> contact;
-    // Sets the settings window's section.
-    std::function<void(SettingsSection)> openSection;
+// What the page's top card asks of the shell.
+class HelpServices {
+public:
+    virtual ~HelpServices() = default;
+    virtual void openOnboarding() = 0;
+    virtual void contact(ContactLink::Kind kind) = 0;
 };
 
 namespace HelpLayout {
@@ -70,10 +71,12 @@ class HelpPage : public QWidget {
     Q_OBJECT
 
 public:
-    explicit HelpPage(HelpServices services, QWidget* parent = nullptr);
+    // `openSection` sets the settings window's section.
+    HelpPage(HelpServices& services, std::function<void(SettingsSection)> openSection, QWidget* parent = nullptr);
 
 private:
-    HelpServices services_;
+    HelpServices& services_;
+    std::function<void(SettingsSection)> openSection_;
 };
 
 } // namespace quorlin

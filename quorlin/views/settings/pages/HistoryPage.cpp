@@ -29,9 +29,9 @@ std::string timeText(std::chrono::system_clock::time_point date)
 
 } // namespace HistoryWords
 
-HistoryPage::HistoryPage(HistoryServices services, QWidget* parent)
+HistoryPage::HistoryPage(HistoryServices& services, QWidget* parent)
     : QWidget(parent)
-    , services_(std::move(services))
+    , services_(services)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 26, 20, 16);
@@ -54,7 +54,7 @@ void HistoryPage::refresh()
         card_ = nullptr;
         table_ = nullptr;
     }
-    const std::vector<FiredGesture> recent = services_.recent ? services_.recent() : std::vector<FiredGesture> {};
+    const std::vector<FiredGesture> recent = services_.recent();
     if (recent.empty()) {
         // Nothing yet: the page's own ground, not an empty card.
         auto* none = new EmptyState("clock.arrow.circlepath", text(K::historyEmptyTitle), text(K::historyEmptyHint));
@@ -64,7 +64,7 @@ void HistoryPage::refresh()
     }
     auto* card = new Card;
     card->column()->setContentsMargins(6, 6, 6, 6);
-    const std::vector<Shape> shapes = services_.shapes ? services_.shapes() : std::vector<Shape> {};
+    const std::vector<Shape> shapes = services_.shapes();
     auto* table = new QTreeWidget;
     table->setColumnCount(4);
     table->setHeaderLabels({ text(K::statusTime), text(K::statusGesture), text(K::statusApp), text(K::statusResult) });

@@ -17,10 +17,13 @@ class QTreeWidget;
 
 namespace quorlin {
 
-struct HistoryServices {
-    std::function<std::vector<FiredGesture>()> recent;
+// What the page reads of the engine.
+class HistoryServices {
+public:
+    virtual ~HistoryServices() = default;
+    virtual std::vector<FiredGesture> recent() const = 0;
     // The drawn shapes of the settings in use, to name shape gestures.
-    std::function<std::vector<Shape>()> shapes;
+    virtual std::vector<Shape> shapes() const = 0;
 };
 
 namespace HistoryWords {
@@ -38,14 +41,14 @@ public:
     // Room beside a cell's text: the item's own margins and the column gap.
     static constexpr int cellPadding = 24;
 
-    explicit HistoryPage(HistoryServices services, QWidget* parent = nullptr);
+    explicit HistoryPage(HistoryServices& services, QWidget* parent = nullptr);
 
     void refresh();
     // The table, or nullptr while the history is empty.
     QTreeWidget* table() const { return table_; }
 
 private:
-    HistoryServices services_;
+    HistoryServices& services_;
     QWidget* card_ = nullptr;
     QTreeWidget* table_ = nullptr;
 };

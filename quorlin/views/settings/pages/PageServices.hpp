@@ -9,14 +9,15 @@
 
 namespace quorlin {
 
-struct PageServices {
-    GeneralServices general;
-    HistoryServices history;
-    HelpServices help;
-    DrawingCapture drawingCapture;
+class PageServices {
+public:
+    virtual ~PageServices() = default;
+    virtual GeneralServices& general() = 0;
+    virtual HistoryServices& history() = 0;
+    virtual HelpServices& help() = 0;
+    virtual DrawingCapture& drawingCapture() = 0;
     // The shape knob's threshold meter; none leaves its place empty.
-    std::function<QWidget*(Binding<double> minScore, std::optional<double> score, std::optional<bool> matched)>
-        shapeMeter;
+    virtual QWidget* shapeMeter(Binding<double> minScore, std::optional<double> score, std::optional<bool> matched) = 0;
 };
 
 } // namespace quorlin

@@ -51,10 +51,10 @@ std::string cutName(std::string_view name, std::size_t most)
 } // namespace ShapesWords
 
 ShapesModel::ShapesModel(
-    Binding<DrawingSettings> drawing, Binding<std::vector<Assignment>> assignments, DrawingCapture capture)
+    Binding<DrawingSettings> drawing, Binding<std::vector<Assignment>> assignments, DrawingCapture* capture)
     : drawing_(std::move(drawing))
     , assignments_(std::move(assignments))
-    , capture_(std::move(capture))
+    , capture_(capture)
 {
 }
 
@@ -105,20 +105,20 @@ void ShapesModel::setSelection(std::optional<std::string> id)
 
 void ShapesModel::stopCapture()
 {
-    if (capture_.isCapturing && capture_.isCapturing() && capture_.stop)
-        capture_.stop();
+    if (capture_ && capture_->isCapturingDrawing())
+        capture_->stopCapturingDrawing();
 }
 
 void ShapesModel::startCapture(Waiting waiting)
 {
     waiting_ = waiting;
-    if (!capture_.start)
+    if (!capture_)
         return;
     if (const Sample* sample = std::get_if<Sample>(&waiting)) {
         const std::string id = sample->shapeID;
-        capture_.start([this, id](const Stroke& stroke) { sampleIntake(id, stroke); });
+        capture_->startCapturingDrawing([this, id](const Stroke& stroke) { sampleIntake(id, stroke); });
     } else {
-        capture_.start([this](const Stroke& stroke) { tryIntake(stroke); });
+        capture_->startCapturingDrawing([this](const Stroke& stroke) { tryIntake(stroke); });
     }
 }
 

@@ -23,13 +23,17 @@
 namespace quorlin {
 
 // The engine's drawing capture: each start hands over exactly one stroke.
-struct DrawingCapture {
-    std::function<bool()> isCapturing;
-    std::function<void(std::function<void(const Stroke&)>)> start;
-    std::function<void()> stop;
+// The engine's capture of drawn strokes.
+class DrawingCapture {
+public:
+    virtual ~DrawingCapture() = default;
+    virtual bool isCapturingDrawing() const = 0;
+    // Hands each drawn stroke to `handler` until stopped.
+    virtual void startCapturingDrawing(std::function<void(const Stroke&)> handler) = 0;
+    virtual void stopCapturingDrawing() = 0;
     // Why no drawing can arrive now (no touchpad is read), in words; none
     // while one can.
-    std::function<std::optional<std::string>()> unread;
+    virtual std::optional<std::string> drawingUnread() const = 0;
 };
 
 class ShapesModel final : public QObject {
@@ -54,7 +58,9 @@ public:
     // The most a shape name shows in lists, titles and result lines.
     static constexpr std::size_t labelLength = 40;
 
-    ShapesModel(Binding<DrawingSettings> drawing, Binding<std::vector<Assignment>> assignments, DrawingCapture capture);
+    // None for `capture`: nothing is drawn, the waits never end by a stroke.
+    ShapesModel(
+        Binding<DrawingSettings> drawing, Binding<std::vector<Assignment>> assignments, DrawingCapture* capture);
 
     const std::optional<std::string>& selection() const { return selection_; }
     const std::optional<std::string>& removalCandidate() const { return removalCandidate_; }
@@ -112,7 +118,7 @@ private:
 
     Binding<DrawingSettings> drawing_;
     Binding<std::vector<Assignment>> assignments_;
-    DrawingCapture capture_;
+    DrawingCapture* capture_ = nullptr;
     std::optional<std::string> selection_;
     std::optional<std::string> removalCandidate_;
     std::optional<Waiting> waiting_;

@@ -603,7 +603,7 @@ QWidget* ShapesPage::detailOf(const Shape& shape)
     samples->add(tiles);
     samples->add(new RowDivider);
     const auto unread
-        = [this] { return services_.capture.unread ? services_.capture.unread() : std::optional<std::string>(); };
+        = [this] { return services_.capture ? services_.capture->drawingUnread() : std::optional<std::string>(); };
     QWidget* sampleLeft = nullptr;
     QWidget* sampleRight = nullptr;
     if (model_.waitsForSample(shape.id)) {
@@ -655,7 +655,8 @@ QWidget* ShapesPage::detailOf(const Shape& shape)
         const Binding<DrawingSettings> drawing = drawing_;
         Binding<double> minScore = drawing.part<double>(
             [](const DrawingSettings& d) { return d.minScore; }, [](DrawingSettings& d, double v) { d.minScore = v; });
-        meterRow->addWidget(services_.meter(minScore, model_.lastTryScore(), model_.lastTryMatched()));
+        if (QWidget* meter = services_.meter(minScore, model_.lastTryScore(), model_.lastTryMatched()))
+            meterRow->addWidget(meter);
     }
     tryCard->add(meterPlace);
     auto* tryHolder = new QWidget;

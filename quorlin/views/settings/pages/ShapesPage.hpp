@@ -73,10 +73,12 @@ private:
 };
 
 struct ShapesServices {
-    DrawingCapture capture;
+    // The engine's capture; none: nothing is drawn.
+    DrawingCapture* capture = nullptr;
     // The cards of a gesture's assignments, as the assignments page shows them.
     std::function<QWidget*(const Gesture&)> assignmentCards;
-    // The threshold meter of the shape knob; none leaves its place empty.
+    // The threshold meter of the shape knob; none, or none made, leaves its
+    // place empty.
     std::function<QWidget*(Binding<double> minScore, std::optional<double> score, std::optional<bool> matched)> meter;
 };
 

@@ -59,7 +59,8 @@ public:
 const AppCatalog& appsOf(const WindowEngine& engine)
 {
     static const NoApps none;
-    return engine.apps ? *engine.apps : none;
+    const AppCatalog* apps = engine.apps();
+    return apps ? *apps : none;
 }
 
 using PageParts::q;
@@ -172,11 +173,11 @@ QFont sized(int pixels, QFont::Weight weight = QFont::Normal)
 
 } // namespace
 
-SettingsWindow::SettingsWindow(WindowEngine engine, Scheduler& scheduler, QWidget* parent)
+SettingsWindow::SettingsWindow(std::unique_ptr<WindowEngine> engine, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
     , engine_(std::move(engine))
     , scheduler_(scheduler)
-    , model_(engine_.store, scheduler)
+    , model_(engine_->store(), scheduler)
 {
     setMinimumSize(smallestWidth, smallestHeight);
     resize(contentWidth, contentHeight);
@@ -213,22 +214,24 @@ SettingsWindow::SettingsWindow(WindowEngine engine, Scheduler& scheduler, QWidge
     column->addWidget(pageScroll, 1);
     row->addWidget(right, 1);
 
-    loadNotice_ = std::make_unique<LoadNoticeWatch>(engine_.banners.noticeShown, engine_.banners.noticeGone);
+    BannerInputs& bannerInputs = engine_->banners();
+    loadNotice_ = std::make_unique<LoadNoticeWatch>(
+        [&bannerInputs] { bannerInputs.noticeShown(); }, [&bannerInputs] { bannerInputs.noticeGone(); });
     refreshBanners_ = [this] {
         clearLayout(banners_->layout());
-        const BannerInputs& inputs = engine_.banners;
+        BannerInputs& inputs = engine_->banners();
         BannerFacts facts;
-        facts.access = inputs.access ? inputs.access() : AccessState {};
-        facts.trayMissingOnGnome = inputs.trayMissingOnGnome ? inputs.trayMissingOnGnome() : std::nullopt;
-        facts.canQuit = bool(inputs.quit);
-        facts.saveError = engine_.saveError ? engine_.saveError() : std::nullopt;
-        facts.load = inputs.loadState ? inputs.loadState() : SettingsLoadState {};
-        facts.paused = engine_.paused && engine_.paused();
-        facts.trying = engine_.trying && engine_.trying();
-        facts.canAskPermission = bool(inputs.askPermission);
-        facts.canReveal = bool(inputs.revealSettingsFile);
-        facts.frontGap = inputs.frontGap ? inputs.frontGap() : std::nullopt;
-        facts.canInstallExtension = bool(inputs.installExtension);
+        facts.access = inputs.access();
+        facts.trayMissingOnGnome = inputs.trayMissingOnGnome();
+        facts.canQuit = inputs.canQuit();
+        facts.saveError = engine_->saveError();
+        facts.load = inputs.loadState();
+        facts.paused = engine_->paused();
+        facts.trying = engine_->trying();
+        facts.canAskPermission = inputs.canAskPermission();
+        facts.canReveal = inputs.canRevealSettingsFile();
+        facts.frontGap = inputs.frontGap();
+        facts.canInstallExtension = inputs.canInstallExtension();
         bool loadShown = false;
         for (const BannerSpec& spec : bannerList(facts)) {
             const QColor tone = spec.tone == BannerSpec::Tone::orange ? Theme::warning.in(*this)
@@ -237,24 +240,24 @@ SettingsWindow::SettingsWindow(WindowEngine engine, Scheduler& scheduler, QWidge
             std::function<void()> action;
             switch (spec.kind) {
             case BannerSpec::Kind::permission:
-                action = inputs.askPermission;
+                action = [&inputs] { inputs.askPermission(); };
                 break;
             case BannerSpec::Kind::loadProblem:
-                action = inputs.revealSettingsFile;
+                action = [&inputs] { inputs.revealSettingsFile(); };
                 loadShown = true;
                 break;
             case BannerSpec::Kind::paused:
-                action = [this] { engine_.setPaused(false); };
+                action = [this] { engine_->setPaused(false); };
                 break;
             case BannerSpec::Kind::trying:
-                action = [this] { engine_.setTrying(false); };
+                action = [this] { engine_->setTrying(false); };
                 break;
             case BannerSpec::Kind::noTray:
-                action = inputs.quit;
+                action = [&inputs] { inputs.quit(); };
                 break;
             case BannerSpec::Kind::frontUnknown:
-                action = [this, install = inputs.installExtension] {
-                    const std::optional<std::string> problem = install();
+                action = [this, &inputs] {
+                    const std::optional<std::string> problem = inputs.installExtension();
                     Dialogs::tell(this, q(quorlin::tr(K::bannerInstallExtension)),
                         problem ? q(quorlin::tr(K::extensionInstallFailed, *problem))
                                 : q(quorlin::tr(K::extensionInstalled)),
@@ -282,24 +285,26 @@ SettingsWindow::SettingsWindow(WindowEngine engine, Scheduler& scheduler, QWidge
     });
     connect(&model_, &WindowModel::recordingShouldStop, this, [] { ShortcutRecorder::stopRecording(); });
     connect(&model_, &WindowModel::captureShouldStop, this, [this] {
-        if (engine_.isCapturing && engine_.isCapturing())
-            engine_.stopCapturing();
+        if (engine_->isCapturing())
+            engine_->stopCapturing();
     });
     refresh();
     // The window is each follower's context: none outlives it.
-    if (engine_.follow)
-        engine_.follow(this,
-            { .changed = [this] { refresh(); },
-                .storeReread = [this] { model_.storeRevisionChanged(); },
-                .recognised = [this](const Gesture& gesture) { model_.recognised(gesture); } });
+    engine_->follow(this,
+        { .changed = [this] { refresh(); },
+            .storeReread = [this] { model_.storeRevisionChanged(); },
+            .recognised = [this](const Gesture& gesture) { model_.recognised(gesture); } });
 }
 
 SettingsWindow::~SettingsWindow()
 {
     disconnect(&model_, nullptr, this, nullptr);
     ShortcutRecorder::stopRecording();
-    if (engine_.isCapturing && engine_.isCapturing() && engine_.stopCapturing)
-        engine_.stopCapturing();
+    if (engine_->isCapturing())
+        engine_->stopCapturing();
+    // The pages reach the engine through it, some as they go: they go first.
+    for (QWidget* part : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        delete part;
 }
 
 namespace {
@@ -467,15 +472,15 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
                   row.button->parentWidget()->update();
               }
 
-              const bool attention = engine_.needsAttention && engine_.needsAttention();
-              *dotColour = attention                     ? Theme::warning.in(*this)
-                  : (engine_.trying && engine_.trying()) ? QColor(10, 132, 255)
-                  : (engine_.paused && engine_.paused()) ? Theme::textColour(*this, Theme::secondaryOpacity)
-                                                         : QColor(52, 199, 89);
+              const bool attention = engine_->needsAttention();
+              *dotColour = attention  ? Theme::warning.in(*this)
+                  : engine_->trying() ? QColor(10, 132, 255)
+                  : engine_->paused() ? Theme::textColour(*this, Theme::secondaryOpacity)
+                                      : QColor(52, 199, 89);
               dotView->update();
               box->setToolTip(text(K::statusHistoryHelp));
-              statusTitle->setText(q(engine_.statusText ? engine_.statusText() : std::string()));
-              const std::string last = engine_.lastLine ? engine_.lastLine() : std::string();
+              statusTitle->setText(q(engine_->statusText()));
+              const std::string last = engine_->lastLine();
               statusDetail->setText(q(last.empty() ? quorlin::tr(K::statusNoneYet) : last));
               setColour(statusDetail, Theme::textColour(*this, Theme::secondaryOpacity));
               box->update();
@@ -571,8 +576,8 @@ AssignmentCards::Inputs SettingsWindow::cardInputs(const Gesture& gesture)
     inputs.assignments = model_.assignmentsBinding();
     inputs.groups = [this] { return model_.draft().appGroups; };
     inputs.services.appName = [](std::string_view id) { return appDisplayName(id); };
-    inputs.services.runningApps = [this] { return runningApps(appsOf(engine_)); };
-    inputs.services.chooseApp = [this] { return chooseApp(appsOf(engine_), this); };
+    inputs.services.runningApps = [this] { return runningApps(appsOf(*engine_)); };
+    inputs.services.chooseApp = [this] { return chooseApp(appsOf(*engine_), this); };
     inputs.services.chooseFile = [this] { return chooseFile(this); };
     inputs.suggestions
         = [](const Assignment& waiting, const std::vector<Assignment>& assignments, const std::vector<AppGroup>& groups,
@@ -589,42 +594,42 @@ AssignmentCards::Inputs SettingsWindow::cardInputs(const Gesture& gesture)
         const Binding<std::vector<std::string>> groupIDs
             = apps.part<std::vector<std::string>>([](const AppScope& scope) { return scope.groups; },
                 [](AppScope& scope, std::vector<std::string> next) { scope.groups = std::move(next); });
-        return new AppChips(bundleIDs, groupIDs, groups, item.get().apps.mode, AppLookup::system(appsOf(engine_)));
+        return new AppChips(bundleIDs, groupIDs, groups, item.get().apps.mode, AppLookup::system(appsOf(*engine_)));
     };
     return inputs;
 }
 
 QWidget* SettingsWindow::ownPage(Section section)
 {
-    PageServices& services = engine_.pages;
+    PageServices& services = engine_->pages();
     switch (section) {
     case Section::general: {
-        auto* page = new GeneralPage(model_.draftBinding(), services.general, scheduler_, showsAdvanced_);
+        auto* page = new GeneralPage(model_.draftBinding(), services.general(), scheduler_, showsAdvanced_);
         refreshPage_ = [page] { page->refresh(); };
         return page;
     }
     case Section::history: {
-        auto* page = new HistoryPage(services.history);
+        auto* page = new HistoryPage(services.history());
         refreshPage_ = [page] { page->refresh(); };
         return page;
     }
     case Section::help: {
-        HelpServices help = services.help;
-        if (!help.openSection)
-            help.openSection = [this](SettingsSection opened) { model_.setSection(static_cast<Section>(opened)); };
-        return new HelpPage(help);
+        return new HelpPage(
+            services.help(), [this](SettingsSection opened) { model_.setSection(static_cast<Section>(opened)); });
     }
     case Section::shapes: {
         const Binding<Settings> draft = model_.draftBinding();
-        ShapesServices shapes { services.drawingCapture,
+        ShapesServices shapes { &services.drawingCapture(),
             [this](const Gesture& gesture) -> QWidget* { return new AssignmentCards(cardInputs(gesture)); },
-            services.shapeMeter };
+            [&services](Binding<double> minScore, std::optional<double> score, std::optional<bool> matched) {
+                return services.shapeMeter(std::move(minScore), score, matched);
+            } };
         auto* page = new ShapesPage(draft.part<DrawingSettings>([](const Settings& s) { return s.drawing; },
                                         [](Settings& s, DrawingSettings d) { s.drawing = std::move(d); }),
             model_.assignmentsBinding(), std::move(shapes));
-        const DrawingCapture capture = services.drawingCapture;
-        refreshPage_ = [page, capture] {
-            if (!(capture.isCapturing && capture.isCapturing()))
+        DrawingCapture& capture = services.drawingCapture();
+        refreshPage_ = [page, &capture] {
+            if (!capture.isCapturingDrawing())
                 page->captureEnded();
             page->refresh();
         };
@@ -655,11 +660,10 @@ QWidget* SettingsWindow::assignmentsPage()
     find->setObjectName(QStringLiteral("findByGesture"));
     find->setToolTip(text(K::mapTryToFindHelp));
     connect(find, &QPushButton::clicked, this, [this] {
-        if (engine_.isCapturing && engine_.isCapturing()) {
-            engine_.stopCapturing();
-        } else if (engine_.startCapturing) {
-            engine_.startCapturing([this](const Gesture& gesture) { model_.captured(gesture); });
-        }
+        if (engine_->isCapturing())
+            engine_->stopCapturing();
+        else
+            engine_->startCapturing([this](const Gesture& gesture) { model_.captured(gesture); });
         refresh();
     });
     header->addWidget(find);
@@ -702,7 +706,7 @@ QWidget* SettingsWindow::assignmentsPage()
     target.apps = [this]() -> const std::vector<std::string>& { return model_.targetApps(); };
     target.assignments = [this] { return model_.draft().assignments; };
     target.remove = [this](const std::string& bundleID) { model_.removeApp(bundleID); };
-    targetStrip_ = new TargetApps(std::move(target), scheduler_, AppLookup::system(appsOf(engine_)));
+    targetStrip_ = new TargetApps(std::move(target), scheduler_, AppLookup::system(appsOf(*engine_)));
     targetStrip_->setFixedHeight(targetStrip_->widget()->sizeHint().height());
     grid->addWidget(targetStrip_, 1, 1);
     grid->setColumnStretch(1, 1);
@@ -715,10 +719,7 @@ QWidget* SettingsWindow::assignmentsPage()
     inputs.assignments = [this]() -> const std::vector<Assignment>& { return model_.draft().assignments; };
     inputs.selected = [this] { return model_.selected(); };
     inputs.flash = [this] { return model_.flash(); };
-    inputs.overlaps = [this](const Gesture& gesture) {
-        return systemOverlaps(
-            gesture, engine_.systemPreferences ? engine_.systemPreferences() : SystemGestures::Preferences {});
-    };
+    inputs.overlaps = [this](const Gesture& gesture) { return systemOverlaps(gesture, engine_->systemPreferences()); };
     inputs.select = [this](const Gesture& gesture) { model_.setSelected(gesture); };
     padMap_ = new PadMap(std::move(inputs));
     padMap_->angle = mapAngle_;
@@ -738,13 +739,13 @@ QWidget* SettingsWindow::assignmentsPage()
     auto shownReading = std::make_shared<std::optional<SystemReading>>();
     refreshPage_ = [this, find, waiting, cancelWait, pills, scroll, shownPreferences, shownReading] {
         targetStrip_->refresh();
-        const bool capturing = engine_.isCapturing && engine_.isCapturing();
+        const bool capturing = engine_->isCapturing();
         waiting->setVisible(capturing);
         cancelWait->setEnabled(capturing);
         // With no touchpad read, the wait says at once that nothing can
         // come; the button beside it cancels.
         const std::optional<std::string> unread
-            = capturing && engine_.banners.access ? unreadTouchpadText(engine_.banners.access()) : std::nullopt;
+            = capturing ? unreadTouchpadText(engine_->banners().access()) : std::nullopt;
         waiting->setText(unread ? q(*unread) : text(K::mapWaiting));
         waiting->setWordWrap(unread.has_value());
         find->setText(text(capturing ? K::mapCancel : K::mapTryToFind));
@@ -763,8 +764,7 @@ QWidget* SettingsWindow::assignmentsPage()
         // otherwise the one shown follows the draft in place, so a field
         // being typed in keeps its focus.
         const Gesture gesture = model_.selected();
-        const SystemGestures::Preferences preferences
-            = engine_.systemPreferences ? engine_.systemPreferences() : SystemGestures::Preferences {};
+        const SystemGestures::Preferences preferences = engine_->systemPreferences();
         if (auto* shown = qobject_cast<Inspector*>(scroll->widget()); shown && shown->gesture() == gesture
             && *shownPreferences == preferences && *shownReading == systemReadingInUse()) {
             shown->refresh();
@@ -775,13 +775,11 @@ QWidget* SettingsWindow::assignmentsPage()
         Inspector::Inputs inputs;
         inputs.cards = cardInputs(gesture);
         inputs.meter = [this](const Gesture& shown, Knob::Kind kind) -> QWidget* {
-            if (!engine_.meter)
-                return nullptr;
             const Binding<Tuning> tuning = model_.draftBinding().part<Tuning>(
                 [](const Settings& s) { return s.tuning; }, [](Settings& s, Tuning t) { s.tuning = std::move(t); });
             for (const Knob& knob : Knob::forGesture(shown.kind()))
                 if (knob.kind == kind)
-                    return engine_.meter(knob, Knob::binding(kind, tuning), shown);
+                    return engine_->meter(knob, Knob::binding(kind, tuning), shown);
             return nullptr;
         };
         inputs.tuning = [this] { return model_.draft().tuning; };
@@ -791,8 +789,9 @@ QWidget* SettingsWindow::assignmentsPage()
             if (overlaps.empty())
                 return nullptr;
             LinkOpening links;
-            links.open = engine_.openLink;
-            links.openSettings = engine_.openTouchpadSettings;
+            links.open = [this](const std::string& link) { engine_->openLink(link); };
+            if (engine_->hasTouchpadSettings())
+                links.openSettings = [this] { engine_->openTouchpadSettings(); };
             return new MacUsesCard(overlaps, SystemGestures::fourFingerAlternative(gesture, preferences), links);
         };
         QWidget* old = scroll->takeWidget();

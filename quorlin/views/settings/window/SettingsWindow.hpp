@@ -27,10 +27,11 @@ class AppCatalog;
 class PadMap;
 class TargetApps;
 
-// What the window reads of the engine and asks of it.
-struct WindowEngine {
-    // What the window's model reads of the settings store and saves through it.
-    WindowStore store;
+// What the window reads of the engine and asks of it. The program
+// implements it over the running engine; the checks and the tests over
+// pretend parts.
+class WindowEngine {
+public:
     // What the window hears of the engine while it lives.
     struct Followers {
         // The status, pause, try mode, the capture, the settings or the
@@ -42,34 +43,40 @@ struct WindowEngine {
         // `changed`; the entry there when the window opened is not new.
         std::function<void(const Gesture&)> recognised;
     };
+
+    virtual ~WindowEngine() = default;
+    // What the window's model reads of the settings store and saves through it.
+    virtual WindowStore store() = 0;
     // Calls the followers at every change while `context` lives.
-    std::function<void(QObject* context, Followers followers)> follow;
-    std::function<std::string()> statusText;
-    std::function<bool()> needsAttention;
-    std::function<bool()> paused;
-    std::function<bool()> trying;
-    std::function<void(bool)> setPaused;
-    std::function<void(bool)> setTrying;
+    virtual void follow(QObject* context, Followers followers) = 0;
+    virtual std::string statusText() const = 0;
+    virtual bool needsAttention() const = 0;
+    virtual bool paused() const = 0;
+    virtual bool trying() const = 0;
+    virtual void setPaused(bool on) = 0;
+    virtual void setTrying(bool on) = 0;
     // The second line of the status box: the last gesture and what it did.
-    std::function<std::string()> lastLine;
-    std::function<bool()> isCapturing;
-    std::function<void(std::function<void(const Gesture&)>)> startCapturing;
-    std::function<void()> stopCapturing;
-    std::function<SystemGestures::Preferences()> systemPreferences;
-    std::function<std::optional<std::string>()> saveError;
+    virtual std::string lastLine() const = 0;
+    virtual bool isCapturing() const = 0;
+    // Hands each recognised gesture to `handler` until stopped.
+    virtual void startCapturing(std::function<void(const Gesture&)> handler) = 0;
+    virtual void stopCapturing() = 0;
+    virtual SystemGestures::Preferences systemPreferences() const = 0;
+    virtual std::optional<std::string> saveError() const = 0;
     // The general, history, help and shapes pages' own needs.
-    PageServices pages;
+    virtual PageServices& pages() = 0;
     // The rest of what the banners read and ask.
-    BannerInputs banners;
+    virtual BannerInputs& banners() = 0;
     // Opens one of the program's own links (Opener::openLink).
-    std::function<void(const std::string&)> openLink;
-    // Starts the desktop's own touchpad settings; empty where the desktop has none.
-    std::function<void()> openTouchpadSettings;
+    virtual void openLink(const std::string& link) = 0;
+    // Whether the desktop has its own touchpad settings, and starts them.
+    virtual bool hasTouchpadSettings() const = 0;
+    virtual void openTouchpadSettings() = 0;
     // A knob's live threshold meter over its value; none leaves its place empty.
-    std::function<QWidget*(const Knob&, Binding<double> value, const Gesture&)> meter;
+    virtual QWidget* meter(const Knob& knob, Binding<double> value, const Gesture& gesture) = 0;
     // The desktop's applications the lists, icons and choosers show; it must
     // outlive the window. None: no icons, nothing running, nothing to choose.
-    const AppCatalog* apps = nullptr;
+    virtual const AppCatalog* apps() const = 0;
 };
 
 class SettingsWindow : public QWidget {
@@ -85,7 +92,7 @@ public:
     // Below this width the sidebar shows its symbols only.
     static constexpr int narrowWidth = 990;
 
-    SettingsWindow(WindowEngine engine, Scheduler& scheduler, QWidget* parent = nullptr);
+    SettingsWindow(std::unique_ptr<WindowEngine> engine, Scheduler& scheduler, QWidget* parent = nullptr);
     ~SettingsWindow() override;
 
     WindowModel& model() { return model_; }
@@ -116,7 +123,7 @@ private:
     AssignmentCards::Inputs cardInputs(const Gesture& gesture);
     QWidget* ownPage(WindowModel::Section section);
 
-    WindowEngine engine_;
+    std::unique_ptr<WindowEngine> engine_;
     Scheduler& scheduler_;
     WindowModel model_;
     QWidget* sidebar_ = nullptr;
