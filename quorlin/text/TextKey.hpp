@@ -249,6 +249,8 @@ namespace quorlin {
     KEY(unitMMPrecise) \
     KEY(unitSeconds) \
     KEY(unitSecondsBrief) \
+    KEY(unitMinutesBrief) \
+    KEY(unitMinutesSecondsBrief) \
     KEY(unitDegrees) \
     KEY(percent) \
     KEY(quoted) \
