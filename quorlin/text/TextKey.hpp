@@ -629,6 +629,7 @@ namespace quorlin {
     KEY(generalAutoCheck) \
     KEY(generalAutoCheckDetail) \
     KEY(generalUpdatesOff) \
+    KEY(generalUpdatesOffDetail) \
     KEY(generalLoginOwnStartup) \
     KEY(generalUpdateApp) \
     KEY(generalApplication) \
