@@ -49,6 +49,7 @@ namespace quorlin {
     KEY(windowTouchCheck) \
     KEY(bannerNeedsPermission) \
     KEY(bannerOpenSettings) \
+    KEY(bannerHowToFix) \
     KEY(bannerCannotRead) \
     KEY(bannerSaveFailed) \
     KEY(bannerLoadFailed) \
@@ -212,6 +213,7 @@ namespace quorlin {
     KEY(meterMissShape) \
     KEY(statusLast) \
     KEY(statusNoneYet) \
+    KEY(statusNeedsAttention) \
     KEY(historyEmptyTitle) \
     KEY(historyEmptyHint) \
     KEY(statusHistoryHelp) \

@@ -226,6 +226,7 @@ SettingsWindow::SettingsWindow(WindowEngine engine, Scheduler& scheduler, QWidge
         facts.paused = engine_.paused && engine_.paused();
         facts.trying = engine_.trying && engine_.trying();
         facts.canAskPermission = bool(inputs.askPermission);
+        facts.canShowFix = bool(engine_.pages.general.openTouchCheck);
         facts.canReveal = bool(inputs.revealSettingsFile);
         facts.frontGap = inputs.frontGap ? inputs.frontGap() : std::nullopt;
         facts.canInstallExtension = bool(inputs.installExtension);
@@ -236,8 +237,10 @@ SettingsWindow::SettingsWindow(WindowEngine engine, Scheduler& scheduler, QWidge
                                                       : Theme::textColour(*this, Theme::secondaryOpacity);
             std::function<void()> action;
             switch (spec.kind) {
-            case BannerSpec::Kind::permission:
-                action = inputs.askPermission;
+            case BannerSpec::Kind::access:
+                // The touch check names each trouble with its remedy, its
+                // commands ready to copy.
+                action = inputs.askPermission ? inputs.askPermission : engine_.pages.general.openTouchCheck;
                 break;
             case BannerSpec::Kind::loadProblem:
                 action = inputs.revealSettingsFile;
@@ -266,7 +269,10 @@ SettingsWindow::SettingsWindow(WindowEngine engine, Scheduler& scheduler, QWidge
             }
             auto* banner = new Banner(spec.symbol, tone, q(spec.text),
                 spec.button ? std::optional(q(*spec.button)) : std::nullopt, std::move(action));
-            banner->setToolTip(q(spec.tooltip));
+            // The tooltip holds what a narrow window cuts off the line.
+            const bool whole = spec.tooltip.empty() || spec.kind == BannerSpec::Kind::access;
+            banner->setToolTip(
+                q(whole ? (spec.tooltip.empty() ? spec.text : spec.tooltip) : spec.text + "\n" + spec.tooltip));
             banners_->layout()->addWidget(banner);
         }
         loadNotice_->update(loadShown, facts.load.unreadableNotices);
@@ -474,7 +480,11 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
                                                          : QColor(52, 199, 89);
               dotView->update();
               box->setToolTip(text(K::statusHistoryHelp));
-              statusTitle->setText(q(engine_.statusText ? engine_.statusText() : std::string()));
+              // The banner above names every trouble of keys and the
+              // touchpad; the box beside it says only that one is there.
+              const bool accessTrouble = engine_.banners.access && !engine_.banners.access().ready();
+              statusTitle->setText(accessTrouble ? text(K::statusNeedsAttention)
+                                                 : q(engine_.statusText ? engine_.statusText() : std::string()));
               const std::string last = engine_.lastLine ? engine_.lastLine() : std::string();
               statusDetail->setText(q(last.empty() ? quorlin::tr(K::statusNoneYet) : last));
               setColour(statusDetail, Theme::textColour(*this, Theme::secondaryOpacity));
