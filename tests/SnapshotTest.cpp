@@ -44,15 +44,15 @@ const std::vector<std::string> catalogue { "1-assign-3-fingers.png", "1l-assign-
     "4h4-hold-key-menu-open.png", "4h5-key-menu.png", "4h6-hold-recording.png", "4h3-hold-3-fingers-mac-drags.png",
     "4g-suggestions-4-finger-tap.png", "4g2-suggestions-3-finger-pinch.png", "4k1-does-text.png", "4k2-does-keys.png",
     "4k3-does-openURL.png", "4k4-does-openApp.png", "4k5-does-openFile.png", "4k6-does-runShortcut.png",
-    "4c-shapes.png", "4e-history.png", "4f-help.png", "5-general.png", "5a-general-advanced.png", "6-touch-check.png",
-    "7-menu.png", "5b-general-access-troubles.png", "6b-touch-check-access-troubles.png", "7b-menu-access-troubles.png",
-    "11-guide-2b-permission-access-troubles.png", "11-guide-7b-done-access-troubles.png", "1c-assign-try-mode.png",
-    "5t-general-try-mode.png", "7d-menu-try-mode.png", "14-notices.png", "8-language-menu.png",
-    "11-guide-1-welcome.png", "11-guide-2-permission.png", "11-guide-3-gestures.png", "11-guide-4-assign.png",
-    "11-guide-5-macUses.png", "11-guide-6-menuBar.png", "11-guide-7-done.png", "12-guide-welcome-motion-1.png",
-    "12-guide-welcome-motion-2.png", "12-guide-welcome-motion-3.png", "13-guide-gestures-motion-1.png",
-    "13-guide-gestures-motion-2.png", "13-guide-gestures-motion-3.png", "13-guide-gestures-motion-4.png",
-    "10-menu-bar-icon.png" };
+    "4c-shapes.png", "4e-history.png", "4c2-shapes-empty.png", "4e2-history-empty.png", "4f-help.png", "5-general.png",
+    "5a-general-advanced.png", "6-touch-check.png", "7-menu.png", "5b-general-access-troubles.png",
+    "6b-touch-check-access-troubles.png", "7b-menu-access-troubles.png", "11-guide-2b-permission-access-troubles.png",
+    "11-guide-7b-done-access-troubles.png", "1c-assign-try-mode.png", "5t-general-try-mode.png", "7d-menu-try-mode.png",
+    "14-notices.png", "8-language-menu.png", "11-guide-1-welcome.png", "11-guide-2-permission.png",
+    "11-guide-3-gestures.png", "11-guide-4-assign.png", "11-guide-5-macUses.png", "11-guide-6-menuBar.png",
+    "11-guide-7-done.png", "12-guide-welcome-motion-1.png", "12-guide-welcome-motion-2.png",
+    "12-guide-welcome-motion-3.png", "13-guide-gestures-motion-1.png", "13-guide-gestures-motion-2.png",
+    "13-guide-gestures-motion-3.png", "13-guide-gestures-motion-4.png", "10-menu-bar-icon.png" };
 
 // The pictures that are not the settings window's 1220 × 760.
 const std::map<std::string, QSize> otherSizes { { "3e-group-editor.png", QSize(320, 260) },

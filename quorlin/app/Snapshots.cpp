@@ -605,6 +605,18 @@ void Catalogue::drawOtherPages()
 {
     settingsPicture("4c-shapes.png", page(Section::shapes));
     settingsPicture("4e-history.png", page(Section::history));
+    // What a new user sees first: no shapes drawn, no gesture made yet.
+    {
+        const Settings before = engine_.store().settings();
+        Settings without = before;
+        without.drawing.shapes.clear();
+        engine_.store().setSettings(without);
+        showHistory(engine_, {});
+        settingsPicture("4c2-shapes-empty.png", page(Section::shapes));
+        settingsPicture("4e2-history-empty.png", page(Section::history));
+        engine_.store().setSettings(before);
+        showHistory(engine_, sampleHoldHistory());
+    }
     settingsPicture("4f-help.png", page(Section::help));
     settingsPicture("5-general.png", page(Section::general));
     {

@@ -49,6 +49,7 @@ namespace quorlin {
     KEY(windowTouchCheck) \
     KEY(bannerNeedsPermission) \
     KEY(bannerOpenSettings) \
+    KEY(bannerHowToFix) \
     KEY(bannerCannotRead) \
     KEY(bannerSaveFailed) \
     KEY(bannerLoadFailed) \
@@ -212,6 +213,7 @@ namespace quorlin {
     KEY(meterMissShape) \
     KEY(statusLast) \
     KEY(statusNoneYet) \
+    KEY(statusNeedsAttention) \
     KEY(historyEmptyTitle) \
     KEY(historyEmptyHint) \
     KEY(statusHistoryHelp) \
@@ -249,6 +251,8 @@ namespace quorlin {
     KEY(unitMMPrecise) \
     KEY(unitSeconds) \
     KEY(unitSecondsBrief) \
+    KEY(unitMinutesBrief) \
+    KEY(unitMinutesSecondsBrief) \
     KEY(unitDegrees) \
     KEY(percent) \
     KEY(quoted) \
@@ -627,6 +631,7 @@ namespace quorlin {
     KEY(generalAutoCheck) \
     KEY(generalAutoCheckDetail) \
     KEY(generalUpdatesOff) \
+    KEY(generalUpdatesOffDetail) \
     KEY(generalLoginOwnStartup) \
     KEY(generalUpdateApp) \
     KEY(generalApplication) \

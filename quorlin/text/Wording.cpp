@@ -5,7 +5,9 @@
 #include <QLocale>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <utility>
@@ -750,9 +752,22 @@ std::optional<std::string> label(HoldEnd end)
     return std::nullopt;
 }
 
+std::string durationText(double seconds)
+{
+    // A hold that reached the five-minute limit read "300.0 s": past a
+    // minute, tenths say nothing and minutes are what people count in.
+    const double shown = std::max(0.0, seconds);
+    if (std::round(shown * 10) / 10 < 60)
+        return tr(K::unitSecondsBrief, shown);
+    const auto whole = static_cast<std::int64_t>(std::llround(shown));
+    const std::int64_t minutes = whole / 60;
+    const std::int64_t rest = whole % 60;
+    return rest == 0 ? tr(K::unitMinutesBrief, minutes) : tr(K::unitMinutesSecondsBrief, minutes, rest);
+}
+
 std::string heldText(HoldEnd end, std::string_view key, double seconds)
 {
-    const std::string secondsWords = tr(K::unitSecondsBrief, seconds);
+    const std::string secondsWords = durationText(seconds);
     if (const std::optional<std::string> reason = label(end))
         return tr(K::resultHeldWhy, std::string(key), secondsWords, *reason);
     return tr(K::resultHeld, std::string(key), secondsWords);

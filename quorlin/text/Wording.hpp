@@ -141,6 +141,10 @@ std::string approvalMissingGroupText(std::string_view groupLabel, AppScope::Mode
 std::optional<std::string> label(HoldEnd end);
 // The result line of a finished hold.
 std::string heldText(HoldEnd end, std::string_view key, double seconds);
+// How long something lasted, as people say it: tenths of a second below a
+// minute ("6.4 s", with the language's decimal mark), whole minutes and
+// seconds from a minute on ("5 min", "1 min 30 s").
+std::string durationText(double seconds);
 std::string notOpenedText(OpenRefusal refusal);
 
 // ---------------------------------------------------------------------------

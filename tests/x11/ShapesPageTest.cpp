@@ -1,5 +1,8 @@
 // The shapes page's name field under real typing: every key lands in the
-// shape's stored name, and the name stops at the file's 100 characters.
+// shape's stored name, and the name stops at the file's 100 characters; and
+// the page with no shape yet.
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,9 +15,18 @@
 #include <string>
 #include <vector>
 
+// The key sender names a member after a word Qt defines as a macro.
+#pragma push_macro("emit")
+#undef emit
+#include "quorlin/app/Snapshots.hpp"
+#pragma pop_macro("emit")
+
 #include "quorlin/engine/AccessState.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Banners.hpp"
+#include "quorlin/views/common/EmptyState.hpp"
+#include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/common/ToneLabel.hpp"
 #include "quorlin/views/settings/checks/PretendWindowEngine.hpp"
 #include "quorlin/views/settings/pages/ShapesPage.hpp"
 #include "tests/x11/X11Support.hpp"
@@ -123,3 +135,48 @@ TEST(ShapesPage, ASampleWaitSaysAtOnceThatNoTouchpadIsReadAndCancels)
 }
 
 } // namespace
+
+// With no shape drawn yet the page's detail shows what the desktop's own
+// settings show for an empty list: a symbol, a title and a hint, centred in
+// the room, the symbol in the look's dimmed text colour.
+TEST(ShapesPage, WithNoShapesShowsASymbolTitleAndHintCentredInBothLooks)
+{
+    QApplication& application = quorlin::testing::x11Application();
+    const QPalette before = application.palette();
+    Theme::useIconTheme();
+    for (const bool dark : { false, true }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QApplication::setPalette(Snapshots::lookPalette(dark));
+        ShapesPage page(Binding<DrawingSettings>::constant(DrawingSettings {}),
+            Binding<std::vector<Assignment>>::constant({}), ShapesServices {});
+        page.resize(1000, 700);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, quorlin::testing::windowPatienceMS));
+        auto* empty = page.findChild<EmptyState*>();
+        ASSERT_NE(empty, nullptr);
+        ASSERT_TRUE(empty->isVisible());
+        EXPECT_EQ(empty->titleView()->text().toStdString(), tr(TextKey::shapesEmptyTitle));
+        EXPECT_EQ(empty->hintView()->text().toStdString(), tr(TextKey::shapesEmptyHint));
+        QImage symbol;
+        for (QLabel* label : empty->findChildren<QLabel*>())
+            if (!label->pixmap().isNull())
+                symbol = label->pixmap().toImage();
+        ASSERT_FALSE(symbol.isNull()) << "no symbol";
+        int drawn = 0;
+        int lightness = 0;
+        for (int y = 0; y < symbol.height(); ++y)
+            for (int x = 0; x < symbol.width(); ++x)
+                if (const QColor colour = symbol.pixelColor(x, y); colour.alpha() > 60) {
+                    ++drawn;
+                    lightness += colour.lightness();
+                }
+        ASSERT_GT(drawn, 20) << "the symbol is empty";
+        EXPECT_EQ(lightness / drawn > 128, dark) << "the symbol does not follow the look";
+        // Centred in the room the empty state is given.
+        const QPoint middle = empty->titleView()->mapTo(empty, empty->titleView()->rect().center());
+        EXPECT_NEAR(middle.x(), empty->width() / 2, 3);
+        EXPECT_NEAR(middle.y(), empty->height() / 2, empty->height() / 5);
+        page.hide();
+    }
+    QApplication::setPalette(before);
+}

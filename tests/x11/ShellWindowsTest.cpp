@@ -44,6 +44,7 @@
 #include "quorlin/platform/pretend/PretendPostingAccess.hpp"
 #include "quorlin/platform/pretend/PretendTouchInput.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/views/common/Banners.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
 #include "tests/Support.hpp"
@@ -236,8 +237,9 @@ TEST_F(ShellWindows, TouchCheckShowsARecordedTouchAndSavesARecordingTheSelfTestR
 }
 
 // Each trouble has its own words, and the tray's status line and tooltip,
-// the settings window's sidebar and banners, the touch check and standard
-// error all use them; with two troubles every place names both, keys first.
+// the settings window's banner, the touch check and standard error all use
+// them; with two troubles every place names both, keys first. The settings
+// window names them once, in one banner whose tooltip holds the remedies.
 TEST_F(ShellWindows, EachAccessTroubleReadsAlikeInEveryPlace)
 {
     const PretendTouchInput::Pad readable { padID, "Pad", 100, 70 };
@@ -294,16 +296,20 @@ TEST_F(ShellWindows, EachAccessTroubleReadsAlikeInEveryPlace)
 
         delegate_->openSettingsWindow();
         ASSERT_TRUE(shown(delegate_->settingsWindow()));
-        int sidebar = 0;
-        std::vector<int> banners(sentences.size());
+        int named = 0;
+        int attention = 0;
         for (const QLabel* label : delegate_->settingsWindow()->findChildren<QLabel*>()) {
-            sidebar += label->text() == words;
-            // A banner for each trouble: its words, then the remedy.
-            for (std::size_t i = 0; i < sentences.size(); ++i)
-                banners[i] += label->text().toStdString() == sentences[i];
+            named += label->text() == words;
+            attention += label->text().toStdString() == tr(K::statusNeedsAttention);
         }
-        EXPECT_EQ(sidebar, 1);
-        EXPECT_EQ(banners, std::vector<int>(sentences.size(), 1));
+        EXPECT_EQ(named, 1) << "the troubles are not named once";
+        EXPECT_EQ(attention, 1) << "the sidebar does not say that something needs attention";
+        // One strip holds every remedy; the window's other strips (no tray
+        // under Xvfb) say other things.
+        int remedies = 0;
+        for (const Banner* banner : delegate_->settingsWindow()->findChildren<Banner*>())
+            remedies += banner->toolTip().toStdString() == lines;
+        EXPECT_EQ(remedies, 1);
 
         delegate_->openProbeWindow();
         ASSERT_TRUE(shown(delegate_->probeWindow()));

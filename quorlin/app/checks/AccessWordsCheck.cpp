@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 
 #include "quorlin/app/EngineWindowParts.hpp"
@@ -24,6 +26,7 @@
 #include "quorlin/platform/pretend/PretendTouchInput.hpp"
 #include "quorlin/platform/pretend/RecordingAppLauncher.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/views/common/Banners.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
 #include "quorlin/views/settings/window/SettingsWindow.hpp"
@@ -112,7 +115,10 @@ bool everyPlaceSaysTheSame()
         { "no touchpad: a missing device, no right", { .padReadable = std::nullopt }, { K::menuNoTouchpad },
             { K::bannerNoTouchpad }, { "once one is connected" }, { "permission", "udev", "input group", "allowed" } },
         { "no uinput module", { .uinputThere = false }, { K::menuCannotSendKeys }, { K::bannerNoUinputModule },
-            { "module is not loaded", "sudo modprobe uinput", "at every boot" }, { "udev", "input group" } },
+            // Not loaded now, however the package loads it at startup: the
+            // words say both, never that it is loaded.
+            { "module is not loaded now", "sudo modprobe uinput", "restart the computer", "loads it at startup" },
+            { "udev", "input group", "every boot" } },
         { "keys without the right, no rule", { .uinputWritable = false }, { K::menuCannotSendKeys },
             { K::bannerCannotSendKeys }, { "install Quorlin's udev rule", "input group" }, { "modprobe", "log out" } },
         { "keys without the right, the rule installed but the session not restarted",
@@ -171,18 +177,25 @@ bool everyPlaceSaysTheSame()
             || !expectEqual("the remembered trouble", ready, shell.accessTrouble().empty()))
             return false;
 
-        // The settings window: a banner for each trouble, the sidebar's
-        // status, then the General page.
+        // The settings window: one banner names every trouble in the status
+        // line's words, its tooltip the sentences, while the sidebar says
+        // only that something needs attention; then the General page.
         RecordingAppLauncher apps;
         MemoryPasteboard clipboard;
         const std::unique_ptr<SettingsWindow> window(
             engineSettingsWindow(engine, rig.clock, { apps, clipboard }, ShellActions {}));
         window->refresh();
         const std::vector<QString> assigned = labelTexts(*window);
-        for (const std::string& sentence : sentences)
-            if (!expect(has(assigned, sentence), "no banner says: " + sentence))
-                return false;
-        if (!expect(has(assigned, shownStatus), "the sidebar does not say: " + shownStatus))
+        // The strips of the first drawing go at the next turn of the loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::size_t naming = 0;
+        for (const Banner* banner : window->findChildren<Banner*>())
+            naming += banner->toolTip().toStdString() == all;
+        if (!expect(has(assigned, shownStatus), "the window does not say: " + shownStatus)
+            || !expectEqual("banners with the sentences", std::size_t(ready ? 0 : 1), naming))
+            return false;
+        if (!ready
+            && !expect(has(assigned, tr(K::statusNeedsAttention)), "the sidebar does not say it needs attention"))
             return false;
         window->model().setSection(WindowModel::Section::general);
         window->refresh();

@@ -94,8 +94,8 @@ bool LinuxEventPoster::makeDevice()
         const int error = errno;
         problem_ = uinputPath_ + " cannot be opened for writing (" + errorText(error) + "): keys cannot be sent. ";
         if (Permissions::meansNoDevice(error))
-            problem_ += "The uinput module is not loaded: load it with sudo modprobe uinput (Quorlin's package loads "
-                        "it at every boot).";
+            problem_ += "The uinput module is not loaded now: load it with sudo modprobe uinput, or restart the "
+                        "computer (Quorlin's package loads it at startup).";
         else if (Permissions::ruleInstalled())
             problem_ += "Quorlin's udev rule is installed: log out and back in (or reload the rules: sudo udevadm "
                         "control --reload && sudo udevadm trigger).";

@@ -700,10 +700,31 @@ CheckResults run(const InterfaceLanguageCheck::Hooks& hooks)
                 { "fr", Shortcut("return", { Modifier::control }), "Ctrl+Entrée" },
                 { "es", Shortcut("f5", { Modifier::shift }), "Mayús+F5" },
                 { "ja", Shortcut("pagedown", { Modifier::control }), "Ctrl+Page Down" },
+                { "ja", Shortcut("left", { Modifier::option }), "Alt+\u2190" },
+                { "ko", Shortcut("left", { Modifier::option }), "Alt+\uC67C\uCABD \uD654\uC0B4\uD45C" },
+                { "zh-Hans", Shortcut("right", { Modifier::control, Modifier::option }),
+                    "Ctrl+Alt+\u53F3\u65B9\u5411\u952E" },
+                { "zh-Hant", Shortcut("space", { Modifier::control }), "Ctrl+\u7A7A\u683C\u9375" },
             };
             for (const Row& row : eachRow(rows)) {
                 const TextTable table = InterfaceLanguage::loadTexts(row.language);
                 passed &= expectEqual(row.language, std::string(row.shown), row.shortcut.display(tableNamer(table)));
+            }
+            // A language that names the sides of a modifier in its own words
+            // ("左 Alt") names the arrow keys in its own words too: "Alt+Left"
+            // beside "左 Alt" reads as two namings of one keyboard.
+            const std::string* englishSide = english.find(TextKey::keyLeftSide);
+            for (const std::string& language : InterfaceLanguage::available()) {
+                const TextTable table = InterfaceLanguage::loadTexts(language);
+                const std::string* side = table.find(TextKey::keyLeftSide);
+                if (language == "en" || side == nullptr || englishSide == nullptr || *side == *englishSide)
+                    continue;
+                for (const KeyWord word : { KeyWord::left, KeyWord::right, KeyWord::up, KeyWord::down }) {
+                    const std::string* found = table.find(KeyWordTexts::textKey(word));
+                    passed &= expect(found != nullptr && *found != englishWord(word),
+                        language + ": names the left side \"" + *side + "\" but the arrow key \""
+                            + std::string(englishWord(word)) + "\" in English");
+                }
             }
             return passed;
         });

@@ -621,7 +621,8 @@ std::string plainSpaces(std::string text)
 }
 
 // Each of the eight languages writes a count as it counts (one finger, two
-// fingers) and a time in its one form.
+// fingers), a time in its one form, and a duration as its people say it:
+// tenths with its decimal mark, then minutes.
 void languageTables(CheckResults& results)
 {
     struct Row {
@@ -630,19 +631,26 @@ void languageTables(CheckResults& results)
         const char* twoFingers;
         const char* morning;
         const char* evening;
+        const char* tenths;
+        const char* minutes;
+        const char* minutesAndSeconds;
     };
     const Row rows[] {
-        { "en", "1-finger swipe from the left edge", "2-finger swipe from the left edge", "6:17:09 AM", "6:17:09 PM" },
-        { "de", "1-Finger-Wischen vom linken Rand", "2-Finger-Wischen vom linken Rand", "06:17:09", "18:17:09" },
+        { "en", "1-finger swipe from the left edge", "2-finger swipe from the left edge", "6:17:09 AM", "6:17:09 PM",
+            "6.4 s", "5 min", "1 min 30 s" },
+        { "de", "1-Finger-Wischen vom linken Rand", "2-Finger-Wischen vom linken Rand", "06:17:09", "18:17:09", "6,4 s",
+            "5 min", "1 min 30 s" },
         { "fr", "Balayage à 1 doigt depuis le bord gauche", "Balayage à 2 doigts depuis le bord gauche", "06:17:09",
-            "18:17:09" },
+            "18:17:09", "6,4 s", "5 min", "1 min 30 s" },
         { "es", "Deslizar 1 dedo desde el borde izquierdo", "Deslizar 2 dedos desde el borde izquierdo", "6:17:09",
-            "18:17:09" },
-        { "ja", "1 本指で左端からスワイプ", "2 本指で左端からスワイプ", "6:17:09", "18:17:09" },
+            "18:17:09", "6,4 s", "5 min", "1 min 30 s" },
+        { "ja", "1 本指で左端からスワイプ", "2 本指で左端からスワイプ", "6:17:09", "18:17:09", "6.4 秒", "5 分",
+            "1 分 30 秒" },
         { "ko", "손가락 1개 왼쪽 가장자리에서 스와이프", "손가락 2개 왼쪽 가장자리에서 스와이프", "오전 6:17:09",
-            "오후 6:17:09" },
-        { "zh-Hans", "1 指从左边缘轻扫", "2 指从左边缘轻扫", "06:17:09", "18:17:09" },
-        { "zh-Hant", "1 指從左邊緣滑動", "2 指從左邊緣滑動", "上午6:17:09", "下午6:17:09" },
+            "오후 6:17:09", "6.4초", "5분", "1분 30초" },
+        { "zh-Hans", "1 指从左边缘轻扫", "2 指从左边缘轻扫", "06:17:09", "18:17:09", "6.4 秒", "5 分钟", "1 分 30 秒" },
+        { "zh-Hant", "1 指從左邊緣滑動", "2 指從左邊緣滑動", "上午6:17:09", "下午6:17:09", "6.4 秒", "5 分鐘",
+            "1 分 30 秒" },
     };
     const std::optional<std::string> before = InterfaceLanguage::shared().currentPreference();
     for (const Row& row : rows) {
@@ -653,6 +661,11 @@ void languageTables(CheckResults& results)
         const InterfaceLocale locale = InterfaceLocale::make(row.language, "");
         expect(results, name + "朝の時刻", plainSpaces(clockTime(6, 17, 9, locale)), row.morning);
         expect(results, name + "夕方の時刻", plainSpaces(clockTime(18, 17, 9, locale)), row.evening);
+        // A hold let go at once, one at the five-minute limit, one between.
+        expect(results, name + "6.4 秒の長さ", durationText(6.4), row.tenths);
+        expect(results, name + "300 秒の長さは分で", durationText(300.0), row.minutes);
+        expect(results, name + "90 秒の長さは分と秒で", durationText(90.2), row.minutesAndSeconds);
+        expect(results, name + "59.97 秒は 1 分に繰り上がる", durationText(59.97), tr(K::unitMinutesBrief, 1));
         // The desktop shows a window's title with " — Quorlin" after it
         // unless the title already ends with the name.
         for (const K title : { K::onbWindowTitle, K::windowTouchCheck }) {

@@ -1,7 +1,9 @@
 #include "quorlin/views/common/Banners.hpp"
 
+#include <algorithm>
 #include <filesystem>
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -17,6 +19,48 @@ namespace {
 using K = TextKey;
 using Kind = BannerSpec::Kind;
 using Tone = BannerSpec::Tone;
+
+// A message kept to one line: where the strip is narrower than the words,
+// they end in an ellipsis and the tooltip holds them whole. A strip that
+// wrapped grew to a hundred pixels in German and pushed the page down.
+class OneLineLabel : public QLabel {
+public:
+    explicit OneLineLabel(const QString& whole)
+        : whole_(QString(whole).replace(QLatin1Char('\n'), QLatin1Char(' ')))
+    {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setAccessibleName(whole_);
+        // Whole until the layout gives it a width.
+        setText(whole_);
+    }
+
+    QSize sizeHint() const override { return { fontMetrics().horizontalAdvance(whole_), QLabel::sizeHint().height() }; }
+    QSize minimumSizeHint() const override { return { fontMetrics().averageCharWidth() * 8, fontMetrics().height() }; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            fit();
+    }
+
+private:
+    void fit()
+    {
+        const QString shown = fontMetrics().elidedText(whole_, Qt::ElideRight, std::max(1, contentsRect().width()));
+        if (shown != text())
+            setText(shown);
+    }
+
+    QString whole_;
+};
 
 } // namespace
 
@@ -126,17 +170,16 @@ std::vector<BannerSpec> bannerList(const BannerFacts& facts)
     const auto button = [](bool shown, TextKey key) -> std::optional<std::string> {
         return shown ? std::optional(quorlin::tr(key)) : std::nullopt;
     };
-    // The words of each trouble are the status line's, then the remedy;
-    // keys and the touchpad have a strip each.
-    AccessState keys = facts.access;
-    keys.touchpad = TouchpadAccess::ready;
-    AccessState touchpad = facts.access;
-    touchpad.keys = KeysAccess::ready;
-    for (const std::string& sentence : accessSentences(keys))
-        list.push_back({ Kind::permission, "lock.fill", Tone::orange, sentence, {},
-            button(facts.canAskPermission, K::bannerOpenSettings) });
-    for (const std::string& sentence : accessSentences(touchpad))
-        list.push_back({ Kind::cannotRead, "exclamationmark.triangle.fill", Tone::orange, sentence, {}, std::nullopt });
+    // Every trouble of keys and the touchpad in one strip, named in the status
+    // line's short words: the sentences with their remedies (commands to
+    // type) are too long for a strip, and stacked they pushed the page down.
+    // They are the tooltip, and the button opens where they stand whole.
+    const bool locked = facts.access.keys == KeysAccess::locked || facts.access.touchpad == TouchpadAccess::locked;
+    if (!facts.access.ready())
+        list.push_back({ Kind::access, locked ? "lock.fill" : "exclamationmark.triangle.fill", Tone::orange,
+            accessStatusText(facts.access), accessSentenceLines(facts.access),
+            facts.canAskPermission ? button(true, K::bannerOpenSettings)
+                                   : button(facts.canShowFix, K::bannerHowToFix) });
     if (facts.saveError)
         list.push_back({ Kind::saveFailed, "externaldrive.badge.exclamationmark", Tone::orange,
             quorlin::tr(K::bannerSaveFailed), *facts.saveError, std::nullopt });
@@ -206,16 +249,14 @@ Banner::Banner(const char* symbol, QColor tone, const QString& text, std::option
     , tone_(tone)
 {
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 7, 14, 7);
+    row->setContentsMargins(14, 5, 14, 5);
     row->setSpacing(10);
     auto* icon = new QLabel;
     icon->setPixmap(Theme::symbolPixmap(symbol, 15, tone, devicePixelRatioF()));
     row->addWidget(icon);
-    auto* words = new QLabel(text);
+    auto* words = new OneLineLabel(text);
+    words->setObjectName(QStringLiteral("bannerWords"));
     words->setFont(Theme::calloutFont());
-    words->setTextFormat(Qt::PlainText);
-    // A remedy with its commands is longer than the window is wide.
-    words->setWordWrap(true);
     row->addWidget(words, 1);
     const auto addButton = [row](const QString& title, std::function<void()> run) {
         auto* view = new QPushButton(title);

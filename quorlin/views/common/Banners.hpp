@@ -1,9 +1,10 @@
 // The strips across the top of the settings window that tell of a problem
-// needing the user: keys cannot be sent, the touchpad cannot be read (one
-// strip each, with the remedy that fits), the settings file could not be saved or read, the application in
-// front cannot be known in this session, the program is paused, try mode is
-// on. Each shows while its condition holds. ListButton is the
-// small symbol button beside lists.
+// needing the user: keys cannot be sent or the touchpad cannot be read (one
+// strip naming every such trouble, whose button leads to the remedies), the
+// settings file could not be saved or read, the application in front cannot
+// be known in this session, the program is paused, try mode is on. Each
+// shows while its condition holds, on one line; the whole words are its
+// tooltip. ListButton is the small symbol button beside lists.
 #pragma once
 
 #include <QToolButton>
@@ -82,6 +83,9 @@ struct BannerFacts {
     bool paused = false;
     bool trying = false;
     bool canAskPermission = false;
+    // Whether a window that names each access trouble with its remedy can
+    // be opened from the banner.
+    bool canShowFix = false;
     bool canReveal = false;
     bool canQuit = false;
     std::optional<Workspace::Gap> frontGap;
@@ -89,17 +93,7 @@ struct BannerFacts {
 };
 
 struct BannerSpec {
-    enum class Kind {
-        permission,
-        cannotRead,
-        saveFailed,
-        loadProblem,
-        paused,
-        trying,
-        noTray,
-        frontUnknown,
-        keptAside
-    };
+    enum class Kind { access, saveFailed, loadProblem, paused, trying, noTray, frontUnknown, keptAside };
     enum class Tone { orange, secondary, blue };
 
     Kind kind;
@@ -150,7 +144,8 @@ private:
     std::int64_t notices_ = 0;
 };
 
-// One banner strip: symbol, message, up to two buttons.
+// One banner strip: symbol, a message on one line (cut with an ellipsis
+// where the window is too narrow; the tooltip has it whole), up to two buttons.
 class Banner : public QWidget {
     Q_OBJECT
 

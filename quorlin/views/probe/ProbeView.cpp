@@ -48,6 +48,25 @@ QString number(std::int64_t value)
     return QString::number(value);
 }
 
+// Japanese is written without spaces and Qt may break its lines between any
+// two signs, inside a katakana word too ("ルー|ル"): a word joiner between
+// the signs of each such word keeps it on one line. Copied, the joiners are
+// invisible, and the commands in the remedies are ASCII, which gets none.
+QString wordsKeptWhole(const QString& text)
+{
+    // The long-vowel mark (U+30FC) belongs to no script but is part of the word.
+    const auto katakana
+        = [](QChar sign) { return sign.script() == QChar::Script_Katakana || sign.unicode() == 0x30FC; };
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i > 0 && katakana(text[i]) && katakana(text[i - 1]))
+            kept += QChar(0x2060);
+        kept += text[i];
+    }
+    return kept;
+}
+
 // The interface fonts' digits are of one width already; the name keeps the
 // places where figures change in place visible.
 QFont monospacedDigits(QFont font)
@@ -296,7 +315,11 @@ ProbeView::ProbeView(std::unique_ptr<ProbeEngine> engine, QWidget* parent)
     row->addWidget(pad_, 1);
 
     auto* scroll = new QScrollArea(this);
-    scroll->setFixedWidth(290);
+    scroll->setObjectName(QStringLiteral("probeColumn"));
+    // Room for the longest German and French row titles on one line, and for
+    // a trouble's sentences in few enough lines that the recent gestures
+    // stay in view under them.
+    scroll->setFixedWidth(columnWidth);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -322,6 +345,8 @@ ProbeView::ProbeView(std::unique_ptr<ProbeEngine> engine, QWidget* parent)
     accessWords_->setObjectName("accessWords");
     accessWords_->setFont(Theme::calloutFont());
     accessWords_->setWordWrap(true);
+    // The remedies hold commands to type: they can be selected and copied.
+    accessWords_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     accessWords_->setContentsMargins(SettingsRow::sidePadding, 0, SettingsRow::sidePadding, SettingsRow::endPadding);
     statusCard->add(accessWords_);
     statusCard->add(new RowDivider(statusCard));
@@ -427,7 +452,7 @@ void ProbeView::refresh()
     // in trouble and the mark says so.
     static_cast<Mark*>(findChild<QWidget*>("accessibilityMark"))
         ->setGranted(pads.found > 0 && pads.readable == pads.found && troubles.empty());
-    accessWords_->setText(QString::fromStdString(troubles));
+    accessWords_->setText(wordsKeptWhole(QString::fromStdString(troubles)));
     setColour(accessWords_, warningText(*this));
     accessWords_->setVisible(!troubles.empty());
     const auto& tap = source.tapKind();

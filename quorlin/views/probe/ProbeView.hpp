@@ -77,6 +77,8 @@ public:
     static constexpr int openHeight = 600;
     static constexpr int smallestWidth = 720;
     static constexpr int smallestHeight = 420;
+    // The right-hand column of finger counts, state and recent gestures.
+    static constexpr int columnWidth = 370;
 
     PadView* padView() const { return pad_; }
     QToolButton* detailsButton() const { return details_; }

@@ -50,8 +50,8 @@ std::vector<std::string> names(const std::vector<AppChoice>& apps)
 
 std::vector<std::string> kinds(const std::vector<BannerSpec>& list)
 {
-    static constexpr const char* names[] { "permission", "cannotRead", "saveFailed", "loadProblem", "paused", "trying",
-        "noTray", "frontUnknown", "keptAside" };
+    static constexpr const char* names[] { "access", "saveFailed", "loadProblem", "paused", "trying", "noTray",
+        "frontUnknown", "keptAside" };
     std::vector<std::string> found;
     for (const BannerSpec& spec : list)
         found.emplace_back(names[static_cast<int>(spec.kind)]);
@@ -133,7 +133,7 @@ void bannerCases(CheckList& list)
         const std::vector<BannerSpec> shown = bannerList(facts);
         facts.canAskPermission = true;
         const std::vector<BannerSpec> asking = bannerList(facts);
-        return expectEqual("kinds", std::vector<std::string> { "permission", "saveFailed" }, kinds(shown))
+        return expectEqual("kinds", std::vector<std::string> { "access", "saveFailed" }, kinds(shown))
             && expect(!shown[0].button, "the permission banner has a button nothing can follow")
             && expectEqual("save tooltip", std::string("disk full"), shown[1].tooltip)
             && expectEqual("button", std::optional(tr(K::bannerOpenSettings)), asking[0].button);
@@ -148,8 +148,7 @@ void bannerCases(CheckList& list)
         facts.canReveal = true;
         const std::vector<BannerSpec> all = bannerList(facts);
         return expectEqual("kinds",
-                   std::vector<std::string> { "cannotRead", "saveFailed", "loadProblem", "paused", "trying" },
-                   kinds(all))
+                   std::vector<std::string> { "access", "saveFailed", "loadProblem", "paused", "trying" }, kinds(all))
             && expect(all[3].tone == BannerSpec::Tone::secondary && all[4].tone == BannerSpec::Tone::blue,
                 "paused and trying tones")
             && expectEqual("resume", std::optional(tr(K::bannerResume)), all[3].button)
@@ -157,7 +156,7 @@ void bannerCases(CheckList& list)
             && expectEqual("reveal", std::optional(tr(K::bannerReveal)), all[2].button)
             && expectEqual("none", std::vector<std::string> {}, kinds(bannerList(BannerFacts {})));
     });
-    list.add("帯: 使えないものはそれぞれ自分の言葉を持ち、帯はその言葉で始まり、鍵と触板の両方なら二本（全言語）", [] {
+    list.add("帯: 使えないものはそれぞれ自分の言葉を持ち、文はその言葉で始まり、鍵と触板の両方でも一本（全言語）", [] {
         // One state a sentence: keys, then the touchpad, each with and
         // without the rule.
         const AccessState troubles[] {
@@ -205,14 +204,18 @@ void bannerCases(CheckList& list)
         }
         BannerFacts both;
         both.access = { KeysAccess::noModule, TouchpadAccess::none, false };
-        const std::vector<BannerSpec> two = bannerList(both);
+        const std::vector<BannerSpec> one = bannerList(both);
+        both.canShowFix = true;
+        const std::vector<BannerSpec> fixable = bannerList(both);
         return expect(languages.size() == 8, "not the eight languages")
             && expectEqual("problems", std::vector<std::string> {}, problems)
             && expect(
                 accessTroubles(AccessState {}).empty() && accessStatusText(AccessState {}).empty(), "ready has words")
-            && expectEqual("both strips", std::vector<std::string> { "permission", "cannotRead" }, kinds(two))
-            && expectEqual(
-                "their words", accessSentences(both.access), std::vector<std::string> { two[0].text, two[1].text });
+            && expectEqual("one strip", std::vector<std::string> { "access" }, kinds(one))
+            && expectEqual("its words", tr(K::menuCannotSendKeys) + tr(K::listDot) + tr(K::menuNoTouchpad), one[0].text)
+            && expectEqual("its tooltip", accessSentenceLines(both.access), one[0].tooltip)
+            && expect(!one[0].button, "a button with nowhere to lead")
+            && expectEqual("its button", std::optional(tr(K::bannerHowToFix)), fixable[0].button);
     });
     list.add("帯: トレイの代わりの窓は最後に理由を述べ、GNOME では拡張の名を挙げ、終了ボタンを持つ", [] {
         BannerFacts facts;

@@ -429,13 +429,14 @@ QWidget* GeneralPage::mainPage()
         {
             row({ "power", text(K::generalOpenAtLogin), loginDetail, std::nullopt }, login),
             row({ "arrow.triangle.2.circlepath", text(K::generalAutoCheck),
-                    hasController ? std::nullopt : std::optional<QString>(text(K::generalUpdatesOff)),
+                    hasController ? std::nullopt : std::optional<QString>(text(K::generalUpdatesOffDetail)),
                     hasController ? std::optional<QString>(q(Help::text(HelpTip::autoCheck))) : std::nullopt },
                 autoCheck),
+            // The version alone: why updates cannot be checked is the
+            // switch's line above, and a dash after the number read as if the
+            // version itself were missing.
             row({ "shippingbox", text(K::generalUpdateApp),
-                    QStringLiteral("Quorlin ") + q(std::string(QuorlinInfo::version))
-                        + (check->isEnabled() ? QString() : QStringLiteral(" \u2014 ") + text(K::generalUpdatesOff)),
-                    std::nullopt },
+                    QStringLiteral("Quorlin ") + q(std::string(QuorlinInfo::version)), std::nullopt },
                 check),
         });
 

@@ -78,8 +78,20 @@ void HistoryPage::refresh()
     table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     QHeaderView* head = table->header();
     head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    head->setFont(Theme::calloutFont());
-    head->setMinimumHeight(26);
+    // Column titles as the desktop's lists have them: small, dimmed words on
+    // the card itself over one hairline, not the raised buttons of a
+    // spreadsheet; the columns cannot be sorted, so they do not look clickable.
+    QFont titles = Theme::calloutFont();
+    titles.setWeight(QFont::DemiBold);
+    head->setFont(titles);
+    head->setSectionsClickable(false);
+    head->setHighlightSections(false);
+    head->setStyleSheet(QStringLiteral("QHeaderView { background: transparent; border: none; }"
+                                       "QHeaderView::section { background: transparent; border: none;"
+                                       " border-bottom: 1px solid %1; padding: 4px 3px; color: %2; }")
+                            .arg(Theme::divider.in(*this).name(QColor::HexArgb))
+                            .arg(Theme::textColour(*this, Theme::secondaryOpacity).name(QColor::HexArgb)));
+    head->setMinimumHeight(28);
     head->setStretchLastSection(false);
     // The time, the gesture and the application as wide as their longest
     // entry (or title); the result takes the rest.

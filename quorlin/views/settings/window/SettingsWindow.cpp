@@ -229,6 +229,8 @@ SettingsWindow::SettingsWindow(std::unique_ptr<WindowEngine> engine, Scheduler& 
         facts.paused = engine_->paused();
         facts.trying = engine_->trying();
         facts.canAskPermission = inputs.canAskPermission();
+        // The touch check names each trouble with its remedy.
+        facts.canShowFix = true;
         facts.canReveal = inputs.canRevealSettingsFile();
         facts.frontGap = inputs.frontGap();
         facts.canInstallExtension = inputs.canInstallExtension();
@@ -239,8 +241,13 @@ SettingsWindow::SettingsWindow(std::unique_ptr<WindowEngine> engine, Scheduler& 
                                                       : Theme::textColour(*this, Theme::secondaryOpacity);
             std::function<void()> action;
             switch (spec.kind) {
-            case BannerSpec::Kind::permission:
-                action = [&inputs] { inputs.askPermission(); };
+            case BannerSpec::Kind::access:
+                // The touch check names each trouble with its remedy, its
+                // commands ready to copy.
+                if (inputs.canAskPermission())
+                    action = [&inputs] { inputs.askPermission(); };
+                else
+                    action = [this] { engine_->pages().general().openTouchCheck(); };
                 break;
             case BannerSpec::Kind::loadProblem:
                 action = [&inputs] { inputs.revealSettingsFile(); };
@@ -269,7 +276,10 @@ SettingsWindow::SettingsWindow(std::unique_ptr<WindowEngine> engine, Scheduler& 
             }
             auto* banner = new Banner(spec.symbol, tone, q(spec.text),
                 spec.button ? std::optional(q(*spec.button)) : std::nullopt, std::move(action));
-            banner->setToolTip(q(spec.tooltip));
+            // The tooltip holds what a narrow window cuts off the line.
+            const bool whole = spec.tooltip.empty() || spec.kind == BannerSpec::Kind::access;
+            banner->setToolTip(
+                q(whole ? (spec.tooltip.empty() ? spec.text : spec.tooltip) : spec.text + "\n" + spec.tooltip));
             banners_->layout()->addWidget(banner);
         }
         loadNotice_->update(loadShown, facts.load.unreadableNotices);
@@ -479,7 +489,10 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
                                       : QColor(52, 199, 89);
               dotView->update();
               box->setToolTip(text(K::statusHistoryHelp));
-              statusTitle->setText(q(engine_->statusText()));
+              // The banner above names every trouble of keys and the
+              // touchpad; the box beside it says only that one is there.
+              const bool accessTrouble = !engine_->banners().access().ready();
+              statusTitle->setText(accessTrouble ? text(K::statusNeedsAttention) : q(engine_->statusText()));
               const std::string last = engine_->lastLine();
               statusDetail->setText(q(last.empty() ? quorlin::tr(K::statusNoneYet) : last));
               setColour(statusDetail, Theme::textColour(*this, Theme::secondaryOpacity));

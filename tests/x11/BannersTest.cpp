@@ -1,0 +1,99 @@
+// The settings window's banners with every trouble of keys and the touchpad
+// at once, at the size a laptop screen opens the window: one strip of one
+// line that names both troubles, holds their remedies in its tooltip and
+// leads to the touch check; the sidebar's box does not say it all again.
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The key sender names a member after a word Qt defines as a macro.
+#pragma push_macro("emit")
+#undef emit
+#include "quorlin/app/Snapshots.hpp"
+#include "quorlin/engine/Engine.hpp"
+#pragma pop_macro("emit")
+
+#include "QuorlinCore/Settings/Settings.hpp"
+#include "quorlin/app/AppDelegate.hpp"
+#include "quorlin/app/EngineWindowParts.hpp"
+#include "quorlin/engine/AccessState.hpp"
+#include "quorlin/engine/TouchSource.hpp"
+#include "quorlin/platform/AppNames.hpp"
+#include "quorlin/platform/linux/QtScheduler.hpp"
+#include "quorlin/text/Localization.hpp"
+#include "quorlin/views/common/Banners.hpp"
+#include "quorlin/views/settings/window/SettingsWindow.hpp"
+#include "tests/x11/X11Support.hpp"
+
+namespace {
+
+using namespace quorlin;
+
+const QRect laptopScreen(0, 32, 1366, 736);
+
+TEST(Banners, EveryTroubleOfKeysAndTheTouchpadInOneLineThatLeadsToTheTouchCheck)
+{
+    quorlin::testing::x11Application();
+    QtScheduler scheduler;
+    useFixedAppNames(&Snapshots::sampleNames());
+    const std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
+    Snapshots::fillPreviewState(*engine, Snapshots::sampleSettings(Settings::defaults()));
+    const AccessState troubles { KeysAccess::noModule, TouchpadAccess::locked, true };
+    engine->source().usePreviewState(troubles);
+    for (const std::string language : { "en", "de" }) {
+        SCOPED_TRACE(language);
+        InterfaceLanguage::shared().choose(language);
+        int opened = 0;
+        ShellActions actions;
+        actions.openTouchCheck = [&opened] { ++opened; };
+        std::unique_ptr<SettingsWindow> window(
+            engineSettingsWindow(*engine, scheduler, Snapshots::previewDesktop(), actions));
+        window->resize(fittedWindowSize(windowFrame(ShellWindow::settings), laptopScreen));
+        window->model().setSection(WindowModel::Section::general);
+        window->refresh();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), quorlin::testing::windowPatienceMS));
+        QCoreApplication::processEvents();
+
+        const QList<Banner*> banners = window->findChildren<Banner*>();
+        ASSERT_EQ(banners.size(), 1) << "one strip for both troubles";
+        Banner& banner = *banners.front();
+        auto* words = banner.findChild<QLabel*>(QStringLiteral("bannerWords"));
+        ASSERT_NE(words, nullptr);
+        EXPECT_FALSE(words->wordWrap());
+        EXPECT_LE(words->fontMetrics().horizontalAdvance(words->text()), words->contentsRect().width() + 1);
+        const QString named = QString::fromStdString(accessStatusText(troubles));
+        EXPECT_TRUE(words->text() == named
+            || (words->text().endsWith(QChar(0x2026)) && named.startsWith(words->text().chopped(1))))
+            << words->text().toStdString();
+        EXPECT_LE(banner.height(), 2 * words->fontMetrics().height() + 12) << "the strip is more than one line";
+        for (const std::string& sentence : accessSentences(troubles))
+            EXPECT_TRUE(banner.toolTip().contains(QString::fromStdString(sentence))) << sentence;
+
+        ASSERT_NE(banner.button(), nullptr);
+        EXPECT_EQ(banner.button()->text().toStdString(), tr(TextKey::bannerHowToFix));
+        QTest::mouseClick(banner.button(), Qt::LeftButton);
+        EXPECT_EQ(opened, 1) << "the button does not open the touch check";
+
+        // The sidebar's box says that something needs the user; the strip
+        // beside it names what.
+        bool attention = false;
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label == words)
+                continue;
+            EXPECT_NE(label->text(), named) << "the troubles named twice";
+            attention |= label->text().toStdString() == tr(TextKey::statusNeedsAttention);
+        }
+        EXPECT_TRUE(attention) << "the sidebar does not say that something needs attention";
+    }
+    engine->source().usePreviewState();
+    InterfaceLanguage::shared().choose(std::nullopt);
+    useFixedAppNames(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+// The touch check at the size a laptop screen opens it, with every trouble
+// of keys and the touchpad shown, in the languages with the longest words
+// and in one written without spaces: its labels break only between words,
+// and the recent gestures stay in view under the troubles.
+#include <QLabel>
+#include <QScrollArea>
+#include <QTest>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The key sender names a member after a word Qt defines as a macro.
+#pragma push_macro("emit")
+#undef emit
+#include "quorlin/app/Snapshots.hpp"
+#include "quorlin/engine/Engine.hpp"
+#pragma pop_macro("emit")
+
+#include "QuorlinCore/Settings/Settings.hpp"
+#include "quorlin/app/AppDelegate.hpp"
+#include "quorlin/app/EngineWindowParts.hpp"
+#include "quorlin/engine/ProbeModel.hpp"
+#include "quorlin/engine/TouchSource.hpp"
+#include "quorlin/platform/AppNames.hpp"
+#include "quorlin/platform/linux/QtScheduler.hpp"
+#include "quorlin/text/Localization.hpp"
+#include "quorlin/text/Wording.hpp"
+#include "quorlin/views/probe/ProbeView.hpp"
+#include "tests/x11/X11Support.hpp"
+
+namespace {
+
+using namespace quorlin;
+
+// A laptop's 1366 × 768 screen less a top bar.
+const QRect laptopScreen(0, 32, 1366, 736);
+
+// Each line of a wrapped label that starts inside a word, as the label draws
+// it ("Zugr|iff", "アク|セス"). Qt may break between any two signs of a
+// script written without spaces, inside a katakana word too; a word's
+// boundaries are Unicode's, which keep a katakana word whole.
+std::vector<std::string> wordsBroken(const QLabel& label)
+{
+    std::vector<std::string> broken;
+    QString text = label.text();
+    if (!label.wordWrap() || text.isEmpty())
+        return broken;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, label.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    const int width = label.contentsRect().width() - 2 * label.margin();
+    std::vector<int> starts;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        starts.push_back(line.textStart());
+    }
+    layout.endLayout();
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
+    for (const int start : starts) {
+        if (start == 0)
+            continue;
+        words.setPosition(start);
+        if (!words.isAtBoundary())
+            broken.push_back((text.left(start) + QStringLiteral(" | ") + text.mid(start)).toStdString());
+    }
+    return broken;
+}
+
+QLabel* labelSaying(QWidget& root, const QString& text)
+{
+    for (QLabel* label : root.findChildren<QLabel*>())
+        if (label->text() == text && label->isVisible())
+            return label;
+    return nullptr;
+}
+
+TEST(TouchCheck, WithEveryTroubleShownLabelsBreakBetweenWordsAndRecentGesturesStayInView)
+{
+    quorlin::testing::x11Application();
+    QtScheduler scheduler;
+    useFixedAppNames(&Snapshots::sampleNames());
+    const std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
+    Snapshots::fillPreviewState(*engine, Snapshots::sampleSettings(Settings::defaults()));
+    // The longest words there are: keys without the uinput module, and a
+    // touchpad not readable yet although the rule is installed.
+    engine->source().usePreviewState({ KeysAccess::noModule, TouchpadAccess::locked, true });
+    ASSERT_FALSE(engine->probe().recent().empty()) << "the preview state has no recent gesture";
+    const QSize size = fittedWindowSize(windowFrame(ShellWindow::touchCheck), laptopScreen);
+    for (const std::string language : { "en", "de", "fr", "ja" }) {
+        SCOPED_TRACE(language);
+        InterfaceLanguage::shared().choose(language);
+        ProbeView probe(probeEngine(*engine));
+        probe.resize(size);
+        probe.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&probe, quorlin::testing::windowPatienceMS));
+        QCoreApplication::processEvents();
+        auto* column = probe.findChild<QScrollArea*>(QStringLiteral("probeColumn"));
+        ASSERT_NE(column, nullptr);
+
+        auto* troubles = probe.findChild<QLabel*>(QStringLiteral("accessWords"));
+        ASSERT_NE(troubles, nullptr);
+        EXPECT_TRUE(troubles->isVisible()) << "the troubles are not shown";
+        for (QLabel* label : column->widget()->findChildren<QLabel*>()) {
+            if (!label->isVisible())
+                continue;
+            for (const std::string& line : wordsBroken(*label))
+                ADD_FAILURE() << "a line starts inside a word: " << line;
+        }
+
+        // The section's title and the newest gesture, whole, inside the
+        // column's visible part without scrolling.
+        const QRect seen = column->viewport()->rect();
+        const auto inView = [&](const QLabel* label) {
+            return label != nullptr
+                && seen.contains(QRect(label->mapTo(column->viewport(), QPoint(0, 0)), label->size()));
+        };
+        QLabel* title = labelSaying(*column->widget(), QString::fromStdString(tr(TextKey::probeRecent)));
+        QLabel* newest = labelSaying(
+            *column->widget(), QString::fromStdString(quorlin::label(engine->probe().recent().front().gesture)));
+        EXPECT_TRUE(inView(title)) << "“" << tr(TextKey::probeRecent) << "” is out of view at " << size.width() << "×"
+                                   << size.height();
+        EXPECT_TRUE(inView(newest)) << "the newest gesture is out of view at " << size.width() << "×" << size.height();
+        probe.hide();
+    }
+    engine->source().usePreviewState();
+    InterfaceLanguage::shared().choose(std::nullopt);
+    useFixedAppNames(nullptr);
+}
+
+} // namespace
