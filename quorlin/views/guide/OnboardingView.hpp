@@ -22,6 +22,9 @@ class QLabel;
 class QPainter;
 class QPushButton;
 class QTimer;
+class QScrollArea;
+class QSpacerItem;
+class QVBoxLayout;
 
 namespace quorlin {
 
@@ -53,6 +56,8 @@ struct GuideEngine {
     std::function<void()> openPrivacySettings;
     // Skip (false) or the last step's button (true, open the settings).
     std::function<void(bool openSettings)> finish;
+    // Puts a remedy's command on the clipboard.
+    std::function<void(const std::string& text)> copyText;
 };
 
 // The last step's body: the assignments in use in `settings`, each as its
@@ -74,6 +79,14 @@ public:
     // The stage time being drawn.
     double time() const;
     bool animating() const;
+
+    // The stage's height where the window has room; the steps that draw
+    // no pad (the permission shield, the last step's icon) give up some of
+    // it to their words in a lower window.
+    static constexpr int usualHeight = 270;
+    static constexpr int lowestHeight = 100;
+    static int leastHeight(OnboardingStep step);
+    QSize sizeHint() const override;
 
     // The glow behind a stage of `size` points at the device pixel ratio
     // given: the accent fading out from the centre, stretched wide. An area
@@ -133,6 +146,10 @@ public:
     static constexpr int openHeight = 560;
     static constexpr int smallestWidth = 680;
     static constexpr int smallestHeight = 420;
+    // The troubles' symbol.
+    static constexpr int markPixels = 18;
+    // The room above the stage where the window has it.
+    static constexpr int roomAboveStage = 30;
 
     OnboardingStep step() const { return step_; }
     void move(int by);
@@ -152,9 +169,13 @@ public:
     // with its remedy.
     QLabel* accessText() const { return permissionText_; }
     bool accessShown() const { return permissionLine_->isVisibleTo(this); }
+    // The commands the troubles' remedies name, each set apart with a copy
+    // button under the words; none while the box is hidden.
+    std::vector<QString> commandsShown() const;
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -164,6 +185,10 @@ private:
     void showStep();
     void grantedChanged();
     void placeDots();
+    // The stage as high as the window leaves it beside the step's words,
+    // and the room above it.
+    void fitStage();
+    void showCommands(const std::vector<std::string>& commands);
 
     GuideEngine engine_;
     Scheduler& scheduler_;
@@ -173,6 +198,9 @@ private:
     Timer moveOn_;
 
     QWidget* stageHolder_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
+    QSpacerItem* aboveStage_ = nullptr;
     GuideStage* stage_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* body_ = nullptr;
@@ -180,6 +208,8 @@ private:
     QLabel* permissionMark_ = nullptr;
     QLabel* permissionText_ = nullptr;
     QPushButton* permissionButton_ = nullptr;
+    QVBoxLayout* commands_ = nullptr;
+    std::vector<QString> shownCommands_;
     QLabel* frontText_ = nullptr;
     QPushButton* frontButton_ = nullptr;
     StepDots* dots_ = nullptr;

@@ -57,6 +57,8 @@ constexpr double padDepth = 9;
 // A spot moved onto the slanting face of a turned pad keeps this much
 // inside its edge.
 constexpr double faceKeep = 2;
+// A pad that stacks its spots keeps this much above and below them.
+constexpr double stackInset = 10;
 // How much taller the pad grows in a turn where such a spot finds no way
 // onto the face clear of the others.
 constexpr double offFaceGrowth = 10;
@@ -183,7 +185,7 @@ PadMap::PadMap(Inputs inputs, QWidget* parent)
     , inputs_(std::move(inputs))
 {
     setMouseTracking(true);
-    setMinimumSize(300, 360);
+    setMinimumSize(leastWidth, wideHeight);
     pointerAnimation_.setEasingCurve(QEasingCurve::OutCubic);
     connect(&pointerAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         if (value.isValid())
@@ -220,7 +222,7 @@ std::vector<PadMap::Drawn> PadMap::spotsOn(const MapRect& pad, const std::vector
     const MapProjection projection(pad, MapLayout::stacks(pad) ? MapAngle::flat() : tilt);
     const int fingers = inputs_.fingers();
     const std::vector<MapLayout::Spot> spots = MapLayout::spots(fingers);
-    const MapRect area { 0, 0, double(width()), double(height()) };
+    const MapRect area { 0, 0, double(width()), std::max(double(height()), pad.maxY() + padMargin) };
     // The frames grow to what their texts need at the width the tilt leaves
     // them; a grown row moves the others, and their widths with them, so a
     // few rounds settle it. Where the middle block then leaves the spots
@@ -313,8 +315,68 @@ std::vector<PadMap::Drawn> PadMap::spotsOn(const MapRect& pad, const std::vector
     return drawn;
 }
 
+PadMap::Placed PadMap::stackedPlace(MapRect pad, const std::vector<SpotLook>& now) const
+{
+    // Flat, at the top of the map, and as tall as its stack of spots with
+    // the pad's inset above and below it: every spot stands on it.
+    pad.y = padMargin;
+    Placed placed { pad, spotsOn(pad, now, MapAngle::flat()) };
+    for (int round = 0; round < 4; ++round) {
+        double top = placed.pad.maxY();
+        double bottom = placed.pad.minY();
+        for (const Drawn& spot : placed.spots) {
+            top = std::min(top, spot.flat.minY());
+            bottom = std::max(bottom, spot.flat.maxY());
+        }
+        const double tall = bottom - top + 2 * stackInset;
+        if (top >= placed.pad.minY() + stackInset - 0.5 && bottom <= placed.pad.maxY() - stackInset + 0.5)
+            break;
+        placed.pad.height = std::max(placed.pad.height, tall);
+        placed.spots = spotsOn(placed.pad, now, MapAngle::flat());
+    }
+    return placed;
+}
+
+MapRect PadMap::usualPad() const
+{
+    // Whether the spots stack follows from the map's width alone: the map
+    // is never lower than the usual pad needs unless they stack.
+    return MapLayout::padRect({ double(width()), std::max(double(height()), double(wideHeight)) }, angle);
+}
+
+double PadMap::neededHeight(const std::vector<SpotLook>& now) const
+{
+    const MapRect usual = usualPad();
+    if (!MapLayout::stacks(usual))
+        return wideHeight;
+    const MapRect pad = stackedPlace(usual, now).pad;
+    if (inputs_.fingers() != 1)
+        return pad.maxY() + padMargin;
+    // The one-finger hint under the pad, on as many lines as it takes.
+    const QFont font = Theme::calloutFont();
+    const PaintedText::Broken lines
+        = texts_.broken(q(quorlin::tr(K::mapOneFingerHint)), font, pad.width, mostHintLines, this);
+    return pad.maxY() + 22 + double(lines.lines.size()) * std::ceil(QFontMetricsF(font, this).lineSpacing())
+        + padMargin;
+}
+
+void PadMap::fitHeight()
+{
+    const int needed = int(std::ceil(neededHeight(looks())));
+    if (minimumHeight() != needed)
+        setMinimumHeight(needed);
+}
+
+void PadMap::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitHeight();
+}
+
 PadMap::Placed PadMap::place(const std::vector<SpotLook>& now) const
 {
+    if (const MapRect usual = usualPad(); MapLayout::stacks(usual))
+        return stackedPlace(usual, now);
     const MapSize size { double(width()), double(height()) };
     Placed placed { MapLayout::padRect(size, angle), {} };
     // Texts too long for the pad's height even on its wider rows make the
@@ -453,6 +515,7 @@ void PadMap::refresh()
     }
     refreshed_ = std::move(now);
     refreshedHint_ = std::move(hint);
+    fitHeight();
 }
 
 void PadMap::paintEvent(QPaintEvent* event)
@@ -465,12 +528,12 @@ void PadMap::paintEvent(QPaintEvent* event)
     const Placed placed = place(now);
     painted_ = placed;
     const MapRect& pad = placed.pad;
-    const MapAngle tilt = effectiveAngle();
+    // A pad that stacks its spots lies flat under them.
+    const MapAngle tilt = MapLayout::stacks(pad) ? MapAngle::flat() : effectiveAngle();
     const SlabLook slab { pad, tilt, padCorner, padDepth, dark };
     slab_.paint(painter, slab, size());
-    // The spots stand on the pad's face, except where a narrow pad stacks
-    // them flat over it and past its edges.
-    const QPolygonF face = MapLayout::stacks(pad) ? QPolygonF() : TrackpadSlab::topPath(slab).toFillPolygon();
+    // Every spot stands on the pad's face.
+    const QPolygonF face = TrackpadSlab::topPath(slab).toFillPolygon();
 
     // Spots. One outside the region drawn stays as it is, and so do its
     // lines, as long as the map has the same spots.

@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,6 +45,57 @@
 namespace quorlin {
 
 namespace {
+
+// Keeps the inspector beside the map as wide as its rows need, from its
+// usual width to a limit: a row's control stays whole beside its title, and
+// the map gives up the room.
+class InspectorWidth : public QObject {
+public:
+    static constexpr int usual = 340;
+    static constexpr int widest = 380;
+
+    explicit InspectorWidth(QScrollArea* scroll)
+        : QObject(scroll)
+        , scroll_(scroll)
+    {
+        scroll_->setFixedWidth(usual);
+    }
+
+    // Follows the content the scroll area now shows.
+    void follow()
+    {
+        if (QWidget* content = scroll_->widget(); content && content != followed_) {
+            followed_ = content;
+            content->installEventFilter(this);
+        }
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Compared with the content followed, not asked of the scroll area:
+        // the content's last events come while the area is being destroyed.
+        if (watched == followed_.data() && event->type() == QEvent::LayoutRequest)
+            fit();
+        return false;
+    }
+
+private:
+    QScrollArea* scroll_;
+    QPointer<QWidget> followed_;
+
+    void fit()
+    {
+        const QWidget* content = scroll_->widget();
+        if (!content)
+            return;
+        const int bar = scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+        const int wanted = std::clamp(content->minimumSizeHint().width() + bar, usual, widest);
+        if (scroll_->width() != wanted)
+            scroll_->setFixedWidth(wanted);
+    }
+};
 
 using K = TextKey;
 using Section = WindowModel::Section;
@@ -723,20 +776,32 @@ QWidget* SettingsWindow::assignmentsPage()
     padMap_ = new PadMap(std::move(inputs));
     padMap_->angle = mapAngle_;
     padMap_->followsPointer = mapFollowsPointer_;
-    mapRow->addWidget(padMap_, 1, Qt::AlignTop);
+    // The map and the inspector each scroll in the room the page leaves
+    // them, so the page itself never does and the last row of either is
+    // always in reach; a map lower than its spots need scrolls by itself.
+    auto* mapScroll = new QScrollArea;
+    mapScroll->setObjectName(QStringLiteral("mapScroll"));
+    mapScroll->setWidgetResizable(true);
+    mapScroll->setFrameShape(QFrame::NoFrame);
+    mapScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mapScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    mapScroll->viewport()->setAutoFillBackground(false);
+    mapScroll->setWidget(padMap_);
+    mapScroll->setMinimumWidth(
+        padMap_->minimumWidth() + mapScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mapScroll));
+    mapRow->addWidget(mapScroll, 1);
     auto* scroll = new QScrollArea;
-    scroll->setFixedWidth(320);
+    auto* inspectorWidth = new InspectorWidth(scroll);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     Theme::showGroundThrough(*scroll);
     mapRow->addWidget(scroll);
     column->addLayout(mapRow, 1);
-    padMap_->setMinimumHeight(560);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto shownPreferences = std::make_shared<SystemGestures::Preferences>();
     auto shownReading = std::make_shared<std::optional<SystemReading>>();
-    refreshPage_ = [this, find, waiting, cancelWait, pills, scroll, shownPreferences, shownReading] {
+    refreshPage_ = [this, find, waiting, cancelWait, pills, scroll, inspectorWidth, shownPreferences, shownReading] {
         targetStrip_->refresh();
         const bool capturing = engine_.isCapturing && engine_.isCapturing();
         waiting->setVisible(capturing);
@@ -768,6 +833,7 @@ QWidget* SettingsWindow::assignmentsPage()
         if (auto* shown = qobject_cast<Inspector*>(scroll->widget()); shown && shown->gesture() == gesture
             && *shownPreferences == preferences && *shownReading == systemReadingInUse()) {
             shown->refresh();
+            inspectorWidth->follow();
             return;
         }
         *shownPreferences = preferences;
@@ -800,6 +866,7 @@ QWidget* SettingsWindow::assignmentsPage()
             old->deleteLater();
         scroll->setWidget(new Inspector(std::move(inputs)));
         Theme::showGroundThrough(*scroll);
+        inspectorWidth->follow();
     };
     refreshPage_();
     return page;
