@@ -5,6 +5,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopedValueRollback>
+#include <QStyle>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -340,8 +343,18 @@ PadMap::Placed PadMap::stackedPlace(MapRect pad, const std::vector<SpotLook>& no
 MapRect PadMap::usualPad() const
 {
     // Whether the spots stack follows from the map's width alone: the map
-    // is never lower than the usual pad needs unless they stack.
-    return MapLayout::padRect({ double(width()), std::max(double(height()), double(wideHeight)) }, angle);
+    // is never lower than the usual pad needs unless they stack. The wide
+    // pad's height can bring the scroll bar beside the map, and so narrow
+    // it until they stack, and the stacked spots' lower height take the
+    // bar away again: the room of a bar keeps them from turning back.
+    const double tall = std::max(double(height()), double(wideHeight));
+    const double slack = stacked_ ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0;
+    if (MapRect narrowed = MapLayout::padRect({ double(width()) - slack, tall }, angle);
+        slack > 0 && MapLayout::stacks(narrowed)) {
+        narrowed.x += slack / 2;
+        return narrowed;
+    }
+    return MapLayout::padRect({ double(width()), tall }, angle);
 }
 
 double PadMap::neededHeight(const std::vector<SpotLook>& now) const
@@ -362,15 +375,45 @@ double PadMap::neededHeight(const std::vector<SpotLook>& now) const
 
 void PadMap::fitHeight()
 {
-    const int needed = int(std::ceil(neededHeight(looks())));
+    if (fitting_)
+        return;
+    const QScopedValueRollback<bool> guard(fitting_, true);
+    stacked_ = MapLayout::stacks(usualPad());
+    int needed = int(std::ceil(neededHeight(looks())));
+    // A stacked pad is the taller the wider the map: the height a width
+    // needs can bring the scroll bar, and the narrower map's height take it
+    // away again, turn by turn. Back at the width of the fit before last,
+    // a bar's width from the last, the map keeps the lower height, which
+    // costs it a little of its margin below the pad, and rests.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (width() != fittedWidth_) {
+        if (width() == widthBefore_ && std::abs(width() - fittedWidth_) <= 2 * bar)
+            needed = std::min(needed, minimumHeight());
+        widthBefore_ = fittedWidth_;
+        fittedWidth_ = width();
+    }
     if (minimumHeight() != needed)
         setMinimumHeight(needed);
+}
+
+void PadMap::fitHeightLater()
+{
+    if (fitWaiting_ || width() == fittedWidth_)
+        return;
+    fitWaiting_ = true;
+    QTimer::singleShot(0, this, [this] {
+        fitWaiting_ = false;
+        if (width() != fittedWidth_)
+            fitHeight();
+    });
 }
 
 void PadMap::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    fitHeight();
+    // Not from here: a new least height resizes the scroll area's content,
+    // which is this map, inside this very event.
+    fitHeightLater();
 }
 
 PadMap::Placed PadMap::place(const std::vector<SpotLook>& now) const

@@ -104,13 +104,17 @@ private:
     };
     Placed place(const std::vector<SpotLook>& looks) const;
     // The pad at the map's width and at least its usual height, which says
-    // whether the spots stack.
+    // whether the spots stack; stacked spots stay stacked until the map is
+    // wider than they need by a scroll bar's width.
     MapRect usualPad() const;
     // The stacked spots on a flat pad of that width, grown to hold them.
     Placed stackedPlace(MapRect pad, const std::vector<SpotLook>& looks) const;
     double neededHeight(const std::vector<SpotLook>& looks) const;
     // Asks for the height the spots need at the map's width.
     void fitHeight();
+    // Fits the height once the resizes under way are done, if the width
+    // changed since the last fit.
+    void fitHeightLater();
     std::vector<Drawn> spotsOn(const MapRect& pad, const std::vector<SpotLook>& looks, MapAngle tilt) const;
     // The pad's face as drawn at that tilt, less the little a spot keeps
     // inside its edge.
@@ -141,6 +145,13 @@ private:
     // The spots' and the hint's lines as the last paints broke them: laying
     // out finds the same texts at the same widths in every paint.
     mutable PaintedText::Memo texts_;
+    // Whether the last fit stacked the spots, the widths of the last two
+    // fits, and whether a fit is under way or waiting.
+    bool stacked_ = false;
+    int fittedWidth_ = -1;
+    int widthBefore_ = -1;
+    bool fitting_ = false;
+    bool fitWaiting_ = false;
 };
 
 } // namespace quorlin

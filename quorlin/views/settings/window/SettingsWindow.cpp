@@ -40,62 +40,12 @@
 #include "quorlin/views/settings/pages/PageParts.hpp"
 #include "quorlin/views/settings/window/AppChoices.hpp"
 #include "quorlin/views/settings/window/ChoicePill.hpp"
+#include "quorlin/views/settings/window/InspectorWidth.hpp"
 #include "quorlin/views/shell/StatusIcon.hpp"
 
 namespace quorlin {
 
 namespace {
-
-// Keeps the inspector beside the map as wide as its rows need, from its
-// usual width to a limit: a row's control stays whole beside its title, and
-// the map gives up the room.
-class InspectorWidth : public QObject {
-public:
-    static constexpr int usual = 340;
-    static constexpr int widest = 380;
-
-    explicit InspectorWidth(QScrollArea* scroll)
-        : QObject(scroll)
-        , scroll_(scroll)
-    {
-        scroll_->setFixedWidth(usual);
-    }
-
-    // Follows the content the scroll area now shows.
-    void follow()
-    {
-        if (QWidget* content = scroll_->widget(); content && content != followed_) {
-            followed_ = content;
-            content->installEventFilter(this);
-        }
-        fit();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // Compared with the content followed, not asked of the scroll area:
-        // the content's last events come while the area is being destroyed.
-        if (watched == followed_.data() && event->type() == QEvent::LayoutRequest)
-            fit();
-        return false;
-    }
-
-private:
-    QScrollArea* scroll_;
-    QPointer<QWidget> followed_;
-
-    void fit()
-    {
-        const QWidget* content = scroll_->widget();
-        if (!content)
-            return;
-        const int bar = scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
-        const int wanted = std::clamp(content->minimumSizeHint().width() + bar, usual, widest);
-        if (scroll_->width() != wanted)
-            scroll_->setFixedWidth(wanted);
-    }
-};
 
 using K = TextKey;
 using Section = WindowModel::Section;
