@@ -100,7 +100,14 @@ SettingsRow::SettingsRow(const Fields& fields, QWidget* control, QWidget* parent
     titleLine->addWidget(title_, 0, Qt::AlignVCenter);
     if (fields.help) {
         help_ = new HelpMark(*fields.help, this);
-        titleLine->addWidget(help_, 0, Qt::AlignTop);
+        // Level with the middle of the title's first line, however many
+        // lines the title wraps onto.
+        auto* markColumn = new QVBoxLayout;
+        markColumn->setContentsMargins(
+            0, std::max(0, (title_->fontMetrics().height() - help_->sizeHint().height() + 1) / 2), 0, 0);
+        markColumn->addWidget(help_);
+        markColumn->addStretch(1);
+        titleLine->addLayout(markColumn);
     }
     titleLine->addStretch(1);
     column_->addLayout(titleLine);
