@@ -96,19 +96,25 @@ SettingsRow::SettingsRow(const Fields& fields, QWidget* control, QWidget* parent
     column_->setSpacing(2);
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(5);
-    title_ = new RowTitle(fields.title, this);
-    titleLine->addWidget(title_, 0, Qt::AlignVCenter);
+    // The title and its mark as one block, centred beside the control as the
+    // title alone is: in it the mark is level with the middle of the title's
+    // first line, however many lines the title wraps onto.
+    auto* titleBlock = new QWidget(this);
+    auto* titleRow = new QHBoxLayout(titleBlock);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(5);
+    title_ = new RowTitle(fields.title, titleBlock);
+    titleRow->addWidget(title_, 0, Qt::AlignTop);
     if (fields.help) {
-        help_ = new HelpMark(*fields.help, this);
-        // Level with the middle of the title's first line, however many
-        // lines the title wraps onto.
+        help_ = new HelpMark(*fields.help, titleBlock);
         auto* markColumn = new QVBoxLayout;
         markColumn->setContentsMargins(
             0, std::max(0, (title_->fontMetrics().height() - help_->sizeHint().height() + 1) / 2), 0, 0);
         markColumn->addWidget(help_);
         markColumn->addStretch(1);
-        titleLine->addLayout(markColumn);
+        titleRow->addLayout(markColumn);
     }
+    titleLine->addWidget(titleBlock, 0, Qt::AlignVCenter);
     titleLine->addStretch(1);
     column_->addLayout(titleLine);
     if (fields.detail) {
