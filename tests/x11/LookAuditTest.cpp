@@ -222,7 +222,12 @@ TEST(LookAudit, FindsEachFaultItLooksFor)
                 row->setParent(&w);
                 row->setGeometry(0, 0, 300, 110);
                 w.show();
-                QCoreApplication::processEvents();
+                // The row's layout and its title block's both settled, so
+                // neither puts the control back afterwards.
+                for (int round = 0; round < 3; ++round) {
+                    QCoreApplication::sendPostedEvents();
+                    QCoreApplication::processEvents();
+                }
                 // Where a row that moves its control down puts it.
                 row->control()->move(SettingsRow::titleStart, 70);
             },
