@@ -288,6 +288,11 @@ public:
         if (shell_.finish)
             shell_.finish(openSettings);
     }
+    void copyText(const std::string& text) override
+    {
+        if (shell_.copyText)
+            shell_.copyText(text);
+    }
 
 private:
     Guard<Engine> engine_;

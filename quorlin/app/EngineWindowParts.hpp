@@ -59,6 +59,7 @@ struct GuideShell {
     std::function<Settings()> settings;
     std::function<bool()> trayShown;
     std::function<void(bool openSettings)> finish;
+    std::function<void(const std::string& text)> copyText;
 };
 
 // The guide's view of the engine: what keeps the program from its work, as

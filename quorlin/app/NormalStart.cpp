@@ -197,7 +197,8 @@ AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, DesktopServi
     hooks.probeContent = [&engine, reveal = std::move(reveal)] {
         return new ProbeView(probeEngine(engine, [reveal] { reveal(AppFiles::probeLogURL()); }));
     };
-    hooks.onboardingContent = [&engine, &scheduler, &apps = desktop.apps, shell](std::function<void(bool)> finish) {
+    hooks.onboardingContent = [&engine, &scheduler, &apps = desktop.apps, &clipboard = desktop.clipboard, shell](
+                                  std::function<void(bool)> finish) {
         // No desktop has a pane that grants reading the touchpad: the guide
         // shows no button for one.
         GuideShell guide;
@@ -206,6 +207,9 @@ AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, DesktopServi
         guide.installExtension = extensionInstaller(apps, engine);
         guide.trayShown = [shell] { return *shell && (*shell)->trayShown(); };
         guide.finish = std::move(finish);
+        guide.copyText = [&clipboard](const std::string& text) {
+            clipboard.write({ { { std::string(Pasteboard::plainTextType), text } } });
+        };
         return new OnboardingView(guideEngine(engine, std::move(guide)), scheduler);
     };
     hooks.openLink = std::move(openLink);

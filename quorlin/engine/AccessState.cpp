@@ -24,17 +24,21 @@ TouchpadAccess touchpadAccess(const TouchInput::Probe& pads, bool reading)
 
 std::vector<AccessTrouble> accessTroubles(const AccessState& state)
 {
+    // The remedies' commands, word for word as the sentences give them.
+    const std::string loadModule = "sudo modprobe uinput";
+    const std::string reloadRules = "sudo udevadm control --reload && sudo udevadm trigger";
     using K = TextKey;
     std::vector<AccessTrouble> troubles;
     switch (state.keys) {
     case KeysAccess::ready:
         break;
     case KeysAccess::noModule:
-        troubles.push_back({ K::menuCannotSendKeys, K::bannerNoUinputModule, "noUinputModule" });
+        troubles.push_back({ K::menuCannotSendKeys, K::bannerNoUinputModule, "noUinputModule", loadModule });
         break;
     case KeysAccess::locked:
         troubles.push_back({ K::menuCannotSendKeys,
-            state.ruleInstalled ? K::bannerCannotSendKeysRuleInstalled : K::bannerCannotSendKeys, "cannotSendKeys" });
+            state.ruleInstalled ? K::bannerCannotSendKeysRuleInstalled : K::bannerCannotSendKeys, "cannotSendKeys",
+            state.ruleInstalled ? reloadRules : std::string() });
         break;
     }
     switch (state.touchpad) {
@@ -45,7 +49,8 @@ std::vector<AccessTrouble> accessTroubles(const AccessState& state)
         break;
     case TouchpadAccess::locked:
         troubles.push_back({ K::menuNeedsPermission,
-            state.ruleInstalled ? K::bannerNeedsPermissionRuleInstalled : K::bannerNeedsPermission, "touchpadLocked" });
+            state.ruleInstalled ? K::bannerNeedsPermissionRuleInstalled : K::bannerNeedsPermission, "touchpadLocked",
+            state.ruleInstalled ? reloadRules : std::string() });
         break;
     case TouchpadAccess::notReading:
         troubles.push_back({ K::menuCannotRead, K::bannerCannotRead, "notReading" });
@@ -68,6 +73,15 @@ std::vector<std::string> accessSentences(const AccessState& state)
     for (const AccessTrouble& trouble : accessTroubles(state))
         sentences.push_back(tr(trouble.sentence));
     return sentences;
+}
+
+std::vector<std::string> accessCommands(const AccessState& state)
+{
+    std::vector<std::string> commands;
+    for (const AccessTrouble& trouble : accessTroubles(state))
+        if (!trouble.command.empty())
+            commands.push_back(trouble.command);
+    return commands;
 }
 
 std::string accessSentenceLines(const AccessState& state)

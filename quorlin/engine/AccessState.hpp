@@ -53,6 +53,9 @@ struct AccessTrouble {
     TextKey status;
     TextKey sentence;
     std::string code;
+    // The command the sentence's remedy names, as typed in a terminal in
+    // every language; empty where it names none.
+    std::string command = {};
 
     friend bool operator==(const AccessTrouble&, const AccessTrouble&) = default;
 };
@@ -64,6 +67,8 @@ std::vector<AccessTrouble> accessTroubles(const AccessState& state);
 std::string accessStatusText(const AccessState& state);
 // Each trouble's sentence with its remedy, one per trouble.
 std::vector<std::string> accessSentences(const AccessState& state);
+// The commands the remedies name, in the troubles' order; none where none does.
+std::vector<std::string> accessCommands(const AccessState& state);
 // The same, one sentence a line, for the places that show them together.
 std::string accessSentenceLines(const AccessState& state);
 // The troubles' names joined with "+" ("cannotSendKeys+noTouchpad"); "ready"

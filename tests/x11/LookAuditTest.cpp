@@ -6,17 +6,22 @@
 // behind it, a chosen item plainly apart from the others, and no window
 // larger than a laptop's screen. The walker itself is tried first on a
 // window that has each fault.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -46,9 +51,11 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/LookAudit.hpp"
 #include "quorlin/views/common/PaintedText.hpp"
+#include "quorlin/views/common/SettingsRow.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
+#include "quorlin/views/settings/cards/Switch.hpp"
 #include "quorlin/views/settings/window/SettingsWindow.hpp"
 #include "tests/x11/X11Support.hpp"
 
@@ -85,6 +92,27 @@ public:
 
 private:
     std::vector<LookAudit::FittedText> texts_;
+};
+
+// A switch that is off drawn in one faint grey, as the palette's colour
+// for what is off gives it on a light ground.
+class FaintSwitch : public QAbstractButton {
+public:
+    explicit FaintSwitch(QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setCheckable(true);
+        setEnabled(false);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xdc, 0xdc, 0xdc));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 9, 9);
+    }
 };
 
 TEST(LookAudit, FindsEachFaultItLooksFor)
@@ -146,6 +174,96 @@ TEST(LookAudit, FindsEachFaultItLooksFor)
                 // The box may touch the edge: its smoothing is the edge's own.
                 map->draw({ { "Nach oben wischen", false, { "Nach oben wischen" }, QRectF(90, 13.5, 120, 40), pad },
                     { "Doppeltippen", false, { "Doppeltippen" }, QRectF(90, 60, 120, 40), pad } });
+            },
+            nullptr },
+        { "a painted card past its stage's edge",
+            [](QWidget& w) {
+                // The third example card of a row wider than the stage.
+                auto* stage = new DrawnStand(&w);
+                stage->setGeometry(0, 0, 300, 120);
+                stage->draw({ { "Nach rechts wischen", false, { "Nach rechts wischen" }, QRectF(230, 20, 90, 46) } });
+            },
+            "outside: painted" },
+        { "a painted key cap on the pad beside it",
+            [](QWidget& w) {
+                auto* stage = new DrawnStand(&w);
+                stage->setGeometry(0, 0, 300, 120);
+                const QPolygonF pad(QRectF(10, 10, 200, 100));
+                stage->draw({ { "Alt+Links", false, { "Alt+Links" }, QRectF(190, 30, 100, 40), {}, pad } });
+            },
+            "overlap: painted" },
+        { "a painted key cap clear of its pad",
+            [](QWidget& w) {
+                auto* stage = new DrawnStand(&w);
+                stage->setGeometry(0, 0, 300, 120);
+                const QPolygonF pad(QRectF(10, 10, 170, 100));
+                stage->draw({ { "Alt+Links", false, { "Alt+Links" }, QRectF(190, 30, 100, 40), {}, pad } });
+            },
+            nullptr },
+        { "a drop-down narrower than a choice",
+            [](QWidget& w) {
+                auto* method = new QComboBox(&w);
+                method->addItems({ QStringLiteral("Paste"), QStringLiteral("Type") });
+                method->setGeometry(10, 10, method->sizeHint().width() - 12, method->sizeHint().height());
+            },
+            "cut:" },
+        { "a drop-down as wide as its longest choice",
+            [](QWidget& w) {
+                auto* method = new QComboBox(&w);
+                method->addItems({ QStringLiteral("Paste"), QStringLiteral("Type") });
+                method->setGeometry(QRect(QPoint(10, 10), method->sizeHint()));
+            },
+            nullptr },
+        { "a row's control under its title",
+            [](QWidget& w) {
+                auto* row = new SettingsRow(
+                    { "power", QStringLiteral("Hold back touchpad clicks"), std::nullopt, std::nullopt },
+                    new QCheckBox);
+                row->setParent(&w);
+                row->setGeometry(0, 0, 300, 110);
+                w.show();
+                // The row's layout and its title block's both settled, so
+                // neither puts the control back afterwards.
+                for (int round = 0; round < 3; ++round) {
+                    QCoreApplication::sendPostedEvents();
+                    QCoreApplication::processEvents();
+                }
+                // Where a row that moves its control down puts it.
+                row->control()->move(SettingsRow::titleStart, 70);
+            },
+            "aside:" },
+        { "a row's control at its end",
+            [](QWidget& w) {
+                auto* row = new SettingsRow(
+                    { "power", QStringLiteral("Hold back touchpad clicks"), std::nullopt, std::nullopt },
+                    new QCheckBox);
+                row->setParent(&w);
+                row->setGeometry(0, 0, 300, 110);
+            },
+            nullptr },
+        { "a scroll area past the view of the one it scrolls in",
+            [](QWidget& w) {
+                auto* page = new QScrollArea(&w);
+                page->setGeometry(0, 0, 300, 120);
+                page->setWidgetResizable(true);
+                auto* content = new QWidget;
+                content->setMinimumHeight(260);
+                auto* inspector = new QScrollArea(content);
+                inspector->setGeometry(150, 40, 140, 200);
+                page->setWidget(content);
+            },
+            "unreachable:" },
+        { "a faint switch that is off", [](QWidget& w) { (new FaintSwitch(&w))->setGeometry(10, 10, 38, 22); },
+            "contrast:" },
+        { "a switch that is off, dimmed and read",
+            [](QWidget& w) {
+                auto* off = new Switch(&w);
+                off->setGeometry(10, 10, 32, 18);
+                off->setEnabled(false);
+                auto* on = new Switch(&w);
+                on->setGeometry(60, 10, 32, 18);
+                on->setChecked(true);
+                on->setEnabled(false);
             },
             nullptr },
         { "a lone sign on a painted line",
@@ -216,6 +334,20 @@ TEST(LookAudit, FindsEachFaultItLooksFor)
             EXPECT_TRUE(anyStartsWith(found, each.fault)) << joined(found);
         else
             EXPECT_TRUE(found.empty()) << joined(found);
+    }
+    // A page taller than its window scrolls, and says so; one that fits does not.
+    for (const int tall : { 400, 80 }) {
+        QWidget window;
+        window.resize(300, 120);
+        auto* page = new QScrollArea(&window);
+        page->setGeometry(0, 0, 300, 120);
+        page->setWidgetResizable(true);
+        auto* content = new QWidget;
+        content->setMinimumHeight(tall);
+        page->setWidget(content);
+        window.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(LookAudit::scrolling(window).size(), tall > 120 ? 1U : 0U) << joined(LookAudit::scrolling(window));
     }
     // WCAG's own figures.
     EXPECT_NEAR(LookAudit::contrast(Qt::black, Qt::white), 21.0, 0.01);
@@ -390,6 +522,9 @@ TEST_P(LookAuditWalk, EveryWindowAndPage)
     const std::vector<Assignment>& all = engine->store().settings().assignments;
     for (std::size_t i = all.size() - Snapshots::sampleAssignmentCount + 8; i < all.size(); ++i)
         maps.emplace_back(all[i].gesture.fingers(), all[i].gesture);
+    // A hold, whose inspector has the row of a switch that is off beside a
+    // long description.
+    maps.emplace_back(5, Gesture::hold(5));
 
     for (const bool dark : { false, true }) {
         QApplication::setPalette(Snapshots::lookPalette(dark));
@@ -438,28 +573,45 @@ TEST_P(LookAuditWalk, EveryWindowAndPage)
 
         for (const ShellWindow kind : { ShellWindow::onboarding, ShellWindow::touchCheck }) {
             const WindowFrame frame = windowFrame(kind);
-            for (const QSize size : { fittedWindowSize(frame, laptopScreen), frame.minimum }) {
+            const QSize opened = fittedWindowSize(frame, laptopScreen);
+            for (const QSize size : { opened, frame.minimum }) {
                 const std::string at = " at " + std::to_string(size.width()) + "×" + std::to_string(size.height());
-                std::vector<std::unique_ptr<QWidget>> views;
-                if (kind == ShellWindow::touchCheck) {
-                    views.push_back(std::make_unique<ProbeView>(probeEngine(*engine)));
-                } else {
-                    for (int step = 0; step <= int(OnboardingStep::done); ++step)
-                        views.push_back(std::make_unique<OnboardingView>(
-                            guideEngine(*engine), scheduler, 1.0, OnboardingStep(step)));
-                }
-                for (std::size_t i = 0; i < views.size(); ++i) {
-                    QWidget& view = *views[i];
+                const auto audit = [&](const std::string& name, QWidget& view) {
                     view.resize(size);
                     view.show();
                     if (walk.scale == 1.0)
                         if (const std::optional<std::string> large = LookAudit::tooLarge(view, laptopScreen))
                             ADD_FAILURE() << look << at << ": " << *large;
-                    expectSound(view,
-                        look + at + (kind == ShellWindow::touchCheck ? " touch check" : " guide step ")
-                            + (kind == ShellWindow::touchCheck ? std::string() : std::to_string(i + 1)));
+                    expectSound(view, look + at + name);
+                    // At the size it opens at, every step of the guide shows
+                    // whole, its words and its buttons, without scrolling.
+                    if (kind == ShellWindow::onboarding && size == opened) {
+                        const std::vector<std::string> moving = LookAudit::scrolling(view);
+                        EXPECT_TRUE(moving.empty()) << look << at << name << "\n" << joined(moving);
+                    }
                     view.hide();
+                };
+                if (kind == ShellWindow::touchCheck) {
+                    ProbeView probe(probeEngine(*engine));
+                    audit(" touch check", probe);
+                    continue;
                 }
+                // Each step's picture as it stands when motion is reduced:
+                // the key cap shown, the cards with their keys.
+                for (int step = 0; step <= int(OnboardingStep::done); ++step) {
+                    OnboardingView guide(
+                        guideEngine(*engine), scheduler, stillTime(OnboardingStep(step)), OnboardingStep(step));
+                    audit(" guide step " + std::to_string(step + 1), guide);
+                }
+                // The steps that name what keeps the program from its work,
+                // with the longest remedies there are: two troubles, each
+                // with a command.
+                engine->source().usePreviewState({ KeysAccess::noModule, TouchpadAccess::locked, true });
+                for (const OnboardingStep step : { OnboardingStep::permission, OnboardingStep::done }) {
+                    OnboardingView guide(guideEngine(*engine), scheduler, stillTime(step), step);
+                    audit(" guide step " + std::to_string(int(step) + 1) + " with troubles", guide);
+                }
+                engine->source().usePreviewState();
             }
         }
     }

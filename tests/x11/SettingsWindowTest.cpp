@@ -2,10 +2,12 @@
 // disk and a real engine that opens no device: a shortcut recorded from key
 // presses the server delivers reaches settings.json.
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -41,6 +43,7 @@
 #include "quorlin/views/settings/cards/ShortcutRecorder.hpp"
 #include "quorlin/views/settings/checks/PretendWindowEngine.hpp"
 #include "quorlin/views/settings/map/PadMap.hpp"
+#include "quorlin/views/settings/window/InspectorWidth.hpp"
 #include "tests/x11/X11Support.hpp"
 
 using namespace quorlin;
@@ -104,7 +107,143 @@ void useHomeOfItsOwn(const QTemporaryDir& home, QString& config)
     x11Application();
 }
 
+// Every event the X server owes the program is read, then the posted
+// events and zero timers run, round by round: the rounds a layout needs to
+// come to rest, and no more.
+void settle(int rounds)
+{
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        xcb_connection_t* connection = x11->connection();
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+    for (int round = 0; round < rounds; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+// Counts the resizes and paints one widget is given.
+class EventCount : public QObject {
+public:
+    explicit EventCount(QWidget* watched) { watched->installEventFilter(this); }
+    int resizes = 0;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            ++resizes;
+        else if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// A scroll area's content that notes whether its size is asked once the
+// area has begun to go, and asks for a new layout as it goes itself.
+class GoingContent : public QWidget {
+public:
+    GoingContent(int width, const bool& areaGoing, int& askedWhileGoing)
+        : width_(width)
+        , areaGoing_(areaGoing)
+        , askedWhileGoing_(askedWhileGoing)
+    {
+    }
+    ~GoingContent() override
+    {
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(this, &request);
+    }
+    QSize minimumSizeHint() const override
+    {
+        if (areaGoing_)
+            ++askedWhileGoing_;
+        return { width_, 100 };
+    }
+    void widen(int width)
+    {
+        width_ = width;
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(this, &request);
+    }
+
+private:
+    int width_;
+    const bool& areaGoing_;
+    int& askedWhileGoing_;
+};
+
 } // namespace
+
+// The inspector's width follows its content's least width, between its
+// usual width and its limit; content that goes, or a scroll area that goes,
+// is asked nothing more.
+TEST(SettingsWindow, TheInspectorWidthFollowsItsContentAndAsksNothingOfWhatGoes)
+{
+    quorlin::testing::x11Application();
+    bool areaGoing = false;
+    int askedWhileGoing = 0;
+    auto* scroll = new QScrollArea;
+    auto* width = new InspectorWidth(scroll);
+    const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+    auto* first = new GoingContent(100, areaGoing, askedWhileGoing);
+    scroll->setWidget(first);
+    width->follow();
+    EXPECT_EQ(scroll->width(), InspectorWidth::usual);
+    first->widen(InspectorWidth::usual);
+    EXPECT_EQ(scroll->width(), InspectorWidth::usual + bar);
+    first->widen(1000);
+    EXPECT_EQ(scroll->width(), InspectorWidth::widest);
+
+    // A new content: the old one goes while the area stays.
+    scroll->setWidget(new GoingContent(100, areaGoing, askedWhileGoing));
+    width->follow();
+    EXPECT_EQ(scroll->width(), InspectorWidth::usual);
+
+    QObject::connect(scroll, &QObject::destroyed, [&] { areaGoing = true; });
+    delete scroll;
+    EXPECT_TRUE(areaGoing);
+    EXPECT_EQ(askedWhileGoing, 0) << "the content's size was asked while the scroll area around it was destroyed";
+}
+
+// The map asks for the height its spots need at its width; the scroll bar
+// that height may bring narrows the map, and at some widths the narrower map
+// needs a height that takes the bar away again. Through every width, under
+// the window's real layout with the banners above it, the map comes to rest.
+TEST(SettingsWindow, TheMapComesToRestAtEveryWidth)
+{
+    quorlin::testing::x11Application();
+    QtScheduler scheduler;
+    auto engine = std::make_unique<PretendWindowEngine>();
+    // A trouble, so the banners stand above the page as on a machine without a touchpad.
+    engine->accessState.touchpad = TouchpadAccess::none;
+    SettingsWindow window(std::move(engine), scheduler);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, quorlin::testing::windowPatienceMS));
+    PadMap* map = window.padMap();
+    ASSERT_NE(map, nullptr);
+    // The pointer's lean animates the map; only the layout is watched here.
+    map->followsPointer = false;
+    const EventCount count(map);
+    for (const int height : { 600, 740 }) {
+        for (int wide = std::max(window.minimumWidth(), 760); wide <= 1400; wide += 6) {
+            window.resize(wide, height);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return window.size() == QSize(wide, height); }, quorlin::testing::windowPatienceMS))
+                << "the window did not take " << wide << "x" << height;
+            settle(60);
+            const int resizes = count.resizes;
+            const int paints = count.paints;
+            settle(20);
+            EXPECT_EQ(count.resizes, resizes) << "the map is still being resized at " << wide << "x" << height << ", "
+                                              << map->width() << "x" << map->height() << " now";
+            EXPECT_EQ(count.paints, paints) << "the map is still being painted at " << wide << "x" << height;
+            if (count.resizes != resizes)
+                return;
+        }
+    }
+}
 
 TEST(SettingsWindow, ARecordedShortcutForATapReachesTheSettingsFile)
 {

@@ -428,6 +428,7 @@ public:
     bool canOpenPrivacySettings() const override { return was->canOpenPrivacySettings(); }
     void openPrivacySettings() override { was->openPrivacySettings(); }
     void finish(bool openSettings) override { was->finish(openSettings); }
+    void copyText(const std::string& text) override { was->copyText(text); }
 };
 
 TEST_F(ShellWindows, WithoutATrayTheGuideAndTheSettingsWindowKeepTheProgramWithinReach)

@@ -1,5 +1,6 @@
 #include "quorlin/app/checks/AccessWordsCheck.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QToolButton>
 
 #include "quorlin/app/EngineWindowParts.hpp"
 #include "quorlin/app/LiveShellEngine.hpp"
@@ -214,6 +216,9 @@ bool everyPlaceSaysTheSame()
         // The guide's last step promises working gestures only when they work.
         GuideShell read;
         read.settings = [&engine] { return engine.store().settings(); };
+        read.copyText = [&clipboard](const std::string& text) {
+            clipboard.write({ { { std::string(Pasteboard::plainTextType), text } } });
+        };
         OnboardingView guide(guideEngine(engine, std::move(read)), rig.clock, 2.0, OnboardingStep::done);
         guide.move(0);
         if (!expectEqual("the guide's title", tr(ready ? K::onbDoneTitle : K::onbDoneTroubleTitle),
@@ -227,6 +232,28 @@ bool everyPlaceSaysTheSame()
         if (!expectEqual("the permission step", ready ? tr(K::generalAccessibilityOn) : all,
                 guide.accessText()->text().toStdString()))
             return false;
+        // Each command a remedy names stands apart under the words, and its
+        // button copies it whole.
+        std::vector<std::string> commands;
+        for (const std::string& command : accessCommands(engine.source().access()))
+            if (std::find(commands.begin(), commands.end(), command) == commands.end())
+                commands.push_back(command);
+        std::vector<std::string> shown;
+        for (const QString& command : guide.commandsShown())
+            shown.push_back(command.toStdString());
+        if (!expectEqual("the guide's commands", commands, shown))
+            return false;
+        for (const std::string& command : commands)
+            if (!expect(all.find(command) != std::string::npos, "no sentence names the command " + command))
+                return false;
+        const QList<QToolButton*> copies = guide.findChildren<QToolButton*>();
+        if (!expectEqual("copy buttons", commands.size(), std::size_t(copies.size())))
+            return false;
+        if (!commands.empty()) {
+            copies.back()->click();
+            if (!expectEqual("the copied command", std::optional<std::string>(commands.back()), clipboard.plainText()))
+                return false;
+        }
     }
     return true;
 }
@@ -251,6 +278,31 @@ bool wordsFollowTheDevices()
         && expectEqual("the log's name", std::string("cannotSendKeys+touchpadLocked"), accessCode(source.access()));
 }
 
+// A command that a remedy names stands word for word in its sentence in
+// every language, so the box that sets it apart shows what the words say.
+bool commandsStandInEveryLanguage()
+{
+    struct Back {
+        ~Back() { InterfaceLanguage::shared().choose(std::nullopt); }
+    } back;
+    const std::vector<AccessState> states { { KeysAccess::noModule, TouchpadAccess::ready, false },
+        { KeysAccess::locked, TouchpadAccess::locked, true } };
+    for (const std::string_view language : InterfaceLanguage::offered) {
+        InterfaceLanguage::shared().choose(std::string(language));
+        for (const AccessState& state : states)
+            for (const AccessTrouble& trouble : accessTroubles(state))
+                if (!trouble.command.empty()
+                    && !expect(tr(trouble.sentence).find(trouble.command) != std::string::npos,
+                        std::string(language) + ": \"" + tr(trouble.sentence) + "\" lacks " + trouble.command))
+                    return false;
+    }
+    return expectEqual("the commands", std::vector<std::string> { "sudo modprobe uinput" }, accessCommands(states[0]))
+        && expectEqual("the commands",
+            std::vector<std::string> { "sudo udevadm control --reload && sudo udevadm trigger",
+                "sudo udevadm control --reload && sudo udevadm trigger" },
+            accessCommands(states[1]));
+}
+
 } // namespace
 
 CheckResults run()
@@ -259,6 +311,7 @@ CheckResults run()
     checks.add(
         "使えないもの: どの場所も、どの組み合わせでも同じ言葉で全部を挙げ、合う手当てを言う", everyPlaceSaysTheSame);
     checks.add("使えないもの: 規則が入る、モジュールが読まれると、次に見たとき言葉が変わる", wordsFollowTheDevices);
+    checks.add("使えないもの: 手当てのコマンドはどの言語でも文のとおりに入っている", commandsStandInEveryLanguage);
     return checks.take();
 }
 

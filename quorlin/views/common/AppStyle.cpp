@@ -245,8 +245,27 @@ QSize AppStyle::sizeFromContents(
     }
     if (type == CT_ComboBox) {
         const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option);
-        if (box && !box->editable)
-            return QSize(size.width() + facePadding + chevronRoom + 6, std::max(size.height() + 8, faceHeight));
+        // The words' field (see SC_ComboBoxEditField) holds the widest
+        // choice whole: the label is drawn a pixel in from each side of it,
+        // and a width measured in whole pixels may fall short of the words'
+        // own by one more.
+        if (box && !box->editable) {
+            // Qt measures each choice by its ink, which for a closing
+            // bracket or a full stop ends well before where the next sign
+            // would begin; the words are laid out, and cut, by the latter.
+            int contents = size.width();
+            if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
+                const QFontMetrics metrics(combo->font());
+                for (int index = 0; index < combo->count(); ++index) {
+                    int words = metrics.horizontalAdvance(combo->itemText(index));
+                    if (!combo->itemIcon(index).isNull())
+                        words += combo->iconSize().width() + 4;
+                    contents = std::max(contents, words);
+                }
+            }
+            return QSize(
+                contents + facePadding + chevronRoom + 6 + comboWordsSlack, std::max(size.height() + 8, faceHeight));
+        }
     }
     if (type == CT_LineEdit) {
         const auto* field = qstyleoption_cast<const QStyleOptionFrame*>(option);

@@ -45,6 +45,9 @@ public:
     static constexpr int faceRadius = 6;
     static constexpr int faceHeight = 30;
     static constexpr int facePadding = 12;
+    // What a drop-down adds to its widest choice beyond its padding and
+    // chevron, so that the choice shows whole.
+    static constexpr int comboWordsSlack = 4;
     // The room between a text field's edge and its text.
     static constexpr int fieldPadding = 7;
 

@@ -1,8 +1,8 @@
 // A row's control (a switch, a drop-down, a shortcut's keycap) that stands
 // beside the row's words and moves under them when the row is too narrow for
 // both. The words wrap first; the control moves down only once beside it the
-// words would have less room than they need. The settings rows and the
-// suggestion rows lay out this way.
+// words would have less room than they need. The suggestion rows lay out
+// this way.
 #pragma once
 
 #include <Qt>

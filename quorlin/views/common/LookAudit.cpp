@@ -78,6 +78,8 @@ std::string nameOf(const QWidget& widget)
         text = label->text();
     else if (const auto* button = qobject_cast<const QAbstractButton*>(&widget))
         text = button->text();
+    else if (const auto* row = qobject_cast<const SettingsRow*>(&widget))
+        text = row->titleView()->title();
     if (text.trimmed().isEmpty())
         text = widget.accessibleName();
     if (text.trimmed().isEmpty())
@@ -284,10 +286,25 @@ std::optional<std::string> cut(const QWidget& widget)
         option.rect = combo->rect();
         const QRect arrow
             = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
-        // The item's words are the style's to fit (it may draw them past
-        // the edit field it reports); the arrow must be whole.
         if (arrow.width() < 4 || !combo->rect().contains(arrow))
             return std::string("its arrow has no room");
+        // Every choice whole in the field beside the arrow, which the style
+        // draws one pixel in from each side: a narrower drop-down cuts the
+        // longer choices short when they are chosen.
+        const QRect field
+            = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        if (combo->isEditable())
+            return std::nullopt;
+        for (int index = 0; index < combo->count(); ++index) {
+            const QString choice = combo->itemText(index);
+            int needed = widestLine(combo->fontMetrics(), choice) + 2;
+            if (!combo->itemIcon(index).isNull())
+                needed += combo->iconSize().width() + 4;
+            if (!choice.isEmpty() && needed > field.width())
+                return "choice “" + shortText(choice) + "” needs " + std::to_string(needed) + " px, has "
+                    + std::to_string(field.width()) + " (the drop-down asks "
+                    + std::to_string(combo->sizeHint().width()) + " px, is " + std::to_string(combo->width()) + ")";
+        }
         return std::nullopt;
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {
@@ -356,6 +373,19 @@ std::optional<std::string> tooLarge(const QWidget& window, const QRect& availabl
         + std::to_string(available.width()) + "×" + std::to_string(available.height());
 }
 
+std::vector<std::string> scrolling(const QWidget& root)
+{
+    std::vector<std::string> found;
+    for (const QAbstractScrollArea* area : root.findChildren<QAbstractScrollArea*>()) {
+        if (!area->isVisibleTo(&root) || qobject_cast<const QTextEdit*>(area)
+            || qobject_cast<const QPlainTextEdit*>(area))
+            continue;
+        if (const int by = area->verticalScrollBar()->maximum() - area->verticalScrollBar()->minimum(); by > 0)
+            found.push_back("scrolls: " + nameOf(*area) + " scrolls by " + std::to_string(by) + " px");
+    }
+    return found;
+}
+
 std::vector<std::string> faults(QWidget& root)
 {
     root.ensurePolished();
@@ -421,6 +451,15 @@ std::vector<std::string> faults(QWidget& root, const QImage& picture)
             if (known)
                 continue;
             holders.push_back({ widget, box, text.text });
+            if (!QRectF(widget->rect()).adjusted(-1, -1, 1, 1).contains(text.box))
+                found.push_back("outside: painted “" + shortText(words) + "” in " + kind
+                    + " stands past the edge of what draws it");
+            if (text.apart.size() >= 3) {
+                const QRectF both = QPolygonF(text.box).intersected(text.apart).boundingRect();
+                if (both.width() > 1 && both.height() > 1)
+                    found.push_back("overlap: painted “" + shortText(words) + "” in " + kind
+                        + " lies on the drawn shape beside it");
+            }
             // A pixel's smoothing may reach past the shape; a box's corner
             // past it by more stands off the drawn shape.
             if (const double past = pastOutline(text.box, text.within); past > 1)
@@ -438,13 +477,49 @@ std::vector<std::string> faults(QWidget& root, const QImage& picture)
         }
     }
 
-    // A row of settings says what it sets.
+    // A row of settings says what it sets, and keeps its control at its
+    // right edge beside the words, which wrap instead.
     for (const SettingsRow* row : root.findChildren<SettingsRow*>()) {
         if (!row->isVisibleTo(&root) || shownRect(*row, root).height() < 2)
             continue;
         const RowTitle* title = row->titleView();
         if (!title->isVisibleTo(&root) || title->width() < 2 || title->height() < 2)
             found.push_back("untitled: row “" + shortText(title->title()) + "” shows no title");
+        const QWidget* control = row->control();
+        if (!control || !control->isVisibleTo(&root) || control->width() < 2)
+            continue;
+        const QRect placed(control->mapTo(row, QPoint(0, 0)), control->size());
+        // The words are the title and the detail under it, beside which
+        // the control stands centred.
+        QRect words(title->mapTo(row, QPoint(0, 0)), title->size());
+        if (const QWidget* detail = row->detailView(); detail && detail->isVisibleTo(row))
+            words |= QRect(detail->mapTo(row, QPoint(0, 0)), detail->size());
+        const int end = row->width() - SettingsRow::sidePadding;
+        if (std::abs(placed.right() + 1 - end) > 2)
+            found.push_back("aside: row “" + shortText(title->title()) + "” has its control "
+                + std::to_string(end - placed.right() - 1) + " px from its right edge");
+        else if (placed.top() >= words.bottom() || placed.left() < words.right())
+            found.push_back("aside: row “" + shortText(title->title()) + "” has its control under its title");
+    }
+    // A scrolling column (the inspector beside the map) inside a scrolling
+    // page shows whole in the page's view: one that reaches past it hides
+    // its last rows there however far it is scrolled itself, and the two
+    // scroll apart. Text fields and lists scroll with the page like any
+    // other control.
+    for (const QScrollArea* inner : root.findChildren<QScrollArea*>()) {
+        if (!inner->isVisibleTo(&root) || inner->height() < 2)
+            continue;
+        for (const QWidget* up = inner->parentWidget(); up && up != &root; up = up->parentWidget()) {
+            const auto* outer = qobject_cast<const QAbstractScrollArea*>(up);
+            if (!outer || !outer->viewport()->isAncestorOf(inner))
+                continue;
+            const QRect placed(inner->mapTo(outer->viewport(), QPoint(0, 0)), inner->size());
+            if (!outer->viewport()->rect().adjusted(-1, -1, 1, 1).contains(placed))
+                found.push_back("unreachable: " + nameOf(*inner) + " reaches " + std::to_string(placed.bottom() + 1)
+                    + " px down the " + std::to_string(outer->viewport()->height()) + " px that " + nameOf(*outer)
+                    + " shows: its last rows lie past its view");
+            break;
+        }
     }
     // Nothing scrolls sideways: a page narrower than its content wraps it.
     for (const QAbstractScrollArea* area : root.findChildren<QAbstractScrollArea*>()) {
@@ -521,6 +596,46 @@ std::vector<std::string> faults(QWidget& root, const QImage& picture)
         if (ratio + 0.005 < (large ? largeTextContrast : textContrast))
             found.push_back("contrast: " + nameOf(*label) + ": " + QString::number(ratio, 'f', 2).toStdString() + ":1 ("
                 + ink.name().toStdString() + " on " + ground->name().toStdString() + ")");
+    }
+
+    // What cannot be used is dimmed, yet still read: the words of a label
+    // that is off, and a switch that is off, keep 3:1 against the ground
+    // they stand on. A switch's strongest mark (its knob or outline) is
+    // what is read.
+    std::vector<Shown> off;
+    for (const Shown& shown : controls)
+        if (const auto* label = qobject_cast<const QLabel*>(shown.widget);
+            label && !label->isEnabled() && !label->text().trimmed().isEmpty())
+            off.push_back(shown);
+    for (QAbstractButton* button : root.findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(&root) && !button->isEnabled() && button->isCheckable() && button->text().isEmpty()
+            && button->icon().isNull())
+            if (const QRect rect = shownRect(*button, root);
+                rect.width() >= 6 && rect.height() >= 6 && !isCovered(*button, rect, root))
+                off.push_back({ button, rect });
+    for (const Shown& shown : off) {
+        if (shown.widget->graphicsEffect())
+            continue;
+        const auto* label = qobject_cast<const QLabel*>(shown.widget);
+        const QRect rect = inPicture(picture, shown.rect);
+        const std::optional<QColor> ground
+            = label ? behindWords(picture, rect) : groundOf(picture, rect.adjusted(-2, -2, 2, 2));
+        if (!ground)
+            continue;
+        QColor ink = *ground;
+        if (label) {
+            ink = over(label->palette().color(QPalette::Disabled, label->foregroundRole()), *ground);
+        } else {
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                for (int x = rect.left(); x <= rect.right(); ++x)
+                    if (const QColor seen = QColor::fromRgb(picture.pixel(x, y) | 0xff000000u);
+                        contrast(seen, *ground) > contrast(ink, *ground))
+                        ink = seen;
+        }
+        if (const double ratio = contrast(ink, *ground); ratio + 0.005 < largeTextContrast)
+            found.push_back("contrast: " + nameOf(*shown.widget)
+                + ", which is off: " + QString::number(ratio, 'f', 2).toStdString() + ":1 (" + ink.name().toStdString()
+                + " on " + ground->name().toStdString() + ")");
     }
 
     // Checkable buttons of one kind: each one chosen against each one not.

@@ -40,13 +40,16 @@ double colourDistance(const QColor& a, const QColor& b);
 // share its box, and the boxes of two holders must not lie on each other.
 // Either may be left empty where the widget does not say. `within`, where
 // the holder stands on a drawn shape (a spot on the pad), is that shape's
-// outline: the box must not cross it.
+// outline: the box must not cross it. `apart`, where the holder stands
+// beside a drawn shape (a key cap beside the pad), is that shape's outline:
+// the box must not lie on it. Every box lies inside the widget that draws it.
 struct FittedText {
     std::string text;
     bool cut = false;
     std::vector<std::string> lines = {};
     QRectF box = {};
     QPolygonF within = {};
+    QPolygonF apart = {};
 };
 // A widget that draws texts itself keeps what its last paint drew; the audit
 // asks it when it runs, and a paint does nothing more for it.
@@ -65,6 +68,10 @@ inline constexpr int windowBorderRoom = 16;
 // leaves the screen's free area (the screen less its panels) with its title
 // bar; the fault's line when it does.
 std::optional<std::string> tooLarge(const QWidget& window, const QRect& available);
+
+// The scroll areas of the tree that scroll up and down at their present
+// size, one line each: a page that should show whole at its size names them.
+std::vector<std::string> scrolling(const QWidget& root);
 
 // One line per fault, naming the widget by its text or object name; none
 // when the window is sound. The root is laid out and drawn once.

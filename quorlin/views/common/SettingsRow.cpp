@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -44,14 +45,26 @@ private:
     std::string symbol_;
 };
 
-// The room a title asks for beside its control: enough for a few words a line.
+// The least room a title keeps beside its control: its longest word (lines
+// break at spaces and after hyphens), a few signs of a script written
+// without spaces, and a few words' room at least; it wraps onto more lines
+// before it gets less.
 int titleNeeds(const QLabel& title)
 {
-    constexpr int fewWords = 120;
-    return BesideOrBelow::wordsNeed(title, fewWords);
+    constexpr int fewWords = 60;
+    constexpr int fewSigns = 4;
+    const QFontMetrics metrics(title.font());
+    int longest = 0;
+    static const QRegularExpression breaks(QStringLiteral("\\s+|(?<=-)"));
+    for (const QString& word : title.text().split(breaks, Qt::SkipEmptyParts)) {
+        const bool anywhere = std::any_of(word.begin(), word.end(), [](QChar c) {
+            return c.script() == QChar::Script_Han || c.script() == QChar::Script_Hiragana
+                || c.script() == QChar::Script_Katakana || c.script() == QChar::Script_Hangul;
+        });
+        longest = std::max(longest, metrics.horizontalAdvance(anywhere ? word.left(fewSigns) : word));
+    }
+    return std::min(metrics.horizontalAdvance(title.text()), std::max(longest, fewWords));
 }
-
-constexpr int controlGap = 6;
 
 } // namespace
 
@@ -83,12 +96,25 @@ SettingsRow::SettingsRow(const Fields& fields, QWidget* control, QWidget* parent
     column_->setSpacing(2);
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(5);
-    title_ = new RowTitle(fields.title, this);
-    titleLine->addWidget(title_, 0, Qt::AlignVCenter);
+    // The title and its mark as one block, centred beside the control as the
+    // title alone is: in it the mark is level with the middle of the title's
+    // first line, however many lines the title wraps onto.
+    auto* titleBlock = new QWidget(this);
+    auto* titleRow = new QHBoxLayout(titleBlock);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(5);
+    title_ = new RowTitle(fields.title, titleBlock);
+    titleRow->addWidget(title_, 0, Qt::AlignTop);
     if (fields.help) {
-        help_ = new HelpMark(*fields.help, this);
-        titleLine->addWidget(help_, 0, Qt::AlignTop);
+        help_ = new HelpMark(*fields.help, titleBlock);
+        auto* markColumn = new QVBoxLayout;
+        markColumn->setContentsMargins(
+            0, std::max(0, (title_->fontMetrics().height() - help_->sizeHint().height() + 1) / 2), 0, 0);
+        markColumn->addWidget(help_);
+        markColumn->addStretch(1);
+        titleRow->addLayout(markColumn);
     }
+    titleLine->addWidget(titleBlock, 0, Qt::AlignVCenter);
     titleLine->addStretch(1);
     column_->addLayout(titleLine);
     if (fields.detail) {
@@ -99,54 +125,54 @@ SettingsRow::SettingsRow(const Fields& fields, QWidget* control, QWidget* parent
     }
     row_->addLayout(column_, 1);
 
-    row_->addSpacerItem(new QSpacerItem(spacing, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
     if (control_) {
         ownMinimumWidth_ = control_->minimumWidth();
+        // The control stays at the row's end whatever the width, as the
+        // desktop's own rows keep it: only the words wrap.
         row_->addWidget(control_, 0, Qt::AlignVCenter);
-        // Under the title it ends the column, a little further from the
-        // lines above than they are from each other.
-        placement_ = BesideOrBelow(control_,
-            { .row = row_,
-                .rowAlignment = Qt::AlignVCenter,
-                .column = column_,
-                .extraGap = controlGap - column_->spacing() });
+    } else {
+        row_->addSpacerItem(new QSpacerItem(spacing, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
     }
 }
+
+// Between the words and the control, as between the symbol and the words.
+constexpr int controlGap = SettingsRow::spacing;
 
 int SettingsRow::columnWidth(int width) const
 {
     return width - 2 * sidePadding - symbolWidth - spacing;
 }
 
-bool SettingsRow::wantsControlBelow(int width) const
+int SettingsRow::controlWidth(int width) const
 {
     if (!control_ || control_->isHidden())
-        return false;
-    int room = columnWidth(width) - 2 * spacing - control_->sizeHint().width();
+        return 0;
+    // As wide as the control asks (a drop-down its longest choice), as far
+    // as the title keeps its least room beside it.
+    int room = columnWidth(width) - controlGap - titleNeeds(*title_);
     if (help_)
         room -= help_->sizeHint().width() + 5;
-    return room < titleNeeds(*title_);
+    const int least = std::max(ownMinimumWidth_, control_->minimumSizeHint().width());
+    return std::max(least, std::min(control_->sizeHint().width(), room));
 }
 
-void SettingsRow::placeControl(bool below)
+void SettingsRow::placeControl()
 {
     if (!control_)
         return;
-    // Beside the title the control keeps its whole width (a drop-down its
-    // words and its arrow): the title is what wraps.
-    const int whole = below ? ownMinimumWidth_ : std::max(ownMinimumWidth_, control_->sizeHint().width());
-    if (control_->minimumWidth() != whole)
+    const int whole = controlWidth(width());
+    if (whole > 0 && control_->minimumWidth() != whole) {
         control_->setMinimumWidth(whole);
-    if (placement_.place(below))
         updateGeometry();
+    }
 }
 
 QSize SettingsRow::minimumSizeHint() const
 {
-    // The narrowest row has its control under the title.
+    // The narrowest row has the title at its least beside the control at its least.
     int inner = titleNeeds(*title_) + (help_ ? help_->sizeHint().width() + 5 : 0);
     if (control_ && !control_->isHidden())
-        inner = std::max(inner, control_->minimumSizeHint().width());
+        inner += controlGap + std::max(ownMinimumWidth_, control_->minimumSizeHint().width());
     // The height a row needs follows from the width it is given
     // (heightForWidth); the narrowest row's height would be the least
     // height of every row.
@@ -155,30 +181,26 @@ QSize SettingsRow::minimumSizeHint() const
 
 int SettingsRow::heightForWidth(int width) const
 {
-    const bool below = wantsControlBelow(width);
-    if (below == placement_.below() && layout())
-        return QWidget::heightForWidth(width);
-    const int column = columnWidth(width);
-    int height = title_->heightForWidth(column - (help_ ? help_->sizeHint().width() + 5 : 0));
+    const int control = controlWidth(width);
+    const int column = columnWidth(width) - (control > 0 ? control + controlGap : 2 * spacing);
+    int height = title_->heightForWidth(std::max(1, column - (help_ ? help_->sizeHint().width() + 5 : 0)));
     if (detail_)
-        height += column_->spacing() + detail_->heightForWidth(column);
-    if (below)
-        return 2 * endPadding + height + controlGap + control_->sizeHint().height();
-    return 2 * endPadding + std::max(height, control_ ? control_->sizeHint().height() : 0);
+        height += column_->spacing() + detail_->heightForWidth(std::max(1, column));
+    return 2 * endPadding + std::max(height, control_ && !control_->isHidden() ? control_->sizeHint().height() : 0);
 }
 
 bool SettingsRow::event(QEvent* event)
 {
     // A control whose words changed asks its row to lay out again.
     if (event->type() == QEvent::LayoutRequest)
-        placeControl(wantsControlBelow(width()));
+        placeControl();
     return QWidget::event(event);
 }
 
 void SettingsRow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    placeControl(wantsControlBelow(width()));
+    placeControl();
 }
 
 } // namespace quorlin

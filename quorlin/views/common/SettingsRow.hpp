@@ -1,5 +1,6 @@
 // One row of a settings card: a symbol, a title with an optional help mark
-// and an optional detail under it, and the row's control at the end. The
+// and an optional detail under it, and the row's control at the end, where
+// it stays however narrow the row: the words wrap beside it. The
 // title begins 14 + 22 + 12 = 48 pixels from the row's leading edge, where
 // the row dividers begin too.
 #pragma once
@@ -9,7 +10,6 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "quorlin/views/common/BesideOrBelow.hpp"
 #include "quorlin/views/common/ToneLabel.hpp"
 
 #include <functional>
@@ -62,10 +62,9 @@ public:
     HelpMark* helpMark() const { return help_; }
     ToneLabel* detailView() const { return detail_; }
     QWidget* control() const { return control_; }
-    // Whether the control stands under the title: it does when beside it
-    // the title would have less room than its longest word.
-    bool controlBelow() const { return placement_.below(); }
-    bool wantsControlBelow(int width) const;
+    // The control's width in a row of this width: as wide as it asks, as
+    // far as the title keeps its least room beside it.
+    int controlWidth(int width) const;
 
     QSize minimumSizeHint() const override;
     int heightForWidth(int width) const override;
@@ -81,10 +80,9 @@ private:
     QWidget* control_ = nullptr;
     QHBoxLayout* row_ = nullptr;
     QVBoxLayout* column_ = nullptr;
-    BesideOrBelow placement_;
     int ownMinimumWidth_ = 0;
 
-    void placeControl(bool below);
+    void placeControl();
     // The title's room beside the symbol, before the help mark.
     int columnWidth(int width) const;
 };

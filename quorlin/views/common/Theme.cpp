@@ -329,7 +329,10 @@ QIcon symbolIcon(std::string_view symbol)
 void paintDisabledSwitch(QPainter& painter, const QWidget& control, const QRectF& track, bool on)
 {
     // Half the text's strength: about 4:1 on the light card and on the dark.
-    const QColor grey = textColour(control, 0.5);
+    // The text's own colour, not the palette's for what is off, which is
+    // already faint: halved again it fades into the card.
+    QColor grey = control.palette().color(QPalette::Active, QPalette::WindowText);
+    grey.setAlphaF(grey.alphaF() * 0.5f);
     const qreal radius = track.height() / 2;
     const qreal line = 1.5;
     painter.setPen(QPen(grey, line));

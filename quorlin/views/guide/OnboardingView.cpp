@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFontDatabase>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
@@ -14,6 +16,7 @@
 #include <QRadialGradient>
 #include <QScrollArea>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
@@ -170,11 +173,19 @@ constexpr double cardEnd = 5;
 constexpr double cardGlyphRoom = 25;
 constexpr double badgeSide = 5;
 constexpr double cardRowHeight = 18;
-// The narrowest card, and the room between two cards and at the stage's edges.
-constexpr double narrowestCard = 118;
-constexpr double cardGap = 14;
+// The narrowest card, the room between two cards, what the cards keep
+// inside the pad's edges, and the room at the stage's edges.
+constexpr double narrowestCard = 100;
+constexpr double cardGap = 12;
+constexpr double padKeep = 10;
 constexpr double stageMargin = 16;
-constexpr int mostCardLines = 2;
+constexpr int mostCardLines = 3;
+// The pad as most steps show it, and wider where it holds a row of cards;
+// the room between the pad and the key cap beside it.
+constexpr double usualPadWidth = 400;
+constexpr double cardPadWidth = 480;
+constexpr double padHeight = 214;
+constexpr double capGap = 40;
 
 // What every step draws with: the painter, the pad as the stage shows it,
 // the colours of the look, and the texts that had to be cut.
@@ -185,7 +196,7 @@ struct Stage {
         , slabPicture(slab)
         , w(widget.width())
         , h(widget.height())
-        , pad { w / 2 - 200, 22, 400, 214 }
+        , pad { w / 2 - usualPadWidth / 2, 22, usualPadWidth, padHeight }
         , projection(pad, angle)
         , accent(Theme::accent.in(widget))
         , deep(Theme::accentText.in(widget))
@@ -194,7 +205,17 @@ struct Stage {
     {
     }
 
-    void drawSlab() { slabPicture.paint(painter, { pad, angle, 26, 9, Theme::isDark(widget) }, widget.size()); }
+    SlabLook slab() const { return { pad, angle, 26, 9, Theme::isDark(widget) }; }
+    void drawSlab() { slabPicture.paint(painter, slab(), widget.size()); }
+    // The pad's top face as drawn: what stands on the pad stays inside it,
+    // what stands beside it off it.
+    QPolygonF face() const { return TrackpadSlab::topPath(slab()).toFillPolygon(); }
+    // The pad at this width, from `left` or about the stage's middle.
+    void usePad(double width, std::optional<double> left = std::nullopt)
+    {
+        pad = { left.value_or(w / 2 - width / 2), 22, width, padHeight };
+        projection = MapProjection(pad, angle);
+    }
     void fingers(const FingerFrame& f);
     void capsule(const QPointF& centre, const QString& words);
     // Small assignment cards side by side across the pad at a unit height,
@@ -217,9 +238,9 @@ struct Stage {
     SlabPicture& slabPicture;
     const double w;
     const double h;
-    const MapRect pad;
+    MapRect pad;
     const MapAngle angle { 20, 0 };
-    const MapProjection projection;
+    MapProjection projection;
     const QColor accent;
     const QColor deep;
     const QColor surface;
@@ -267,7 +288,10 @@ void Stage::capsule(const QPointF& centre, const QString& words)
     painter.setFont(font);
     const QFontMetricsF metrics(font);
     const QSizeF size(metrics.horizontalAdvance(words) + 24, metrics.height() + 10);
-    const QRectF box(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
+    QRectF box(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
+    // A taller script's line lifts it, so that it stays on the stage.
+    if (box.bottom() > h - 1)
+        box.moveBottom(h - 1);
     painter.setPen(QPen(hairline, 1));
     painter.setBrush(surface);
     painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
@@ -324,8 +348,11 @@ void Stage::cardRow(double y, const std::vector<ExampleCard>& cards)
         return;
     const StagePlace middle = stagePoint(0.5, y, pad, projection);
     const QSizeF scale(projection.cosYaw * middle.perspective, projection.cosPitch * middle.perspective);
-    // The room across the stage, in the cards' own points.
-    const double room = (w - 2 * stageMargin) / scale.width();
+    // The room across the pad at that height, inside its edges, in the
+    // cards' own points: the cards stand on the pad.
+    const double leftEdge = stagePoint(0, y, pad, projection).x + padKeep;
+    const double rightEdge = stagePoint(1, y, pad, projection).x - padKeep;
+    const double room = (rightEdge - leftEdge) / scale.width();
     const double gaps = cardGap * double(cards.size() - 1);
     std::vector<CardLook> looks;
     double total = gaps;
@@ -358,14 +385,14 @@ void Stage::cardRow(double y, const std::vector<ExampleCard>& cards)
         }
     }
     // Each card on its own point of the pad while the cards keep their gap
-    // there and stay on the stage; else the row packed about the middle.
+    // there and stay on the pad; else the row packed about the middle.
     std::vector<double> centres;
     for (const ExampleCard& card : cards)
         centres.push_back(stagePoint(card.x, y, pad, projection).x);
     bool spread = true;
     for (std::size_t i = 0; i < cards.size(); ++i) {
         const double half = looks[i].size.width() * scale.width() / 2;
-        spread = spread && centres[i] - half >= stageMargin && centres[i] + half <= w - stageMargin;
+        spread = spread && centres[i] - half >= leftEdge && centres[i] + half <= rightEdge;
         if (i > 0)
             spread = spread
                 && centres[i - 1] + looks[i - 1].size.width() * scale.width() / 2 + cardGap * scale.width()
@@ -420,7 +447,9 @@ void Stage::card(const QPointF& centre, QSizeF scale, const ExampleCard& card, c
         painter.drawText(QRectF(nameRow.left() + cardGlyphRoom, nameRow.top() + double(i) * nameLine,
                              nameRow.width() - cardGlyphRoom, nameLine),
             Qt::AlignLeft | Qt::AlignVCenter, look.nameLines.lines[i]);
-    fitted.push_back({ look.name.toStdString(), look.nameLines.cut, PaintedText::lineTexts(look.nameLines), shown });
+    const QPolygonF onPad = face();
+    fitted.push_back(
+        { look.name.toStdString(), look.nameLines.cut, PaintedText::lineTexts(look.nameLines), shown, onPad });
     const QRectF lower(nameRow.left(), nameRow.bottom(), nameRow.width(), look.lowerRow);
     if (card.keys) {
         painter.setFont(badgeFont());
@@ -436,7 +465,7 @@ void Stage::card(const QPointF& centre, QSizeF scale, const ExampleCard& card, c
         painter.setPen(Theme::textColour(widget));
         painter.drawText(badge, Qt::AlignCenter, *card.keys);
         painter.restore();
-        fitted.push_back({ card.keys->toStdString(), false, { card.keys->toStdString() }, shown });
+        fitted.push_back({ card.keys->toStdString(), false, { card.keys->toStdString() }, shown, onPad });
     } else {
         painter.setFont(captionFont());
         painter.setPen(Theme::textColour(widget, Theme::secondaryOpacity));
@@ -445,29 +474,37 @@ void Stage::card(const QPointF& centre, QSizeF scale, const ExampleCard& card, c
             painter.drawText(QRectF(lower.left(), lower.top() + double(i) * wordLine, lower.width(), wordLine),
                 Qt::AlignLeft | Qt::AlignVCenter, look.wordLines.lines[i]);
         fitted.push_back(
-            { look.words.toStdString(), look.wordLines.cut, PaintedText::lineTexts(look.wordLines), shown });
+            { look.words.toStdString(), look.wordLines.cut, PaintedText::lineTexts(look.wordLines), shown, onPad });
     }
     painter.restore();
 }
 
 void Stage::paintWelcome(double t)
 {
+    QFont keyFont;
+    keyFont.setPixelSize(26);
+    keyFont.setWeight(QFont::DemiBold);
+    const QString keyText = shortcutText("left", { Modifier::option });
+    const QFontMetricsF metrics(keyFont, &widget);
+    const QString note = text(TextKey::defaultNoteBack);
+    const QFont noteFont = Theme::calloutFont();
+    const double noteWidth = QFontMetricsF(noteFont, &widget).horizontalAdvance(note) + 8;
+    const double keyWidth = metrics.horizontalAdvance(keyText) + 28;
+    // The pad and the key cap beside it, the two about the stage's middle;
+    // a long key name narrows the pad rather than leave the stage.
+    const double side = std::max(keyWidth, noteWidth);
+    const double padWidth = std::clamp(w - 2 * stageMargin - capGap - side, 240.0, usualPadWidth);
+    usePad(padWidth, std::max(stageMargin, (w - padWidth - capGap - side) / 2));
     const double middleY = pad.y + pad.height / 2;
     drawSlab();
     const double p = fraction(t, 2.6);
     fingers(frame(Demo::swipe, p));
     const Look look = welcomeKey(p);
     painter.save();
-    painter.translate(pad.x + pad.width + 80, middleY - 6);
+    painter.translate(pad.x + pad.width + capGap + side / 2, middleY - 6);
     painter.scale(look.scale, look.scale);
     painter.setOpacity(look.opacity);
-    QFont keyFont;
-    keyFont.setPixelSize(26);
-    keyFont.setWeight(QFont::DemiBold);
-    const QString keyText = shortcutText("left", { Modifier::option });
-    const QFontMetricsF metrics(keyFont);
-    const QRectF key(-(metrics.horizontalAdvance(keyText) + 28) / 2, -40, metrics.horizontalAdvance(keyText) + 28,
-        metrics.height() + 16);
+    const QRectF key(-keyWidth / 2, -40, keyWidth, metrics.height() + 16);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 46));
     painter.drawRoundedRect(key.translated(0, 4), 10, 10);
@@ -477,16 +514,37 @@ void Stage::paintWelcome(double t)
     painter.setFont(keyFont);
     painter.setPen(Theme::textColour(widget));
     painter.drawText(key, Qt::AlignCenter, keyText);
-    painter.setFont(Theme::calloutFont());
+    painter.setFont(noteFont);
     painter.setPen(Theme::textColour(widget, Theme::secondaryOpacity));
-    painter.drawText(QRectF(-90, key.bottom() + 6, 180, 20), Qt::AlignCenter, text(TextKey::defaultNoteBack));
+    const QRectF noteBox(-noteWidth / 2, key.bottom() + 6, noteWidth, 20);
+    painter.drawText(noteBox, Qt::AlignCenter, note);
+    const QPolygonF offPad = face();
+    fitted.push_back(
+        { keyText.toStdString(), false, { keyText.toStdString() }, painter.transform().mapRect(key), {}, offPad });
+    fitted.push_back(
+        { note.toStdString(), false, { note.toStdString() }, painter.transform().mapRect(noteBox), {}, offPad });
     painter.restore();
+}
+
+// The permission shield and the last step's icon are drawn for a stage of
+// this height at least; a lower one shows them smaller.
+constexpr double wholePicture = 176;
+
+double pictureFit(double height)
+{
+    return std::min(1.0, height / wholePicture);
 }
 
 void Stage::paintPermission(double t, bool granted)
 {
     const double pulse = permissionPulse(granted, t);
     const QPointF c(w / 2, h / 2);
+    // A stage lowered to make room for the troubles' words draws the
+    // shield smaller.
+    painter.save();
+    painter.translate(c);
+    painter.scale(pictureFit(h), pictureFit(h));
+    painter.translate(-c);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 30));
     painter.drawEllipse(c + QPointF(0, 8), 78, 78);
@@ -514,6 +572,7 @@ void Stage::paintPermission(double t, bool granted)
         painter.drawArc(QRectF(-8, -17, 16, 20), 0, 180 * 16);
     }
     painter.restore();
+    painter.restore();
 }
 
 void Stage::paintGestures(double t)
@@ -531,6 +590,7 @@ void Stage::paintGestures(double t)
 
 void Stage::paintAssign(double t)
 {
+    usePad(cardPadWidth);
     drawSlab();
     const Assign a = assignPicture(fraction(t, 3.4));
     cardRow(0.5,
@@ -545,6 +605,7 @@ void Stage::paintAssign(double t)
 
 void Stage::paintMacUses(double t)
 {
+    usePad(cardPadWidth);
     drawSlab();
     const SystemUseExample example = systemUseExample();
     cardRow(0.5,
@@ -599,11 +660,16 @@ void Stage::paintDone(double t)
 {
     const Done d = donePicture(t);
     const QPointF c(w / 2, h / 2);
+    painter.save();
+    painter.translate(c);
+    painter.scale(pictureFit(h), pictureFit(h));
+    painter.translate(-c);
     painter.setPen(QPen(withOpacity(accent, d.ringOpacity), 3));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(c, d.ringSide / 2 - 1.5, d.ringSide / 2 - 1.5);
     const double side = 150 * d.icon.scale;
     drawProgramIcon(painter, QRectF(c.x() - side / 2, c.y() - side / 2, side, side), d.icon.opacity);
+    painter.restore();
 }
 
 // How many assignments the last step names before it counts the rest.
@@ -643,7 +709,8 @@ GuideStage::GuideStage(OnboardingStep step, std::optional<double> frozenTime, QW
     , frozenTime_(frozenTime)
     , start_(std::chrono::steady_clock::now())
 {
-    setFixedHeight(270);
+    setMinimumHeight(leastHeight(step));
+    setMaximumHeight(usualHeight);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     if (!frozenTime_) {
         // Reduce motion: Qt has no such setting, so the stage always moves.
@@ -651,6 +718,16 @@ GuideStage::GuideStage(OnboardingStep step, std::optional<double> frozenTime, QW
         frames_->setInterval(33);
         connect(frames_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     }
+}
+
+int GuideStage::leastHeight(OnboardingStep step)
+{
+    return step == OnboardingStep::permission || step == OnboardingStep::done ? lowestHeight : usualHeight;
+}
+
+QSize GuideStage::sizeHint() const
+{
+    return { QWidget::sizeHint().width(), usualHeight };
 }
 
 void GuideStage::setGranted(bool granted)
@@ -778,7 +855,7 @@ OnboardingView::OnboardingView(std::unique_ptr<GuideEngine> engine, Scheduler& s
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = scroll_ = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -786,12 +863,19 @@ OnboardingView::OnboardingView(std::unique_ptr<GuideEngine> engine, Scheduler& s
     scroll->setWidget(scrolled);
     Theme::showGroundThrough(*scroll);
     outer->addWidget(scroll, 1);
-    auto* column = new QVBoxLayout(scrolled);
+    // The page's size, and the words' height on it, settle after the
+    // window's: the stage is fitted again when either changes.
+    scroll->viewport()->installEventFilter(this);
+    scrolled->installEventFilter(this);
+    auto* column = column_ = new QVBoxLayout(scrolled);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addSpacing(30);
+    // Room above the stage that a low window, or a step with many words,
+    // takes back first, then some of the stage's own (see fitStage).
+    aboveStage_ = new QSpacerItem(0, roomAboveStage, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->addSpacerItem(aboveStage_);
     stageHolder_ = new QWidget(this);
-    stageHolder_->setFixedHeight(270);
+    stageHolder_->setFixedHeight(GuideStage::usualHeight);
     auto* stageLayout = new QVBoxLayout(stageHolder_);
     stageLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(stageHolder_);
@@ -816,26 +900,34 @@ OnboardingView::OnboardingView(std::unique_ptr<GuideEngine> engine, Scheduler& s
     textColumn->addWidget(title_);
     textColumn->addWidget(body_);
 
+    // The troubles' box spans the text's width: the symbol, each trouble
+    // with its remedy, each command a remedy names set apart to be copied,
+    // and the button that opens the settings where there are some.
     permissionLine_ = new QWidget(texts);
+    permissionLine_->setObjectName(QStringLiteral("accessBox"));
+    permissionLine_->setAttribute(Qt::WA_StyledBackground);
     auto* line = new QHBoxLayout(permissionLine_);
-    line->setContentsMargins(14, 8, 14, 8);
+    line->setContentsMargins(14, 10, 14, 10);
     line->setSpacing(10);
     permissionMark_ = new QLabel(permissionLine_);
+    permissionMark_->setFixedSize(markPixels, markPixels);
+    auto* troubles = new QVBoxLayout;
+    troubles->setSpacing(6);
     permissionText_ = new QLabel(permissionLine_);
     permissionText_->setFont(Theme::calloutFont());
     // Two troubles with their remedies take several lines.
     permissionText_->setWordWrap(true);
+    troubles->addWidget(permissionText_);
+    commands_ = new QVBoxLayout;
+    commands_->setSpacing(4);
+    troubles->addLayout(commands_);
     permissionButton_ = new QPushButton(text(TextKey::bannerOpenSettings), permissionLine_);
     permissionButton_->setFont(Theme::calloutFont());
-    line->addWidget(permissionMark_);
-    line->addWidget(permissionText_);
-    line->addWidget(permissionButton_);
-    auto* centred = new QHBoxLayout;
-    centred->addStretch(1);
-    centred->addWidget(permissionLine_);
-    centred->addStretch(1);
+    line->addWidget(permissionMark_, 0, Qt::AlignTop);
+    line->addLayout(troubles, 1);
+    line->addWidget(permissionButton_, 0, Qt::AlignVCenter);
     textColumn->addSpacing(4);
-    textColumn->addLayout(centred);
+    textColumn->addWidget(permissionLine_);
 
     frontText_ = new QLabel(texts);
     frontText_->setFont(Theme::calloutFont());
@@ -1009,13 +1101,13 @@ void OnboardingView::showStep()
     permissionLine_->setVisible(step_ == OnboardingStep::permission || troubled);
     permissionText_->setText(
         granted ? text(TextKey::generalAccessibilityOn) : QString::fromStdString(accessSentenceLines(access_)));
-    permissionMark_->setText(granted ? QString::fromUtf8("\u2714") : QString::fromUtf8("!"));
-    // The mark is read as text: darker tones on the light ground. Its line
-    // has a style sheet, which would give back a palette set here from
-    // before a change of look, so the colour goes in a style sheet too.
+    // The desktop's symbols: a check, or the warning sign, in darker tones
+    // on the light ground.
     const bool dark = Theme::isDark(*this);
-    const QColor markColour = granted ? (dark ? green : QColor(27, 112, 48)) : Theme::warning.in(dark);
-    permissionMark_->setStyleSheet(QString("color: %1;").arg(markColour.name()));
+    permissionMark_->setPixmap(Theme::symbolPixmap(granted ? "checkmark.circle.fill" : "dialog-warning-symbolic",
+        markPixels, granted ? (dark ? green : QColor(27, 112, 48)) : Theme::warning.in(dark), devicePixelRatioF()));
+    permissionMark_->setAccessibleName(granted ? text(TextKey::generalAccessibilityOn) : QString());
+    showCommands(granted ? std::vector<std::string>() : accessCommands(access_));
     permissionButton_->setVisible(!granted && engine_->canOpenPrivacySettings());
     std::optional<Workspace::Gap> gap;
     if (step_ == OnboardingStep::permission)
@@ -1027,7 +1119,7 @@ void OnboardingView::showStep()
             QString::fromStdString(quorlin::tr(frontGapText(*gap)) + (remedy.empty() ? std::string() : " " + remedy)));
     frontButton_->setVisible(gap == Workspace::Gap::extensionMissing && engine_->canInstallExtension());
     permissionLine_->setStyleSheet(
-        QString("background: %1; border-radius: 14px;").arg(Theme::cardFill.in(*this).name()));
+        QString("#accessBox { background: %1; border-radius: 14px; }").arg(Theme::cardFill.in(*this).name()));
 
     skip_->setVisible(step_ != OnboardingStep::done);
     back_->setVisible(step_ != OnboardingStep::welcome);
@@ -1036,13 +1128,87 @@ void OnboardingView::showStep()
     dots_->setAccessibleName(dotsText());
 
     dots_->update();
+    fitStage();
     placeDots();
+}
+
+bool OnboardingView::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == scroll_->viewport() && event->type() == QEvent::Resize)
+        || (watched == scroll_->widget() && event->type() == QEvent::LayoutRequest))
+        fitStage();
+    return QWidget::eventFilter(watched, event);
+}
+
+void OnboardingView::fitStage()
+{
+    // The column's height for the page's width, less the stage and the room
+    // above it, is what the words and their boxes need; the rest of the
+    // page's height goes to the stage, down to its least, then above it.
+    // What the page cannot hold then scrolls.
+    if (!stageHolder_ || !column_)
+        return;
+    const int width = scroll_->viewport()->width();
+    const int page = scroll_->height();
+    if (width <= 0 || page <= 0)
+        return;
+    const int words = column_->heightForWidth(width) - stageHolder_->minimumHeight() - aboveStage_->sizeHint().height();
+    const int room = page - words;
+    const int stage = std::clamp(room, GuideStage::leastHeight(step_), GuideStage::usualHeight);
+    const int above = std::clamp(room - stage, 0, roomAboveStage);
+    if (stageHolder_->minimumHeight() != stage)
+        stageHolder_->setFixedHeight(stage);
+    if (aboveStage_->sizeHint().height() != above) {
+        aboveStage_->changeSize(0, above, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        column_->invalidate();
+    }
+}
+
+void OnboardingView::showCommands(const std::vector<std::string>& commands)
+{
+    std::vector<QString> wanted;
+    for (const std::string& command : commands)
+        if (std::find(wanted.begin(), wanted.end(), QString::fromStdString(command)) == wanted.end())
+            wanted.push_back(QString::fromStdString(command));
+    if (wanted == shownCommands_)
+        return;
+    shownCommands_ = wanted;
+    while (QLayoutItem* item = commands_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const QString& command : wanted) {
+        auto* row = new QWidget(permissionLine_);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(6);
+        // Monospace and selectable, as a terminal would show it.
+        auto* field = new QLineEdit(command, row);
+        field->setReadOnly(true);
+        field->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        field->setCursorPosition(0);
+        field->setAccessibleName(command);
+        auto* copy = new QToolButton(row);
+        copy->setIcon(Theme::symbolIcon("edit-copy-symbolic"));
+        copy->setToolTip(text(TextKey::menuCopy));
+        copy->setAccessibleName(text(TextKey::menuCopy));
+        connect(copy, &QToolButton::clicked, this, [this, command] { engine_->copyText(command.toStdString()); });
+        layout->addWidget(field, 1);
+        layout->addWidget(copy);
+        commands_->addWidget(row);
+    }
+}
+
+std::vector<QString> OnboardingView::commandsShown() const
+{
+    return permissionLine_->isVisibleTo(this) ? shownCommands_ : std::vector<QString>();
 }
 
 void OnboardingView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     backdrop_->setGeometry(rect());
+    fitStage();
     placeDots();
 }
 

@@ -23,6 +23,9 @@ class QLabel;
 class QPainter;
 class QPushButton;
 class QTimer;
+class QScrollArea;
+class QSpacerItem;
+class QVBoxLayout;
 
 namespace quorlin {
 
@@ -59,6 +62,8 @@ public:
     virtual void openPrivacySettings() = 0;
     // Skip (false) or the last step's button (true, open the settings).
     virtual void finish(bool openSettings) = 0;
+    // Puts a remedy's command on the clipboard.
+    virtual void copyText(const std::string& text) = 0;
 };
 
 // The last step's body: the assignments in use in `settings`, each as its
@@ -80,6 +85,14 @@ public:
     // The stage time being drawn.
     double time() const;
     bool animating() const;
+
+    // The stage's height where the window has room; the steps that draw
+    // no pad (the permission shield, the last step's icon) give up some of
+    // it to their words in a lower window.
+    static constexpr int usualHeight = 270;
+    static constexpr int lowestHeight = 100;
+    static int leastHeight(OnboardingStep step);
+    QSize sizeHint() const override;
 
     // The glow behind a stage of `size` points at the device pixel ratio
     // given: the accent fading out from the centre, stretched wide. An area
@@ -140,6 +153,10 @@ public:
     static constexpr int openHeight = 560;
     static constexpr int smallestWidth = 680;
     static constexpr int smallestHeight = 420;
+    // The troubles' symbol.
+    static constexpr int markPixels = 18;
+    // The room above the stage where the window has it.
+    static constexpr int roomAboveStage = 30;
 
     OnboardingStep step() const { return step_; }
     void move(int by);
@@ -160,9 +177,13 @@ public:
     // with its remedy.
     QLabel* accessText() const { return permissionText_; }
     bool accessShown() const { return permissionLine_->isVisibleTo(this); }
+    // The commands the troubles' remedies name, each set apart with a copy
+    // button under the words; none while the box is hidden.
+    std::vector<QString> commandsShown() const;
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -172,6 +193,10 @@ private:
     void showStep();
     void grantedChanged();
     void placeDots();
+    // The stage as high as the window leaves it beside the step's words,
+    // and the room above it.
+    void fitStage();
+    void showCommands(const std::vector<std::string>& commands);
 
     std::unique_ptr<GuideEngine> engine_;
     Scheduler& scheduler_;
@@ -181,6 +206,9 @@ private:
     Timer moveOn_;
 
     QWidget* stageHolder_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
+    QSpacerItem* aboveStage_ = nullptr;
     GuideStage* stage_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* body_ = nullptr;
@@ -188,6 +216,8 @@ private:
     QLabel* permissionMark_ = nullptr;
     QLabel* permissionText_ = nullptr;
     QPushButton* permissionButton_ = nullptr;
+    QVBoxLayout* commands_ = nullptr;
+    std::vector<QString> shownCommands_;
     QLabel* frontText_ = nullptr;
     QPushButton* frontButton_ = nullptr;
     StepDots* dots_ = nullptr;

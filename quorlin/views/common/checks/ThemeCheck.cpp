@@ -194,8 +194,8 @@ void pieces(CheckResults& results)
             && detailed->detailView()->height() >= detailNeeds,
         "detail " + decimal(detailed->detailView()->height()) + " of " + decimal(detailNeeds));
 
-    // A narrowing row keeps its title: the title wraps, and a wide control
-    // moves under it rather than squeezing it away.
+    // A narrowing row keeps its title and its control at its end: the title
+    // wraps beside the control, and nothing is squeezed away.
     const QString title = QStringLiteral("Hold back touchpad clicks while the gesture lasts");
     auto* wide = new QComboBox;
     wide->addItem(QStringLiteral("Only in the chosen applications"));
@@ -210,13 +210,16 @@ void pieces(CheckResults& results)
         settle(*narrowing);
         narrowing->resize(width, narrowing->heightForWidth(width));
         settle(*narrowing);
-        arrangement += narrowing->controlBelow() ? "below " : "beside ";
         const RowTitle* shown = narrowing->titleView();
+        const bool beside = wide->geometry().right() == narrowing->width() - SettingsRow::sidePadding - 1
+            && wide->geometry().top() < shown->geometry().bottom()
+            && wide->geometry().left() > shown->geometry().right();
+        arrangement += beside ? "beside " : "below ";
         whole = whole && shown->width() > 0 && shown->height() >= shown->heightForWidth(shown->width())
             && narrowing->rect().contains(wide->geometry()) && wide->width() >= wide->minimumSizeHint().width();
     }
-    record(results, "狭くなる行は題を折り返し、長い選択は題の下に移り、何も切れない",
-        arrangement == "beside below below " && whole, arrangement);
+    record(results, "狭くなる行は題を折り返し、操作は右端に留まり、何も切れない",
+        arrangement == "beside beside beside " && whole, arrangement);
 
     // The help mark.
     QWidget holder;

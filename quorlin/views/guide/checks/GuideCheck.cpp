@@ -73,6 +73,8 @@ public:
         if (finished_)
             finished_(openSettings);
     }
+    // The checks copy nothing.
+    void copyText(const std::string&) override { }
 
 private:
     TouchSource& source_;

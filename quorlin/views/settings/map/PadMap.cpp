@@ -5,6 +5,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopedValueRollback>
+#include <QStyle>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -57,6 +60,8 @@ constexpr double padDepth = 9;
 // A spot moved onto the slanting face of a turned pad keeps this much
 // inside its edge.
 constexpr double faceKeep = 2;
+// A pad that stacks its spots keeps this much above and below them.
+constexpr double stackInset = 10;
 // How much taller the pad grows in a turn where such a spot finds no way
 // onto the face clear of the others.
 constexpr double offFaceGrowth = 10;
@@ -183,7 +188,7 @@ PadMap::PadMap(Inputs inputs, QWidget* parent)
     , inputs_(std::move(inputs))
 {
     setMouseTracking(true);
-    setMinimumSize(300, 360);
+    setMinimumSize(leastWidth, wideHeight);
     pointerAnimation_.setEasingCurve(QEasingCurve::OutCubic);
     connect(&pointerAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         if (value.isValid())
@@ -220,7 +225,7 @@ std::vector<PadMap::Drawn> PadMap::spotsOn(const MapRect& pad, const std::vector
     const MapProjection projection(pad, MapLayout::stacks(pad) ? MapAngle::flat() : tilt);
     const int fingers = inputs_.fingers();
     const std::vector<MapLayout::Spot> spots = MapLayout::spots(fingers);
-    const MapRect area { 0, 0, double(width()), double(height()) };
+    const MapRect area { 0, 0, double(width()), std::max(double(height()), pad.maxY() + padMargin) };
     // The frames grow to what their texts need at the width the tilt leaves
     // them; a grown row moves the others, and their widths with them, so a
     // few rounds settle it. Where the middle block then leaves the spots
@@ -313,8 +318,108 @@ std::vector<PadMap::Drawn> PadMap::spotsOn(const MapRect& pad, const std::vector
     return drawn;
 }
 
+PadMap::Placed PadMap::stackedPlace(MapRect pad, const std::vector<SpotLook>& now) const
+{
+    // Flat, at the top of the map, and as tall as its stack of spots with
+    // the pad's inset above and below it: every spot stands on it.
+    pad.y = padMargin;
+    Placed placed { pad, spotsOn(pad, now, MapAngle::flat()) };
+    for (int round = 0; round < 4; ++round) {
+        double top = placed.pad.maxY();
+        double bottom = placed.pad.minY();
+        for (const Drawn& spot : placed.spots) {
+            top = std::min(top, spot.flat.minY());
+            bottom = std::max(bottom, spot.flat.maxY());
+        }
+        const double tall = bottom - top + 2 * stackInset;
+        if (top >= placed.pad.minY() + stackInset - 0.5 && bottom <= placed.pad.maxY() - stackInset + 0.5)
+            break;
+        placed.pad.height = std::max(placed.pad.height, tall);
+        placed.spots = spotsOn(placed.pad, now, MapAngle::flat());
+    }
+    return placed;
+}
+
+MapRect PadMap::usualPad() const
+{
+    // Whether the spots stack follows from the map's width alone: the map
+    // is never lower than the usual pad needs unless they stack. The wide
+    // pad's height can bring the scroll bar beside the map, and so narrow
+    // it until they stack, and the stacked spots' lower height take the
+    // bar away again: the room of a bar keeps them from turning back.
+    const double tall = std::max(double(height()), double(wideHeight));
+    const double slack = stacked_ ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0;
+    if (MapRect narrowed = MapLayout::padRect({ double(width()) - slack, tall }, angle);
+        slack > 0 && MapLayout::stacks(narrowed)) {
+        narrowed.x += slack / 2;
+        return narrowed;
+    }
+    return MapLayout::padRect({ double(width()), tall }, angle);
+}
+
+double PadMap::neededHeight(const std::vector<SpotLook>& now) const
+{
+    const MapRect usual = usualPad();
+    if (!MapLayout::stacks(usual))
+        return wideHeight;
+    const MapRect pad = stackedPlace(usual, now).pad;
+    if (inputs_.fingers() != 1)
+        return pad.maxY() + padMargin;
+    // The one-finger hint under the pad, on as many lines as it takes.
+    const QFont font = Theme::calloutFont();
+    const PaintedText::Broken lines
+        = texts_.broken(q(quorlin::tr(K::mapOneFingerHint)), font, pad.width, mostHintLines, this);
+    return pad.maxY() + 22 + double(lines.lines.size()) * std::ceil(QFontMetricsF(font, this).lineSpacing())
+        + padMargin;
+}
+
+void PadMap::fitHeight()
+{
+    if (fitting_)
+        return;
+    const QScopedValueRollback<bool> guard(fitting_, true);
+    stacked_ = MapLayout::stacks(usualPad());
+    int needed = int(std::ceil(neededHeight(looks())));
+    // A stacked pad is the taller the wider the map: the height a width
+    // needs can bring the scroll bar, and the narrower map's height take it
+    // away again, turn by turn. Back at the width of the fit before last,
+    // a bar's width from the last, the map keeps the lower height, which
+    // costs it a little of its margin below the pad, and rests.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (width() != fittedWidth_) {
+        if (width() == widthBefore_ && std::abs(width() - fittedWidth_) <= 2 * bar)
+            needed = std::min(needed, minimumHeight());
+        widthBefore_ = fittedWidth_;
+        fittedWidth_ = width();
+    }
+    if (minimumHeight() != needed)
+        setMinimumHeight(needed);
+}
+
+void PadMap::fitHeightLater()
+{
+    if (fitWaiting_ || width() == fittedWidth_)
+        return;
+    fitWaiting_ = true;
+    QTimer::singleShot(0, this, [this] {
+        fitWaiting_ = false;
+        if (width() != fittedWidth_)
+            fitHeight();
+    });
+}
+
+void PadMap::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Not from here: a new least height resizes the scroll area's content,
+    // which is this map, inside this very event.
+    fitHeightLater();
+}
+
 PadMap::Placed PadMap::place(const std::vector<SpotLook>& now) const
 {
+    if (const MapRect usual = usualPad(); MapLayout::stacks(usual))
+        return stackedPlace(usual, now);
     const MapSize size { double(width()), double(height()) };
     Placed placed { MapLayout::padRect(size, angle), {} };
     // Texts too long for the pad's height even on its wider rows make the
@@ -453,6 +558,7 @@ void PadMap::refresh()
     }
     refreshed_ = std::move(now);
     refreshedHint_ = std::move(hint);
+    fitHeight();
 }
 
 void PadMap::paintEvent(QPaintEvent* event)
@@ -465,12 +571,12 @@ void PadMap::paintEvent(QPaintEvent* event)
     const Placed placed = place(now);
     painted_ = placed;
     const MapRect& pad = placed.pad;
-    const MapAngle tilt = effectiveAngle();
+    // A pad that stacks its spots lies flat under them.
+    const MapAngle tilt = MapLayout::stacks(pad) ? MapAngle::flat() : effectiveAngle();
     const SlabLook slab { pad, tilt, padCorner, padDepth, dark };
     slab_.paint(painter, slab, size());
-    // The spots stand on the pad's face, except where a narrow pad stacks
-    // them flat over it and past its edges.
-    const QPolygonF face = MapLayout::stacks(pad) ? QPolygonF() : TrackpadSlab::topPath(slab).toFillPolygon();
+    // Every spot stands on the pad's face.
+    const QPolygonF face = TrackpadSlab::topPath(slab).toFillPolygon();
 
     // Spots. One outside the region drawn stays as it is, and so do its
     // lines, as long as the map has the same spots.

@@ -36,6 +36,14 @@ public:
 
     explicit PadMap(Inputs inputs, QWidget* parent = nullptr);
 
+    // The least height of a map whose pad holds its spots beside the
+    // middle block; a narrower map stacks them in rows on a pad as tall as
+    // they need, and is as high as that pad.
+    static constexpr int wideHeight = 560;
+    // The narrowest map: its spots stack, and the inspector beside it has
+    // the room its rows need.
+    static constexpr int leastWidth = 280;
+
     // The tilt without the pointer's turn, and whether the pointer turns it.
     MapAngle angle { 20, 0 };
     bool followsPointer = true;
@@ -85,6 +93,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -94,6 +103,18 @@ private:
         std::vector<Drawn> spots;
     };
     Placed place(const std::vector<SpotLook>& looks) const;
+    // The pad at the map's width and at least its usual height, which says
+    // whether the spots stack; stacked spots stay stacked until the map is
+    // wider than they need by a scroll bar's width.
+    MapRect usualPad() const;
+    // The stacked spots on a flat pad of that width, grown to hold them.
+    Placed stackedPlace(MapRect pad, const std::vector<SpotLook>& looks) const;
+    double neededHeight(const std::vector<SpotLook>& looks) const;
+    // Asks for the height the spots need at the map's width.
+    void fitHeight();
+    // Fits the height once the resizes under way are done, if the width
+    // changed since the last fit.
+    void fitHeightLater();
     std::vector<Drawn> spotsOn(const MapRect& pad, const std::vector<SpotLook>& looks, MapAngle tilt) const;
     // The pad's face as drawn at that tilt, less the little a spot keeps
     // inside its edge.
@@ -124,6 +145,13 @@ private:
     // The spots' and the hint's lines as the last paints broke them: laying
     // out finds the same texts at the same widths in every paint.
     mutable PaintedText::Memo texts_;
+    // Whether the last fit stacked the spots, the widths of the last two
+    // fits, and whether a fit is under way or waiting.
+    bool stacked_ = false;
+    int fittedWidth_ = -1;
+    int widthBefore_ = -1;
+    bool fitting_ = false;
+    bool fitWaiting_ = false;
 };
 
 } // namespace quorlin

@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -38,6 +40,7 @@
 #include "quorlin/views/settings/pages/PageParts.hpp"
 #include "quorlin/views/settings/window/AppChoices.hpp"
 #include "quorlin/views/settings/window/ChoicePill.hpp"
+#include "quorlin/views/settings/window/InspectorWidth.hpp"
 #include "quorlin/views/shell/StatusIcon.hpp"
 
 namespace quorlin {
@@ -737,20 +740,32 @@ QWidget* SettingsWindow::assignmentsPage()
     padMap_ = new PadMap(std::move(inputs));
     padMap_->angle = mapAngle_;
     padMap_->followsPointer = mapFollowsPointer_;
-    mapRow->addWidget(padMap_, 1, Qt::AlignTop);
+    // The map and the inspector each scroll in the room the page leaves
+    // them, so the page itself never does and the last row of either is
+    // always in reach; a map lower than its spots need scrolls by itself.
+    auto* mapScroll = new QScrollArea;
+    mapScroll->setObjectName(QStringLiteral("mapScroll"));
+    mapScroll->setWidgetResizable(true);
+    mapScroll->setFrameShape(QFrame::NoFrame);
+    mapScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mapScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    mapScroll->viewport()->setAutoFillBackground(false);
+    mapScroll->setWidget(padMap_);
+    mapScroll->setMinimumWidth(
+        padMap_->minimumWidth() + mapScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mapScroll));
+    mapRow->addWidget(mapScroll, 1);
     auto* scroll = new QScrollArea;
-    scroll->setFixedWidth(320);
+    auto* inspectorWidth = new InspectorWidth(scroll);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     Theme::showGroundThrough(*scroll);
     mapRow->addWidget(scroll);
     column->addLayout(mapRow, 1);
-    padMap_->setMinimumHeight(560);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto shownPreferences = std::make_shared<SystemGestures::Preferences>();
     auto shownReading = std::make_shared<std::optional<SystemReading>>();
-    refreshPage_ = [this, find, waiting, cancelWait, pills, scroll, shownPreferences, shownReading] {
+    refreshPage_ = [this, find, waiting, cancelWait, pills, scroll, inspectorWidth, shownPreferences, shownReading] {
         targetStrip_->refresh();
         const bool capturing = engine_->isCapturing();
         waiting->setVisible(capturing);
@@ -781,6 +796,7 @@ QWidget* SettingsWindow::assignmentsPage()
         if (auto* shown = qobject_cast<Inspector*>(scroll->widget()); shown && shown->gesture() == gesture
             && *shownPreferences == preferences && *shownReading == systemReadingInUse()) {
             shown->refresh();
+            inspectorWidth->follow();
             return;
         }
         *shownPreferences = preferences;
@@ -812,6 +828,7 @@ QWidget* SettingsWindow::assignmentsPage()
             old->deleteLater();
         scroll->setWidget(new Inspector(std::move(inputs)));
         Theme::showGroundThrough(*scroll);
+        inspectorWidth->follow();
     };
     refreshPage_();
     return page;

@@ -1,0 +1,64 @@
+#include "quorlin/views/settings/window/InspectorWidth.hpp"
+
+#include <QEvent>
+#include <QScrollArea>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace quorlin {
+
+InspectorWidth::InspectorWidth(QScrollArea* scroll)
+    : QObject(scroll)
+    , scroll_(scroll)
+{
+    scroll_->setFixedWidth(usual);
+    connect(scroll, &QObject::destroyed, this, [this] {
+        stopFollowing();
+        scroll_ = nullptr;
+    });
+}
+
+void InspectorWidth::follow()
+{
+    if (!scroll_)
+        return;
+    if (QWidget* content = scroll_->widget(); content && content != followed_) {
+        stopFollowing();
+        followed_ = content;
+        content->installEventFilter(this);
+        connect(content, &QObject::destroyed, this, [this](QObject* gone) {
+            if (gone == followed_)
+                followed_ = nullptr;
+        });
+    }
+    fit();
+}
+
+bool InspectorWidth::eventFilter(QObject* watched, QEvent* event)
+{
+    if (followed_ && watched == followed_ && event->type() == QEvent::LayoutRequest)
+        fit();
+    return false;
+}
+
+void InspectorWidth::stopFollowing()
+{
+    if (!followed_)
+        return;
+    followed_->removeEventFilter(this);
+    disconnect(followed_, &QObject::destroyed, this, nullptr);
+    followed_ = nullptr;
+}
+
+void InspectorWidth::fit()
+{
+    if (!scroll_ || !followed_ || scroll_->widget() != followed_)
+        return;
+    const int bar = scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    const int wanted = std::clamp(followed_->minimumSizeHint().width() + bar, usual, widest);
+    if (scroll_->width() != wanted)
+        scroll_->setFixedWidth(wanted);
+}
+
+} // namespace quorlin
