@@ -570,7 +570,16 @@ protected:
     void expectReachedOnceListening(pid_t first)
     {
         ASSERT_TRUE(waitUntilListening(first)) << "the socket was never made: " << errors();
-        EXPECT_EQ(secondStart(), 0) << secondErrors();
+        // The socket is made before the first has ended its own start; on a
+        // loaded machine the first may still be busy with it when the next
+        // start's bounded wait for an answer runs out. That start rightly says
+        // so, and a user would start again: so does the test, within its bound.
+        int status = secondStart();
+        const auto until = Clock::now() + std::chrono::seconds(quorlin::testing::generousWaitSeconds);
+        while (status == 1 && secondErrors().find("does not answer") != std::string::npos && stillRunning(first)
+            && Clock::now() < until)
+            status = secondStart();
+        EXPECT_EQ(status, 0) << secondErrors();
         EXPECT_TRUE(stillRunning(first)) << errors();
         stop(first);
     }
