@@ -13,20 +13,13 @@
 
 #include <array>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include <unistd.h>
-
+#include "bench/BenchSupport.hpp"
 #include "quorlin/platform/linux/DesktopAppCatalog.hpp"
-#include "quorlin/platform/linux/DesktopEntryIndex.hpp"
 #include "quorlin/views/settings/window/AppChoices.hpp"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int entryCount = 20'000;
 
@@ -49,57 +42,23 @@ constexpr std::array iconNames {
 
 QApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "quorlin_bench";
-    static char* argv[] = { name, nullptr };
-    static QApplication* made = [] {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        auto* app = new QApplication(argc, argv);
+    static QApplication& made = []() -> QApplication& {
+        QApplication& app = quorlin::bench::application();
         // The offscreen platform names no theme; a desktop names its own.
         QIcon::setThemeName(QStringLiteral("Adwaita"));
         return app;
     }();
-    return *made;
+    return made;
 }
 
-double residentMB()
+const quorlin::bench::DesktopEntriesFolder& entries()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    }
-    return 0;
-}
-
-// A data folder of its own holding the entries, and no system folders:
-// made once, removed at exit.
-class Entries {
-public:
-    Entries()
-        : folder_(fs::temp_directory_path() / ("quorlin-bench-chooser-" + std::to_string(::getpid())))
-    {
-        fs::create_directories(folder_ / "applications");
-        for (int i = 0; i < entryCount; ++i) {
-            std::ofstream(folder_ / "applications" / ("org.example.Chooser" + std::to_string(i) + ".desktop"))
-                << "[Desktop Entry]\nType=Application\nName=Application " << i
-                << "\nExec=true\nIcon=" << iconNames[static_cast<std::size_t>(i) % iconNames.size()] << "\n";
-        }
-        ::setenv("XDG_DATA_HOME", folder_.c_str(), 1);
-        ::setenv("XDG_DATA_DIRS", (folder_ / "none").c_str(), 1);
-        quorlin::DesktopEntryIndex::shared().keepNamesIn({ "en" });
-        quorlin::DesktopEntryIndex::shared().readNow();
-    }
-    ~Entries() { fs::remove_all(folder_); }
-
-private:
-    fs::path folder_;
-};
-
-const Entries& entries()
-{
-    static const Entries made;
+    static const quorlin::bench::DesktopEntriesFolder made("Chooser", entryCount,
+        [](int i) {
+            return "[Desktop Entry]\nType=Application\nName=Application " + std::to_string(i)
+                + "\nExec=true\nIcon=" + std::string(iconNames[static_cast<std::size_t>(i) % iconNames.size()]) + "\n";
+        },
+        { "en" });
     return made;
 }
 
@@ -123,9 +82,9 @@ void openAppChooser(benchmark::State& state)
     application();
     entries();
     const quorlin::DesktopAppCatalog catalog;
-    const double before = residentMB();
+    const double before = quorlin::bench::residentMB();
     runChooser(catalog, [](QDialog&) {});
-    const double afterFirst = residentMB();
+    const double afterFirst = quorlin::bench::residentMB();
     int opened = 0;
     for (auto _ : state) {
         runChooser(catalog, [](QDialog&) {});
@@ -133,7 +92,7 @@ void openAppChooser(benchmark::State& state)
     }
     state.counters["entries"] = entryCount;
     state.counters["firstGrowthMB"] = afterFirst - before;
-    state.counters["growthPerOpenMB"] = opened > 0 ? (residentMB() - afterFirst) / opened : 0;
+    state.counters["growthPerOpenMB"] = opened > 0 ? (quorlin::bench::residentMB() - afterFirst) / opened : 0;
 }
 BENCHMARK(openAppChooser)->Unit(benchmark::kMillisecond)->Iterations(5);
 

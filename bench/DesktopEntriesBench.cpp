@@ -7,13 +7,9 @@
 // after each change in the application folders, is timed beside them.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include <unistd.h>
-
+#include "bench/BenchSupport.hpp"
 #include "quorlin/platform/linux/DesktopAppNames.hpp"
 #include "quorlin/platform/linux/DesktopEntries.hpp"
 #include "quorlin/platform/linux/DesktopEntryIndex.hpp"
@@ -22,37 +18,17 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int entryCount = 20'000;
 
-// A data folder of its own holding the entries, and no system folders:
-// made once, removed at exit.
-class Entries {
-public:
-    Entries()
-        : folder_(fs::temp_directory_path() / ("quorlin-bench-entries-" + std::to_string(::getpid())))
-    {
-        fs::create_directories(folder_ / "applications");
-        for (int i = 0; i < entryCount; ++i) {
-            std::ofstream(folder_ / "applications" / ("org.example.App" + std::to_string(i) + ".desktop"))
-                << "[Desktop Entry]\nType=Application\nName=Application " << i << "\nName[de]=Anwendung " << i
-                << "\nExec=true\nIcon=application-x-executable\nStartupWMClass=AppClass" << i << "\n";
-        }
-        ::setenv("XDG_DATA_HOME", folder_.c_str(), 1);
-        ::setenv("XDG_DATA_DIRS", (folder_ / "none").c_str(), 1);
-        quorlin::DesktopEntryIndex::shared().keepNamesIn({ "en", "de" });
-        quorlin::DesktopEntryIndex::shared().readNow();
-    }
-    ~Entries() { fs::remove_all(folder_); }
-
-private:
-    fs::path folder_;
-};
-
-const Entries& entries()
+const quorlin::bench::DesktopEntriesFolder& entries()
 {
-    static const Entries made;
+    static const quorlin::bench::DesktopEntriesFolder made("App", entryCount,
+        [](int i) {
+            const std::string n = std::to_string(i);
+            return "[Desktop Entry]\nType=Application\nName=Application " + n + "\nName[de]=Anwendung " + n
+                + "\nExec=true\nIcon=application-x-executable\nStartupWMClass=AppClass" + n + "\n";
+        },
+        { "en", "de" });
     return made;
 }
 

@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 
 #include "QuorlinCore/Settings/Settings.hpp"
+#include "bench/BenchSupport.hpp"
 #include "bench/GeneratedText.hpp"
 #include "quorlin/app/EngineWindowParts.hpp"
 #include "quorlin/app/Snapshots.hpp"
@@ -59,28 +60,8 @@ const std::string& fileFor(const benchmark::State& state)
     return state.range(0) == 0 ? defaultFile() : largeFile();
 }
 
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "quorlin_bench";
-    static char* argv[] = { name, nullptr };
-    static QApplication* made = [] {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return new QApplication(argc, argv);
-    }();
-    return *made;
-}
-
-double residentMB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    }
-    return 0;
-}
+using quorlin::bench::application;
+using quorlin::bench::residentMB;
 
 // An engine over a store whose file is held in memory, started as the
 // program starts it.

@@ -16,6 +16,7 @@
 #include <QImage>
 
 #include "QuorlinCore/Settings/Settings.hpp"
+#include "bench/BenchSupport.hpp"
 #include "quorlin/views/settings/map/PadMap.hpp"
 
 namespace {
@@ -24,20 +25,7 @@ using quorlin::Assignment;
 using quorlin::Gesture;
 using quorlin::PadMap;
 
-// The other benchmarks of the program may have made the application.
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "quorlin_bench";
-    static char* argv[] = { name, nullptr };
-    static QCoreApplication* made = [] {
-        if (QCoreApplication* running = QCoreApplication::instance())
-            return running;
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return static_cast<QCoreApplication*>(new QApplication(argc, argv));
-    }();
-    return *made;
-}
+using quorlin::bench::application;
 
 void paintMap(benchmark::State& state)
 {
