@@ -147,24 +147,9 @@ TEST(HistoryPage, WithNoGestureYetShowsASymbolTitleAndHintInTheMiddleInBothLooks
         EXPECT_TRUE(empty->hintView()->isVisible());
 
         // The symbol is drawn, dark on the light ground and light on the dark.
-        QImage symbol;
-        for (QLabel* label : empty->findChildren<QLabel*>())
-            if (!label->pixmap().isNull())
-                symbol = label->pixmap().toImage();
-        ASSERT_FALSE(symbol.isNull()) << "no symbol";
-        int drawn = 0;
-        int lightness = 0;
-        for (int y = 0; y < symbol.height(); ++y)
-            for (int x = 0; x < symbol.width(); ++x)
-                if (const QColor colour = symbol.pixelColor(x, y); colour.alpha() > 60) {
-                    ++drawn;
-                    lightness += colour.lightness();
-                }
-        ASSERT_GT(drawn, 20) << "the symbol is empty";
-        if (dark)
-            EXPECT_GT(lightness / drawn, 128) << "a dark symbol on the dark ground";
-        else
-            EXPECT_LT(lightness / drawn, 128) << "a light symbol on the light ground";
+        const std::optional<int> lightness = quorlin::testing::drawnSymbolLightness(*empty);
+        ASSERT_TRUE(lightness.has_value()) << "no symbol, or an empty one";
+        EXPECT_EQ(*lightness > 128, dark) << "the symbol does not follow the look";
 
         // Centred across the page, and in the room under the page's title.
         const QPoint middle = empty->titleView()->mapTo(&page, empty->titleView()->rect().center());

@@ -157,21 +157,9 @@ TEST(ShapesPage, WithNoShapesShowsASymbolTitleAndHintCentredInBothLooks)
         ASSERT_TRUE(empty->isVisible());
         EXPECT_EQ(empty->titleView()->text().toStdString(), tr(TextKey::shapesEmptyTitle));
         EXPECT_EQ(empty->hintView()->text().toStdString(), tr(TextKey::shapesEmptyHint));
-        QImage symbol;
-        for (QLabel* label : empty->findChildren<QLabel*>())
-            if (!label->pixmap().isNull())
-                symbol = label->pixmap().toImage();
-        ASSERT_FALSE(symbol.isNull()) << "no symbol";
-        int drawn = 0;
-        int lightness = 0;
-        for (int y = 0; y < symbol.height(); ++y)
-            for (int x = 0; x < symbol.width(); ++x)
-                if (const QColor colour = symbol.pixelColor(x, y); colour.alpha() > 60) {
-                    ++drawn;
-                    lightness += colour.lightness();
-                }
-        ASSERT_GT(drawn, 20) << "the symbol is empty";
-        EXPECT_EQ(lightness / drawn > 128, dark) << "the symbol does not follow the look";
+        const std::optional<int> lightness = quorlin::testing::drawnSymbolLightness(*empty);
+        ASSERT_TRUE(lightness.has_value()) << "no symbol, or an empty one";
+        EXPECT_EQ(*lightness > 128, dark) << "the symbol does not follow the look";
         // Centred in the room the empty state is given.
         const QPoint middle = empty->titleView()->mapTo(empty, empty->titleView()->rect().center());
         EXPECT_NEAR(middle.x(), empty->width() / 2, 3);

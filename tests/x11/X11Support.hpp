@@ -8,12 +8,16 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "quorlin/views/common/AppStyle.hpp"
 
@@ -157,5 +161,27 @@ private:
     QTemporaryDir folder_;
     bool ready_ = false;
 };
+
+// The mean lightness of the drawn pixels of the picture a label inside
+// `holder` shows (an empty state's symbol); none when no label shows one, or
+// when too few of its pixels are drawn to be seen.
+inline std::optional<int> drawnSymbolLightness(const QWidget& holder)
+{
+    QImage symbol;
+    for (const QLabel* label : holder.findChildren<QLabel*>())
+        if (!label->pixmap().isNull())
+            symbol = label->pixmap().toImage();
+    int drawn = 0;
+    int lightness = 0;
+    for (int y = 0; y < symbol.height(); ++y)
+        for (int x = 0; x < symbol.width(); ++x)
+            if (const QColor colour = symbol.pixelColor(x, y); colour.alpha() > 60) {
+                ++drawn;
+                lightness += colour.lightness();
+            }
+    if (drawn <= 20)
+        return std::nullopt;
+    return lightness / drawn;
+}
 
 } // namespace quorlin::testing
