@@ -34,7 +34,7 @@ namespace {
 
 using namespace quorlin;
 
-const QRect laptopScreen(0, 32, 1366, 736);
+using quorlin::testing::laptopScreen;
 
 TEST(Banners, EveryTroubleOfKeysAndTheTouchpadInOneLineThatLeadsToTheTouchCheck)
 {

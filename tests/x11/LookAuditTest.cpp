@@ -458,7 +458,7 @@ std::vector<Walk> walks()
 
 // A laptop's 1366 × 768 screen less a 32-point panel, and the same at scale
 // 2 on a 1600 × 1000 screen (in points).
-const QRect laptopScreen(0, 32, 1366, 736);
+using quorlin::testing::laptopScreen;
 const QRect doubledScreen(0, 16, 800, 484);
 
 class LookAuditWalk : public ::testing::TestWithParam<Walk> { };

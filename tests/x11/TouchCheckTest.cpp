@@ -36,8 +36,7 @@ namespace {
 
 using namespace quorlin;
 
-// A laptop's 1366 × 768 screen less a top bar.
-const QRect laptopScreen(0, 32, 1366, 736);
+using quorlin::testing::laptopScreen;
 
 // Each line of a wrapped label that starts inside a word, as the label draws
 // it ("Zugr|iff", "アク|セス"). Qt may break between any two signs of a

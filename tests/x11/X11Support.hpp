@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -22,6 +23,9 @@
 #include "quorlin/views/common/AppStyle.hpp"
 
 namespace quorlin::testing {
+
+// A laptop's 1366 × 768 screen less a top bar: where the windows are checked.
+inline const QRect laptopScreen(0, 32, 1366, 736);
 
 // The bound of every wait for a window or a widget in these tests: Qt's own
 // default of five seconds is within reach of a loaded two-core machine; two
