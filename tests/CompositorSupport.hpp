@@ -44,12 +44,15 @@ inline std::optional<std::string> installedProgram(const std::string& name)
 // Starts `arguments` (the program's path first) with standard input from
 // /dev/null and both outputs appended to `log`. With `only` set it gets
 // `environment` alone, otherwise the test's own with `environment` on top.
-// Descriptors past the three standard ones are closed, except `keep`.
+// Descriptors past the three standard ones are closed, except `keep`. With
+// `ownGroup` it leads a process group of its own, which can be ended whole.
 inline pid_t startLogged(std::vector<std::string> arguments, const std::filesystem::path& log,
-    const std::map<std::string, std::string>& environment, bool only, int keep = -1)
+    const std::map<std::string, std::string>& environment, bool only, int keep = -1, bool ownGroup = false)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (ownGroup)
+            ::setpgid(0, 0);
         const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         const int null = ::open("/dev/null", O_RDONLY);
         ::dup2(null, 0);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 
 #include "quorlin/platform/linux/ShellReportWorkspace.hpp"
 #include "tests/CompositorSupport.hpp"
@@ -100,7 +102,7 @@ public:
     {
         return QDBusConnection::connectToBus(QString::fromStdString(address_), QStringLiteral("gnome-session"));
     }
-    std::string log() const { return readBytes(folder_ / "shell.log"); }
+    std::string log() const { return stalls_ + readBytes(folder_ / "shell.log"); }
 
     // Runs a program in the session to its end; whether it exited with 0.
     bool run(const std::vector<std::string>& arguments)
@@ -113,21 +115,24 @@ public:
     // Starts GNOME Shell and waits until it answers on the bus; whether it does.
     bool startShell()
     {
-        const fs::path wrapper = fs::path(QUORLIN_FIXTURES).parent_path() / "gnome" / "with-system-bus";
-        shell_ = spawn({ wrapper, *installedProgram("gnome-shell"), "--headless", "--wayland", "--no-x11",
-                           "--virtual-monitor", "1280x800" },
-            "shell.log");
-        const QDBusConnection connection = bus();
-        if (!waitFor([&] { return !running(shell_) || ShellReport::gnomeShellVersion(connection).has_value(); })
-            || !running(shell_))
-            return false;
-        // The shell's Wayland socket, made before it joined the bus.
-        for (const auto& entry : fs::directory_iterator(folder_ / "runtime")) {
-            const std::string name = entry.path().filename().string();
-            if (entry.is_socket() && name.rfind("wayland-", 0) == 0)
-                display_ = name;
+        // GNOME Shell 43 has been seen, rarely and only on loaded CI machines, to stop for good early in its
+        // start: no CPU used, the bus never answered, a TERM left unheard. Such a shell is ended and started
+        // once more, as a user would log in again; what it was waiting in is kept for the log.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            switch (startShellOnce()) {
+            case Start::answered:
+                return true;
+            case Start::ended:
+                return false;
+            case Start::stalled:
+                stalls_ += "GNOME Shell stopped in its start; its threads were waiting in:\n" + shellThreads();
+                ::kill(-shell_, SIGKILL);
+                ::waitpid(shell_, nullptr, 0);
+                shell_ = -1;
+                break;
+            }
         }
-        return !display_.empty();
+        return false;
     }
     // Switches on the extension of that uuid as a user does, who then logs
     // in again: the shell is stopped and started with it on. What went
@@ -241,6 +246,90 @@ public:
 private:
     static bool running(pid_t pid) { return pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0; }
 
+    enum class Start { answered, ended, stalled };
+
+    Start startShellOnce()
+    {
+        const fs::path wrapper = fs::path(QUORLIN_FIXTURES).parent_path() / "gnome" / "with-system-bus";
+        shell_ = spawn({ wrapper, *installedProgram("gnome-shell"), "--headless", "--wayland", "--no-x11",
+                           "--virtual-monitor", "1280x800" },
+            "shell.log", -1, {}, true);
+        const QDBusConnection connection = bus();
+        // Stalled: the shell's processes used no CPU for a whole minute and it has not answered. However
+        // slow the machine, a shell still starting uses some.
+        constexpr qint64 stillMS = 60'000;
+        QElapsedTimer still;
+        still.start();
+        long lastTicks = -1;
+        const bool answered = waitFor([&] {
+            if (!running(shell_) || ShellReport::gnomeShellVersion(connection).has_value())
+                return true;
+            if (const long ticks = groupTicks(); ticks != lastTicks) {
+                lastTicks = ticks;
+                still.restart();
+            }
+            return still.elapsed() > stillMS;
+        });
+        if (!running(shell_))
+            return Start::ended;
+        if (!answered || !ShellReport::gnomeShellVersion(connection))
+            return Start::stalled;
+        // The shell's Wayland socket, made before it joined the bus.
+        for (const auto& entry : fs::directory_iterator(folder_ / "runtime")) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_socket() && name.rfind("wayland-", 0) == 0)
+                display_ = name;
+        }
+        return display_.empty() ? Start::ended : Start::answered;
+    }
+
+    // The processes of the shell's group, each with its fields from /proc/PID/stat after the name (the
+    // third on, state first).
+    std::vector<std::pair<pid_t, std::vector<std::string>>> shellGroup() const
+    {
+        std::vector<std::pair<pid_t, std::vector<std::string>>> group;
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
+            const pid_t pid = std::atoi(entry.path().filename().c_str());
+            if (pid <= 0)
+                continue;
+            const std::string stat = readBytes(entry.path() / "stat");
+            const std::size_t nameEnd = stat.rfind(')');
+            if (nameEnd == std::string::npos)
+                continue;
+            std::vector<std::string> fields;
+            std::istringstream rest(stat.substr(nameEnd + 1));
+            for (std::string field; rest >> field;)
+                fields.push_back(field);
+            // Fields from the state on: the group is the third, user and system time the twelfth and thirteenth.
+            if (fields.size() > 12 && std::atoi(fields[2].c_str()) == shell_)
+                group.emplace_back(pid, std::move(fields));
+        }
+        return group;
+    }
+    long groupTicks() const
+    {
+        long ticks = 0;
+        for (const auto& [pid, fields] : shellGroup())
+            ticks += std::atol(fields[11].c_str()) + std::atol(fields[12].c_str());
+        return ticks;
+    }
+    std::string shellThreads() const
+    {
+        std::string report;
+        for (const auto& [pid, fields] : shellGroup()) {
+            std::error_code ignored;
+            for (const auto& task : fs::directory_iterator(fs::path("/proc") / std::to_string(pid) / "task", ignored)) {
+                std::string name = readBytes(task.path() / "comm");
+                if (!name.empty() && name.back() == '\n')
+                    name.pop_back();
+                report += "  " + std::to_string(pid) + "/" + task.path().filename().string() + " " + name + ": "
+                    + readBytes(task.path() / "wchan") + "\n";
+            }
+        }
+        return report;
+    }
+
     static void end(pid_t pid)
     {
         if (pid <= 0)
@@ -252,13 +341,13 @@ private:
     // Starts a program with the session's environment alone; `keep` is a
     // descriptor the program keeps.
     pid_t spawn(std::vector<std::string> arguments, const std::string& output, int keep = -1,
-        const std::map<std::string, std::string>& extra = {})
+        const std::map<std::string, std::string>& extra = {}, bool ownGroup = false)
     {
         const fs::path log = folder_ / output;
         std::map<std::string, std::string> environment = environment_;
         for (const auto& [name, value] : extra)
             environment[name] = value;
-        return startLogged(std::move(arguments), log, environment, true, keep);
+        return startLogged(std::move(arguments), log, environment, true, keep, ownGroup);
     }
 
     fs::path folder_;
@@ -268,6 +357,7 @@ private:
     pid_t shell_ = -1;
     pid_t monitor_ = -1;
     std::string display_;
+    std::string stalls_;
     std::map<std::string, pid_t> windows_;
 };
 
