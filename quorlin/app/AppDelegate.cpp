@@ -325,17 +325,22 @@ WindowHost* AppDelegate::makeWindow(ShellWindow kind, QWidget* content)
     return window;
 }
 
-void AppDelegate::show(WindowHost* window, const std::string& activationToken)
+void AppDelegate::show(WindowHost* window, const std::string& activationToken, WindowActivation::Asker asker)
 {
-    WindowActivation::bringForward(*window, activationToken);
+    WindowActivation::bringForward(*window, activationToken, asker);
 }
 
 void AppDelegate::openSettingsWindow()
 {
-    openSettingsWindow({});
+    openSettings({}, WindowActivation::Asker::program);
 }
 
 void AppDelegate::openSettingsWindow(const std::string& activationToken)
+{
+    openSettings(activationToken, WindowActivation::Asker::anotherStart);
+}
+
+void AppDelegate::openSettings(const std::string& activationToken, WindowActivation::Asker asker)
 {
     if (!settingsWindow_) {
         buildWindowCommands();
@@ -352,16 +357,21 @@ void AppDelegate::openSettingsWindow(const std::string& activationToken)
             window->deleteLater();
         });
     }
-    show(settingsWindow_, activationToken);
+    show(settingsWindow_, activationToken, asker);
     noteAccessTroubleSeen();
 }
 
 void AppDelegate::openProbeWindow()
 {
-    openProbeWindow({});
+    openProbe({}, WindowActivation::Asker::program);
 }
 
 void AppDelegate::openProbeWindow(const std::string& activationToken)
+{
+    openProbe(activationToken, WindowActivation::Asker::anotherStart);
+}
+
+void AppDelegate::openProbe(const std::string& activationToken, WindowActivation::Asker asker)
 {
     if (!probeWindow_) {
         buildWindowCommands();
@@ -374,7 +384,7 @@ void AppDelegate::openProbeWindow(const std::string& activationToken)
         });
     }
     engine_.setProbeActive(true);
-    show(probeWindow_, activationToken);
+    show(probeWindow_, activationToken, asker);
 }
 
 void AppDelegate::openOnboardingWindow()
@@ -396,7 +406,7 @@ void AppDelegate::openOnboardingWindow()
             keepReachable(window);
         });
     }
-    show(onboardingWindow_, {});
+    show(onboardingWindow_, {}, WindowActivation::Asker::program);
 }
 
 void AppDelegate::finishOnboarding(bool openSettings)

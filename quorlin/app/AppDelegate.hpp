@@ -19,6 +19,7 @@
 #include "QuorlinCore/Foundation/Lifeline.hpp"
 #include "quorlin/app/StatusMenu.hpp"
 #include "quorlin/platform/linux/SingleInstance.hpp"
+#include "quorlin/platform/linux/WindowActivation.hpp"
 #include "quorlin/text/TextKey.hpp"
 #include "quorlin/views/common/LookAudit.hpp"
 
@@ -181,7 +182,9 @@ public:
 
 private:
     WindowHost* makeWindow(ShellWindow window, QWidget* content);
-    void show(WindowHost* window, const std::string& activationToken);
+    void show(WindowHost* window, const std::string& activationToken, WindowActivation::Asker asker);
+    void openSettings(const std::string& activationToken, WindowActivation::Asker asker);
+    void openProbe(const std::string& activationToken, WindowActivation::Asker asker);
     void buildWindowCommands();
     void watchLanguage();
     std::string autostartFolder() const;

@@ -91,7 +91,7 @@ void keepLaunchToken()
     qunsetenv("DESKTOP_STARTUP_ID");
 }
 
-void bringForward(QWidget& window, const std::string& token)
+void bringForward(QWidget& window, const std::string& token, Asker asker)
 {
     const std::string with = token.empty() ? std::exchange(launchToken(), {}) : token;
     if (!onWayland()) {
@@ -110,8 +110,12 @@ void bringForward(QWidget& window, const std::string& token)
     // every compositor shows where the user is; the token, where there is
     // one, lets the compositor give it the focus as well.
     // A window that has the keyboard is in front already: it is not mapped
-    // again under the user's hands.
-    if (window.isVisible() && window.isActiveWindow()) {
+    // again under the user's hands. Not when another start asks: the user
+    // ran it from elsewhere, and Qt hears that the compositor minimised the
+    // window, and took the keyboard from it, a round trip or two after the
+    // compositor said so; a request arriving in between finds the window
+    // still "active", and a raise would leave it minimised.
+    if (asker == Asker::program && window.isVisible() && window.isActiveWindow()) {
         window.raise();
         return;
     }

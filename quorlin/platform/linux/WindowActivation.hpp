@@ -21,8 +21,12 @@ std::string launcherToken();
 // made (on X11 Qt has taken its startup id by then).
 void keepLaunchToken();
 
+// Who asks for a window: the program itself (a menu, a button), or another
+// start of it, which the user ran from somewhere else.
+enum class Asker { program, anotherStart };
+
 // Shows the top-level window in front, un-minimised: activated with the
 // token when there is one (else the launch token, once).
-void bringForward(QWidget& window, const std::string& token = {});
+void bringForward(QWidget& window, const std::string& token = {}, Asker asker = Asker::program);
 
 } // namespace quorlin::WindowActivation
