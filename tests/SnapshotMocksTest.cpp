@@ -7,6 +7,7 @@
 #include "quorlin/text/LanguageChoices.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
+#include "quorlin/views/settings/cards/ShortcutRecorder.hpp"
 #include "quorlin/views/shell/StatusIcon.hpp"
 
 #include <QApplication>
@@ -188,6 +189,41 @@ TEST_F(SnapshotMocks, MenuLinesAreDrawnByTheirForm)
     EXPECT_GT(inkIn({ "-x" }, QRect(32, 29, 14, 14)), 0);
 }
 
+// In a menu with a line that can be marked every line's words start level
+// with the marked line's, whatever the language's lengths.
+TEST_F(SnapshotMocks, EveryLineOfAMenuWithMarksStartsWhereTheMarkedOnesDo)
+{
+    MenuMock menu({ "~Actif", "-", "Suspendre", "[ ] Mode essai", "R\u00E9glages\u2026" });
+    const QImage image = grabbed(menu, QSize(300, 200));
+    const QRgb fill = image.pixel(270, 30);
+    // The first inked column of each band of rows that holds ink.
+    std::vector<int> starts;
+    int bandStart = -1;
+    int bandLeft = image.width();
+    for (int y = 21; y < image.height() - 21; ++y) {
+        int left = image.width();
+        for (int x = 22; x < 260; ++x)
+            if (!near(image.pixel(x, y), fill, 60)) {
+                left = x;
+                break;
+            }
+        if (left < image.width()) {
+            bandStart = bandStart < 0 ? y : bandStart;
+            bandLeft = std::min(bandLeft, left);
+        } else if (bandStart >= 0) {
+            if (y - bandStart > 4)
+                starts.push_back(bandLeft);
+            bandStart = -1;
+            bandLeft = image.width();
+        }
+    }
+    ASSERT_EQ(starts.size(), 4U) << "not four lines of words";
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        EXPECT_NEAR(starts[i], starts[0], 2)
+            << "line " << i << " starts at " << starts[i] << ", the first at " << starts[0];
+    EXPECT_GE(starts[0], 20 + 12 + 14) << "the words do not keep the mark's column";
+}
+
 TEST_F(SnapshotMocks, EachStripDrawsTheTraySymbolInItsOwnInk)
 {
     StatusIconMock mock;
@@ -237,6 +273,29 @@ TEST_F(SnapshotMocks, TheKeyMenuSceneLaysTheMenuOverTheSettingsView)
     EXPECT_EQ(menus[0]->lines(), keyMenuLines(ModifierKey::leftOption));
     ASSERT_EQ(scene->children().size(), 2);
     EXPECT_EQ(scene->children().front(), below);
+}
+
+// The key menu opens under the key button it belongs to, as a drop-down
+// does, its panel's left edge on the button's: never over the button.
+TEST_F(SnapshotMocks, TheKeyMenuSceneOpensTheMenuBelowTheKeyButton)
+{
+    auto settings = std::make_unique<QWidget>();
+    auto* button = new ShortcutRecorder(Binding<Shortcut>::constant(Shortcut(toString(ModifierKey::leftOption))), false,
+        std::nullopt, {}, settings.get());
+    button->setGeometry(QRect(640, 300, 140, 28));
+    const std::unique_ptr<QWidget> scene = keyMenuScene(std::move(settings), QSize(1220, 760));
+    grabbed(*scene, QSize(1220, 760));
+    const QList<MenuMock*> menus = scene->findChildren<MenuMock*>();
+    ASSERT_EQ(menus.size(), 1);
+    const QRect panel = menus[0]->geometry().adjusted(MenuMock::margin, MenuMock::margin, 0, 0);
+    EXPECT_GT(panel.top(), button->geometry().bottom()) << "the menu covers its button";
+    EXPECT_LE(panel.top(), button->geometry().bottom() + 8) << "the menu opens far from its button";
+    EXPECT_EQ(panel.left(), button->geometry().left());
+    // Near the scene's right edge it stays inside the scene.
+    button->setGeometry(QRect(1150, 300, 60, 28));
+    grabbed(*scene, QSize(1220, 760));
+    EXPECT_LE(menus[0]->geometry().right(), 1219);
+    EXPECT_GT(menus[0]->geometry().top() + MenuMock::margin, button->geometry().bottom());
 }
 
 } // namespace

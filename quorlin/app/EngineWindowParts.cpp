@@ -302,9 +302,10 @@ private:
 // The touch check over the engine's own probe model.
 class EngineProbe final : public ProbeEngine {
 public:
-    EngineProbe(ProbeModel& probe, std::function<void()> revealLog)
+    EngineProbe(ProbeModel& probe, std::function<void()> revealLog, std::function<void(const std::string&)> copyText)
         : probe_(probe)
         , revealLog_(std::move(revealLog))
+        , copyText_(std::move(copyText))
     {
     }
 
@@ -321,10 +322,16 @@ public:
         if (revealLog_)
             revealLog_();
     }
+    void copyText(const std::string& text) override
+    {
+        if (copyText_)
+            copyText_(text);
+    }
 
 private:
     ProbeModel& probe_;
     std::function<void()> revealLog_;
+    std::function<void(const std::string&)> copyText_;
 };
 
 } // namespace
@@ -349,14 +356,15 @@ std::unique_ptr<GuideEngine> guideEngine(Engine& engine, GuideShell shell)
     return std::make_unique<EngineGuide>(engine, std::move(shell));
 }
 
-std::unique_ptr<ProbeEngine> probeEngine(Engine& engine, std::function<void()> revealLog)
+std::unique_ptr<ProbeEngine> probeEngine(
+    Engine& engine, std::function<void()> revealLog, std::function<void(const std::string&)> copyText)
 {
     ProbeModel& probe = engine.probe();
     // The words of an empty save are the window's, in the interface language.
     probe.emptySaveText = [] { return tr(TextKey::probeSaveEmpty); };
     // The GNOME Shell extension's state, in the banner's words.
     probe.frontSourceText = [&engine] { return extensionWords(engine.workspace()); };
-    return std::make_unique<EngineProbe>(probe, std::move(revealLog));
+    return std::make_unique<EngineProbe>(probe, std::move(revealLog), std::move(copyText));
 }
 
 std::function<std::optional<std::string>()> extensionInstaller(AppLauncher& apps, Engine& engine)

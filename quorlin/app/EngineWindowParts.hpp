@@ -68,8 +68,10 @@ struct GuideShell {
 std::unique_ptr<GuideEngine> guideEngine(Engine& engine, GuideShell shell = {});
 
 // The touch check's view of the engine, which must outlive the window;
-// `revealLog` shows the probe log (none: no file manager to show it with).
-std::unique_ptr<ProbeEngine> probeEngine(Engine& engine, std::function<void()> revealLog = {});
+// `revealLog` shows the probe log (none: no file manager to show it with);
+// `copyText` puts a remedy's command on the clipboard.
+std::unique_ptr<ProbeEngine> probeEngine(
+    Engine& engine, std::function<void()> revealLog = {}, std::function<void(const std::string&)> copyText = {});
 
 // Installs the program's GNOME Shell extension for this user, has the
 // engine's source look again at the extension's state and opens Extensions

@@ -194,8 +194,12 @@ AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, DesktopServi
     actions.quit = through(&AppDelegate::quit);
     hooks.settingsContent
         = [&engine, &scheduler, desktop, actions] { return engineSettingsWindow(engine, scheduler, desktop, actions); };
-    hooks.probeContent = [&engine, reveal = std::move(reveal)] {
-        return new ProbeView(probeEngine(engine, [reveal] { reveal(AppFiles::probeLogURL()); }));
+    hooks.probeContent = [&engine, &clipboard = desktop.clipboard, reveal = std::move(reveal)] {
+        return new ProbeView(probeEngine(
+            engine, [reveal] { reveal(AppFiles::probeLogURL()); },
+            [&clipboard](const std::string& text) {
+                clipboard.write({ { { std::string(Pasteboard::plainTextType), text } } });
+            }));
     };
     hooks.onboardingContent = [&engine, &scheduler, &apps = desktop.apps, &clipboard = desktop.clipboard, shell](
                                   std::function<void(bool)> finish) {

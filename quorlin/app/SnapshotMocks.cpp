@@ -1,5 +1,6 @@
 #include "quorlin/app/SnapshotMocks.hpp"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QLinearGradient>
@@ -19,6 +20,7 @@
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/notice/NoticeView.hpp"
+#include "quorlin/views/settings/cards/ShortcutRecorder.hpp"
 #include "quorlin/views/shell/StatusIcon.hpp"
 
 namespace quorlin::Snapshots {
@@ -82,6 +84,11 @@ std::vector<MenuMock::Row> MenuMock::rows() const
             .boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, text.isEmpty() ? QStringLiteral(" ") : text)
             .height();
     };
+    // A menu with a line that can be marked keeps the mark's column on every
+    // line, as the desktop's menus do: the words of all lines start level.
+    const bool marks = std::any_of(lines_.begin(), lines_.end(),
+        [](const std::string& line) { return line.starts_with("[x] ") || line.starts_with("[ ] "); });
+    const int indent = marks ? markColumn + markSpacing : 0;
     std::vector<Row> list;
     for (const std::string& line : lines_) {
         const QString whole = QString::fromStdString(line);
@@ -103,7 +110,7 @@ std::vector<MenuMock::Row> MenuMock::rows() const
             row.form = Form::dimmed;
             row.text = whole.mid(1);
         }
-        row.height = textHeight(row.text, textWidth) + 2 * rowVerticalMargin;
+        row.height = textHeight(row.text, textWidth - indent) + 2 * rowVerticalMargin;
         list.push_back(row);
     }
     return list;
@@ -145,6 +152,8 @@ void MenuMock::paintEvent(QPaintEvent*)
     const QColor secondary = Theme::textColour(*this, Theme::secondaryOpacity);
     const QColor rule = Theme::divider.in(*this);
     painter.setFont(font());
+    const bool marks = std::any_of(list.begin(), list.end(),
+        [](const Row& row) { return row.form == Form::marked || row.form == Form::unmarked; });
     int top = margin + menuVerticalMargin;
     for (const Row& row : list) {
         if (row.form == Form::separator) {
@@ -163,8 +172,9 @@ void MenuMock::paintEvent(QPaintEvent*)
                 painter.setPen(primary);
                 painter.drawText(markRect, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("\u2713"));
             }
-            textRect.setLeft(inner.left() + markColumn + markSpacing);
         }
+        if (marks)
+            textRect.setLeft(inner.left() + markColumn + markSpacing);
         painter.setPen(row.form == Form::dimmed ? secondary : primary);
         painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, row.text);
         top += row.height;
@@ -338,10 +348,62 @@ std::vector<Notice> sampleNotices(const std::vector<Shape>& shapes)
     return notices;
 }
 
+namespace {
+
+// Keeps the key menu under the key button it opens from, its panel's left
+// edge on the button's, as a drop-down opens, inside the scene; where the
+// view shows no key button, at the scene's right.
+class UnderKeyButton : public QObject {
+public:
+    UnderKeyButton(QWidget& scene, MenuMock& menu, QSize frame)
+        : QObject(&menu)
+        , scene_(scene)
+        , menu_(menu)
+        , frame_(frame)
+    {
+        scene.installEventFilter(this);
+        place();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &scene_
+            && (event->type() == QEvent::Show || event->type() == QEvent::Resize
+                || event->type() == QEvent::LayoutRequest || event->type() == QEvent::Polish))
+            place();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void place()
+    {
+        constexpr int fallbackTop = 238;
+        constexpr int gap = 4;
+        QRect spot(QPoint(scene_.width() - frame_.width(), fallbackTop), frame_);
+        for (const ShortcutRecorder* button : scene_.findChildren<ShortcutRecorder*>()) {
+            if (!button->isVisibleTo(&scene_))
+                continue;
+            const QRect face(button->mapTo(&scene_, QPoint(0, 0)), button->size());
+            const int left
+                = std::clamp(face.left() - MenuMock::margin, 0, std::max(0, scene_.width() - frame_.width()));
+            spot = QRect(QPoint(left, face.bottom() + 1 + gap - MenuMock::margin), frame_);
+            break;
+        }
+        if (menu_.geometry() != spot)
+            menu_.setGeometry(spot);
+    }
+
+    QWidget& scene_;
+    MenuMock& menu_;
+    QSize frame_;
+};
+
+} // namespace
+
 std::unique_ptr<QWidget> keyMenuScene(std::unique_ptr<QWidget> settingsView, QSize size)
 {
     constexpr QSize menuFrame(300, 380);
-    constexpr int menuTop = 238;
     auto scene = std::make_unique<QWidget>();
     scene->setFixedSize(size);
     if (QWidget* settings = settingsView.release()) {
@@ -350,13 +412,13 @@ std::unique_ptr<QWidget> keyMenuScene(std::unique_ptr<QWidget> settingsView, QSi
     }
 
     auto* menu = new MenuMock(keyMenuLines(ModifierKey::leftOption), scene.get());
-    menu->setGeometry(QRect(QPoint(size.width() - menuFrame.width(), menuTop), menuFrame));
     auto* shadow = new QGraphicsDropShadowEffect(menu);
     shadow->setColor(QColor(0, 0, 0, 64));
     shadow->setBlurRadius(10);
     shadow->setOffset(0, 6);
     menu->setGraphicsEffect(shadow);
     menu->raise();
+    new UnderKeyButton(*scene, *menu, menuFrame);
     return scene;
 }
 

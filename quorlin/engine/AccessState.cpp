@@ -33,12 +33,14 @@ std::vector<AccessTrouble> accessTroubles(const AccessState& state)
     case KeysAccess::ready:
         break;
     case KeysAccess::noModule:
-        troubles.push_back({ K::menuCannotSendKeys, K::bannerNoUinputModule, "noUinputModule", loadModule });
+        troubles.push_back({ K::menuCannotSendKeys, K::bannerNoUinputModule, "noUinputModule", loadModule,
+            K::accessNoUinputModuleShort });
         break;
     case KeysAccess::locked:
         troubles.push_back({ K::menuCannotSendKeys,
             state.ruleInstalled ? K::bannerCannotSendKeysRuleInstalled : K::bannerCannotSendKeys, "cannotSendKeys",
-            state.ruleInstalled ? reloadRules : std::string() });
+            state.ruleInstalled ? reloadRules : std::string(),
+            state.ruleInstalled ? std::optional(K::accessCannotSendKeysRuleInstalledShort) : std::nullopt });
         break;
     }
     switch (state.touchpad) {
@@ -50,7 +52,8 @@ std::vector<AccessTrouble> accessTroubles(const AccessState& state)
     case TouchpadAccess::locked:
         troubles.push_back({ K::menuNeedsPermission,
             state.ruleInstalled ? K::bannerNeedsPermissionRuleInstalled : K::bannerNeedsPermission, "touchpadLocked",
-            state.ruleInstalled ? reloadRules : std::string() });
+            state.ruleInstalled ? reloadRules : std::string(),
+            state.ruleInstalled ? std::optional(K::accessNeedsPermissionRuleInstalledShort) : std::nullopt });
         break;
     case TouchpadAccess::notReading:
         troubles.push_back({ K::menuCannotRead, K::bannerCannotRead, "notReading" });
@@ -82,6 +85,14 @@ std::vector<std::string> accessCommands(const AccessState& state)
         if (!trouble.command.empty())
             commands.push_back(trouble.command);
     return commands;
+}
+
+std::vector<AccessRemedy> accessRemedies(const AccessState& state)
+{
+    std::vector<AccessRemedy> remedies;
+    for (const AccessTrouble& trouble : accessTroubles(state))
+        remedies.push_back({ tr(trouble.commandAside.value_or(trouble.sentence)), trouble.command });
+    return remedies;
 }
 
 std::string accessSentenceLines(const AccessState& state)

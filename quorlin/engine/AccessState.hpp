@@ -9,6 +9,7 @@
 // udev rule is installed, else by the rule or the input group.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ struct AccessTrouble {
     // The command the sentence's remedy names, as typed in a terminal in
     // every language; empty where it names none.
     std::string command = {};
+    // The sentence that leaves the command to a field of its own below it;
+    // none where the sentence names no command.
+    std::optional<TextKey> commandAside = {};
 
     friend bool operator==(const AccessTrouble&, const AccessTrouble&) = default;
 };
@@ -69,7 +73,16 @@ std::string accessStatusText(const AccessState& state);
 std::vector<std::string> accessSentences(const AccessState& state);
 // The commands the remedies name, in the troubles' order; none where none does.
 std::vector<std::string> accessCommands(const AccessState& state);
-// The same, one sentence a line, for the places that show them together.
+// Each trouble's sentence with the command its remedy names set apart: the
+// sentence then points to the command below it instead of naming it.
+struct AccessRemedy {
+    std::string sentence;
+    std::string command;
+
+    friend bool operator==(const AccessRemedy&, const AccessRemedy&) = default;
+};
+std::vector<AccessRemedy> accessRemedies(const AccessState& state);
+// The sentences, one a line, for the places that show them together.
 std::string accessSentenceLines(const AccessState& state);
 // The troubles' names joined with "+" ("cannotSendKeys+noTouchpad"); "ready"
 // when there is none.

@@ -775,6 +775,9 @@ namespace quorlin {
     KEY(bannerNoUinputModule) \
     KEY(bannerCannotSendKeysRuleInstalled) \
     KEY(bannerNeedsPermissionRuleInstalled) \
+    KEY(accessNoUinputModuleShort) \
+    KEY(accessCannotSendKeysRuleInstalledShort) \
+    KEY(accessNeedsPermissionRuleInstalledShort) \
     KEY(onbDoneTroubleTitle) \
     KEY(onbDoneTroubleBody) \
     KEY(fingersShort) \

@@ -96,4 +96,68 @@ TEST(Banners, EveryTroubleOfKeysAndTheTouchpadInOneLineThatLeadsToTheTouchCheck)
     useFixedAppNames(nullptr);
 }
 
+// Several strips at once in German, the longest words: each as high as the
+// others, its words on one line inside it, and each button it offers shown
+// whole inside the strip.
+TEST(Banners, StackedStripsInGermanShareOneHeightAndKeepTheirButtons)
+{
+    quorlin::testing::x11Application();
+    QtScheduler scheduler;
+    useFixedAppNames(&Snapshots::sampleNames());
+    const std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
+    Snapshots::fillPreviewState(*engine, Snapshots::sampleSettings(Settings::defaults()));
+    engine->source().usePreviewState({ KeysAccess::noModule, TouchpadAccess::locked, true });
+    engine->setPaused(true);
+    engine->setTrying(true);
+    InterfaceLanguage::shared().choose("de");
+    ShellActions actions;
+    actions.openTouchCheck = [] {};
+    actions.quit = [] {};
+    actions.trayMissingOnGnome = []() -> std::optional<bool> { return true; };
+    for (const int width : { fittedWindowSize(windowFrame(ShellWindow::settings), laptopScreen).width(), 900 }) {
+        SCOPED_TRACE(width);
+        std::unique_ptr<SettingsWindow> window(
+            engineSettingsWindow(*engine, scheduler, Snapshots::previewDesktop(), actions));
+        window->resize(std::max(width, window->minimumWidth()),
+            fittedWindowSize(windowFrame(ShellWindow::settings), laptopScreen).height());
+        window->model().setSection(WindowModel::Section::general);
+        window->refresh();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), quorlin::testing::windowPatienceMS));
+        QCoreApplication::processEvents();
+
+        const QList<Banner*> banners = window->findChildren<Banner*>();
+        ASSERT_GE(banners.size(), 3) << "the access, paused, trying and tray strips";
+        const int height = banners.front()->height();
+        int withButton = 0;
+        for (Banner* banner : banners) {
+            auto* words = banner->findChild<QLabel*>(QStringLiteral("bannerWords"));
+            ASSERT_NE(words, nullptr);
+            EXPECT_EQ(banner->height(), height) << "“" << words->accessibleName().toStdString() << "” is "
+                                                << banner->height() << " px high, the first " << height;
+            const QRect inside = banner->rect();
+            EXPECT_TRUE(inside.contains(QRect(words->mapTo(banner, QPoint(0, 0)), words->size())))
+                << "“" << words->accessibleName().toStdString() << "” is cut";
+            EXPECT_GE(words->height(), words->fontMetrics().height()) << "the words are cut in height";
+            EXPECT_LE(words->fontMetrics().horizontalAdvance(words->text()), words->contentsRect().width() + 1)
+                << words->text().toStdString();
+            for (const QPushButton* button : banner->findChildren<QPushButton*>()) {
+                ++withButton;
+                EXPECT_TRUE(button->isVisible()) << button->text().toStdString() << " is hidden";
+                EXPECT_TRUE(inside.contains(QRect(button->mapTo(banner, QPoint(0, 0)), button->size())))
+                    << button->text().toStdString() << " is cut";
+                EXPECT_GE(button->width(), button->sizeHint().width())
+                    << button->text().toStdString() << " is narrower than its words";
+            }
+        }
+        EXPECT_GE(withButton, 3) << "a strip lost its button";
+        window->hide();
+    }
+    engine->setPaused(false);
+    engine->setTrying(false);
+    engine->source().usePreviewState();
+    InterfaceLanguage::shared().choose(std::nullopt);
+    useFixedAppNames(nullptr);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // feedback switch changes its one member of settings.json and nothing else.
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "QuorlinCore/Foundation/JSONValue.hpp"
+#include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/platform/linux/FileSettingsDisk.hpp"
@@ -181,6 +183,33 @@ TEST_F(GeneralPageTest, TouchpadFeedbackIsShownOffAndDisabledAndTheFileKeepsItsV
     EXPECT_TRUE(after == withFeedback(before, "sound", !was)) << "before:\n"
                                                               << before.serialized() << "after:\n"
                                                               << after.serialized();
+}
+
+// A copy that cannot check for updates shows its version and no greyed
+// button that could never be pressed.
+TEST_F(GeneralPageTest, WithoutAnUpdaterTheVersionShowsWithoutACheckButton)
+{
+    SettingsStore store = runningStore();
+    store.start();
+    GeneralWindow general(store);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&general.window, quorlin::testing::windowPatienceMS));
+    const QString version = QStringLiteral("Quorlin ")
+        + QString::fromUtf8(QuorlinInfo::version.data(), qsizetype(QuorlinInfo::version.size()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QLabel* label : general.window.findChildren<QLabel*>())
+                if (label->isVisible() && label->text() == version)
+                    return true;
+            return false;
+        },
+        quorlin::testing::windowPatienceMS))
+        << "no line shows " << version.toStdString();
+    auto* check = general.window.findChild<QPushButton*>(QStringLiteral("checkForUpdates"));
+    ASSERT_NE(check, nullptr) << "the General page has no update button at all";
+    EXPECT_FALSE(check->isVisible()) << "a button that cannot check is shown";
+    for (const QPushButton* button : general.window.findChildren<QPushButton*>())
+        EXPECT_FALSE(button->isVisible() && button->text().toStdString() == tr(TextKey::menuCheckForUpdates))
+            << "“" << tr(TextKey::menuCheckForUpdates) << "” is shown";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <utility>
@@ -119,6 +120,16 @@ TEST(HistoryPage, HoldLengthsAndTimesReadAsEachLanguageWritesThem)
         const QColor card = Theme::cardFill.in(Theme::isDark(page));
         EXPECT_LT(LookAudit::colourDistance(ground, card), 3.0)
             << "the header is " << ground.name().toStdString() << ", the card " << card.name().toStdString();
+
+        // Each column's words end the table's gap before the next column
+        // begins: the application's name does not run into the result.
+        for (int column = 0; column + 1 < table->columnCount(); ++column) {
+            int widest = table->fontMetrics().horizontalAdvance(table->headerItem()->text(column));
+            for (int i = 0; i < table->topLevelItemCount(); ++i)
+                widest = std::max(widest, table->fontMetrics().horizontalAdvance(table->topLevelItem(i)->text(column)));
+            EXPECT_GE(head->sectionSize(column) - widest, HistoryPage::cellPadding / 2)
+                << "column " << column << " leaves " << head->sectionSize(column) - widest << " px after its words";
+        }
         page.hide();
     }
     InterfaceLanguage::shared().choose(std::nullopt);

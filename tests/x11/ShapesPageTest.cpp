@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,43 @@ TEST(ShapesPage, ASampleWaitSaysAtOnceThatNoTouchpadIsReadAndCancels)
 // With no shape drawn yet the page's detail shows what the desktop's own
 // settings show for an empty list: a symbol, a title and a hint, centred in
 // the room, the symbol in the look's dimmed text colour.
+// "dessinez-la" is one word: at no width does the hint break after its
+// hyphen, while it still wraps between words.
+TEST(ShapesPage, TheFrenchEmptyHintNeverBreaksAfterAHyphenInsideAWord)
+{
+    quorlin::testing::x11Application();
+    InterfaceLanguage::shared().choose("fr");
+    ShapesPage page(Binding<DrawingSettings>::constant(DrawingSettings {}),
+        Binding<std::vector<Assignment>>::constant({}), ShapesServices {});
+    auto* empty = page.findChild<EmptyState*>();
+    ASSERT_NE(empty, nullptr);
+    const QLabel* hint = empty->hintView();
+    ASSERT_NE(hint->text().remove(QChar(0x2060)).indexOf(QStringLiteral("z-l")), -1)
+        << "the French hint has no hyphen inside a word: " << hint->text().toStdString();
+    int wrapped = 0;
+    for (int width = 60; width <= 500; width += 2) {
+        QTextLayout layout(hint->text(), hint->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            const int start = line.textStart();
+            wrapped += start > 0;
+            int before = start - 1;
+            while (before > 0 && hint->text()[before] == QChar(0x2060))
+                --before;
+            if (before >= 1 && hint->text()[before] == QLatin1Char('-') && hint->text()[before - 1].isLetter())
+                ADD_FAILURE() << "at " << width
+                              << " px a line starts after a hyphen: " << hint->text().mid(start).toStdString();
+        }
+        layout.endLayout();
+    }
+    EXPECT_GT(wrapped, 0) << "the hint never wrapped: the widths tried prove nothing";
+    InterfaceLanguage::shared().choose(std::nullopt);
+}
+
 TEST(ShapesPage, WithNoShapesShowsASymbolTitleAndHintCentredInBothLooks)
 {
     QApplication& application = quorlin::testing::x11Application();
@@ -155,8 +193,8 @@ TEST(ShapesPage, WithNoShapesShowsASymbolTitleAndHintCentredInBothLooks)
         auto* empty = page.findChild<EmptyState*>();
         ASSERT_NE(empty, nullptr);
         ASSERT_TRUE(empty->isVisible());
-        EXPECT_EQ(empty->titleView()->text().toStdString(), tr(TextKey::shapesEmptyTitle));
-        EXPECT_EQ(empty->hintView()->text().toStdString(), tr(TextKey::shapesEmptyHint));
+        EXPECT_EQ(empty->titleView()->text().remove(QChar(0x2060)).toStdString(), tr(TextKey::shapesEmptyTitle));
+        EXPECT_EQ(empty->hintView()->text().remove(QChar(0x2060)).toStdString(), tr(TextKey::shapesEmptyHint));
         const std::optional<int> lightness = quorlin::testing::drawnSymbolLightness(*empty);
         ASSERT_TRUE(lightness.has_value()) << "no symbol, or an empty one";
         EXPECT_EQ(*lightness > 128, dark) << "the symbol does not follow the look";

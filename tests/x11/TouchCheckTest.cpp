@@ -2,11 +2,14 @@
 // of keys and the touchpad shown, in the languages with the longest words
 // and in one written without spaces: its labels break only between words,
 // and the recent gestures stay in view under the troubles.
+#include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -29,6 +32,8 @@
 #include "quorlin/platform/linux/QtScheduler.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
+#include "quorlin/views/common/CopyField.hpp"
+#include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
 #include "tests/x11/X11Support.hpp"
 
@@ -83,6 +88,7 @@ QLabel* labelSaying(QWidget& root, const QString& text)
 TEST(TouchCheck, WithEveryTroubleShownLabelsBreakBetweenWordsAndRecentGesturesStayInView)
 {
     quorlin::testing::x11Application();
+    Theme::useIconTheme();
     QtScheduler scheduler;
     useFixedAppNames(&Snapshots::sampleNames());
     const std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
@@ -103,9 +109,33 @@ TEST(TouchCheck, WithEveryTroubleShownLabelsBreakBetweenWordsAndRecentGesturesSt
         auto* column = probe.findChild<QScrollArea*>(QStringLiteral("probeColumn"));
         ASSERT_NE(column, nullptr);
 
-        auto* troubles = probe.findChild<QLabel*>(QStringLiteral("accessWords"));
+        auto* troubles = probe.findChild<QWidget*>(QStringLiteral("accessWords"));
         ASSERT_NE(troubles, nullptr);
         EXPECT_TRUE(troubles->isVisible()) << "the troubles are not shown";
+        // A sentence a trouble that leaves its command to a field of its
+        // own: monospaced, selectable, whole, with a button that copies it.
+        const QList<QLabel*> sentences = troubles->findChildren<QLabel*>(QStringLiteral("accessSentence"));
+        EXPECT_EQ(sentences.size(), 2) << "not one sentence for each of the two troubles";
+        std::vector<std::string> commands;
+        for (const CopyField* command : troubles->findChildren<CopyField*>()) {
+            commands.push_back(command->command().toStdString());
+            for (const QLabel* sentence : sentences)
+                EXPECT_FALSE(sentence->text().contains(command->command()))
+                    << "“" << sentence->text().toStdString() << "” still holds " << command->command().toStdString();
+            const QLineEdit* field = command->field();
+            EXPECT_TRUE(command->isVisible() && field->isReadOnly()) << "the command is not shown read-only";
+            EXPECT_TRUE(QFontInfo(field->font()).fixedPitch())
+                << command->command().toStdString() << " is not monospaced";
+            EXPECT_EQ(field->text(), command->command());
+            EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(field->text()) / 2)
+                << "the field is too narrow to read";
+            EXPECT_TRUE(command->copyButton()->isVisible()) << "the copy button is missing";
+            EXPECT_FALSE(command->copyButton()->icon().isNull()) << "the copy button has no symbol";
+            EXPECT_EQ(command->copyButton()->accessibleName().toStdString(), tr(TextKey::menuCopy));
+        }
+        EXPECT_EQ(commands,
+            (std::vector<std::string> {
+                "sudo modprobe uinput", "sudo udevadm control --reload && sudo udevadm trigger" }));
         for (QLabel* label : column->widget()->findChildren<QLabel*>()) {
             if (!label->isVisible())
                 continue;

@@ -29,6 +29,7 @@
 #include "quorlin/platform/pretend/RecordingAppLauncher.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Banners.hpp"
+#include "quorlin/views/common/CopyField.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
 #include "quorlin/views/settings/window/SettingsWindow.hpp"
@@ -205,13 +206,34 @@ bool everyPlaceSaysTheSame()
         if (!expect(has(labelTexts(*window), general), "the General page does not say: " + general))
             return false;
 
-        // The touch check.
-        ProbeView probe(probeEngine(engine));
-        const auto* touchCheck = probe.findChild<QLabel*>("accessWords");
+        // The touch check: a sentence a trouble, the command its remedy
+        // names set apart under it, copied whole by its button.
+        ProbeView probe(probeEngine(engine, {}, [&clipboard](const std::string& text) {
+            clipboard.write({ { { std::string(Pasteboard::plainTextType), text } } });
+        }));
+        const auto* touchCheck = probe.findChild<QWidget*>("accessWords");
         if (!expect(touchCheck != nullptr, "the touch check has no access words")
-            || !expectEqual("the touch check shows them", !ready, touchCheck->isVisibleTo(&probe))
-            || !expectEqual("the touch check", all, touchCheck->text().toStdString()))
+            || !expectEqual("the touch check shows them", !ready, touchCheck->isVisibleTo(&probe)))
             return false;
+        std::vector<std::string> probeSentences, probeCommands, wantedSentences, wantedCommands;
+        for (const QLabel* sentence : touchCheck->findChildren<QLabel*>("accessSentence"))
+            probeSentences.push_back(sentence->text().replace(QChar(0x2060), QString()).toStdString());
+        for (const CopyField* field : touchCheck->findChildren<CopyField*>())
+            probeCommands.push_back(field->command().toStdString());
+        for (const AccessRemedy& remedy : accessRemedies(engine.source().access())) {
+            wantedSentences.push_back(remedy.sentence);
+            if (!remedy.command.empty())
+                wantedCommands.push_back(remedy.command);
+        }
+        if (!expectEqual("the touch check's sentences", wantedSentences, probeSentences)
+            || !expectEqual("the touch check's commands", wantedCommands, probeCommands))
+            return false;
+        if (!wantedCommands.empty()) {
+            touchCheck->findChildren<CopyField*>().back()->copyButton()->click();
+            if (!expectEqual(
+                    "the touch check copies", std::optional<std::string>(wantedCommands.back()), clipboard.plainText()))
+                return false;
+        }
 
         // The guide's last step promises working gestures only when they work.
         GuideShell read;
@@ -292,8 +314,13 @@ bool commandsStandInEveryLanguage()
         for (const AccessState& state : states)
             for (const AccessTrouble& trouble : accessTroubles(state))
                 if (!trouble.command.empty()
-                    && !expect(tr(trouble.sentence).find(trouble.command) != std::string::npos,
-                        std::string(language) + ": \"" + tr(trouble.sentence) + "\" lacks " + trouble.command))
+                    && (!expect(tr(trouble.sentence).find(trouble.command) != std::string::npos,
+                            std::string(language) + ": \"" + tr(trouble.sentence) + "\" lacks " + trouble.command)
+                        || !expect(trouble.commandAside.has_value(),
+                            "\"" + tr(trouble.sentence) + "\" has no sentence to stand over its command")
+                        || !expect(tr(*trouble.commandAside).find(trouble.command) == std::string::npos,
+                            std::string(language) + ": \"" + tr(*trouble.commandAside) + "\" names " + trouble.command
+                                + " that stands below it")))
                     return false;
     }
     return expectEqual("the commands", std::vector<std::string> { "sudo modprobe uinput" }, accessCommands(states[0]))

@@ -258,10 +258,10 @@ Banner::Banner(const char* symbol, QColor tone, const QString& text, std::option
     words->setObjectName(QStringLiteral("bannerWords"));
     words->setFont(Theme::calloutFont());
     row->addWidget(words, 1);
-    const auto addButton = [row](const QString& title, std::function<void()> run) {
+    QFont small = Theme::calloutFont();
+    small.setPixelSize(11);
+    const auto addButton = [row, small](const QString& title, std::function<void()> run) {
         auto* view = new QPushButton(title);
-        QFont small = Theme::calloutFont();
-        small.setPixelSize(11);
         view->setFont(small);
         QObject::connect(view, &QPushButton::clicked, view, [run] {
             if (run)
@@ -274,6 +274,13 @@ Banner::Banner(const char* symbol, QColor tone, const QString& text, std::option
         button_ = addButton(*button, std::move(action));
     if (secondButton)
         addButton(*secondButton, std::move(secondAction));
+    // Every strip as high as one with a button, so that a stack of them
+    // reads as one band whatever each offers.
+    QPushButton sample(QStringLiteral("X"));
+    sample.setFont(small);
+    const QMargins margins = row->contentsMargins();
+    setFixedHeight(margins.top() + margins.bottom()
+        + std::max({ sample.sizeHint().height(), words->sizeHint().height(), icon->sizeHint().height() }));
 }
 
 void Banner::paintEvent(QPaintEvent*)

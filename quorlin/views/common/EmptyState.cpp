@@ -9,6 +9,25 @@
 
 namespace quorlin {
 
+namespace {
+
+// A hyphen inside a word ("dessinez-la") holds the word together: a word
+// joiner after it keeps the line from breaking there.
+QString hyphenatedKeptWhole(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        kept += text[i];
+        if (text[i] == QLatin1Char('-') && i > 0 && i + 1 < text.size() && text[i - 1].isLetter()
+            && text[i + 1].isLetter())
+            kept += QChar(0x2060);
+    }
+    return kept;
+}
+
+} // namespace
+
 EmptyState::EmptyState(std::string_view symbol, const QString& title, const QString& hint, QWidget* parent)
     : QWidget(parent)
     , symbol_(symbol)
@@ -24,7 +43,7 @@ EmptyState::EmptyState(std::string_view symbol, const QString& title, const QStr
     symbolView_->setFixedHeight(symbolPixels);
     column->addWidget(symbolView_);
     column->addSpacing(18);
-    title_ = new QLabel(title, this);
+    title_ = new QLabel(hyphenatedKeptWhole(title), this);
     title_->setObjectName(QStringLiteral("emptyTitle"));
     title_->setTextFormat(Qt::PlainText);
     QFont titleFont = Theme::bodyFont();
@@ -35,7 +54,7 @@ EmptyState::EmptyState(std::string_view symbol, const QString& title, const QStr
     title_->setWordWrap(true);
     column->addWidget(title_);
     column->addSpacing(8);
-    hint_ = new ToneLabel(hint, Theme::secondaryOpacity, Theme::bodyFont(), this);
+    hint_ = new ToneLabel(hyphenatedKeptWhole(hint), Theme::secondaryOpacity, Theme::bodyFont(), this);
     hint_->setObjectName(QStringLiteral("emptyHint"));
     hint_->setAlignment(Qt::AlignCenter);
     hint_->setWordWrap(true);

@@ -5,9 +5,11 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "quorlin/views/common/HelpMark.hpp"
 #include "quorlin/views/common/Theme.hpp"
@@ -76,10 +78,102 @@ RowTitle::RowTitle(const QString& title, QWidget* parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
 }
 
+namespace {
+
+// The title's lines at `width`, the last one short enough to leave `room`
+// after its last word: where it would not, its last words move onto a line
+// of their own. Gives the height of the lines.
+qreal layOutLines(QTextLayout& layout, qreal width, qreal room)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    const int length = int(layout.text().size());
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (room > 0 && line.textStart() + line.textLength() >= length && line.naturalTextWidth() + room > width)
+            line.setLineWidth(std::max<qreal>(1, width - room));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
+} // namespace
+
+void RowTitle::followWith(QWidget* mark, int gap)
+{
+    mark_ = mark;
+    gap_ = gap;
+    mark_->setParent(this);
+    updateGeometry();
+    placeMark();
+}
+
+int RowTitle::markRoom() const
+{
+    return mark_ ? gap_ + mark_->sizeHint().width() : 0;
+}
+
 QSize RowTitle::sizeHint() const
 {
-    const int width = fontMetrics().horizontalAdvance(text()) + 1;
+    const int width = fontMetrics().horizontalAdvance(text()) + 1 + markRoom();
     return { width, heightForWidth(width) };
+}
+
+int RowTitle::heightForWidth(int width) const
+{
+    if (!mark_)
+        return ToneLabel::heightForWidth(width);
+    QTextLayout layout(text(), font());
+    const QMargins margins = contentsMargins();
+    const int lines = int(std::ceil(layOutLines(layout, width - margins.left() - margins.right(), markRoom())));
+    return std::max(lines, mark_->sizeHint().height()) + margins.top() + margins.bottom();
+}
+
+void RowTitle::paintEvent(QPaintEvent* event)
+{
+    if (!mark_) {
+        ToneLabel::paintEvent(event);
+        return;
+    }
+    const QRect room = contentsRect();
+    QTextLayout layout(text(), font());
+    const qreal height = layOutLines(layout, room.width(), markRoom());
+    QPainter painter(this);
+    painter.setPen(Theme::textColour(*this, opacity()));
+    const qreal top = alignment() & Qt::AlignVCenter ? (room.height() - height) / 2 : 0;
+    layout.draw(&painter, QPointF(room.left(), room.top() + std::max<qreal>(0, top)));
+}
+
+void RowTitle::resizeEvent(QResizeEvent* event)
+{
+    ToneLabel::resizeEvent(event);
+    placeMark();
+}
+
+void RowTitle::placeMark()
+{
+    if (!mark_)
+        return;
+    const QRect room = contentsRect();
+    QTextLayout layout(text(), font());
+    const qreal height = layOutLines(layout, room.width(), markRoom());
+    const qreal top = std::max<qreal>(0, alignment() & Qt::AlignVCenter ? (room.height() - height) / 2 : 0);
+    const QSize size = mark_->sizeHint();
+    if (layout.lineCount() == 0) {
+        mark_->setGeometry(QRect(room.topLeft(), size));
+        return;
+    }
+    const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    const int after = int(std::ceil(last.naturalTextWidth())) + gap_;
+    const int x = rightToLeft ? room.right() + 1 - after - size.width() : room.left() + after;
+    const int y = room.top() + int(std::round(top + last.y() + (last.height() - size.height()) / 2));
+    mark_->setGeometry(QRect(QPoint(x, y), size));
 }
 
 SettingsRow::SettingsRow(const Fields& fields, QWidget* control, QWidget* parent)
@@ -94,29 +188,13 @@ SettingsRow::SettingsRow(const Fields& fields, QWidget* control, QWidget* parent
 
     column_ = new QVBoxLayout;
     column_->setSpacing(2);
-    auto* titleLine = new QHBoxLayout;
-    titleLine->setSpacing(5);
-    // The title and its mark as one block, centred beside the control as the
-    // title alone is: in it the mark is level with the middle of the title's
-    // first line, however many lines the title wraps onto.
-    auto* titleBlock = new QWidget(this);
-    auto* titleRow = new QHBoxLayout(titleBlock);
-    titleRow->setContentsMargins(0, 0, 0, 0);
-    titleRow->setSpacing(5);
-    title_ = new RowTitle(fields.title, titleBlock);
-    titleRow->addWidget(title_, 0, Qt::AlignTop);
+    // The title takes the column's width; its mark follows the last word.
+    title_ = new RowTitle(fields.title, this);
     if (fields.help) {
-        help_ = new HelpMark(*fields.help, titleBlock);
-        auto* markColumn = new QVBoxLayout;
-        markColumn->setContentsMargins(
-            0, std::max(0, (title_->fontMetrics().height() - help_->sizeHint().height() + 1) / 2), 0, 0);
-        markColumn->addWidget(help_);
-        markColumn->addStretch(1);
-        titleRow->addLayout(markColumn);
+        help_ = new HelpMark(*fields.help, title_);
+        title_->followWith(help_, 5);
     }
-    titleLine->addWidget(titleBlock, 0, Qt::AlignVCenter);
-    titleLine->addStretch(1);
-    column_->addLayout(titleLine);
+    column_->addWidget(title_);
     if (fields.detail) {
         // Wraps onto as many lines as it needs; never cut.
         detail_ = new ToneLabel(*fields.detail, Theme::secondaryOpacity, Theme::calloutFont(), this);
@@ -173,6 +251,9 @@ QSize SettingsRow::minimumSizeHint() const
     int inner = titleNeeds(*title_) + (help_ ? help_->sizeHint().width() + 5 : 0);
     if (control_ && !control_->isHidden())
         inner += controlGap + std::max(ownMinimumWidth_, control_->minimumSizeHint().width());
+    else if (!control_)
+        // The room kept at the end of a row without a control, and the gap before it.
+        inner += 2 * spacing;
     // The height a row needs follows from the width it is given
     // (heightForWidth); the narrowest row's height would be the least
     // height of every row.
@@ -183,7 +264,7 @@ int SettingsRow::heightForWidth(int width) const
 {
     const int control = controlWidth(width);
     const int column = columnWidth(width) - (control > 0 ? control + controlGap : 2 * spacing);
-    int height = title_->heightForWidth(std::max(1, column - (help_ ? help_->sizeHint().width() + 5 : 0)));
+    int height = title_->heightForWidth(std::max(1, column));
     if (detail_)
         height += column_->spacing() + detail_->heightForWidth(std::max(1, column));
     return 2 * endPadding + std::max(height, control_ && !control_->isHidden() ? control_->sizeHint().height() : 0);

@@ -30,9 +30,25 @@ public:
     explicit RowTitle(const QString& title, QWidget* parent = nullptr);
 
     QString title() const { return text(); }
+    // Takes `mark` as its child and keeps it right after the last word,
+    // `gap` pixels on, level with the middle of the last line: the words
+    // wrap so that the last line leaves room for it.
+    void followWith(QWidget* mark, int gap);
     // One line where the row has room for it; a wrapping label would ask
     // for fewer, wider-than-tall lines.
     QSize sizeHint() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* mark_ = nullptr;
+    int gap_ = 0;
+
+    int markRoom() const;
+    void placeMark();
 };
 
 class SettingsRow : public QWidget {

@@ -328,21 +328,29 @@ QIcon symbolIcon(std::string_view symbol)
 
 void paintDisabledSwitch(QPainter& painter, const QWidget& control, const QRectF& track, bool on)
 {
-    // Half the text's strength: about 4:1 on the light card and on the dark.
-    // The text's own colour, not the palette's for what is off, which is
-    // already faint: halved again it fades into the card.
+    // Hairlines where the usable switch has fills, as the desktop draws what
+    // cannot be used: lighter than a switch that is merely off, in either
+    // look, yet its outline and knob keep 3:1 against the card so that the
+    // state still reads. The text's own colour at half strength, not the
+    // palette's for what is off, which is already faint.
     QColor grey = control.palette().color(QPalette::Active, QPalette::WindowText);
     grey.setAlphaF(grey.alphaF() * 0.5f);
-    const qreal radius = track.height() / 2;
-    const qreal line = 1.5;
+    const qreal line = 1;
+    const QRectF ring = track.adjusted(line / 2, line / 2, -line / 2, -line / 2);
+    const qreal radius = ring.height() / 2;
     painter.setPen(QPen(grey, line));
-    painter.setBrush(on ? grey : Qt::transparent);
-    painter.drawRoundedRect(track.adjusted(line / 2, line / 2, -line / 2, -line / 2), radius, radius);
-    const qreal knob = track.height() - 6;
-    const qreal x = on ? track.right() - 3 - knob : track.left() + 3;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(on ? cardFill.in(control) : grey);
-    painter.drawEllipse(QRectF(x, track.top() + 3, knob, knob));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(ring, radius, radius);
+    const qreal knob = track.height() - 8;
+    const qreal x = on ? track.right() - 4 - knob : track.left() + 4;
+    const QRectF dot(x, track.top() + 4, knob, knob);
+    if (on) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(grey);
+        painter.drawEllipse(dot);
+    } else {
+        painter.drawEllipse(dot.adjusted(line / 2, line / 2, -line / 2, -line / 2));
+    }
 }
 
 QPixmap symbolPixmap(std::string_view symbol, int pixels, const QColor& colour, qreal devicePixelRatio)

@@ -71,9 +71,9 @@ extern const AdaptiveColour warning;
 // The thirteen colours with their names, in the order above.
 const std::pair<std::string_view, const AdaptiveColour*> (&palette())[13];
 
-// A switch that cannot be used: dimmed, its track and knob drawn in one grey
-// that keeps 3:1 against the card it lies on, in either look, so that its
-// state still reads.
+// A switch that cannot be used: its outline and knob in hairlines, lighter
+// than a switch that is only off, in either look, while they keep 3:1
+// against the card so that its state still reads.
 void paintDisabledSwitch(QPainter& painter, const QWidget& control, const QRectF& track, bool on);
 
 // The program's palette for the light or the dark look: the window, card

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QFontDatabase>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
@@ -16,7 +14,6 @@
 #include <QRadialGradient>
 #include <QScrollArea>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
@@ -29,6 +26,7 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Banners.hpp"
+#include "quorlin/views/common/CopyField.hpp"
 #include "quorlin/views/common/Dialogs.hpp"
 #include "quorlin/views/common/Dither.hpp"
 #include "quorlin/views/common/GestureGlyph.hpp"
@@ -1177,26 +1175,9 @@ void OnboardingView::showCommands(const std::vector<std::string>& commands)
         delete item->widget();
         delete item;
     }
-    for (const QString& command : wanted) {
-        auto* row = new QWidget(permissionLine_);
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(6);
-        // Monospace and selectable, as a terminal would show it.
-        auto* field = new QLineEdit(command, row);
-        field->setReadOnly(true);
-        field->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        field->setCursorPosition(0);
-        field->setAccessibleName(command);
-        auto* copy = new QToolButton(row);
-        copy->setIcon(Theme::symbolIcon("edit-copy-symbolic"));
-        copy->setToolTip(text(TextKey::menuCopy));
-        copy->setAccessibleName(text(TextKey::menuCopy));
-        connect(copy, &QToolButton::clicked, this, [this, command] { engine_->copyText(command.toStdString()); });
-        layout->addWidget(field, 1);
-        layout->addWidget(copy);
-        commands_->addWidget(row);
-    }
+    for (const QString& command : wanted)
+        commands_->addWidget(new CopyField(
+            command, [this](const QString& copied) { engine_->copyText(copied.toStdString()); }, permissionLine_));
 }
 
 std::vector<QString> OnboardingView::commandsShown() const

@@ -20,6 +20,7 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Card.hpp"
+#include "quorlin/views/common/CopyField.hpp"
 #include "quorlin/views/common/GestureGlyph.hpp"
 #include "quorlin/views/common/RowDivider.hpp"
 #include "quorlin/views/common/SectionLabel.hpp"
@@ -341,13 +342,13 @@ ProbeView::ProbeView(std::unique_ptr<ProbeEngine> engine, QWidget* parent)
     auto* mark = new Mark(statusCard);
     mark->setObjectName("accessibilityMark");
     statusCard->add(new SettingsRow({ "lock", text(TextKey::probeAccessibility), {}, {} }, mark, statusCard));
-    accessWords_ = new QLabel(statusCard);
+    // Under it a short sentence a trouble, each command its remedy names set
+    // apart to be selected or copied.
+    accessWords_ = new QWidget(statusCard);
     accessWords_->setObjectName("accessWords");
-    accessWords_->setFont(Theme::calloutFont());
-    accessWords_->setWordWrap(true);
-    // The remedies hold commands to type: they can be selected and copied.
-    accessWords_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    accessWords_->setContentsMargins(SettingsRow::sidePadding, 0, SettingsRow::sidePadding, SettingsRow::endPadding);
+    remedies_ = new QVBoxLayout(accessWords_);
+    remedies_->setContentsMargins(SettingsRow::sidePadding, 0, SettingsRow::sidePadding, SettingsRow::endPadding);
+    remedies_->setSpacing(6);
     statusCard->add(accessWords_);
     statusCard->add(new RowDivider(statusCard));
     receiving_ = new StateWords(statusCard);
@@ -432,6 +433,34 @@ ProbeView::ProbeView(std::unique_ptr<ProbeEngine> engine, QWidget* parent)
     refresh();
 }
 
+void ProbeView::showRemedies(const std::vector<AccessRemedy>& remedies)
+{
+    // Built again only when the troubles change, so that a selection in a
+    // command survives the figures' many refreshes; a change of look or
+    // language builds the rows anew.
+    if (remedies == shownRemedies_ && palette() == remediesPalette_)
+        return;
+    shownRemedies_ = remedies;
+    remediesPalette_ = palette();
+    while (QLayoutItem* item = remedies_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const AccessRemedy& remedy : remedies) {
+        auto* sentence = new QLabel(wordsKeptWhole(QString::fromStdString(remedy.sentence)), accessWords_);
+        sentence->setObjectName("accessSentence");
+        sentence->setFont(Theme::calloutFont());
+        sentence->setWordWrap(true);
+        sentence->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        setColour(sentence, Theme::textColour(*this, Theme::secondaryOpacity));
+        remedies_->addWidget(sentence);
+        if (!remedy.command.empty())
+            remedies_->addWidget(new CopyField(
+                QString::fromStdString(remedy.command),
+                [this](const QString& command) { engine_->copyText(command.toStdString()); }, accessWords_));
+    }
+}
+
 QString ProbeView::detailValue(const QString& label) const
 {
     for (int i = 0; i < form_->rowCount(); ++i) {
@@ -452,8 +481,7 @@ void ProbeView::refresh()
     // in trouble and the mark says so.
     static_cast<Mark*>(findChild<QWidget*>("accessibilityMark"))
         ->setGranted(pads.found > 0 && pads.readable == pads.found && troubles.empty());
-    accessWords_->setText(wordsKeptWhole(QString::fromStdString(troubles)));
-    setColour(accessWords_, warningText(*this));
+    showRemedies(accessRemedies(source.access()));
     accessWords_->setVisible(!troubles.empty());
     const auto& tap = source.tapKind();
     receiving_->setText(!tap                    ? text(TextKey::probeTapNone)

@@ -10,10 +10,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QObject>
+#include <QPalette>
 #include <QWidget>
 
+#include "quorlin/engine/AccessState.hpp"
 #include "quorlin/views/common/TrackpadSlab.hpp"
 
 class QFormLayout;
@@ -43,6 +46,8 @@ public:
     // Shows the probe log selected in the desktop's file manager; the window
     // itself never calls the platform layer.
     virtual void revealLog() = 0;
+    // Puts a remedy's command on the clipboard.
+    virtual void copyText(const std::string& text) = 0;
 };
 
 // The local time as the history shows it (clockTime), or "—" for no date.
@@ -94,6 +99,7 @@ protected:
 
 private:
     void refresh();
+    void showRemedies(const std::vector<AccessRemedy>& remedies);
 
     std::unique_ptr<ProbeEngine> engine_;
     const ProbeModel& model_;
@@ -102,7 +108,10 @@ private:
     QWidget* chips_ = nullptr;
     QLabel* accessibility_ = nullptr;
     QLabel* receiving_ = nullptr;
-    QLabel* accessWords_ = nullptr;
+    QWidget* accessWords_ = nullptr;
+    QVBoxLayout* remedies_ = nullptr;
+    std::vector<AccessRemedy> shownRemedies_;
+    QPalette remediesPalette_;
     QVBoxLayout* recentColumn_ = nullptr;
     QToolButton* details_ = nullptr;
     QWidget* detailRows_ = nullptr;

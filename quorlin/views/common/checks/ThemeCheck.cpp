@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QStyleFactory>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -220,6 +221,40 @@ void pieces(CheckResults& results)
     }
     record(results, "狭くなる行は題を折り返し、操作は右端に留まり、何も切れない",
         arrangement == "beside beside beside " && whole, arrangement);
+
+    // A title with a help mark takes the row's width and wraps only where
+    // the row is too narrow; the mark follows its last word on the last
+    // line, inside the title, at any width.
+    std::unique_ptr<SettingsRow> marked(row(QStringLiteral("Touchpad- und Tastenzugriff"), nullptr,
+        QStringLiteral("Kann keine Tasten senden."), QStringLiteral("Help")));
+    marked->setAttribute(Qt::WA_DontShowOnScreen);
+    marked->show();
+    std::string marks;
+    bool follows = true;
+    for (const int width : { 600, 300, 200, marked->minimumSizeHint().width() }) {
+        marked->resize(width, marked->heightForWidth(width));
+        settle(*marked);
+        const RowTitle* shown = marked->titleView();
+        const QWidget* help = marked->helpMark();
+        QTextLayout layout(shown->text(), shown->font());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(shown->contentsRect().width());
+        layout.endLayout();
+        const bool oneLine = line.textLength() == shown->text().size();
+        const int lastWordEnds = oneLine ? int(std::ceil(line.naturalTextWidth()))
+                                         : shown->fontMetrics().horizontalAdvance(shown->text().split(' ').last());
+        const int gap = help ? help->geometry().left() - lastWordEnds : -1;
+        marks += decimal(width) + ":" + (oneLine ? "one line" : "wrapped") + " gap " + decimal(gap) + " title "
+            + decimal(shown->width()) + (help && shown->rect().contains(help->geometry()) ? "" : " mark outside") + " ";
+        follows = follows && help && help->parentWidget() == shown && gap >= 3 && gap <= 8
+            && shown->rect().contains(help->geometry())
+            // Beside the symbol, the whole width but the row's end padding.
+            && shown->width()
+                >= width - 2 * SettingsRow::sidePadding - SettingsRow::symbolWidth - 3 * SettingsRow::spacing
+            && (width < 300 || oneLine);
+    }
+    record(results, "助けの印は題の最後の語のすぐ後ろにあり、題は行の幅を使う", follows, marks);
 
     // The help mark.
     QWidget holder;

@@ -408,6 +408,7 @@ bool windowShowsTheModel()
         void saveRecording() override { }
         void resetCounts() override { }
         void revealLog() override { }
+        void copyText(const std::string&) override { }
 
     private:
         Rig& rig_;

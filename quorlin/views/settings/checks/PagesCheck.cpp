@@ -2,6 +2,7 @@
 #include "quorlin/views/settings/checks/PagesCheckPages.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QGraphicsEffect>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -30,15 +32,18 @@
 #include "quorlin/platform/pretend/PretendFrontWindow.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
+#include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/cards/ActionEditor.hpp"
 #include "quorlin/views/settings/cards/AppChips.hpp"
 #include "quorlin/views/settings/cards/ApprovalPrompt.hpp"
 #include "quorlin/views/settings/cards/FlowLayout.hpp"
 #include "quorlin/views/settings/cards/GroupEditor.hpp"
 #include "quorlin/views/settings/cards/MeterLogic.hpp"
+#include "quorlin/views/settings/cards/Switch.hpp"
 #include "quorlin/views/settings/cards/ThresholdMeter.hpp"
 #include "quorlin/views/settings/map/TargetApps.hpp"
 #include "quorlin/views/settings/map/TargetStrip.hpp"
+#include "quorlin/views/settings/pages/PageParts.hpp"
 #include "quorlin/views/settings/window/SettingsView.hpp"
 
 namespace quorlin::PagesCheck {
@@ -982,6 +987,52 @@ void approvalCases(CheckList& checks)
         });
 }
 
+// How much a switch stands out from the card it lies on: the sum over its
+// pixels of how far each is from the card's colour.
+double standsOut(QAbstractButton& control, bool dark)
+{
+    control.setPalette(Theme::lookPalette(dark));
+    control.resize(control.sizeHint());
+    const QColor card = Theme::cardFill.in(dark);
+    QImage picture(control.size(), QImage::Format_ARGB32);
+    picture.fill(card);
+    control.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    double sum = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor seen = picture.pixelColor(x, y);
+            sum += std::abs(seen.redF() - card.redF()) + std::abs(seen.greenF() - card.greenF())
+                + std::abs(seen.blueF() - card.blueF());
+        }
+    return sum;
+}
+
+void switchCases(CheckList& checks)
+{
+    checks.add(
+        "スイッチ: 使えないスイッチは、明るい見た目でも暗い見た目でも、使える切りのスイッチより薄く描かれる", [] {
+            bool fainter = true;
+            for (const bool dark : { false, true }) {
+                PageSwitch pageOff(QStringLiteral("off")), pageUnusable(QStringLiteral("unusable"));
+                Switch cardOff, cardUnusable;
+                for (QAbstractButton* unusable :
+                    std::initializer_list<QAbstractButton*> { &pageUnusable, &cardUnusable })
+                    unusable->setEnabled(false);
+                const std::string look = dark ? "dark: " : "light: ";
+                const double page = standsOut(pageOff, dark), pageFaint = standsOut(pageUnusable, dark);
+                const double card = standsOut(cardOff, dark), cardFaint = standsOut(cardUnusable, dark);
+                fainter = expect(pageFaint > 0 && pageFaint < page,
+                              look + "the unusable page switch stands out " + std::to_string(pageFaint)
+                                  + ", the off one " + std::to_string(page))
+                    && expect(cardFaint > 0 && cardFaint < card,
+                        look + "the unusable card switch stands out " + std::to_string(cardFaint) + ", the off one "
+                            + std::to_string(card))
+                    && fainter;
+            }
+            return fainter;
+        });
+}
+
 } // namespace
 
 CheckResults run()
@@ -999,6 +1050,7 @@ CheckResults run()
     flowCases(checks);
     meterCases(checks);
     approvalCases(checks);
+    switchCases(checks);
     PagesCheckPages::add(checks);
     return checks.take();
 }

@@ -424,6 +424,10 @@ QWidget* GeneralPage::mainPage()
         if (updates && updates->controller())
             updates->controller()->checkForUpdates();
     });
+    check->setObjectName(QStringLiteral("checkForUpdates"));
+    // A copy that cannot check has no button: the version line and the
+    // switch's line above say so. While a check runs it is only greyed.
+    check->setHidden(!hasController);
     check->setEnabled(hasController && (updates->newVersionWaiting() || updates->updaterCanCheck()));
     section(column, K::generalApplication,
         {

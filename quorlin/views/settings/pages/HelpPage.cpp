@@ -146,6 +146,40 @@ private:
     double radius_;
 };
 
+// A paragraph of a script written without spaces may break before its last
+// sign or two, leaving "い。" alone on a line: its last four signs are held
+// together, so that the last line has a few words' room at least.
+QString tailKeptTogether(const QString& text)
+{
+    constexpr int together = 4;
+    const auto unspaced = [](QChar sign) {
+        const QChar::Script script = sign.script();
+        return script == QChar::Script_Han || script == QChar::Script_Hiragana || script == QChar::Script_Katakana
+            || (sign.unicode() >= 0x3000 && sign.unicode() <= 0x303F)
+            || (sign.unicode() >= 0xFF00 && sign.unicode() <= 0xFFEF) || sign.unicode() == 0x30FC;
+    };
+    QStringList paragraphs = text.split(QLatin1Char('\n'));
+    for (QString& paragraph : paragraphs) {
+        const qsizetype size = paragraph.size();
+        if (size < together || !unspaced(paragraph[size - 1]))
+            continue;
+        QString kept = paragraph.left(size - together + 1);
+        for (qsizetype i = size - together + 1; i < size; ++i) {
+            if (!paragraph[i - 1].isSpace() && !paragraph[i].isSpace())
+                kept += QChar(0x2060);
+            kept += paragraph[i];
+        }
+        paragraph = kept;
+    }
+    return paragraphs.join(QLatin1Char('\n'));
+}
+
+// A wrapping secondary line of the page, its paragraphs' ends held together.
+QLabel* helpWords(const QString& words, const QWidget& styleFrom, const QFont& font)
+{
+    return secondary(tailKeptTogether(words), styleFrom, font);
+}
+
 QLabel* wrapping(QLabel* view)
 {
     view->setWordWrap(true);
@@ -175,7 +209,7 @@ WhatsNewRow::WhatsNewRow(const WhatsNew::Entry& entry, std::function<void()> ope
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
     words->addWidget(wrapping(label(text(entry.title), sized(13, QFont::Medium))));
-    words->addWidget(wrapping(secondary(text(entry.text), *this, Theme::calloutFont())));
+    words->addWidget(wrapping(helpWords(text(entry.text), *this, Theme::calloutFont())));
     inner->addLayout(words, 1);
     inner->addSpacing(12);
     QFont digits = Theme::calloutFont();
@@ -278,7 +312,7 @@ QWidget* startSteps()
         top->addStretch(1);
         column->addLayout(top);
         column->addWidget(label(q(facts[i].title), sized(13, QFont::DemiBold)));
-        column->addWidget(secondary(q(facts[i].text), *holder, Theme::calloutFont()));
+        column->addWidget(helpWords(q(facts[i].text), *holder, Theme::calloutFont()));
         column->addStretch(1);
         card->add(content);
         row->addWidget(card, 1);
@@ -316,7 +350,7 @@ QWidget* gestureKinds(std::size_t columns)
             auto* words = new QVBoxLayout;
             words->setSpacing(2);
             words->addWidget(label(q(label(sample.kind())), sized(13, QFont::Medium)));
-            words->addWidget(secondary(text(HelpLayout::description(sample.kind())), *holder, Theme::calloutFont()));
+            words->addWidget(helpWords(text(HelpLayout::description(sample.kind())), *holder, Theme::calloutFont()));
             words->addStretch(1);
             row->addLayout(words, 1);
             card->add(content);
@@ -327,7 +361,7 @@ QWidget* gestureKinds(std::size_t columns)
     for (std::size_t c = 0; c < columns; ++c)
         grid->setColumnStretch(static_cast<int>(c), 1);
     column->addLayout(grid);
-    column->addWidget(secondary(text(K::helpGesturesBody), *holder, Theme::calloutFont()));
+    column->addWidget(helpWords(text(K::helpGesturesBody), *holder, Theme::calloutFont()));
     return holder;
 }
 
@@ -369,7 +403,7 @@ QWidget* menuIcons()
     }
     row->addStretch(1);
     column->addLayout(row);
-    column->addWidget(secondary(text(K::helpMenuHidden), *content, Theme::calloutFont()));
+    column->addWidget(helpWords(text(K::helpMenuHidden), *content, Theme::calloutFont()));
     card->add(content);
     return card;
 }
@@ -378,7 +412,8 @@ QWidget* factRows(const std::vector<HelpFact>& facts)
 {
     std::vector<QWidget*> rows;
     for (const HelpFact& fact : facts)
-        rows.push_back(new SettingsRow({ fact.symbol, q(fact.title), q(fact.text), std::nullopt }, nullptr));
+        rows.push_back(
+            new SettingsRow({ fact.symbol, q(fact.title), tailKeptTogether(q(fact.text)), std::nullopt }, nullptr));
     return cardOf(rows);
 }
 

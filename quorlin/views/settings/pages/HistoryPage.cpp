@@ -111,6 +111,8 @@ void HistoryPage::refresh()
         item->setForeground(3, faint);
         item->setData(0, Qt::UserRole, q(fired.id.text()));
         item->setSizeHint(0, QSize(table->fontMetrics().horizontalAdvance(item->text(0)) + cellPadding, rowHeight));
+        // The application's name keeps the same gap before the result.
+        item->setSizeHint(2, QSize(table->fontMetrics().horizontalAdvance(item->text(2)) + cellPadding, rowHeight));
         auto* cell = new QWidget;
         auto* cellRow = new QHBoxLayout(cell);
         cellRow->setContentsMargins(2, 0, 2, 0);
