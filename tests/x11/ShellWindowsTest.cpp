@@ -45,6 +45,7 @@
 #include "quorlin/platform/pretend/PretendTouchInput.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Banners.hpp"
+#include "quorlin/views/common/CopyField.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
 #include "tests/Support.hpp"
@@ -313,10 +314,15 @@ TEST_F(ShellWindows, EachAccessTroubleReadsAlikeInEveryPlace)
 
         delegate_->openProbeWindow();
         ASSERT_TRUE(shown(delegate_->probeWindow()));
-        const auto* touchCheck = delegate_->probeWindow()->findChild<QLabel*>("accessWords");
+        const auto* touchCheck = delegate_->probeWindow()->findChild<QWidget*>("accessWords");
         ASSERT_NE(touchCheck, nullptr);
         EXPECT_TRUE(touchCheck->isVisibleTo(delegate_->probeWindow()));
-        EXPECT_EQ(touchCheck->text().toStdString(), lines);
+        // There a short sentence a trouble, with its command set apart: the
+        // same command the banner's remedy names.
+        EXPECT_EQ(touchCheck->findChildren<QLabel*>("accessSentence").size(), qsizetype(sentences.size()));
+        for (const CopyField* field : touchCheck->findChildren<CopyField*>())
+            EXPECT_NE(lines.find(field->command().toStdString()), std::string::npos)
+                << field->command().toStdString() << " is not in: " << lines;
 
         EXPECT_EQ(accessLines(engine_->source()), sentences);
     }
