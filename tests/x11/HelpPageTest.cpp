@@ -3,7 +3,6 @@
 // ends on a line of one or two signs.
 #include <QLabel>
 #include <QTest>
-#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -38,18 +37,10 @@ std::vector<QString> lastLines(const QLabel& label)
     std::vector<QString> lines;
     const int width = label.contentsRect().width() - 2 * label.margin();
     for (const QString& paragraph : label.text().split(QLatin1Char('\n'))) {
-        QTextLayout layout(paragraph, label.font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-            line.setLineWidth(width);
-        layout.endLayout();
-        if (layout.lineCount() < 2)
+        const std::vector<int> starts = quorlin::testing::wrappedLineStarts(paragraph, label.font(), width);
+        if (starts.size() < 2)
             continue;
-        const QTextLine last = layout.lineAt(layout.lineCount() - 1);
-        lines.push_back(paragraph.mid(last.textStart(), last.textLength()).remove(QChar(0x2060)).trimmed());
+        lines.push_back(paragraph.mid(starts.back()).remove(QChar(0x2060)).trimmed());
     }
     return lines;
 }

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -155,14 +154,7 @@ TEST(ShapesPage, TheFrenchEmptyHintNeverBreaksAfterAHyphenInsideAWord)
         << "the French hint has no hyphen inside a word: " << hint->text().toStdString();
     int wrapped = 0;
     for (int width = 60; width <= 500; width += 2) {
-        QTextLayout layout(hint->text(), hint->font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            const int start = line.textStart();
+        for (const int start : quorlin::testing::wrappedLineStarts(hint->text(), hint->font(), width)) {
             wrapped += start > 0;
             int before = start - 1;
             while (before > 0 && hint->text()[before] == QChar(0x2060))
@@ -171,7 +163,6 @@ TEST(ShapesPage, TheFrenchEmptyHintNeverBreaksAfterAHyphenInsideAWord)
                 ADD_FAILURE() << "at " << width
                               << " px a line starts after a hyphen: " << hint->text().mid(start).toStdString();
         }
-        layout.endLayout();
     }
     EXPECT_GT(wrapped, 0) << "the hint never wrapped: the widths tried prove nothing";
     InterfaceLanguage::shared().choose(std::nullopt);

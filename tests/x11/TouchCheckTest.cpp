@@ -8,7 +8,6 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QTextBoundaryFinder>
-#include <QTextLayout>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -54,20 +53,9 @@ std::vector<std::string> wordsBroken(const QLabel& label)
     if (!label.wordWrap() || text.isEmpty())
         return broken;
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(text, label.font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
     const int width = label.contentsRect().width() - 2 * label.margin();
-    std::vector<int> starts;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        starts.push_back(line.textStart());
-    }
-    layout.endLayout();
     QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
-    for (const int start : starts) {
+    for (const int start : quorlin::testing::wrappedLineStarts(text, label.font(), width)) {
         if (start == 0)
             continue;
         words.setPosition(start);

@@ -15,10 +15,13 @@
 #include <QRect>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "quorlin/views/common/AppStyle.hpp"
 
@@ -186,6 +189,24 @@ inline std::optional<int> drawnSymbolLightness(const QWidget& holder)
     if (drawn <= 20)
         return std::nullopt;
     return lightness / drawn;
+}
+
+// Where each line starts when `text` is wrapped between words in `font` at
+// `width` pixels, as a word-wrapping label lays it out.
+inline std::vector<int> wrappedLineStarts(const QString& text, const QFont& font, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    std::vector<int> starts;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        starts.push_back(line.textStart());
+    }
+    layout.endLayout();
+    return starts;
 }
 
 } // namespace quorlin::testing
