@@ -406,8 +406,17 @@ double pastInset(const std::vector<MapRect>& frames, const MapRect& pad)
 MapRect padRect(MapSize size, MapAngle angle)
 {
     const double s = angle.isFlat() ? 1.0 : 0.96;
-    const double w = std::max(std::min((size.height - 24 - 44) * s * 1.4, (size.width - 24) * s), 300.0);
-    const double h = w / 1.4;
+    const double tallest = (size.height - 24 - 44) * s;
+    const double widest = (size.width - 24) * s;
+    double w = std::max(std::min(tallest * 1.4, widest), 300.0);
+    double h = w / 1.4;
+    // A map wide enough for the side swipes beside the middle block but too
+    // low for such a pad at its usual proportions flattens the pad, up to
+    // twice as wide as high, rather than stack the spots on it.
+    if (w < widePad && widest >= widePad) {
+        h = std::max(tallest, 0.0);
+        w = std::max(widePad, std::min(widest, 2 * h));
+    }
     return { (size.width - w) / 2, (size.height - 44 - h) / 2, w, h };
 }
 

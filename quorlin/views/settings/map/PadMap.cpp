@@ -220,12 +220,13 @@ QPolygonF PadMap::faceOf(const MapRect& pad, MapAngle tilt) const
     return outline(projectedRoundedRect(pad, pad.insetBy(faceKeep, faceKeep), padCorner - faceKeep, tilt));
 }
 
-std::vector<PadMap::Drawn> PadMap::spotsOn(const MapRect& pad, const std::vector<SpotLook>& now, MapAngle tilt) const
+std::vector<PadMap::Drawn> PadMap::spotsOn(
+    const MapRect& pad, const std::vector<SpotLook>& now, MapAngle tilt, MapSize map) const
 {
     const MapProjection projection(pad, MapLayout::stacks(pad) ? MapAngle::flat() : tilt);
     const int fingers = inputs_.fingers();
     const std::vector<MapLayout::Spot> spots = MapLayout::spots(fingers);
-    const MapRect area { 0, 0, double(width()), std::max(double(height()), pad.maxY() + padMargin) };
+    const MapRect area { 0, 0, map.width, std::max(map.height, pad.maxY() + padMargin) };
     // The frames grow to what their texts need at the width the tilt leaves
     // them; a grown row moves the others, and their widths with them, so a
     // few rounds settle it. Where the middle block then leaves the spots
@@ -318,12 +319,12 @@ std::vector<PadMap::Drawn> PadMap::spotsOn(const MapRect& pad, const std::vector
     return drawn;
 }
 
-PadMap::Placed PadMap::stackedPlace(MapRect pad, const std::vector<SpotLook>& now) const
+PadMap::Placed PadMap::stackedPlace(MapRect pad, const std::vector<SpotLook>& now, MapSize map) const
 {
     // Flat, at the top of the map, and as tall as its stack of spots with
     // the pad's inset above and below it: every spot stands on it.
     pad.y = padMargin;
-    Placed placed { pad, spotsOn(pad, now, MapAngle::flat()) };
+    Placed placed { pad, spotsOn(pad, now, MapAngle::flat(), map) };
     for (int round = 0; round < 4; ++round) {
         double top = placed.pad.maxY();
         double bottom = placed.pad.minY();
@@ -335,7 +336,7 @@ PadMap::Placed PadMap::stackedPlace(MapRect pad, const std::vector<SpotLook>& no
         if (top >= placed.pad.minY() + stackInset - 0.5 && bottom <= placed.pad.maxY() - stackInset + 0.5)
             break;
         placed.pad.height = std::max(placed.pad.height, tall);
-        placed.spots = spotsOn(placed.pad, now, MapAngle::flat());
+        placed.spots = spotsOn(placed.pad, now, MapAngle::flat(), map);
     }
     return placed;
 }
@@ -361,8 +362,8 @@ double PadMap::neededHeight(const std::vector<SpotLook>& now) const
 {
     const MapRect usual = usualPad();
     if (!MapLayout::stacks(usual))
-        return wideHeight;
-    const MapRect pad = stackedPlace(usual, now).pad;
+        return wideNeededHeight(now);
+    const MapRect pad = stackedPlace(usual, now, { double(width()), double(height()) }).pad;
     if (inputs_.fingers() != 1)
         return pad.maxY() + padMargin;
     // The one-finger hint under the pad, on as many lines as it takes.
@@ -378,8 +379,9 @@ void PadMap::fitHeight()
     if (fitting_)
         return;
     const QScopedValueRollback<bool> guard(fitting_, true);
+    const std::vector<SpotLook> now = looks();
     stacked_ = MapLayout::stacks(usualPad());
-    int needed = int(std::ceil(neededHeight(looks())));
+    int needed = int(std::ceil(neededHeight(now)));
     // A stacked pad is the taller the wider the map: the height a width
     // needs can bring the scroll bar, and the narrower map's height take it
     // away again, turn by turn. Back at the width of the fit before last,
@@ -418,9 +420,18 @@ void PadMap::resizeEvent(QResizeEvent* event)
 
 PadMap::Placed PadMap::place(const std::vector<SpotLook>& now) const
 {
+    return place(now, { double(width()), double(height()) }, true);
+}
+
+PadMap::Placed PadMap::place(const std::vector<SpotLook>& now, MapSize size, bool leaning) const
+{
     if (const MapRect usual = usualPad(); MapLayout::stacks(usual))
-        return stackedPlace(usual, now);
-    const MapSize size { double(width()), double(height()) };
+        return stackedPlace(usual, now, size);
+    return widePlace(now, size, leaning);
+}
+
+PadMap::Placed PadMap::widePlace(const std::vector<SpotLook>& now, MapSize size, bool leaning) const
+{
     Placed placed { MapLayout::padRect(size, angle), {} };
     // Texts too long for the pad's height even on its wider rows make the
     // pad taller, about its middle, as far as the map leaves room above it
@@ -432,7 +443,7 @@ PadMap::Placed PadMap::place(const std::vector<SpotLook>& now) const
     // The pad's size is settled at the tilt the pointer leans away from, so
     // that it holds still while the map follows the pointer; only the spots
     // move with the lean.
-    placed.spots = spotsOn(placed.pad, now, angle);
+    placed.spots = spotsOn(placed.pad, now, angle, size);
     for (int attempt = 0; attempt < 4; ++attempt) {
         std::vector<MapRect> flats;
         for (const Drawn& spot : placed.spots)
@@ -452,11 +463,51 @@ PadMap::Placed PadMap::place(const std::vector<SpotLook>& now) const
             break;
         placed.pad
             = { placed.pad.x, std::clamp(placed.pad.midY() - tall / 2, top, lowest - tall), placed.pad.width, tall };
-        placed.spots = spotsOn(placed.pad, now, angle);
+        placed.spots = spotsOn(placed.pad, now, angle, size);
     }
-    if (const MapAngle leaning = effectiveAngle(); leaning != angle)
-        placed.spots = spotsOn(placed.pad, now, leaning);
+    if (const MapAngle lean = effectiveAngle(); leaning && lean != angle)
+        placed.spots = spotsOn(placed.pad, now, lean, size);
     return placed;
+}
+
+bool PadMap::holdsItsSpots(const Placed& placed, const std::vector<SpotLook>& now) const
+{
+    // A spot narrowed where its row crowds it cuts its words.
+    for (std::size_t index = 0; index < placed.spots.size() && index < now.size(); ++index) {
+        const SpotText text = spotText(now[index], placed.spots[index].shown.width, texts_, this);
+        if (text.title.cut || text.second.cut)
+            return false;
+    }
+    std::vector<MapRect> flats;
+    for (const Drawn& spot : placed.spots)
+        flats.push_back(spot.flat);
+    if (MapLayout::pastInset(flats, placed.pad) >= 0.5)
+        return false;
+    if (angle.yaw == 0)
+        return true;
+    const QPolygonF face = faceOf(placed.pad, angle);
+    return std::all_of(
+        placed.spots.begin(), placed.spots.end(), [&](const Drawn& spot) { return standsOn(spot.shown, face); });
+}
+
+double PadMap::wideNeededHeight(const std::vector<SpotLook>& now) const
+{
+    // A lower map makes the pad smaller, and its spots, whose texts then
+    // need more lines, taller: the lowest height whose pad keeps the wide
+    // layout and holds them, found by halves between a pad too low for that
+    // layout and the height with room to spare.
+    const double wide = width();
+    int low = wideHeight / 2;
+    int high = wideHeight;
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        const MapSize size { wide, double(middle) };
+        if (!MapLayout::stacks(MapLayout::padRect(size, angle)) && holdsItsSpots(widePlace(now, size, false), now))
+            high = middle;
+        else
+            low = middle;
+    }
+    return high;
 }
 
 std::vector<PadMap::SpotLook> PadMap::looks() const

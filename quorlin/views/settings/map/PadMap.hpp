@@ -36,9 +36,11 @@ public:
 
     explicit PadMap(Inputs inputs, QWidget* parent = nullptr);
 
-    // The least height of a map whose pad holds its spots beside the
-    // middle block; a narrower map stacks them in rows on a pad as tall as
-    // they need, and is as high as that pad.
+    // The most a map that holds its spots beside the middle block asks for
+    // as its least height: where a lower, flatter pad still holds them whole,
+    // grown to their texts, it asks for that lower height. A narrower map
+    // stacks them in rows on a pad as tall as they need, and is as high as
+    // that pad.
     static constexpr int wideHeight = 560;
     // The narrowest map: its spots stack, and the inspector beside it has
     // the room its rows need.
@@ -103,19 +105,31 @@ private:
         std::vector<Drawn> spots;
     };
     Placed place(const std::vector<SpotLook>& looks) const;
+    // At a map of that size; `leaning`: with the pointer's lean.
+    Placed place(const std::vector<SpotLook>& looks, MapSize map, bool leaning) const;
+    // The spots beside the middle block, on a pad grown to their texts as
+    // far as the map leaves room.
+    Placed widePlace(const std::vector<SpotLook>& looks, MapSize map, bool leaning) const;
+    // Whether every spot of a pad that does not stack keeps inside it, its
+    // words whole.
+    bool holdsItsSpots(const Placed& placed, const std::vector<SpotLook>& looks) const;
+    // The lowest map of the present width that keeps the spots beside the
+    // middle block and holds them.
+    double wideNeededHeight(const std::vector<SpotLook>& looks) const;
     // The pad at the map's width and at least its usual height, which says
     // whether the spots stack; stacked spots stay stacked until the map is
     // wider than they need by a scroll bar's width.
     MapRect usualPad() const;
     // The stacked spots on a flat pad of that width, grown to hold them.
-    Placed stackedPlace(MapRect pad, const std::vector<SpotLook>& looks) const;
+    Placed stackedPlace(MapRect pad, const std::vector<SpotLook>& looks, MapSize map) const;
     double neededHeight(const std::vector<SpotLook>& looks) const;
     // Asks for the height the spots need at the map's width.
     void fitHeight();
     // Fits the height once the resizes under way are done, if the width
     // changed since the last fit.
     void fitHeightLater();
-    std::vector<Drawn> spotsOn(const MapRect& pad, const std::vector<SpotLook>& looks, MapAngle tilt) const;
+    std::vector<Drawn> spotsOn(
+        const MapRect& pad, const std::vector<SpotLook>& looks, MapAngle tilt, MapSize map) const;
     // The pad's face as drawn at that tilt, less the little a spot keeps
     // inside its edge.
     QPolygonF faceOf(const MapRect& pad, MapAngle tilt) const;
