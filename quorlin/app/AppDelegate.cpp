@@ -318,7 +318,10 @@ std::string AppDelegate::windowTitle(ShellWindow window) const
 
 WindowHost* AppDelegate::makeWindow(ShellWindow kind, QWidget* content)
 {
-    auto* window = new WindowHost(windowFrame(kind), places_.get(), content);
+    WindowFrame frame = windowFrame(kind);
+    if (const auto* settings = qobject_cast<const SettingsWindow*>(content))
+        frame.size = settings->openingSize();
+    auto* window = new WindowHost(frame, places_.get(), content);
     window->setWindowTitle(q(windowTitle(kind)));
     window->addAction(quitAction_);
     window->addAction(closeAction_);

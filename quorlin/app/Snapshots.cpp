@@ -474,7 +474,6 @@ private:
     Engine& engine_;
     Scheduler& scheduler_;
     const std::string folder_;
-    const QSize settingsSize_ { SettingsWindow::contentWidth, SettingsWindow::contentHeight };
     std::vector<std::string> written_;
     std::size_t pictures_ = 0;
 };
@@ -515,7 +514,7 @@ void Catalogue::settingsPicture(
         drawn->refresh();
     })
                                                            : nullptr;
-    picture(name, *window, settingsSize_, prepareAndRedraw);
+    picture(name, *window, window->openingSize(), prepareAndRedraw);
     window.reset();
     dropReplacedPages();
 }
@@ -569,9 +568,10 @@ void Catalogue::drawHoldPages()
     settingsPicture("4h-hold-5-fingers.png", assignments(5, "hold5"));
     settingsPicture("4h2-hold-free-4-fingers.png", assignments(4, "hold4"));
     {
-        std::unique_ptr<QWidget> scene
-            = keyMenuScene(settingsWindow(engine_, scheduler_, assignments(5, "hold5")), settingsSize_);
-        picture("4h4-hold-key-menu-open.png", *scene, settingsSize_);
+        std::unique_ptr<SettingsWindow> window = settingsWindow(engine_, scheduler_, assignments(5, "hold5"));
+        const QSize size = window->openingSize();
+        std::unique_ptr<QWidget> scene = keyMenuScene(std::move(window), size);
+        picture("4h4-hold-key-menu-open.png", *scene, size);
         scene.reset();
         dropReplacedPages();
         MenuMock menu(keyMenuLines(ModifierKey::leftOption));

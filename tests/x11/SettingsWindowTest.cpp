@@ -33,6 +33,7 @@
 #include "quorlin/engine/checks/EngineRig.hpp"
 #pragma pop_macro("emit")
 #include "QuorlinCore/Settings/SettingsFile.hpp"
+#include "quorlin/app/AppDelegate.hpp"
 #include "quorlin/app/EngineWindowParts.hpp"
 #include "quorlin/app/Snapshots.hpp"
 #include "quorlin/platform/linux/LinuxKeyboardLayouts.hpp"
@@ -243,6 +244,58 @@ TEST(SettingsWindow, TheMapComesToRestAtEveryWidth)
                 return;
         }
     }
+}
+
+TEST(SettingsWindow, AsItOpensOnALaptopWithItsBannersTheMapKeepsItsSwipesBesideTheMiddleAndDoesNotScroll)
+{
+    x11Application();
+    QtScheduler scheduler;
+    const std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
+    Snapshots::fillPreviewState(*engine, Snapshots::sampleSettings(Settings::defaults()));
+    // The access strip and the missing-tray strip, as on a GNOME laptop
+    // without a touchpad readable yet.
+    engine->source().usePreviewState({ KeysAccess::noModule, TouchpadAccess::locked, true });
+    ShellActions actions;
+    actions.openTouchCheck = [] {};
+    actions.quit = [] {};
+    actions.trayMissingOnGnome = []() -> std::optional<bool> { return true; };
+    for (const std::string_view language : InterfaceLanguage::offered) {
+        SCOPED_TRACE(std::string(language));
+        InterfaceLanguage::shared().choose(std::string(language));
+        std::unique_ptr<SettingsWindow> window(
+            engineSettingsWindow(*engine, scheduler, Snapshots::previewDesktop(), actions));
+        WindowFrame frame = windowFrame(ShellWindow::settings);
+        frame.size = window->openingSize();
+        window->resize(fittedWindowSize(frame, quorlin::testing::laptopScreen));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), quorlin::testing::windowPatienceMS));
+        settle(60);
+        ASSERT_GE(window->findChildren<Banner*>().size(), 2);
+
+        PadMap* map = window->padMap();
+        ASSERT_NE(map, nullptr);
+        const auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("mapScroll"));
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_LE(map->minimumHeight(), scroll->viewport()->height())
+            << "the map needs " << map->minimumHeight() << " px where " << scroll->viewport()->height()
+            << " are left at " << window->width() << "x" << window->height();
+        const std::vector<PadMap::Drawn> spots = map->layout();
+        const auto flat = [&](const Gesture& gesture) {
+            const auto found = std::find_if(
+                spots.begin(), spots.end(), [&](const PadMap::Drawn& spot) { return spot.gesture == gesture; });
+            return found == spots.end() ? MapRect {} : found->flat;
+        };
+        // Beside the middle block, the side swipes stand level with its
+        // middle; stacked, they share the first row above the taps.
+        const MapRect left = flat(Gesture::swipe(3, SwipeDirection::left));
+        const MapRect right = flat(Gesture::swipe(3, SwipeDirection::right));
+        const MapRect tap = flat(Gesture::tap(3));
+        const MapRect hold = flat(Gesture::hold(3));
+        for (const MapRect& side : { left, right })
+            EXPECT_TRUE(side.midY() > tap.maxY() && side.midY() < hold.minY())
+                << "the spots stack at a map " << map->width() << "x" << map->height();
+    }
+    InterfaceLanguage::shared().choose(std::nullopt);
 }
 
 TEST(SettingsWindow, ARecordedShortcutForATapReachesTheSettingsFile)

@@ -51,14 +51,21 @@ void InspectorWidth::stopFollowing()
     followed_ = nullptr;
 }
 
+int InspectorWidth::wanted() const
+{
+    const QWidget* content = scroll_ ? scroll_->widget() : nullptr;
+    if (!content)
+        return usual;
+    const int bar = scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    return std::clamp(content->minimumSizeHint().width() + bar, usual, widest);
+}
+
 void InspectorWidth::fit()
 {
     if (!scroll_ || !followed_ || scroll_->widget() != followed_)
         return;
-    const int bar = scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
-    const int wanted = std::clamp(followed_->minimumSizeHint().width() + bar, usual, widest);
-    if (scroll_->width() != wanted)
-        scroll_->setFixedWidth(wanted);
+    if (const int width = wanted(); scroll_->width() != width)
+        scroll_->setFixedWidth(width);
 }
 
 } // namespace quorlin

@@ -20,6 +20,8 @@ public:
 
     // Follows the content the scroll area now shows.
     void follow();
+    // The width that content asks for, within the usual and the widest.
+    int wanted() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

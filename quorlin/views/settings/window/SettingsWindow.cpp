@@ -176,6 +176,12 @@ QFont sized(int pixels, QFont::Weight weight = QFont::Normal)
 
 } // namespace
 
+QSize SettingsWindow::openingSize() const
+{
+    const int more = inspectorWidth_ ? inspectorWidth_->wanted() - InspectorWidth::usual : 0;
+    return { contentWidth + more, contentHeight };
+}
+
 SettingsWindow::SettingsWindow(std::unique_ptr<WindowEngine> engine, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
     , engine_(std::move(engine))
@@ -302,6 +308,7 @@ SettingsWindow::SettingsWindow(std::unique_ptr<WindowEngine> engine, Scheduler& 
             engine_->stopCapturing();
     });
     refresh();
+    resize(openingSize());
     // The window is each follower's context: none outlives it.
     engine_->follow(this,
         { .changed = [this] { refresh(); },
@@ -756,6 +763,7 @@ QWidget* SettingsWindow::assignmentsPage()
     mapRow->addWidget(mapScroll, 1);
     auto* scroll = new QScrollArea;
     auto* inspectorWidth = new InspectorWidth(scroll);
+    inspectorWidth_ = inspectorWidth;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     Theme::showGroundThrough(*scroll);

@@ -3,6 +3,7 @@
 // edit the draft through it and only the model saves.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -24,6 +25,7 @@ class QStackedLayout;
 namespace quorlin {
 
 class AppCatalog;
+class InspectorWidth;
 class PadMap;
 class TargetApps;
 
@@ -99,6 +101,10 @@ public:
     // Draws the window again from the model and the engine.
     void refresh();
     PadMap* padMap() const { return padMap_; }
+    // The size the window opens at where the screen has room: in a language
+    // whose inspector rows need more than the usual width, that room comes
+    // on top, so the map keeps the layout it has at the usual width.
+    QSize openingSize() const;
     // The target strip of the assignments page, while that page shows.
     TargetApps* targetStrip() const { return targetStrip_; }
 
@@ -131,6 +137,7 @@ private:
     QWidget* page_ = nullptr;
     QWidget* pageHolder_ = nullptr;
     PadMap* padMap_ = nullptr;
+    QPointer<InspectorWidth> inspectorWidth_;
     TargetApps* targetStrip_ = nullptr;
     std::function<void()> refreshSidebar_;
     // Shows the sidebar whole or as a column of symbols.
