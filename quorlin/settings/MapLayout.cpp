@@ -411,11 +411,11 @@ MapRect padRect(MapSize size, MapAngle angle)
     double w = std::max(std::min(tallest * 1.4, widest), 300.0);
     double h = w / 1.4;
     // A map wide enough for the side swipes beside the middle block but too
-    // low for such a pad at its usual proportions flattens the pad, up to
-    // twice as wide as high, rather than stack the spots on it.
+    // low for such a pad at its usual proportions flattens the pad, to about
+    // a laptop touchpad's, rather than stack the spots on it.
     if (w < widePad && widest >= widePad) {
         h = std::max(tallest, 0.0);
-        w = std::max(widePad, std::min(widest, 2 * h));
+        w = std::max(widePad, std::min(widest, 1.6 * h));
     }
     return { (size.width - w) / 2, (size.height - 44 - h) / 2, w, h };
 }

@@ -71,7 +71,7 @@ std::vector<MapRect> frames(const std::vector<Spot>& spots, int fingers, const M
 double pastInset(const std::vector<MapRect>& frames, const MapRect& pad);
 // The pad inside a map area: aspect 1.4, centred above a 44-point band kept
 // for the one-finger hint, a little smaller when tilted, at least 300 wide;
-// flatter, up to aspect 2, in an area wide enough for the side swipes beside
+// flatter, up to aspect 1.6, in an area wide enough for the side swipes beside
 // the middle block but too low for that pad at aspect 1.4.
 MapRect padRect(MapSize size, MapAngle angle);
 // The first spot whose gesture has any assignment, else the first spot.

@@ -113,20 +113,18 @@ void mapCases(CheckList& list)
                     && std::abs(tiny.midX() - 50) < 0.001 && std::abs(tiny.midY() - 28) < 0.001,
                 "a tiny area does not get a centred 300-wide pad");
     });
-    list.add("地図の板: 幅に余裕のある低い地図では傾けた板が平たく、640×460 で (24.32, 19.84, 591.36, "
-             "376.32)、1000×460 でも高さの 2 倍まで",
-        [] {
-            const MapRect low = MapLayout::padRect({ 640, 460 }, { 20, 0 });
-            const MapRect wide = MapLayout::padRect({ 1000, 460 }, { 20, 0 });
-            const MapRect narrow = MapLayout::padRect({ 580, 460 }, { 20, 0 });
-            return expect(std::abs(low.x - 24.32) < 0.001 && std::abs(low.y - 19.84) < 0.001
-                           && std::abs(low.width - 591.36) < 0.001 && std::abs(low.height - 376.32) < 0.001,
-                       "the low pad is not 591.36 × 376.32, centred above the band")
-                && expect(std::abs(wide.width - 752.64) < 0.001 && std::abs(wide.height - 376.32) < 0.001,
-                    "the low pad of a wide map is not twice as wide as high")
-                && expect(narrow.width < 560 && std::abs(narrow.height - narrow.width / 1.4) < 0.001,
-                    "a map too narrow for the side swipes got a flattened pad");
-        });
+    list.add("地図の板: 幅に余裕のある低い地図では、傾けた板が高さの 1.6 倍までの幅で平たくなる", [] {
+        const MapRect low = MapLayout::padRect({ 640, 460 }, { 20, 0 });
+        const MapRect wide = MapLayout::padRect({ 1000, 460 }, { 20, 0 });
+        const MapRect narrow = MapLayout::padRect({ 580, 460 }, { 20, 0 });
+        return expect(std::abs(low.x - 24.32) < 0.001 && std::abs(low.y - 19.84) < 0.001
+                       && std::abs(low.width - 591.36) < 0.001 && std::abs(low.height - 376.32) < 0.001,
+                   "the low pad is not 591.36 × 376.32, centred above the band")
+            && expect(std::abs(wide.width - 602.112) < 0.001 && std::abs(wide.height - 376.32) < 0.001,
+                "the low pad of a wide map is not 1.6 times as wide as high")
+            && expect(narrow.width < 560 && std::abs(narrow.height - narrow.width / 1.4) < 0.001,
+                "a map too narrow for the side swipes got a flattened pad");
+    });
     list.add("地図の枠: 2 本指の上の端は左上の角に、1 本指では上の真ん中、4 段は中心から ±111", [] {
         const MapRect pad { 12, 40.5, 609, 435 };
         const MapRect firstRow = MapLayout::frame(MapLayout::Grid { 0, 0 }, 4, 3, pad);
