@@ -115,8 +115,9 @@ public:
     // Starts GNOME Shell and waits until it answers on the bus; whether it does.
     bool startShell()
     {
-        // GNOME Shell 43 has been seen, rarely and only on loaded CI machines, to stop for good early in its
-        // start: no CPU used, the bus never answered, a TERM left unheard. Such a shell is ended and started
+        // GNOME Shell 43 has been seen, rarely and only on loaded machines, to stop for good early in its
+        // start: its main thread waits on a pipe for a child it forked, which hangs before it runs its program;
+        // the bus never answers, a TERM is left unheard. Such a shell is ended and started
         // once more, as a user would log in again; what it was waiting in is kept for the log.
         for (int attempt = 0; attempt < 2; ++attempt) {
             switch (startShellOnce()) {
@@ -255,8 +256,8 @@ private:
                            "--virtual-monitor", "1280x800" },
             "shell.log", -1, {}, true);
         const QDBusConnection connection = bus();
-        // Stalled: the shell's processes used no CPU for a whole minute and it has not answered. However
-        // slow the machine, a shell still starting uses some.
+        // Stalled: the main threads of the shell's processes used no CPU for a whole minute and it has not
+        // answered. However slow the machine, a shell still starting uses some.
         constexpr qint64 stillMS = 60'000;
         QElapsedTimer still;
         still.start();
@@ -283,8 +284,20 @@ private:
         return display_.empty() ? Start::ended : Start::answered;
     }
 
-    // The processes of the shell's group, each with its fields from /proc/PID/stat after the name (the
-    // third on, state first).
+    // The fields of a /proc stat file after the name (the third on, state first); none where it is gone.
+    static std::vector<std::string> statFields(const fs::path& file)
+    {
+        const std::string stat = readBytes(file);
+        const std::size_t nameEnd = stat.rfind(')');
+        std::vector<std::string> fields;
+        if (nameEnd == std::string::npos)
+            return fields;
+        std::istringstream rest(stat.substr(nameEnd + 1));
+        for (std::string field; rest >> field;)
+            fields.push_back(field);
+        return fields;
+    }
+    // The processes of the shell's group, each with its stat fields.
     std::vector<std::pair<pid_t, std::vector<std::string>>> shellGroup() const
     {
         std::vector<std::pair<pid_t, std::vector<std::string>>> group;
@@ -293,25 +306,26 @@ private:
             const pid_t pid = std::atoi(entry.path().filename().c_str());
             if (pid <= 0)
                 continue;
-            const std::string stat = readBytes(entry.path() / "stat");
-            const std::size_t nameEnd = stat.rfind(')');
-            if (nameEnd == std::string::npos)
-                continue;
-            std::vector<std::string> fields;
-            std::istringstream rest(stat.substr(nameEnd + 1));
-            for (std::string field; rest >> field;)
-                fields.push_back(field);
-            // Fields from the state on: the group is the third, user and system time the twelfth and thirteenth.
+            std::vector<std::string> fields = statFields(entry.path() / "stat");
+            // Fields from the state on: the group is the third.
             if (fields.size() > 12 && std::atoi(fields[2].c_str()) == shell_)
                 group.emplace_back(pid, std::move(fields));
         }
         return group;
     }
+    // The CPU time of the main threads of the shell's group. A shell stopped for good keeps helper threads
+    // (GLib's main context and bus threads) waking now and then: only the main thread, which does the start's
+    // work, says whether the start goes on.
     long groupTicks() const
     {
         long ticks = 0;
-        for (const auto& [pid, fields] : shellGroup())
-            ticks += std::atol(fields[11].c_str()) + std::atol(fields[12].c_str());
+        for (const auto& [pid, fields] : shellGroup()) {
+            // User and system time are the twelfth and thirteenth fields.
+            const std::vector<std::string> main
+                = statFields(fs::path("/proc") / std::to_string(pid) / "task" / std::to_string(pid) / "stat");
+            if (main.size() > 12)
+                ticks += std::atol(main[11].c_str()) + std::atol(main[12].c_str());
+        }
         return ticks;
     }
     std::string shellThreads() const
