@@ -1,6 +1,7 @@
 // The settings window on a real X server, over a real settings store on
 // disk and a real engine that opens no device: a shortcut recorded from key
 // presses the server delivers reaches settings.json.
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -40,6 +42,7 @@
 #include "quorlin/platform/linux/QtScheduler.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Banners.hpp"
+#include "quorlin/views/common/LookAudit.hpp"
 #include "quorlin/views/settings/cards/Inspector.hpp"
 #include "quorlin/views/settings/cards/ShortcutRecorder.hpp"
 #include "quorlin/views/settings/checks/PretendWindowEngine.hpp"
@@ -296,6 +299,52 @@ TEST(SettingsWindow, AsItOpensOnALaptopWithItsBannersTheMapKeepsItsSwipesBesideT
                 << "the spots stack at a map " << map->width() << "x" << map->height();
     }
     InterfaceLanguage::shared().choose(std::nullopt);
+}
+
+TEST(SettingsWindow, InANarrowWindowEachSidebarSymbolsTipDrawsItsOwnGroundAndReadsInEitherLook)
+{
+    x11Application();
+    QtScheduler scheduler;
+    const std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
+    Snapshots::fillPreviewState(*engine, Snapshots::sampleSettings(Settings::defaults()));
+    for (const bool dark : { false, true }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QApplication::setPalette(Snapshots::lookPalette(dark));
+        std::unique_ptr<SettingsWindow> window(engineSettingsWindow(*engine, scheduler, Snapshots::previewDesktop()));
+        window->resize(SettingsWindow::smallestWidth, 600);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), quorlin::testing::windowPatienceMS));
+        settle(20);
+        ASSERT_TRUE(window->sidebarNarrow());
+        const QList<QPushButton*> sections = window->findChildren<QPushButton*>(QStringLiteral("sidebarSection"));
+        ASSERT_FALSE(sections.isEmpty());
+        for (QPushButton* section : sections) {
+            const QString tip = section->toolTip();
+            ASSERT_FALSE(tip.isEmpty()) << "a symbol without its name";
+            QToolTip::showText(section->mapToGlobal(section->rect().center()), tip, section);
+            settle(5);
+            QWidget* label = nullptr;
+            for (QWidget* shown : QApplication::topLevelWidgets())
+                if (shown->objectName() == QStringLiteral("qtooltip_label") && shown->isVisible())
+                    label = shown;
+            ASSERT_NE(label, nullptr) << tip.toStdString() << ": no tip shown";
+            // Over magenta: a tip that leaves its ground to what lies under it shows it.
+            QImage drawn(label->size(), QImage::Format_ARGB32);
+            const QColor under(255, 0, 255);
+            drawn.fill(under);
+            label->render(&drawn);
+            const QColor ground = drawn.pixelColor(3, drawn.height() / 2);
+            EXPECT_NE(ground, under) << tip.toStdString() << ": the tip draws no ground of its own";
+            double best = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    best = std::max(best, LookAudit::contrast(drawn.pixelColor(x, y), ground));
+            EXPECT_GE(best, 4.5) << tip.toStdString() << ": its words do not stand out from its ground";
+            QToolTip::hideText();
+            settle(5);
+        }
+    }
+    QApplication::setPalette(Snapshots::lookPalette(false));
 }
 
 TEST(SettingsWindow, ARecordedShortcutForATapReachesTheSettingsFile)

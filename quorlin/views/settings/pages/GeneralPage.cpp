@@ -210,7 +210,7 @@ QWidget* clickable(QWidget* content, std::function<void()> action, const QString
     auto* over = new QPushButton(holder);
     over->setFlat(true);
     over->setCursor(Qt::PointingHandCursor);
-    over->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    over->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
     over->setToolTip(tip);
     over->setAccessibleName(tip);
     QObject::connect(over, &QPushButton::clicked, over, [action = std::move(action)] { action(); });

@@ -412,7 +412,7 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
         auto* button = new QPushButton(item);
         button->setObjectName(QStringLiteral("sidebarSection"));
         button->setFlat(true);
-        button->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+        button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
         button->setCheckable(true);
         QObject::connect(button, &QPushButton::clicked, this, [this, section] {
             model_.setSection(section);
@@ -445,7 +445,7 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
     boxColumn->addWidget(statusDetail);
     auto* open = new QPushButton(box);
     open->setFlat(true);
-    open->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    open->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
     followSize(open);
     QObject::connect(open, &QPushButton::clicked, this, [this] { model_.setSection(Section::history); });
     statusColumn->addWidget(box);
