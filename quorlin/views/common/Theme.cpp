@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QStyle>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -438,6 +439,26 @@ Shown& shown()
     return state;
 }
 
+// Where the compositor leaves the frames to the program (GNOME), Qt's
+// Wayland client draws them in the colours the application had when the
+// window was first shown, and keeps them: a dark window would wear a light
+// title bar. Taking the frame away and giving it back makes Qt draw a new
+// one in the current colours, with the window's place, size and content
+// unchanged. Windows the compositor frames have no margins and stay as they
+// are.
+void repaintOwnFrames()
+{
+    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+        return;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        const Qt::WindowFlags flags = window->flags();
+        if (window->handle() == nullptr || (flags & Qt::FramelessWindowHint) || window->frameMargins().isNull())
+            continue;
+        window->setFlags(flags | Qt::FramelessWindowHint);
+        window->setFlags(flags);
+    }
+}
+
 void showWanted()
 {
     Shown& state = shown();
@@ -459,6 +480,7 @@ void showWanted()
         QGuiApplication::setPalette(state.desktopPalette ? *state.desktopPalette : QPalette());
     else
         QGuiApplication::setPalette(lookPalette(*wanted));
+    repaintOwnFrames();
 }
 
 } // namespace
