@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QStyle>
+#include <QToolTip>
 #include <QWidget>
 #include <QWindow>
 
@@ -401,12 +402,14 @@ QPalette lookPalette(bool dark)
     set(QPalette::Button, cardFill.in(dark));
     set(QPalette::Highlight, accent.in(dark));
     set(QPalette::HighlightedText, onAccent.in(dark));
+    // Tooltips are small cards, as both desktops draw them; Qt's own are a
+    // yellow box from another era.
+    set(QPalette::ToolTipBase, cardFill.in(dark));
     if (dark) {
         const QColor text(0xf2, 0xf2, 0xf2);
         for (const QPalette::ColorRole role :
             { QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText, QPalette::ToolTipText })
             set(role, text);
-        set(QPalette::ToolTipBase, cardFill.in(true));
         set(QPalette::PlaceholderText, QColor(0x8e, 0x8e, 0x93));
         set(QPalette::Light, QColor(0x58, 0x58, 0x5c));
         set(QPalette::Midlight, QColor(0x48, 0x48, 0x4c));
@@ -480,6 +483,8 @@ void showWanted()
         QGuiApplication::setPalette(state.desktopPalette ? *state.desktopPalette : QPalette());
     else
         QGuiApplication::setPalette(lookPalette(*wanted));
+    // Qt keeps the tooltips' colours apart, from their first showing on.
+    QToolTip::setPalette(QGuiApplication::palette());
     repaintOwnFrames();
 }
 
