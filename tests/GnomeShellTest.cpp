@@ -35,6 +35,7 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QThread>
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
@@ -81,6 +82,25 @@ void installEvalExtension(const fs::path& extensions, const std::string& major)
             : "function init() {\n    return { enable() { global.context.unsafe_mode = true; }, disable() {} };\n}\n");
 }
 
+// Starts the shell with the test's own extension on, in whose unsafe mode
+// it evaluates JavaScript and takes screenshots for any caller; what went
+// wrong, or nothing.
+std::string startEvaluatingShell(GnomeSession& session)
+{
+    if (!session.startShell())
+        return "GNOME Shell did not start:\n" + session.log();
+    const std::optional<std::string> version = ShellReport::gnomeShellVersion(session.bus());
+    if (!version)
+        return "GNOME Shell did not tell its version";
+    installEvalExtension(session.data() / "gnome-shell" / "extensions", version->substr(0, version->find('.')));
+    if (std::string problem = session.restartWithExtensionOn("quorlin-test-eval@quorlin.example.com"); !problem.empty())
+        return problem;
+    if (!waitFor([&] { return session.eval("1").has_value(); }))
+        return "the shell does not evaluate JavaScript (" + session.extensionInfo() + ")\n" + session.log();
+    session.leaveOverview();
+    return {};
+}
+
 // The settings window of the running program, natively on GNOME Shell's
 // Wayland (no tray there, so it opens at start), minimised by the shell:
 // the next start brings it back un-minimised, with the token the shell's own
@@ -96,15 +116,7 @@ TEST(GnomeShell, ASecondStartBringsTheMinimisedWindowBack)
     TestDesktop::get();
     GnomeSession session;
     ASSERT_TRUE(session.hasBus()) << "the session bus did not start";
-    ASSERT_TRUE(session.startShell()) << session.log();
-    const std::optional<std::string> version = ShellReport::gnomeShellVersion(session.bus());
-    ASSERT_TRUE(version);
-    installEvalExtension(session.data() / "gnome-shell" / "extensions", version->substr(0, version->find('.')));
-    ASSERT_EQ(session.restartWithExtensionOn("quorlin-test-eval@quorlin.example.com"), "");
-    ASSERT_TRUE(waitFor([&] { return session.eval("1").has_value(); }))
-        << "the shell does not evaluate JavaScript (" << session.extensionInfo() << ")\n"
-        << session.log();
-    session.leaveOverview();
+    ASSERT_EQ(startEvaluatingShell(session), "");
 
     const fs::path folder = session.folder() / "program";
     fs::create_directories(folder / "home" / "config" / "Quorlin");
@@ -169,6 +181,107 @@ TEST(GnomeShell, ASecondStartBringsTheMinimisedWindowBack)
             << "GNOME Shell has the window as: " << states(start.title) << "\n"
             << quorlin::testing::readBytes(folder / "stderr");
     }
+    ::kill(child, SIGTERM);
+    EXPECT_TRUE(quorlin::testing::waitWithin(child, nullptr));
+}
+
+// GNOME leaves the windows' frames to the program, and Qt draws them. The
+// title bar wears the window's look: dark in a dark window from the start,
+// light once the user's settings ask for light while the window is open.
+TEST(GnomeShell, TheTitleBarQtDrawsWearsTheWindowsLook)
+{
+    if (!installedProgram("gnome-shell"))
+        GTEST_SKIP() << "gnome-shell is not installed";
+    ASSERT_TRUE(installedProgram("dbus-daemon") && installedProgram("gsettings") && installedProgram("unshare"))
+        << "GNOME Shell's test needs dbus-daemon, gsettings and unshare";
+    quorlin::testing::ensureGuiApplication();
+    TestDesktop::get();
+    GnomeSession session;
+    ASSERT_TRUE(session.hasBus()) << "the session bus did not start";
+    ASSERT_EQ(startEvaluatingShell(session), "");
+
+    const fs::path folder = session.folder() / "program";
+    const fs::path settingsFile = folder / "home" / "config" / "Quorlin" / "settings.json";
+    fs::create_directories(settingsFile.parent_path());
+    fs::create_directories(folder / "runtime");
+    fs::permissions(folder / "runtime", fs::perms::owner_all);
+    const auto settingsIn = [](const std::string& look) {
+        return R"({"version": 2, "onboardingDone": true, "appearance": ")" + look + R"("})";
+    };
+    quorlin::testing::writeBytes(settingsFile, settingsIn("dark"));
+    const std::vector<std::pair<std::string, std::string>> environment { { "QT_QPA_PLATFORM", "wayland" },
+        { "XDG_SESSION_TYPE", "wayland" }, { "WAYLAND_DISPLAY", session.display() }, { "XDG_CURRENT_DESKTOP", "GNOME" },
+        { "DISPLAY", "" }, { "DBUS_SESSION_BUS_ADDRESS", session.busAddress() } };
+    const pid_t child
+        = quorlin::testing::startProgram(folder / "stderr", folder / "home", folder / "runtime", environment);
+
+    // The settings window's frame as the shell has it: x, y, width and height.
+    const std::string frame = "(() => { const w = global.get_window_actors().map(a => a.meta_window).find(w => "
+                              "w.get_wm_class() == '"
+        + std::string(quorlin::QuorlinInfo::appID)
+        + "' && w.get_title() == 'Quorlin' && w.showing_on_its_workspace()); if (!w) return ''; "
+          "const r = w.get_frame_rect(); return [r.x, r.y, r.width, r.height].join(' '); })()";
+    int x = 0, y = 0, width = 0, height = 0;
+    const auto placed = [&] {
+        const std::optional<std::string> answer = session.eval(frame);
+        if (!answer)
+            return false;
+        std::istringstream words(answer->substr(1, answer->size() - 2));
+        return bool(words >> x >> y >> width >> height) && width > 120 && height > 40;
+    };
+    ASSERT_TRUE(waitFor([&] { return ::waitpid(child, nullptr, WNOHANG) != 0 || placed(); }))
+        << "the settings window did not open at start\n"
+        << quorlin::testing::readBytes(folder / "stderr");
+
+    // The mean grey (0 black, 255 white) of the title bar's left part, left
+    // of the title, as the shell shows it.
+    std::string taken;
+    const auto titleBarGrey = [&]() -> std::optional<int> {
+        // Until the overview has gone, the shell shows its own picture there.
+        session.leaveOverview();
+        const QDBusReply<QDBusVariant> overview = session.callShell("org.freedesktop.DBus.Properties", "Get",
+            { QStringLiteral("org.gnome.Shell"), QStringLiteral("OverviewActive") });
+        if (!overview.isValid() || overview.value().variant().toBool()) {
+            taken = "the overview is shown";
+            return std::nullopt;
+        }
+        const fs::path picture = session.folder() / "title-bar.png";
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell.Screenshot"),
+            QStringLiteral("/org/gnome/Shell/Screenshot"), QStringLiteral("org.gnome.Shell.Screenshot"),
+            QStringLiteral("ScreenshotArea"));
+        call.setArguments({ x + 8, y + 6, width / 3, 16, false, QString::fromStdString(picture.string()) });
+        const QDBusMessage reply = session.bus().call(call);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().empty() || !reply.arguments()[0].toBool()) {
+            taken = "no screenshot: " + reply.errorMessage().toStdString();
+            return std::nullopt;
+        }
+        const QImage image(QString::fromStdString(picture.string()));
+        if (image.isNull()) {
+            taken = "the screenshot could not be read";
+            return std::nullopt;
+        }
+        long sum = 0;
+        for (int row = 0; row < image.height(); ++row)
+            for (int column = 0; column < image.width(); ++column)
+                sum += qGray(image.pixel(column, row));
+        const int grey = int(sum / (long(image.width()) * image.height()));
+        taken = "the title bar's grey is " + std::to_string(grey) + " at " + std::to_string(x) + "," + std::to_string(y)
+            + " " + std::to_string(width) + "x" + std::to_string(height);
+        return grey;
+    };
+    EXPECT_TRUE(waitFor([&] {
+        const std::optional<int> grey = titleBarGrey();
+        return grey && *grey < 90;
+    })) << "a dark window has a light title bar: "
+        << taken;
+
+    quorlin::testing::writeBytes(settingsFile, settingsIn("light"));
+    EXPECT_TRUE(waitFor([&] {
+        placed();
+        const std::optional<int> grey = titleBarGrey();
+        return grey && *grey > 180;
+    })) << "a window made light keeps a dark title bar: "
+        << taken;
     ::kill(child, SIGTERM);
     EXPECT_TRUE(quorlin::testing::waitWithin(child, nullptr));
 }

@@ -139,6 +139,20 @@ void drawField(QPainter& painter, const QStyleOption& option)
     painter.restore();
 }
 
+// A tooltip: its card colour inside the same thin edge as a field's, not
+// the platform style's edge in the full text colour.
+void drawTip(QPainter& painter, const QStyleOption& option)
+{
+    painter.save();
+    painter.fillRect(option.rect, option.palette.color(QPalette::ToolTipBase));
+    QColor edge = option.palette.color(QPalette::ToolTipText);
+    edge.setAlphaF(darkGround(option) ? 0.2f : 0.18f);
+    painter.setPen(edge);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(option.rect.adjusted(0, 0, -1, -1));
+    painter.restore();
+}
+
 } // namespace
 
 AppStyle::AppStyle(QStyle* base)
@@ -473,6 +487,9 @@ void AppStyle::drawPrimitive(
         break;
     case PE_FrameLineEdit:
         drawField(*painter, *option);
+        return;
+    case PE_PanelTipLabel:
+        drawTip(*painter, *option);
         return;
     default:
         break;

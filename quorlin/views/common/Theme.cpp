@@ -11,7 +11,9 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QStyle>
+#include <QToolTip>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -400,12 +402,14 @@ QPalette lookPalette(bool dark)
     set(QPalette::Button, cardFill.in(dark));
     set(QPalette::Highlight, accent.in(dark));
     set(QPalette::HighlightedText, onAccent.in(dark));
+    // Tooltips are small cards, as both desktops draw them; Qt's own are a
+    // yellow box from another era.
+    set(QPalette::ToolTipBase, cardFill.in(dark));
     if (dark) {
         const QColor text(0xf2, 0xf2, 0xf2);
         for (const QPalette::ColorRole role :
             { QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText, QPalette::ToolTipText })
             set(role, text);
-        set(QPalette::ToolTipBase, cardFill.in(true));
         set(QPalette::PlaceholderText, QColor(0x8e, 0x8e, 0x93));
         set(QPalette::Light, QColor(0x58, 0x58, 0x5c));
         set(QPalette::Midlight, QColor(0x48, 0x48, 0x4c));
@@ -438,6 +442,26 @@ Shown& shown()
     return state;
 }
 
+// Where the compositor leaves the frames to the program (GNOME), Qt's
+// Wayland client draws them in the colours the application had when the
+// window was first shown, and keeps them: a dark window would wear a light
+// title bar. Taking the frame away and giving it back makes Qt draw a new
+// one in the current colours, with the window's place, size and content
+// unchanged. Windows the compositor frames have no margins and stay as they
+// are.
+void repaintOwnFrames()
+{
+    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+        return;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        const Qt::WindowFlags flags = window->flags();
+        if (window->handle() == nullptr || (flags & Qt::FramelessWindowHint) || window->frameMargins().isNull())
+            continue;
+        window->setFlags(flags | Qt::FramelessWindowHint);
+        window->setFlags(flags);
+    }
+}
+
 void showWanted()
 {
     Shown& state = shown();
@@ -459,6 +483,9 @@ void showWanted()
         QGuiApplication::setPalette(state.desktopPalette ? *state.desktopPalette : QPalette());
     else
         QGuiApplication::setPalette(lookPalette(*wanted));
+    // Qt keeps the tooltips' colours apart, from their first showing on.
+    QToolTip::setPalette(QGuiApplication::palette());
+    repaintOwnFrames();
 }
 
 } // namespace

@@ -391,6 +391,12 @@ void warningAndLooks(CheckResults& results)
             && same(dark.color(QPalette::Base), Theme::cardFill.in(true))
             && same(dark.color(QPalette::Window), Theme::windowBackground.in(true)),
         describe(light.color(QPalette::Base)) + " / " + describe(dark.color(QPalette::Base)));
+    record(results, "ツールチップはカードの色で、黄色い箱にならない",
+        same(light.color(QPalette::ToolTipBase), Theme::cardFill.in(false))
+            && same(dark.color(QPalette::ToolTipBase), Theme::cardFill.in(true))
+            && same(light.color(QPalette::ToolTipText), light.color(QPalette::WindowText))
+            && same(dark.color(QPalette::ToolTipText), dark.color(QPalette::WindowText)),
+        describe(light.color(QPalette::ToolTipBase)) + " / " + describe(dark.color(QPalette::ToolTipBase)));
 }
 
 // A widget alone in a window of the look, drawn by the program's style.
