@@ -101,6 +101,30 @@ std::string startEvaluatingShell(GnomeSession& session)
     return {};
 }
 
+// The program's folder inside the session's: a home whose settings file
+// holds `settings`, a private runtime folder, and the environment of a
+// program started natively on the shell's Wayland.
+struct ProgramPlace {
+    fs::path folder;
+    fs::path settingsFile;
+    std::vector<std::pair<std::string, std::string>> environment;
+};
+
+ProgramPlace programPlace(const GnomeSession& session, const std::string& settings)
+{
+    ProgramPlace place;
+    place.folder = session.folder() / "program";
+    place.settingsFile = place.folder / "home" / "config" / "Quorlin" / "settings.json";
+    fs::create_directories(place.settingsFile.parent_path());
+    fs::create_directories(place.folder / "runtime");
+    fs::permissions(place.folder / "runtime", fs::perms::owner_all);
+    quorlin::testing::writeBytes(place.settingsFile, settings);
+    place.environment = { { "QT_QPA_PLATFORM", "wayland" }, { "XDG_SESSION_TYPE", "wayland" },
+        { "WAYLAND_DISPLAY", session.display() }, { "XDG_CURRENT_DESKTOP", "GNOME" }, { "DISPLAY", "" },
+        { "DBUS_SESSION_BUS_ADDRESS", session.busAddress() } };
+    return place;
+}
+
 // The settings window of the running program, natively on GNOME Shell's
 // Wayland (no tray there, so it opens at start), minimised by the shell:
 // the next start brings it back un-minimised, with the token the shell's own
@@ -118,15 +142,9 @@ TEST(GnomeShell, ASecondStartBringsTheMinimisedWindowBack)
     ASSERT_TRUE(session.hasBus()) << "the session bus did not start";
     ASSERT_EQ(startEvaluatingShell(session), "");
 
-    const fs::path folder = session.folder() / "program";
-    fs::create_directories(folder / "home" / "config" / "Quorlin");
-    fs::create_directories(folder / "runtime");
-    fs::permissions(folder / "runtime", fs::perms::owner_all);
-    quorlin::testing::writeBytes(
-        folder / "home" / "config" / "Quorlin" / "settings.json", R"({"version": 2, "onboardingDone": true})");
-    const std::vector<std::pair<std::string, std::string>> environment { { "QT_QPA_PLATFORM", "wayland" },
-        { "XDG_SESSION_TYPE", "wayland" }, { "WAYLAND_DISPLAY", session.display() }, { "XDG_CURRENT_DESKTOP", "GNOME" },
-        { "DISPLAY", "" }, { "DBUS_SESSION_BUS_ADDRESS", session.busAddress() } };
+    const ProgramPlace place = programPlace(session, R"({"version": 2, "onboardingDone": true})");
+    const fs::path& folder = place.folder;
+    const auto& environment = place.environment;
     const pid_t child
         = quorlin::testing::startProgram(folder / "stderr", folder / "home", folder / "runtime", environment);
     const std::string windows = "global.get_window_actors().map(a => a.meta_window).filter(w => w.get_wm_class() == '"
@@ -200,18 +218,13 @@ TEST(GnomeShell, TheTitleBarQtDrawsWearsTheWindowsLook)
     ASSERT_TRUE(session.hasBus()) << "the session bus did not start";
     ASSERT_EQ(startEvaluatingShell(session), "");
 
-    const fs::path folder = session.folder() / "program";
-    const fs::path settingsFile = folder / "home" / "config" / "Quorlin" / "settings.json";
-    fs::create_directories(settingsFile.parent_path());
-    fs::create_directories(folder / "runtime");
-    fs::permissions(folder / "runtime", fs::perms::owner_all);
     const auto settingsIn = [](const std::string& look) {
         return R"({"version": 2, "onboardingDone": true, "appearance": ")" + look + R"("})";
     };
-    quorlin::testing::writeBytes(settingsFile, settingsIn("dark"));
-    const std::vector<std::pair<std::string, std::string>> environment { { "QT_QPA_PLATFORM", "wayland" },
-        { "XDG_SESSION_TYPE", "wayland" }, { "WAYLAND_DISPLAY", session.display() }, { "XDG_CURRENT_DESKTOP", "GNOME" },
-        { "DISPLAY", "" }, { "DBUS_SESSION_BUS_ADDRESS", session.busAddress() } };
+    const ProgramPlace place = programPlace(session, settingsIn("dark"));
+    const fs::path& folder = place.folder;
+    const fs::path& settingsFile = place.settingsFile;
+    const auto& environment = place.environment;
     const pid_t child
         = quorlin::testing::startProgram(folder / "stderr", folder / "home", folder / "runtime", environment);
 

@@ -495,7 +495,14 @@ double PadMap::wideNeededHeight(const std::vector<SpotLook>& now) const
     // A lower map makes the pad smaller, and its spots, whose texts then
     // need more lines, taller: the lowest height whose pad keeps the wide
     // layout and holds them, found by halves between a pad too low for that
-    // layout and the height with room to spare.
+    // layout and the height with room to spare. Only the words, the width
+    // and the tilt bear on it: a refresh that changes none of them, such as
+    // a recognised gesture's flash, finds it again without laying out.
+    QStringList words;
+    for (const SpotLook& look : now)
+        words << look.title << look.second;
+    if (wideFit_.width == width() && wideFit_.angle == angle && wideFit_.words == words)
+        return wideFit_.height;
     const double wide = width();
     int low = wideHeight / 2;
     int high = wideHeight;
@@ -507,6 +514,7 @@ double PadMap::wideNeededHeight(const std::vector<SpotLook>& now) const
         else
             low = middle;
     }
+    wideFit_ = { width(), angle, std::move(words), double(high) };
     return high;
 }
 

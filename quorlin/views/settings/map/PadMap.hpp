@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -159,6 +160,15 @@ private:
     // The spots' and the hint's lines as the last paints broke them: laying
     // out finds the same texts at the same widths in every paint.
     mutable PaintedText::Memo texts_;
+    // The last wide height found, and the width, tilt and words it was
+    // found for.
+    struct WideFit {
+        int width = -1;
+        MapAngle angle;
+        QStringList words;
+        double height = 0;
+    };
+    mutable WideFit wideFit_;
     // Whether the last fit stacked the spots, the widths of the last two
     // fits, and whether a fit is under way or waiting.
     bool stacked_ = false;
