@@ -495,12 +495,13 @@ double PadMap::wideNeededHeight(const std::vector<SpotLook>& now) const
     // A lower map makes the pad smaller, and its spots, whose texts then
     // need more lines, taller: the lowest height whose pad keeps the wide
     // layout and holds them, found by halves between a pad too low for that
-    // layout and the height with room to spare. Only the words, the width
-    // and the tilt bear on it: a refresh that changes none of them, such as
-    // a recognised gesture's flash, finds it again without laying out.
+    // layout and the height with room to spare. Only the spots and their
+    // words, the width and the tilt bear on it: a refresh that changes none
+    // of them, such as a recognised gesture's flash, finds it again without
+    // laying out.
     QStringList words;
     for (const SpotLook& look : now)
-        words << look.title << look.second;
+        words << QString::fromStdString(look.gesture.code()) << look.title << look.second;
     if (wideFit_.width == width() && wideFit_.angle == angle && wideFit_.words == words)
         return wideFit_.height;
     const double wide = width();

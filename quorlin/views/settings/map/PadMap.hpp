@@ -160,8 +160,8 @@ private:
     // The spots' and the hint's lines as the last paints broke them: laying
     // out finds the same texts at the same widths in every paint.
     mutable PaintedText::Memo texts_;
-    // The last wide height found, and the width, tilt and words it was
-    // found for.
+    // The last wide height found, and the width, tilt, spots and words it
+    // was found for.
     struct WideFit {
         int width = -1;
         MapAngle angle;
