@@ -634,7 +634,7 @@ void Catalogue::drawTouchCheck()
 
 void Catalogue::drawMenu(const LiveShellEngine& shell)
 {
-    MenuMock menu(statusMenuLines(shell));
+    MenuMock menu(statusMenuLines(shell, false));
     picture("7-menu.png", menu, QSize(300, 340));
 }
 
@@ -651,7 +651,7 @@ void Catalogue::drawAccessTroubles(const LiveShellEngine& shell)
     settingsPicture("5b-general-access-troubles.png", page(Section::general));
     ProbeView probe(probeEngine(engine_));
     picture("6b-touch-check-access-troubles.png", probe, QSize(900, 600));
-    MenuMock menu(statusMenuLines(shell));
+    MenuMock menu(statusMenuLines(shell, false));
     picture("7b-menu-access-troubles.png", menu, QSize(300, 340));
     for (const OnboardingStep step : { OnboardingStep::permission, OnboardingStep::done }) {
         OnboardingView guide(guideEngine(engine_), scheduler_, 2.0, step);
@@ -670,7 +670,7 @@ void Catalogue::drawTryMode(const LiveShellEngine& shell)
     settingsPicture("1c-assign-try-mode.png", assignments(3, "swipe3-left"));
     settingsPicture("5t-general-try-mode.png", page(Section::general));
     {
-        MenuMock menu(statusMenuLines(shell));
+        MenuMock menu(statusMenuLines(shell, false));
         picture("7d-menu-try-mode.png", menu, QSize(300, 340));
     }
     engine_.setTrying(false);

@@ -41,7 +41,7 @@ TextKey contactKey(ContactLink::Kind kind)
 
 } // namespace
 
-std::vector<std::string> statusMenuLines(const ShellEngine& engine)
+std::vector<std::string> statusMenuLines(const ShellEngine& engine, bool hasUpdater)
 {
     return {
         "~" + engine.statusText(),
@@ -52,7 +52,7 @@ std::vector<std::string> statusMenuLines(const ShellEngine& engine)
         "-",
         quorlin::tr(TextKey::menuOpenAtLogin),
         quorlin::tr(TextKey::menuTouchCheck),
-        quorlin::tr(TextKey::menuCheckForUpdates),
+        hasUpdater ? quorlin::tr(TextKey::menuCheckForUpdates) : "~" + updatesOffLine(),
         quorlin::tr(TextKey::contactMenu) + "  \u25B8",
         "-",
         quorlin::tr(TextKey::menuQuit),

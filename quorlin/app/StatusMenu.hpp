@@ -25,10 +25,11 @@ namespace quorlin {
 class AppUpdates;
 struct ShellEngine;
 
-// The menu as lines of text, for the window snapshots: "~" marks the
-// disabled status line, "-" a separator, "[x] " a check mark, "  ▸" a
-// submenu.
-std::vector<std::string> statusMenuLines(const ShellEngine& engine);
+// The menu as lines of text, for the window snapshots: "~" marks a
+// disabled line, "-" a separator, "[x] " a check mark, "  ▸" a submenu.
+// Without an updater the update line is disabled and says why, as the
+// real menu does.
+std::vector<std::string> statusMenuLines(const ShellEngine& engine, bool hasUpdater);
 
 // "Quorlin — " and the status line, then each trouble with its remedy on a
 // line of its own.

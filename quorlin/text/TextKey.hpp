@@ -818,9 +818,10 @@ const std::array<TextKey, count>& all();
 // The keys whose texts are counted (one form per plural category); they live
 // only in the plural tables and never in the strings tables. An edge swipe
 // may take one finger, so its words change with the number in French and
-// Spanish.
-inline constexpr std::array<TextKey, 6> pluralKeys { TextKey::fingersShort, TextKey::fingersCount,
-    TextKey::gestureEdgeLeft, TextKey::gestureEdgeRight, TextKey::gestureEdgeTop, TextKey::gestureEdgeBottom };
+// Spanish; so may a group's uses and the folded applications.
+inline constexpr std::array<TextKey, 8> pluralKeys { TextKey::fingersShort, TextKey::fingersCount,
+    TextKey::gestureEdgeLeft, TextKey::gestureEdgeRight, TextKey::gestureEdgeTop, TextKey::gestureEdgeBottom,
+    TextKey::mapNotInstalled, TextKey::groupsUses };
 
 constexpr bool isPlural(TextKey key)
 {

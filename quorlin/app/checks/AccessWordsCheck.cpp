@@ -175,7 +175,7 @@ bool everyPlaceSaysTheSame()
         for (const std::string& sentence : sentences)
             tip += "\n" + sentence;
         if (!expectEqual("standard error", sentences, accessLines(engine.source()))
-            || !expectEqual("the tray's line", "~" + shownStatus, statusMenuLines(shell).front())
+            || !expectEqual("the tray's line", "~" + shownStatus, statusMenuLines(shell, false).front())
             || !expectEqual("the tooltip", tip, statusToolTip(shell))
             || !expectEqual("the remembered trouble", ready, shell.accessTrouble().empty()))
             return false;

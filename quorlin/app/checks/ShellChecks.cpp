@@ -344,18 +344,21 @@ bool menuLines()
         { "trying", false, true, false, { "~" + tr(TextKey::menuTrying), "-", pause, "[x] " + tryText } },
         { "attention", false, true, true, { "~" + tr(TextKey::menuNeedsPermission), "-", pause, "[x] " + tryText } },
     };
-    const std::vector<std::string> tail { tr(TextKey::menuSettings), "-", tr(TextKey::menuOpenAtLogin),
-        tr(TextKey::menuTouchCheck), tr(TextKey::menuCheckForUpdates), tr(TextKey::contactMenu) + "  \u25B8", "-",
-        tr(TextKey::menuQuit) };
     for (const Row& row : eachRow(rows)) {
         FlagEngine engine;
         engine.isPaused = row.paused;
         engine.isTrying = row.trying;
         engine.permissionMissing = row.permissionMissing;
-        std::vector<std::string> expected = row.expectedHead;
-        expected.insert(expected.end(), tail.begin(), tail.end());
-        if (!expectEqual("the menu's lines", expected, statusMenuLines(engine)))
-            return false;
+        for (const bool hasUpdater : { true, false }) {
+            // A copy without an updater shows the command greyed, with why.
+            const std::vector<std::string> tail { tr(TextKey::menuSettings), "-", tr(TextKey::menuOpenAtLogin),
+                tr(TextKey::menuTouchCheck), hasUpdater ? tr(TextKey::menuCheckForUpdates) : "~" + updatesOffLine(),
+                tr(TextKey::contactMenu) + "  \u25B8", "-", tr(TextKey::menuQuit) };
+            std::vector<std::string> expected = row.expectedHead;
+            expected.insert(expected.end(), tail.begin(), tail.end());
+            if (!expectEqual("the menu's lines", expected, statusMenuLines(engine, hasUpdater)))
+                return false;
+        }
         const std::string remedy = row.permissionMissing ? "\n" + tr(TextKey::bannerNeedsPermission) : "";
         if (!expectEqual("the tool tip", "Quorlin \u2014 " + engine.statusText() + remedy, statusToolTip(engine)))
             return false;

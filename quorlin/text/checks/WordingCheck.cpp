@@ -634,23 +634,26 @@ void languageTables(CheckResults& results)
         const char* tenths;
         const char* minutes;
         const char* minutesAndSeconds;
+        const char* oneUse;
+        const char* oneNotInstalled;
     };
     const Row rows[] {
         { "en", "1-finger swipe from the left edge", "2-finger swipe from the left edge", "6:17:09 AM", "6:17:09 PM",
-            "6.4 s", "5 min", "1 min 30 s" },
+            "6.4 s", "5 min", "1 min 30 s", "Used by 1 assignment", "1 not installed" },
         { "de", "1-Finger-Wischen vom linken Rand", "2-Finger-Wischen vom linken Rand", "06:17:09", "18:17:09", "6,4 s",
-            "5 min", "1 min 30 s" },
+            "5 min", "1 min 30 s", "Von 1 Zuweisung verwendet", "1 nicht installiert" },
         { "fr", "Balayage à 1 doigt depuis le bord gauche", "Balayage à 2 doigts depuis le bord gauche", "06:17:09",
-            "18:17:09", "6,4 s", "5 min", "1 min 30 s" },
+            "18:17:09", "6,4 s", "5 min", "1 min 30 s", "Utilisé par 1 attribution", "1 non installée" },
         { "es", "Deslizar 1 dedo desde el borde izquierdo", "Deslizar 2 dedos desde el borde izquierdo", "6:17:09",
-            "18:17:09", "6,4 s", "5 min", "1 min 30 s" },
+            "18:17:09", "6,4 s", "5 min", "1 min 30 s", "Usado por 1 asignación", "1 no instalada" },
         { "ja", "1 本指で左端からスワイプ", "2 本指で左端からスワイプ", "6:17:09", "18:17:09", "6.4 秒", "5 分",
-            "1 分 30 秒" },
+            "1 分 30 秒", "使っている割り当て: 1 件", "未インストール: 1 件" },
         { "ko", "손가락 1개 왼쪽 가장자리에서 스와이프", "손가락 2개 왼쪽 가장자리에서 스와이프", "오전 6:17:09",
-            "오후 6:17:09", "6.4초", "5분", "1분 30초" },
-        { "zh-Hans", "1 指从左边缘轻扫", "2 指从左边缘轻扫", "06:17:09", "18:17:09", "6.4 秒", "5 分钟", "1 分 30 秒" },
+            "오후 6:17:09", "6.4초", "5분", "1분 30초", "사용하는 할당: 1개", "설치되지 않음: 1개" },
+        { "zh-Hans", "1 指从左边缘轻扫", "2 指从左边缘轻扫", "06:17:09", "18:17:09", "6.4 秒", "5 分钟", "1 分 30 秒", "使用它的绑定：1 个",
+            "未安装：1 个" },
         { "zh-Hant", "1 指從左邊緣滑動", "2 指從左邊緣滑動", "上午6:17:09", "下午6:17:09", "6.4 秒", "5 分鐘",
-            "1 分 30 秒" },
+            "1 分 30 秒", "使用它的綁定：1 個", "未安裝：1 個" },
     };
     const std::optional<std::string> before = InterfaceLanguage::shared().currentPreference();
     for (const Row& row : rows) {
@@ -658,6 +661,8 @@ void languageTables(CheckResults& results)
         const std::string name = std::string(row.language) + ": ";
         expect(results, name + "指 1 本の端スワイプ", label(Gesture::edgeSwipe(1, PadEdge::left)), row.oneFinger);
         expect(results, name + "指 2 本の端スワイプ", label(Gesture::edgeSwipe(2, PadEdge::left)), row.twoFingers);
+        expect(results, name + "グループを使う割り当て 1 件", trCount(K::groupsUses, 1), row.oneUse);
+        expect(results, name + "入っていないアプリ 1 件", trCount(K::mapNotInstalled, 1), row.oneNotInstalled);
         const InterfaceLocale locale = InterfaceLocale::make(row.language, "");
         expect(results, name + "朝の時刻", plainSpaces(clockTime(6, 17, 9, locale)), row.morning);
         expect(results, name + "夕方の時刻", plainSpaces(clockTime(18, 17, 9, locale)), row.evening);

@@ -109,7 +109,7 @@ QLabel* notInstalledNote(const std::vector<AppLookup::Application>& notInstalled
     QStringList names;
     for (const AppLookup::Application& application : notInstalled)
         names.append(q(application.name));
-    auto* note = new ToneLabel(q(quorlin::tr(K::mapNotInstalled, std::int64_t(notInstalled.size()))),
+    auto* note = new ToneLabel(q(quorlin::trCount(K::mapNotInstalled, std::int64_t(notInstalled.size()))),
         Theme::secondaryOpacity, Theme::calloutFont());
     note->setObjectName(QStringLiteral("notInstalled"));
     const QString list = q(quorlin::tr(K::mapNotInstalledList, names.join(QStringLiteral(", ")).toStdString()));

@@ -83,7 +83,7 @@ GroupEditor::GroupEditor(
     caption.setPixelSize(11);
     // Wraps rather than being cut where a language's words outgrow the
     // room the delete button leaves.
-    QLabel* usedBy = secondary(q(quorlin::tr(K::groupsUses, static_cast<std::int64_t>(uses_))), caption, *this);
+    QLabel* usedBy = secondary(q(quorlin::trCount(K::groupsUses, static_cast<std::int64_t>(uses_))), caption, *this);
     usedBy->setWordWrap(true);
     bottom->addWidget(usedBy, 1);
     auto* remove = new QPushButton(text(K::groupsDelete));

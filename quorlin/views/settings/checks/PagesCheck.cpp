@@ -552,7 +552,7 @@ void defaultAlternativesCases(CheckList& checks)
             std::vector<std::string> ids(Settings::defaultBrowsers.begin(), Settings::defaultBrowsers.end());
             ids.insert(ids.end(), Settings::defaultFileManagers.begin(), Settings::defaultFileManagers.end());
             ids.push_back("org.example.Gone");
-            const std::string folded = tr(K::mapNotInstalled, std::int64_t { 6 });
+            const std::string folded = trCount(K::mapNotInstalled, 6);
             const std::string foldedNames
                 = tr(K::mapNotInstalledList, "Firefox, Chromium, Google Chrome, Dolphin, Thunar, Nemo");
             const AppLookup lookup = AppLookup::table(names);
@@ -593,7 +593,7 @@ void defaultAlternativesCases(CheckList& checks)
                     wanted.insert(wanted.begin() + 1, "chromium");
                 sound = expectEqual("the row's pills", wanted, pills) && sound;
                 const QLabel* rowNote = strip.widget()->findChild<QLabel*>(QStringLiteral("notInstalled"));
-                const std::string rowFolded = tr(K::mapNotInstalled, std::int64_t { scope ? 5 : 6 });
+                const std::string rowFolded = trCount(K::mapNotInstalled, scope ? 5 : 6);
                 sound = expect(rowNote != nullptr && rowNote->text().toStdString() == rowFolded,
                             "the row's note: " + (rowNote ? rowNote->text().toStdString() : std::string("none")))
                     && sound;
