@@ -220,8 +220,13 @@ bool everyPlaceSaysTheSame()
             probeSentences.push_back(sentence->text().replace(QChar(0x2060), QString()).toStdString());
         for (const CopyField* field : touchCheck->findChildren<CopyField*>())
             probeCommands.push_back(field->command().toStdString());
+        // A command two troubles share stands once, under the second.
+        std::string guideWords;
         for (const AccessRemedy& remedy : accessRemedies(engine.source().access())) {
             wantedSentences.push_back(remedy.sentence);
+            guideWords += (guideWords.empty() ? "" : "\n") + remedy.sentence;
+            if (!remedy.command.empty())
+                std::erase(wantedCommands, remedy.command);
             if (!remedy.command.empty())
                 wantedCommands.push_back(remedy.command);
         }
@@ -248,25 +253,22 @@ bool everyPlaceSaysTheSame()
             || !expectEqual(
                 "the guide's body", doneBody(ready, engine.store().settings()), guide.bodyText()->text().toStdString())
             || !expectEqual("the guide names the troubles", !ready, guide.accessShown())
-            || (!ready && !expectEqual("the guide's words", all, guide.accessText()->text().toStdString())))
+            || (!ready && !expectEqual("the guide's words", guideWords, guide.accessWords().toStdString())))
             return false;
         guide.move(-5);
-        if (!expectEqual("the permission step", ready ? tr(K::generalAccessibilityOn) : all,
-                guide.accessText()->text().toStdString()))
+        if (!expectEqual("the permission step", ready ? tr(K::generalAccessibilityOn) : guideWords,
+                guide.accessWords().toStdString()))
             return false;
-        // Each command a remedy names stands apart under the words, and its
-        // button copies it whole.
-        std::vector<std::string> commands;
-        for (const std::string& command : accessCommands(engine.source().access()))
-            if (std::find(commands.begin(), commands.end(), command) == commands.end())
-                commands.push_back(command);
+        // Each command a remedy names stands apart under its sentence, which
+        // leaves it out, and its button copies it whole.
+        const std::vector<std::string>& commands = wantedCommands;
         std::vector<std::string> shown;
         for (const QString& command : guide.commandsShown())
             shown.push_back(command.toStdString());
         if (!expectEqual("the guide's commands", commands, shown))
             return false;
         for (const std::string& command : commands)
-            if (!expect(all.find(command) != std::string::npos, "no sentence names the command " + command))
+            if (!expect(guideWords.find(command) == std::string::npos, "a sentence repeats the command " + command))
                 return false;
         const QList<QToolButton*> copies = guide.findChildren<QToolButton*>();
         if (!expectEqual("copy buttons", commands.size(), std::size_t(copies.size())))

@@ -26,12 +26,12 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Banners.hpp"
-#include "quorlin/views/common/CopyField.hpp"
 #include "quorlin/views/common/Dialogs.hpp"
 #include "quorlin/views/common/Dither.hpp"
 #include "quorlin/views/common/GestureGlyph.hpp"
 #include "quorlin/views/common/LookAudit.hpp"
 #include "quorlin/views/common/PaintedText.hpp"
+#include "quorlin/views/common/RemedyList.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/common/WindowDragArea.hpp"
 #include "quorlin/views/guide/GuideMotion.hpp"
@@ -913,12 +913,13 @@ OnboardingView::OnboardingView(std::unique_ptr<GuideEngine> engine, Scheduler& s
     troubles->setSpacing(6);
     permissionText_ = new QLabel(permissionLine_);
     permissionText_->setFont(Theme::calloutFont());
-    // Two troubles with their remedies take several lines.
     permissionText_->setWordWrap(true);
     troubles->addWidget(permissionText_);
-    commands_ = new QVBoxLayout;
-    commands_->setSpacing(4);
-    troubles->addLayout(commands_);
+    // Each trouble's sentence, and the command its remedy names under it:
+    // a command in the sentence itself would break across lines.
+    remedies_ = new RemedyList(
+        [this](const QString& copied) { engine_->copyText(copied.toStdString()); }, 1.0, permissionLine_);
+    troubles->addWidget(remedies_);
     permissionButton_ = new QPushButton(text(TextKey::bannerOpenSettings), permissionLine_);
     permissionButton_->setFont(Theme::calloutFont());
     line->addWidget(permissionMark_, 0, Qt::AlignTop);
@@ -1097,15 +1098,16 @@ void OnboardingView::showStep()
     }
 
     permissionLine_->setVisible(step_ == OnboardingStep::permission || troubled);
-    permissionText_->setText(
-        granted ? text(TextKey::generalAccessibilityOn) : QString::fromStdString(accessSentenceLines(access_)));
+    permissionText_->setText(text(TextKey::generalAccessibilityOn));
+    permissionText_->setVisible(granted);
+    remedies_->setRemedies(granted ? std::vector<AccessRemedy>() : accessRemedies(access_));
+    remedies_->setVisible(!granted);
     // The desktop's symbols: a check, or the warning sign, in darker tones
     // on the light ground.
     const bool dark = Theme::isDark(*this);
     permissionMark_->setPixmap(Theme::symbolPixmap(granted ? "checkmark.circle.fill" : "dialog-warning-symbolic",
         markPixels, granted ? (dark ? green : QColor(27, 112, 48)) : Theme::warning.in(dark), devicePixelRatioF()));
     permissionMark_->setAccessibleName(granted ? text(TextKey::generalAccessibilityOn) : QString());
-    showCommands(granted ? std::vector<std::string>() : accessCommands(access_));
     permissionButton_->setVisible(!granted && engine_->canOpenPrivacySettings());
     std::optional<Workspace::Gap> gap;
     if (step_ == OnboardingStep::permission)
@@ -1162,27 +1164,14 @@ void OnboardingView::fitStage()
     }
 }
 
-void OnboardingView::showCommands(const std::vector<std::string>& commands)
+QString OnboardingView::accessWords() const
 {
-    std::vector<QString> wanted;
-    for (const std::string& command : commands)
-        if (std::find(wanted.begin(), wanted.end(), QString::fromStdString(command)) == wanted.end())
-            wanted.push_back(QString::fromStdString(command));
-    if (wanted == shownCommands_)
-        return;
-    shownCommands_ = wanted;
-    while (QLayoutItem* item = commands_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (const QString& command : wanted)
-        commands_->addWidget(new CopyField(
-            command, [this](const QString& copied) { engine_->copyText(copied.toStdString()); }, permissionLine_));
+    return permissionText_->isVisibleTo(this) ? permissionText_->text() : remedies_->sentences();
 }
 
 std::vector<QString> OnboardingView::commandsShown() const
 {
-    return permissionLine_->isVisibleTo(this) ? shownCommands_ : std::vector<QString>();
+    return permissionLine_->isVisibleTo(this) ? remedies_->commands() : std::vector<QString>();
 }
 
 void OnboardingView::resizeEvent(QResizeEvent* event)

@@ -29,6 +29,8 @@ class QVBoxLayout;
 
 namespace quorlin {
 
+class RemedyList;
+
 enum class OnboardingStep { welcome, permission, gestures, assign, macUses, menuBar, done };
 inline constexpr int onboardingStepCount = 7;
 
@@ -172,10 +174,10 @@ public:
     QPushButton* frontButton() const { return frontButton_; }
     QLabel* titleText() const { return title_; }
     QLabel* bodyText() const { return body_; }
-    // The permission step's line, which the last step shows too while
+    // The permission step's words, which the last step shows too while
     // something keeps the program from its work: "Allowed", or every trouble
-    // with its remedy.
-    QLabel* accessText() const { return permissionText_; }
+    // with its remedy, one a line.
+    QString accessWords() const;
     bool accessShown() const { return permissionLine_->isVisibleTo(this); }
     // The commands the troubles' remedies name, each set apart with a copy
     // button under the words; none while the box is hidden.
@@ -196,7 +198,6 @@ private:
     // The stage as high as the window leaves it beside the step's words,
     // and the room above it.
     void fitStage();
-    void showCommands(const std::vector<std::string>& commands);
 
     std::unique_ptr<GuideEngine> engine_;
     Scheduler& scheduler_;
@@ -216,8 +217,7 @@ private:
     QLabel* permissionMark_ = nullptr;
     QLabel* permissionText_ = nullptr;
     QPushButton* permissionButton_ = nullptr;
-    QVBoxLayout* commands_ = nullptr;
-    std::vector<QString> shownCommands_;
+    RemedyList* remedies_ = nullptr;
     QLabel* frontText_ = nullptr;
     QPushButton* frontButton_ = nullptr;
     StepDots* dots_ = nullptr;

@@ -20,7 +20,7 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Card.hpp"
-#include "quorlin/views/common/CopyField.hpp"
+#include "quorlin/views/common/RemedyList.hpp"
 #include "quorlin/views/common/GestureGlyph.hpp"
 #include "quorlin/views/common/RowDivider.hpp"
 #include "quorlin/views/common/SectionLabel.hpp"
@@ -47,25 +47,6 @@ QString text(TextKey key)
 QString number(std::int64_t value)
 {
     return QString::number(value);
-}
-
-// Japanese is written without spaces and Qt may break its lines between any
-// two signs, inside a katakana word too ("ルー|ル"): a word joiner between
-// the signs of each such word keeps it on one line. Copied, the joiners are
-// invisible, and the commands in the remedies are ASCII, which gets none.
-QString wordsKeptWhole(const QString& text)
-{
-    // The long-vowel mark (U+30FC) belongs to no script but is part of the word.
-    const auto katakana
-        = [](QChar sign) { return sign.script() == QChar::Script_Katakana || sign.unicode() == 0x30FC; };
-    QString kept;
-    kept.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (i > 0 && katakana(text[i]) && katakana(text[i - 1]))
-            kept += QChar(0x2060);
-        kept += text[i];
-    }
-    return kept;
 }
 
 // The interface fonts' digits are of one width already; the name keeps the
@@ -346,9 +327,12 @@ ProbeView::ProbeView(std::unique_ptr<ProbeEngine> engine, QWidget* parent)
     // apart to be selected or copied.
     accessWords_ = new QWidget(statusCard);
     accessWords_->setObjectName("accessWords");
-    remedies_ = new QVBoxLayout(accessWords_);
-    remedies_->setContentsMargins(SettingsRow::sidePadding, 0, SettingsRow::sidePadding, SettingsRow::endPadding);
-    remedies_->setSpacing(6);
+    auto* remedies = new QVBoxLayout(accessWords_);
+    remedies->setContentsMargins(SettingsRow::sidePadding, 0, SettingsRow::sidePadding, SettingsRow::endPadding);
+    remedies_ = new RemedyList(
+        [this](const QString& command) { engine_->copyText(command.toStdString()); }, Theme::secondaryOpacity,
+        accessWords_);
+    remedies->addWidget(remedies_);
     statusCard->add(accessWords_);
     statusCard->add(new RowDivider(statusCard));
     receiving_ = new StateWords(statusCard);
@@ -433,34 +417,6 @@ ProbeView::ProbeView(std::unique_ptr<ProbeEngine> engine, QWidget* parent)
     refresh();
 }
 
-void ProbeView::showRemedies(const std::vector<AccessRemedy>& remedies)
-{
-    // Built again only when the troubles change, so that a selection in a
-    // command survives the figures' many refreshes; a change of look or
-    // language builds the rows anew.
-    if (remedies == shownRemedies_ && palette() == remediesPalette_)
-        return;
-    shownRemedies_ = remedies;
-    remediesPalette_ = palette();
-    while (QLayoutItem* item = remedies_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (const AccessRemedy& remedy : remedies) {
-        auto* sentence = new QLabel(wordsKeptWhole(QString::fromStdString(remedy.sentence)), accessWords_);
-        sentence->setObjectName("accessSentence");
-        sentence->setFont(Theme::calloutFont());
-        sentence->setWordWrap(true);
-        sentence->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        setColour(sentence, Theme::textColour(*this, Theme::secondaryOpacity));
-        remedies_->addWidget(sentence);
-        if (!remedy.command.empty())
-            remedies_->addWidget(new CopyField(
-                QString::fromStdString(remedy.command),
-                [this](const QString& command) { engine_->copyText(command.toStdString()); }, accessWords_));
-    }
-}
-
 QString ProbeView::detailValue(const QString& label) const
 {
     for (int i = 0; i < form_->rowCount(); ++i) {
@@ -481,7 +437,7 @@ void ProbeView::refresh()
     // in trouble and the mark says so.
     static_cast<Mark*>(findChild<QWidget*>("accessibilityMark"))
         ->setGranted(pads.found > 0 && pads.readable == pads.found && troubles.empty());
-    showRemedies(accessRemedies(source.access()));
+    remedies_->setRemedies(accessRemedies(source.access()));
     accessWords_->setVisible(!troubles.empty());
     const auto& tap = source.tapKind();
     receiving_->setText(!tap                    ? text(TextKey::probeTapNone)

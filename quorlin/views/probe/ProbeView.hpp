@@ -28,6 +28,7 @@ class QVBoxLayout;
 namespace quorlin {
 
 class ProbeModel;
+class RemedyList;
 
 // What the touch-check window reads of the engine and asks of it. The
 // program implements it over the running engine; the checks over a model of
@@ -99,7 +100,6 @@ protected:
 
 private:
     void refresh();
-    void showRemedies(const std::vector<AccessRemedy>& remedies);
 
     std::unique_ptr<ProbeEngine> engine_;
     const ProbeModel& model_;
@@ -109,9 +109,7 @@ private:
     QLabel* accessibility_ = nullptr;
     QLabel* receiving_ = nullptr;
     QWidget* accessWords_ = nullptr;
-    QVBoxLayout* remedies_ = nullptr;
-    std::vector<AccessRemedy> shownRemedies_;
-    QPalette remediesPalette_;
+    RemedyList* remedies_ = nullptr;
     QVBoxLayout* recentColumn_ = nullptr;
     QToolButton* details_ = nullptr;
     QWidget* detailRows_ = nullptr;

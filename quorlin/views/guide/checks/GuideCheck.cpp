@@ -39,6 +39,14 @@ namespace {
 
 using namespace GuideMotion;
 
+std::string joined(const std::vector<QString>& lines)
+{
+    std::string text;
+    for (const QString& line : lines)
+        text += (text.empty() ? "" : "\n") + line.toStdString();
+    return text;
+}
+
 // The guide over a touch source: what keeps the program from its work and
 // its changes, and the host's handover; the rest is what a case sets, read
 // when a step shows.
@@ -278,7 +286,7 @@ bool permissionWordsFitTheTroubles()
             source.refreshPermissions(false);
             OnboardingView view(over(source), clock, 0.6, OnboardingStep::permission);
             const std::string words = view.titleText()->text().toStdString() + "\n"
-                + view.bodyText()->text().toStdString() + "\n" + view.accessText()->text().toStdString();
+                + view.bodyText()->text().toStdString() + "\n" + view.accessWords().toStdString() + "\n" + joined(view.commandsShown());
             const bool namesRights = words.find("udev") != std::string::npos;
             passed &= expectEqual(
                 language + ", " + row.name + ": names the rule or the group", row.namesRights, namesRights);
