@@ -174,6 +174,8 @@ namespace quorlin {
     KEY(inspectorAddAnother) \
     KEY(inspectorDelete) \
     KEY(inspectorDeleteHelp) \
+    KEY(assignDeleteTitle) \
+    KEY(assignDeleteMessage) \
     KEY(inspectorName) \
     KEY(inspectorUsedIn) \
     KEY(inspectorNotUsedIn) \

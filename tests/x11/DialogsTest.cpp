@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -84,7 +85,19 @@ TEST(Dialogs, TheQuestionsStandOverTheirWindowWithATitle)
     bool looked = false;
     whenModal([&](QDialog& dialog) {
         expectDressed(dialog, shown.window);
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Remove “Mail”?"));
+        // The question heads the dialog; the window is named by the action.
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Remove"));
+        const auto* question = dialog.findChild<QLabel*>(QStringLiteral("question"));
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->text(), QStringLiteral("Remove “Mail”?"));
+        // Enter must not delete: no button is the default.
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+            EXPECT_FALSE(button->isDefault() || button->autoDefault()) << button->text().toStdString();
+        // The buttons share one width, and the words fit the dialog.
+        const auto buttons = dialog.findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), 2);
+        EXPECT_EQ(buttons[0]->width(), buttons[1]->width());
+        EXPECT_LE(question->sizeHint().height(), question->height());
         looked = true;
     });
     EXPECT_FALSE(quorlin::TargetApps::confirmWithDialog(shown.inner, "Remove “Mail”?", "It goes.", "Remove", "Keep"));

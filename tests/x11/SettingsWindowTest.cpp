@@ -2,6 +2,7 @@
 // disk and a real engine that opens no device: a shortcut recorded from key
 // presses the server delivers reaches settings.json.
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 #include <QWindow>
 
@@ -347,7 +349,7 @@ TEST(SettingsWindow, InANarrowWindowEachSidebarSymbolsTipDrawsItsOwnGroundAndRea
     QApplication::setPalette(Snapshots::lookPalette(false));
 }
 
-TEST(SettingsWindow, ARecordedShortcutForATapReachesTheSettingsFile)
+TEST(SettingsWindow, ARecordedShortcutForATapReachesTheSettingsFileAndGoesOnlyOnceTheQuestionIsAnswered)
 {
     QTemporaryDir home;
     QString config;
@@ -479,6 +481,47 @@ TEST(SettingsWindow, ARecordedShortcutForATapReachesTheSettingsFile)
     struct stat status { };
     ASSERT_EQ(stat(settingsPath.toUtf8().constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+    // Its trash asks first: cancelled, the assignment stays; answered, it goes.
+    // The card was made anew with its key: its trash is looked up again.
+    QToolButton* trash = nullptr;
+    for (Inspector* inspector : window->findChildren<Inspector*>())
+        if (inspector->gesture() == tap3)
+            for (QToolButton* button : inspector->findChildren<QToolButton*>())
+                if (button->accessibleName() == QString::fromStdString(tr(TextKey::inspectorDelete)))
+                    trash = button;
+    ASSERT_NE(trash, nullptr);
+    ASSERT_EQ(before, 0) << "the tap's card is not the only one";
+    for (const bool answer : { false, true }) {
+        bool asked = false;
+        auto* watch = new QTimer;
+        watch->setInterval(20);
+        QObject::connect(watch, &QTimer::timeout, watch, [&asked, watch, answer] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            watch->stop();
+            watch->deleteLater();
+            asked = true;
+            QPushButton* destructive = dialog->findChild<QPushButton*>(QStringLiteral("destructive"));
+            EXPECT_NE(destructive, nullptr);
+            if (answer && destructive)
+                destructive->click();
+            else
+                dialog->reject();
+        });
+        watch->start();
+        trash->click();
+        EXPECT_TRUE(asked);
+        if (!answer) {
+            settle(3);
+            EXPECT_EQ(tapAssignments(), before + 1) << "a cancelled question deleted the assignment";
+        }
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorded().has_value(); }, quorlin::testing::windowPatienceMS))
+        << "the deleted assignment stays in settings.json:\n"
+        << fileText(settingsPath);
+    EXPECT_EQ(tapAssignments(), before);
 
     window.reset();
     engine->stop();

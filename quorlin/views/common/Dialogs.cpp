@@ -1,8 +1,14 @@
 #include "quorlin/views/common/Dialogs.hpp"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "quorlin/views/common/Theme.hpp"
@@ -42,6 +48,68 @@ void dress(QMessageBox& box, const QString& title, std::string_view symbol)
     constexpr int symbolPixels = 48;
     const QColor ink = box.palette().color(QPalette::WindowText);
     box.setIconPixmap(Theme::symbolPixmap(symbol, symbolPixels, ink, box.devicePixelRatioF()));
+}
+
+bool confirm(QWidget* near, const QString& question, const QString& consequence, const QString& destructive,
+    const QString& cancel)
+{
+    QDialog dialog(parentFor(near));
+    dialog.setWindowTitle(destructive);
+    dialog.setObjectName(QStringLiteral("confirmation"));
+    auto* column = new QVBoxLayout(&dialog);
+    column->setContentsMargins(24, 24, 24, 20);
+    column->setSpacing(10);
+
+    auto* heading = new QLabel(question, &dialog);
+    heading->setObjectName(QStringLiteral("question"));
+    QFont headingFont = Theme::bodyFont();
+    headingFont.setPixelSize(17);
+    headingFont.setWeight(QFont::Bold);
+    heading->setFont(headingFont);
+    heading->setAlignment(Qt::AlignHCenter);
+    heading->setWordWrap(true);
+    column->addWidget(heading);
+
+    auto* body = new QLabel(consequence, &dialog);
+    body->setObjectName(QStringLiteral("consequence"));
+    body->setFont(Theme::bodyFont());
+    body->setAlignment(Qt::AlignHCenter);
+    body->setWordWrap(true);
+    QPalette faint = body->palette();
+    faint.setColor(QPalette::WindowText, Theme::textColour(dialog, Theme::secondaryOpacity));
+    body->setPalette(faint);
+    column->addWidget(body);
+    column->addSpacing(14);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    auto* no = new QPushButton(cancel, &dialog);
+    auto* yes = new QPushButton(destructive, &dialog);
+    yes->setObjectName(QStringLiteral("destructive"));
+    for (QPushButton* button : { no, yes }) {
+        // Neither takes Enter, and neither wears the accent of a default.
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        button->setFont(Theme::bodyFont());
+        button->setMinimumHeight(34);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        buttons->addWidget(button, 1);
+    }
+    QPalette red = yes->palette();
+    red.setColor(QPalette::ButtonText, Theme::warning.in(Theme::isDark(dialog)));
+    yes->setPalette(red);
+    column->addLayout(buttons);
+    QObject::connect(no, &QPushButton::clicked, &dialog, &QDialog::reject);
+    QObject::connect(yes, &QPushButton::clicked, &dialog, &QDialog::accept);
+
+    // As wide as the two buttons side by side need, within a reading
+    // width; the words wrap to it.
+    const int buttonsWidth = 2 * std::max(no->sizeHint().width(), yes->sizeHint().width()) + buttons->spacing();
+    const int width = std::clamp(buttonsWidth + 48, 360, 460);
+    dialog.setFixedWidth(width);
+    dialog.setFixedHeight(column->heightForWidth(width));
+    no->setFocus();
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void tell(QWidget* near, const QString& title, const QString& text, std::string_view symbol)

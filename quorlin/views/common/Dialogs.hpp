@@ -22,6 +22,15 @@ QWidget* parentFor(QWidget* near = nullptr);
 // look's text colour in place of the style's coloured stock picture.
 void dress(QMessageBox& box, const QString& title, std::string_view symbol);
 
+// A modal question before something that cannot be undone, in the desktop's
+// form for it: the question as a centred heading, what follows under it,
+// and two buttons of one width, the destructive one in the warning colour.
+// Escape and the window's close cancel; nothing is the default, so Enter
+// cannot delete by accident. The window is titled by the action. True for
+// the destructive button.
+bool confirm(QWidget* near, const QString& question, const QString& consequence, const QString& destructive,
+    const QString& cancel);
+
 // A modal note with one "OK" button over the window of `near`.
 void tell(QWidget* near, const QString& title, const QString& text, std::string_view symbol);
 

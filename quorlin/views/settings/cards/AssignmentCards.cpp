@@ -585,7 +585,18 @@ QWidget* AssignmentCards::card(const UUID& id)
     remove->setToolTip(words(K::inspectorDeleteHelp));
     remove->setAccessibleName(words(K::inspectorDelete));
     const CardList list = list_;
-    connect(remove, &QToolButton::clicked, remove, [list, id] { list.remove(id); });
+    // One that still waits for its key holds nothing to lose.
+    // The question runs a loop of its own, in which the card and this
+    // button may be made anew: what the answer needs is kept here first.
+    connect(remove, &QToolButton::clicked, remove, [list, id, item, remove, confirm = inputs_.confirmDelete] {
+        const CardList kept = list;
+        const UUID keptID = id;
+        const auto ask = confirm;
+        const Assignment assignment = item.get();
+        if (!assignment.needsKey && ask && !ask(remove, assignment))
+            return;
+        kept.remove(keptID);
+    });
     endRow->addWidget(remove);
     auto* enabled = new Switch;
     enabled->setObjectName(QStringLiteral("enabled"));

@@ -89,6 +89,9 @@ public:
         // The editor of an assignment's applications and groups, shown when
         // it does not apply everywhere; none leaves the place empty.
         std::function<QWidget*(Binding<Assignment>, const std::vector<AppGroup>&)> appChips;
+        // Asked before an assignment that does something is deleted, over
+        // the button's window: true deletes. None deletes at once.
+        std::function<bool(QWidget* near, const Assignment&)> confirmDelete;
     };
 
     explicit AssignmentCards(Inputs inputs, QWidget* parent = nullptr);

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -725,16 +724,7 @@ void TargetApps::closeEditor()
 bool TargetApps::confirmWithDialog(QWidget* parent, const std::string& title, const std::string& message,
     const std::string& destructive, const std::string& cancel)
 {
-    QMessageBox box(Dialogs::parentFor(parent));
-    Dialogs::dress(box, q(title), "exclamationmark.triangle.fill");
-    box.setText(q(title));
-    box.setInformativeText(q(message));
-    QPushButton* yes = box.addButton(q(destructive), QMessageBox::DestructiveRole);
-    QPushButton* no = box.addButton(q(cancel), QMessageBox::RejectRole);
-    box.setDefaultButton(no);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    return Dialogs::confirm(parent, q(title), q(message), q(destructive), q(cancel));
 }
 
 } // namespace quorlin

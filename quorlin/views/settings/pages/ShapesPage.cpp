@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
@@ -673,18 +672,11 @@ void ShapesPage::askDelete()
         return;
     asking_ = true;
     const std::string id = *model_.removalCandidate();
-    QMessageBox box(Dialogs::parentFor(this));
-    const QString title = q(quorlin::tr(K::shapesDeleteTitle, model_.displayName(id)));
-    Dialogs::dress(box, title, "exclamationmark.triangle.fill");
-    box.setText(title);
-    box.setInformativeText(q(quorlin::tr(K::shapesDeleteMessage, static_cast<std::int64_t>(model_.uses(id)))));
-    QPushButton* remove = box.addButton(text(K::shapesDelete), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(text(K::shapesCancel), QMessageBox::RejectRole);
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.exec();
+    const bool remove = Dialogs::confirm(this, q(quorlin::tr(K::shapesDeleteTitle, model_.displayName(id))),
+        q(quorlin::tr(K::shapesDeleteMessage, static_cast<std::int64_t>(model_.uses(id)))), text(K::shapesDelete),
+        text(K::shapesCancel));
     asking_ = false;
-    if (box.clickedButton() == remove)
+    if (remove)
         model_.confirmDelete();
     else
         model_.cancelDelete();

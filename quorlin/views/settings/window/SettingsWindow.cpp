@@ -29,6 +29,7 @@
 #include "quorlin/views/common/SectionLabel.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/common/WindowDragArea.hpp"
+#include "quorlin/views/settings/cards/ActionFields.hpp"
 #include "quorlin/views/settings/cards/ActionRows.hpp"
 #include "quorlin/views/settings/cards/AppChips.hpp"
 #include "quorlin/views/settings/cards/Inspector.hpp"
@@ -608,6 +609,12 @@ AssignmentCards::Inputs SettingsWindow::cardInputs(const Gesture& gesture)
         return new SuggestionList(Suggestions::offers(waiting, assignments, groups), std::move(take));
     };
     inputs.scope = [this] { return model_.scope(); };
+    inputs.confirmDelete = [](QWidget* near, const Assignment& assignment) {
+        const std::string summary = spotSummary(assignment, [](std::string_view id) { return appDisplayName(id); });
+        return Dialogs::confirm(near, q(quorlin::tr(TextKey::assignDeleteTitle)),
+            q(quorlin::tr(TextKey::assignDeleteMessage, summary)), q(quorlin::tr(TextKey::inspectorDelete)),
+            q(quorlin::tr(TextKey::mapCancel)));
+    };
     inputs.appChips = [this](Binding<Assignment> item, const std::vector<AppGroup>& groups) -> QWidget* {
         const Binding<AppScope> apps = item.part<AppScope>(
             [](const Assignment& a) { return a.apps; }, [](Assignment& a, AppScope next) { a.apps = std::move(next); });
