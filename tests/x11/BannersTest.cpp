@@ -160,4 +160,43 @@ TEST(Banners, StackedStripsInGermanShareOneHeightAndKeepTheirButtons)
     useFixedAppNames(nullptr);
 }
 
+// The strip that stands in for the tray icon says why in words that fit
+// whole beside its button at the window's least width, in every language:
+// the words cut there were the ones that mattered.
+TEST(Banners, TheTrayStripsWordsStandWholeAtTheLeastWidthInEveryLanguage)
+{
+    quorlin::testing::x11Application();
+    QtScheduler scheduler;
+    useFixedAppNames(&Snapshots::sampleNames());
+    const std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
+    Snapshots::fillPreviewState(*engine, Snapshots::sampleSettings(Settings::defaults()));
+    for (const bool gnome : { false, true }) {
+        ShellActions actions;
+        actions.openTouchCheck = [] {};
+        actions.quit = [] {};
+        actions.trayMissingOnGnome = [gnome]() -> std::optional<bool> { return gnome; };
+        for (const std::string_view language : InterfaceLanguage::offered) {
+            SCOPED_TRACE(std::string(language) + (gnome ? " on GNOME" : ""));
+            InterfaceLanguage::shared().choose(std::string(language));
+            std::unique_ptr<SettingsWindow> window(
+                engineSettingsWindow(*engine, scheduler, Snapshots::previewDesktop(), actions));
+            window->resize(window->minimumWidth(), laptopScreen.height() - 100);
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), quorlin::testing::windowPatienceMS));
+            QCoreApplication::processEvents();
+            const QString wanted = QString::fromStdString(tr(gnome ? TextKey::bannerNoTrayGnome : TextKey::bannerNoTray));
+            const QLabel* words = nullptr;
+            for (const Banner* banner : window->findChildren<Banner*>())
+                if (auto* each = banner->findChild<QLabel*>(QStringLiteral("bannerWords"));
+                    each && each->accessibleName() == wanted)
+                    words = each;
+            ASSERT_NE(words, nullptr) << "no tray strip";
+            EXPECT_EQ(words->text().toStdString(), wanted.toStdString()) << "cut at " << window->width() << " px";
+            window->hide();
+        }
+    }
+    InterfaceLanguage::shared().choose(std::nullopt);
+    useFixedAppNames(nullptr);
+}
+
 } // namespace
