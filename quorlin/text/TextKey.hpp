@@ -95,6 +95,7 @@ namespace quorlin {
     KEY(shapesSelect) \
     KEY(shapesEmptyTitle) \
     KEY(shapesEmptyHint) \
+    KEY(shapesAddFirst) \
     KEY(shapesName) \
     KEY(shapesDefaultName) \
     KEY(shapesSamples) \

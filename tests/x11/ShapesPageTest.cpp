@@ -193,6 +193,18 @@ TEST(ShapesPage, WithNoShapesShowsASymbolTitleAndHintCentredInBothLooks)
         const QPoint middle = empty->titleView()->mapTo(empty, empty->titleView()->rect().center());
         EXPECT_NEAR(middle.x(), empty->width() / 2, 3);
         EXPECT_NEAR(middle.y(), empty->height() / 2, empty->height() / 5);
+        // The empty list gives its room to the page, which offers the first
+        // shape itself.
+        const auto* list = page.findChild<QWidget*>(QStringLiteral("shapeList"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_FALSE(list->isVisible()) << "an empty list column beside the empty page";
+        const auto* add = empty->findChild<QPushButton*>(QStringLiteral("emptyAction"));
+        ASSERT_NE(add, nullptr);
+        EXPECT_TRUE(add->isVisible());
+        EXPECT_EQ(add->text().toStdString(), tr(TextKey::shapesAddFirst));
+        EXPECT_NEAR(add->mapTo(empty, add->rect().center()).x(), empty->width() / 2, 3);
+        EXPECT_NEAR(empty->mapTo(&page, empty->rect().center()).x(), page.width() / 2, page.width() / 6)
+            << "the empty page is not centred in the page";
         page.hide();
     }
     QApplication::setPalette(before);

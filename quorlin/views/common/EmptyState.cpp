@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "quorlin/views/common/Theme.hpp"
@@ -61,9 +62,23 @@ EmptyState::EmptyState(std::string_view symbol, const QString& title, const QStr
     hint_->setVisible(!hint.isEmpty());
     column->addWidget(hint_);
     column->addStretch(1);
+    column_ = column;
     setAccessibleName(title);
     setAccessibleDescription(hint);
     drawSymbol();
+}
+
+QPushButton* EmptyState::addAction(const QString& words)
+{
+    auto* button = new QPushButton(words, this);
+    button->setObjectName(QStringLiteral("emptyAction"));
+    button->setFont(Theme::bodyFont());
+    button->setDefault(true);
+    // Under the hint, before the stretch that centres the whole.
+    const int at = column_->indexOf(hint_) + 1;
+    column_->insertSpacing(at, 18);
+    column_->insertWidget(at + 1, button, 0, Qt::AlignHCenter);
+    return button;
 }
 
 void EmptyState::changeEvent(QEvent* event)

@@ -9,6 +9,8 @@
 #include <string_view>
 
 class QLabel;
+class QPushButton;
+class QVBoxLayout;
 
 namespace quorlin {
 
@@ -22,6 +24,10 @@ public:
     static constexpr int symbolPixels = 64;
 
     EmptyState(std::string_view symbol, const QString& title, const QString& hint, QWidget* parent = nullptr);
+
+    // A button under the hint that starts the list, as the desktop's
+    // settings offer the first item of an empty page; the accent's.
+    QPushButton* addAction(const QString& words);
 
     QLabel* titleView() const { return title_; }
     ToneLabel* hintView() const { return hint_; }
@@ -37,6 +43,7 @@ private:
     QLabel* symbolView_ = nullptr;
     QLabel* title_ = nullptr;
     ToneLabel* hint_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
 };
 
 } // namespace quorlin

@@ -120,7 +120,24 @@ int RowTitle::markRoom() const
 
 QSize RowTitle::sizeHint() const
 {
-    const int width = fontMetrics().horizontalAdvance(text()) + 1 + markRoom();
+    // The words' width as the lines are laid out, which may exceed what the
+    // font's metrics add up ("Touchpad- und …"): measured otherwise, the
+    // words wrap at their own width and the row grows a line.
+    QTextLayout layout(text(), font());
+    QTextOption oneLine;
+    oneLine.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(oneLine);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    qreal natural = 0;
+    if (line.isValid()) {
+        line.setLineWidth(1e6);
+        natural = line.naturalTextWidth();
+    }
+    layout.endLayout();
+    const QMargins margins = contentsMargins();
+    const int width = int(std::ceil(std::max<qreal>(natural, fontMetrics().horizontalAdvance(text())))) + 1 + markRoom()
+        + margins.left() + margins.right();
     return { width, heightForWidth(width) };
 }
 

@@ -98,6 +98,14 @@ QFont calloutFont()
     return font;
 }
 
+QString wrappingTip(const QString& words)
+{
+    constexpr qsizetype oneLine = 80;
+    if (words.size() <= oneLine)
+        return words;
+    return QStringLiteral("<p>") + words.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
 QColor textColour(const QWidget& widget, double opacity)
 {
     QColor colour = widget.palette().color(QPalette::WindowText);

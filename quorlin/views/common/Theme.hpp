@@ -95,6 +95,10 @@ inline constexpr double secondaryOpacity = 0.6;
 inline constexpr double tertiaryOpacity = 0.26;
 QColor textColour(const QWidget& widget, double opacity = 1.0);
 
+// A tooltip of more than a line's words, as Qt breaks it into lines: only
+// rich text is; plain text stays on one line however long.
+QString wrappingTip(const QString& words);
+
 // The icon theme that names every symbol, wherever the desktop's own theme
 // lacks one; installed with the program's packages.
 inline constexpr std::string_view fallbackIconTheme = "Adwaita";

@@ -256,6 +256,23 @@ void pieces(CheckResults& results)
     }
     record(results, "助けの印は題の最後の語のすぐ後ろにあり、題は行の幅を使う", follows, marks);
 
+    // A title asks for the width its words take as laid out, one line high:
+    // measured a pixel short, it wrapped at its own width, and the row grew
+    // a blank line under it.
+    std::string asked;
+    bool oneLineAsked = true;
+    for (const QString& words : { QStringLiteral("Touchpad- und Tastenzugriff"), QStringLiteral("Gesten aktiv"),
+             QStringLiteral("Accès au pavé tactile et aux touches"), QStringLiteral("タッチパッドとキーへのアクセス") }) {
+        std::unique_ptr<SettingsRow> each(row(words, nullptr, std::nullopt, QStringLiteral("Help")));
+        const RowTitle* shown = each->titleView();
+        const int oneLine = shown->heightForWidth(100000);
+        if (shown->sizeHint().height() != oneLine) {
+            oneLineAsked = false;
+            asked += words.toStdString() + " " + decimal(shown->sizeHint().height()) + " for " + decimal(oneLine) + " ";
+        }
+    }
+    record(results, "題の望む大きさは一行の高さ（ハイフンのある題も）", oneLineAsked, asked);
+
     // The help mark.
     QWidget holder;
     auto* mark = new HelpMark(QStringLiteral("Explains the setting."), &holder);

@@ -113,7 +113,7 @@ QLabel* notInstalledNote(const std::vector<AppLookup::Application>& notInstalled
         Theme::secondaryOpacity, Theme::calloutFont());
     note->setObjectName(QStringLiteral("notInstalled"));
     const QString list = q(quorlin::tr(K::mapNotInstalledList, names.join(QStringLiteral(", ")).toStdString()));
-    note->setToolTip(list);
+    note->setToolTip(Theme::wrappingTip(list));
     note->setAccessibleDescription(list);
     return note;
 }

@@ -567,8 +567,10 @@ void defaultAlternativesCases(CheckList& checks)
                 shown.push_back(chip->accessibleName().toStdString());
             sound = expectEqual("the chips", std::vector<std::string> { "Firefox ESR", "Files", gone }, shown) && sound;
             const QLabel* note = chips.findChild<QLabel*>(QStringLiteral("notInstalled"));
+            // The names are many: their tip wraps.
             sound = expect(note != nullptr && note->text().toStdString() == folded
-                            && note->toolTip().toStdString() == foldedNames,
+                            && note->accessibleDescription().toStdString() == foldedNames
+                            && Qt::mightBeRichText(note->toolTip()) && note->toolTip().contains(QString::fromStdString(foldedNames).toHtmlEscaped()),
                         "the chips' note: "
                             + (note ? note->text().toStdString() + " / " + note->toolTip().toStdString()
                                     : std::string("none")))

@@ -358,6 +358,7 @@ ShapesPage::ShapesPage(Binding<DrawingSettings> drawing, Binding<std::vector<Ass
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
     auto* listBox = new ListBox;
+    listBox_ = listBox;
     listBox->setFixedWidth(260);
     auto* listColumn = new QVBoxLayout(listBox);
     listColumn->setContentsMargins(1, 6, 1, 1);
@@ -477,7 +478,13 @@ void ShapesPage::refreshDetail()
         detailShape_.reset();
         QWidget* empty = nullptr;
         if (drawing_.get().shapes.empty()) {
-            empty = new EmptyState("scribble", text(K::shapesEmptyTitle), text(K::shapesEmptyHint));
+            // Nothing to list: the list and its buttons give their room to
+            // the empty page, which offers the first shape itself.
+            auto* first = new EmptyState("scribble", text(K::shapesEmptyTitle), text(K::shapesEmptyHint));
+            QPushButton* add = first->addAction(text(K::shapesAddFirst));
+            connect(add, &QPushButton::clicked, this, [this] { model_.addShape(); });
+            add->setEnabled(model_.canAdd());
+            empty = first;
         } else {
             QLabel* choose = secondary(text(K::shapesSelect), *this, Theme::bodyFont());
             choose->setAlignment(Qt::AlignCenter);
@@ -485,8 +492,10 @@ void ShapesPage::refreshDetail()
         }
         detail_ = empty;
         detailHolder_->addWidget(empty, 1);
+        listBox_->setVisible(!drawing_.get().shapes.empty());
         return;
     }
+    listBox_->setVisible(true);
     detailShape_ = shape->id;
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);

@@ -111,6 +111,7 @@ private:
     QWidget* trigger_ = nullptr;
     QVBoxLayout* triggerHolder_ = nullptr;
     QListWidget* list_ = nullptr;
+    QWidget* listBox_ = nullptr;
     QWidget* addButton_ = nullptr;
     QWidget* removeButton_ = nullptr;
     QVBoxLayout* detailHolder_ = nullptr;
