@@ -128,6 +128,10 @@ TEST(ShapesPage, ASampleWaitSaysAtOnceThatNoTouchpadIsReadAndCancels)
             if (button->isVisible() && button->text().toStdString() == tr(TextKey::assignCancel))
                 cancel = button;
         ASSERT_NE(cancel, nullptr) << "no Cancel beside the wait";
+        // The words run up to the button, not in a narrow column of their own.
+        const int wordsEnd = words->mapTo(&page, QPoint(words->width(), 0)).x();
+        const int cancelStart = cancel->mapTo(&page, QPoint(0, 0)).x();
+        EXPECT_LE(cancelStart - wordsEnd, 16) << "the words end " << cancelStart - wordsEnd << " px before Cancel";
         cancel->click();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !capture.capturingDrawing; }, quorlin::testing::windowPatienceMS));
         EXPECT_EQ(capture.drawingStops, 1);

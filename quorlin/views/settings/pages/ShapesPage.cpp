@@ -98,9 +98,12 @@ QWidget* bar(QWidget* left, QWidget* right)
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(8);
+    // The words take the room up to the button: a wrapping message given
+    // only its own preferred width broke into a narrow column.
     if (left)
-        row->addWidget(left);
-    row->addStretch(1);
+        row->addWidget(left, 1);
+    else
+        row->addStretch(1);
     if (right)
         row->addWidget(right);
     return holder;
