@@ -184,7 +184,8 @@ TEST(Banners, TheTrayStripsWordsStandWholeAtTheLeastWidthInEveryLanguage)
             window->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), quorlin::testing::windowPatienceMS));
             QCoreApplication::processEvents();
-            const QString wanted = QString::fromStdString(tr(gnome ? TextKey::bannerNoTrayGnome : TextKey::bannerNoTray));
+            const QString wanted
+                = QString::fromStdString(tr(gnome ? TextKey::bannerNoTrayGnome : TextKey::bannerNoTray));
             const QLabel* words = nullptr;
             for (const Banner* banner : window->findChildren<Banner*>())
                 if (auto* each = banner->findChild<QLabel*>(QStringLiteral("bannerWords"));

@@ -20,8 +20,8 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Card.hpp"
-#include "quorlin/views/common/RemedyList.hpp"
 #include "quorlin/views/common/GestureGlyph.hpp"
+#include "quorlin/views/common/RemedyList.hpp"
 #include "quorlin/views/common/RowDivider.hpp"
 #include "quorlin/views/common/SectionLabel.hpp"
 #include "quorlin/views/common/SettingsRow.hpp"
@@ -329,9 +329,8 @@ ProbeView::ProbeView(std::unique_ptr<ProbeEngine> engine, QWidget* parent)
     accessWords_->setObjectName("accessWords");
     auto* remedies = new QVBoxLayout(accessWords_);
     remedies->setContentsMargins(SettingsRow::sidePadding, 0, SettingsRow::sidePadding, SettingsRow::endPadding);
-    remedies_ = new RemedyList(
-        [this](const QString& command) { engine_->copyText(command.toStdString()); }, Theme::secondaryOpacity,
-        accessWords_);
+    remedies_ = new RemedyList([this](const QString& command) { engine_->copyText(command.toStdString()); },
+        Theme::secondaryOpacity, accessWords_);
     remedies->addWidget(remedies_);
     statusCard->add(accessWords_);
     statusCard->add(new RowDivider(statusCard));

@@ -262,7 +262,8 @@ void pieces(CheckResults& results)
     std::string asked;
     bool oneLineAsked = true;
     for (const QString& words : { QStringLiteral("Touchpad- und Tastenzugriff"), QStringLiteral("Gesten aktiv"),
-             QStringLiteral("Accès au pavé tactile et aux touches"), QStringLiteral("タッチパッドとキーへのアクセス") }) {
+             QStringLiteral("Accès au pavé tactile et aux touches"),
+             QStringLiteral("タッチパッドとキーへのアクセス") }) {
         std::unique_ptr<SettingsRow> each(row(words, nullptr, std::nullopt, QStringLiteral("Help")));
         const RowTitle* shown = each->titleView();
         const int oneLine = shown->heightForWidth(100000);

@@ -286,7 +286,8 @@ bool permissionWordsFitTheTroubles()
             source.refreshPermissions(false);
             OnboardingView view(over(source), clock, 0.6, OnboardingStep::permission);
             const std::string words = view.titleText()->text().toStdString() + "\n"
-                + view.bodyText()->text().toStdString() + "\n" + view.accessWords().toStdString() + "\n" + joined(view.commandsShown());
+                + view.bodyText()->text().toStdString() + "\n" + view.accessWords().toStdString() + "\n"
+                + joined(view.commandsShown());
             const bool namesRights = words.find("udev") != std::string::npos;
             passed &= expectEqual(
                 language + ", " + row.name + ": names the rule or the group", row.namesRights, namesRights);

@@ -570,7 +570,8 @@ void defaultAlternativesCases(CheckList& checks)
             // The names are many: their tip wraps.
             sound = expect(note != nullptr && note->text().toStdString() == folded
                             && note->accessibleDescription().toStdString() == foldedNames
-                            && Qt::mightBeRichText(note->toolTip()) && note->toolTip().contains(QString::fromStdString(foldedNames).toHtmlEscaped()),
+                            && Qt::mightBeRichText(note->toolTip())
+                            && note->toolTip().contains(QString::fromStdString(foldedNames).toHtmlEscaped()),
                         "the chips' note: "
                             + (note ? note->text().toStdString() + " / " + note->toolTip().toStdString()
                                     : std::string("none")))
