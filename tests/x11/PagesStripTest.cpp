@@ -2,6 +2,7 @@
 // new-group item makes a group in the window's draft, which reaches
 // settings.json, and selects it; its editor opens under the edit button.
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -103,6 +104,13 @@ TEST_F(PagesStripTest, TheNewGroupItemAddsANamedGroupAndSelectsIt)
     // A quarter of a second later the group's editor opens.
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return strip->editor() != nullptr && strip->editor()->isVisible(); }, patienceMS));
+    // Its name field has the keyboard with the name selected: typing renames.
+    auto* name = strip->editor()->findChild<QLineEdit*>(QStringLiteral("groupName"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return name->hasFocus(); }, patienceMS)) << "the name field has no focus";
+    EXPECT_EQ(name->selectedText().toStdString(), tr(TextKey::groupsNewName));
+    QTest::keyClicks(name, QStringLiteral("Browsers"));
+    EXPECT_EQ(name->text(), QStringLiteral("Browsers"));
     strip->editor()->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !strip->strip().editing().has_value(); }, patienceMS));
 }

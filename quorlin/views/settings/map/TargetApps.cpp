@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
@@ -691,13 +692,14 @@ void TargetApps::showEditor()
     auto* column = new QVBoxLayout(popup);
     column->setContentsMargins(0, 0, 0, 0);
     const Guard<TargetApps> self = lifeline_.guard();
-    column->addWidget(new GroupEditor(
+    auto* editor = new GroupEditor(
         strip_.binding(groupID), strip_.uses(groupID),
         [self, groupID] {
             if (self)
                 self->strip_.deleteGroup(groupID);
         },
-        apps_));
+        apps_);
+    column->addWidget(editor);
     popup_ = popup;
     connect(popup, &QObject::destroyed, this, [self, popup] {
         if (!self || self->popup_ != popup)
@@ -710,6 +712,10 @@ void TargetApps::showEditor()
     const QPoint below = anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height()));
     popup->move(below.x() - popup->width() / 2, below.y() + 4);
     popup->show();
+    // Typing names the group at once, as a desktop's rename field takes
+    // the keyboard with its words selected.
+    editor->nameField()->setFocus(Qt::PopupFocusReason);
+    editor->nameField()->selectAll();
 }
 
 void TargetApps::closeEditor()
