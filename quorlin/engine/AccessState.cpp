@@ -78,15 +78,6 @@ std::vector<std::string> accessSentences(const AccessState& state)
     return sentences;
 }
 
-std::vector<std::string> accessCommands(const AccessState& state)
-{
-    std::vector<std::string> commands;
-    for (const AccessTrouble& trouble : accessTroubles(state))
-        if (!trouble.command.empty())
-            commands.push_back(trouble.command);
-    return commands;
-}
-
 std::vector<AccessRemedy> accessRemedies(const AccessState& state)
 {
     std::vector<AccessRemedy> remedies;

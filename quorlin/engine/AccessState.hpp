@@ -71,8 +71,6 @@ std::vector<AccessTrouble> accessTroubles(const AccessState& state);
 std::string accessStatusText(const AccessState& state);
 // Each trouble's sentence with its remedy, one per trouble.
 std::vector<std::string> accessSentences(const AccessState& state);
-// The commands the remedies name, in the troubles' order; none where none does.
-std::vector<std::string> accessCommands(const AccessState& state);
 // Each trouble's sentence with the command its remedy names set apart: the
 // sentence then points to the command below it instead of naming it.
 struct AccessRemedy {

@@ -325,11 +325,19 @@ bool commandsStandInEveryLanguage()
                                 + " that stands below it")))
                     return false;
     }
-    return expectEqual("the commands", std::vector<std::string> { "sudo modprobe uinput" }, accessCommands(states[0]))
+    // The commands the remedies name, in the troubles' order.
+    const auto commands = [](const AccessState& state) {
+        std::vector<std::string> named;
+        for (const AccessRemedy& remedy : accessRemedies(state))
+            if (!remedy.command.empty())
+                named.push_back(remedy.command);
+        return named;
+    };
+    return expectEqual("the commands", std::vector<std::string> { "sudo modprobe uinput" }, commands(states[0]))
         && expectEqual("the commands",
             std::vector<std::string> { "sudo udevadm control --reload && sudo udevadm trigger",
                 "sudo udevadm control --reload && sudo udevadm trigger" },
-            accessCommands(states[1]));
+            commands(states[1]));
 }
 
 } // namespace

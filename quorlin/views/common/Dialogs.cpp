@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "quorlin/views/common/Theme.hpp"
+#include "quorlin/views/common/ToneLabel.hpp"
 
 namespace quorlin::Dialogs {
 
@@ -70,14 +71,10 @@ bool confirm(QWidget* near, const QString& question, const QString& consequence,
     heading->setWordWrap(true);
     column->addWidget(heading);
 
-    auto* body = new QLabel(consequence, &dialog);
+    auto* body = new ToneLabel(consequence, Theme::secondaryOpacity, Theme::bodyFont(), &dialog);
     body->setObjectName(QStringLiteral("consequence"));
-    body->setFont(Theme::bodyFont());
     body->setAlignment(Qt::AlignHCenter);
     body->setWordWrap(true);
-    QPalette faint = body->palette();
-    faint.setColor(QPalette::WindowText, Theme::textColour(dialog, Theme::secondaryOpacity));
-    body->setPalette(faint);
     column->addWidget(body);
     column->addSpacing(14);
 

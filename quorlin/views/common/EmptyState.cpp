@@ -62,7 +62,6 @@ EmptyState::EmptyState(std::string_view symbol, const QString& title, const QStr
     hint_->setVisible(!hint.isEmpty());
     column->addWidget(hint_);
     column->addStretch(1);
-    column_ = column;
     setAccessibleName(title);
     setAccessibleDescription(hint);
     drawSymbol();
@@ -75,9 +74,10 @@ QPushButton* EmptyState::addAction(const QString& words)
     button->setFont(Theme::bodyFont());
     button->setDefault(true);
     // Under the hint, before the stretch that centres the whole.
-    const int at = column_->indexOf(hint_) + 1;
-    column_->insertSpacing(at, 18);
-    column_->insertWidget(at + 1, button, 0, Qt::AlignHCenter);
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    const int at = column->indexOf(hint_) + 1;
+    column->insertSpacing(at, 18);
+    column->insertWidget(at + 1, button, 0, Qt::AlignHCenter);
     return button;
 }
 

@@ -10,7 +10,6 @@
 
 class QLabel;
 class QPushButton;
-class QVBoxLayout;
 
 namespace quorlin {
 
@@ -43,7 +42,6 @@ private:
     QLabel* symbolView_ = nullptr;
     QLabel* title_ = nullptr;
     ToneLabel* hint_ = nullptr;
-    QVBoxLayout* column_ = nullptr;
 };
 
 } // namespace quorlin

@@ -9,11 +9,15 @@
 
 namespace quorlin {
 
+namespace {
+
+// Japanese is written without spaces and Qt may break its lines between any
+// two signs, inside a katakana word too ("ルー|ル"): a word joiner between
+// the signs of each such word keeps it on one line. The long-vowel mark
+// (U+30FC) belongs to no script but is part of the word. Copied, the joiners
+// are invisible, and the commands are ASCII, which gets none.
 QString wordsKeptWhole(const QString& text)
 {
-    // The long-vowel mark (U+30FC) belongs to no script but is part of the
-    // word. Copied, the joiners are invisible, and the commands are ASCII,
-    // which gets none.
     const auto katakana
         = [](QChar sign) { return sign.script() == QChar::Script_Katakana || sign.unicode() == 0x30FC; };
     QString kept;
@@ -25,6 +29,8 @@ QString wordsKeptWhole(const QString& text)
     }
     return kept;
 }
+
+} // namespace
 
 RemedyList::RemedyList(std::function<void(const QString&)> copy, double opacity, QWidget* parent)
     : QWidget(parent)
@@ -38,9 +44,8 @@ RemedyList::RemedyList(std::function<void(const QString&)> copy, double opacity,
 
 void RemedyList::setRemedies(const std::vector<AccessRemedy>& remedies)
 {
-    if (built_ && remedies == shown_)
+    if (remedies == shown_)
         return;
-    built_ = true;
     shown_ = remedies;
     while (QLayoutItem* item = rows_->takeAt(0)) {
         delete item->widget();

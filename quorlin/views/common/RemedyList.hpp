@@ -38,12 +38,6 @@ private:
     double opacity_;
     QVBoxLayout* rows_ = nullptr;
     std::vector<AccessRemedy> shown_;
-    bool built_ = false;
 };
-
-// Japanese is written without spaces and Qt may break its lines between any
-// two signs, inside a katakana word too ("ルー|ル"): a word joiner between
-// the signs of each such word keeps it on one line.
-QString wordsKeptWhole(const QString& text);
 
 } // namespace quorlin

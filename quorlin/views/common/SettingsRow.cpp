@@ -136,8 +136,7 @@ QSize RowTitle::sizeHint() const
     }
     layout.endLayout();
     const QMargins margins = contentsMargins();
-    const int width = int(std::ceil(std::max<qreal>(natural, fontMetrics().horizontalAdvance(text())))) + 1 + markRoom()
-        + margins.left() + margins.right();
+    const int width = int(std::ceil(natural)) + 1 + markRoom() + margins.left() + margins.right();
     return { width, heightForWidth(width) };
 }
 
