@@ -2,12 +2,17 @@
 // of keys and the touchpad shown, in the languages with the longest words
 // and in one written without spaces: its labels break only between words,
 // and the recent gestures stay in view under the troubles.
+#include <QClipboard>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -110,13 +115,19 @@ TEST(TouchCheck, WithEveryTroubleShownLabelsBreakBetweenWordsAndRecentGesturesSt
             for (const QLabel* sentence : sentences)
                 EXPECT_FALSE(sentence->text().contains(command->command()))
                     << "“" << sentence->text().toStdString() << "” still holds " << command->command().toStdString();
-            const QLineEdit* field = command->field();
+            QTextEdit* field = command->field();
             EXPECT_TRUE(command->isVisible() && field->isReadOnly()) << "the command is not shown read-only";
             EXPECT_TRUE(QFontInfo(field->font()).fixedPitch())
                 << command->command().toStdString() << " is not monospaced";
-            EXPECT_EQ(field->text(), command->command());
-            EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(field->text()) / 2)
-                << "the field is too narrow to read";
+            // Whole in its field: no part of it scrolled out of sight.
+            EXPECT_LE(field->document()->size().height(), field->viewport()->height())
+                << command->command().toStdString() << " scrolls inside its field";
+            EXPECT_LE(field->document()->idealWidth(), field->viewport()->width() + 1)
+                << command->command().toStdString() << " runs past its field";
+            // What is selected and copied is the command as written.
+            field->selectAll();
+            field->copy();
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), command->command());
             EXPECT_TRUE(command->copyButton()->isVisible()) << "the copy button is missing";
             EXPECT_FALSE(command->copyButton()->icon().isNull()) << "the copy button has no symbol";
             EXPECT_EQ(command->copyButton()->accessibleName().toStdString(), tr(TextKey::menuCopy));
@@ -149,6 +160,40 @@ TEST(TouchCheck, WithEveryTroubleShownLabelsBreakBetweenWordsAndRecentGesturesSt
     engine->source().usePreviewState();
     InterfaceLanguage::shared().choose(std::nullopt);
     useFixedAppNames(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A command where the room is short wraps onto more lines inside its field,
+// each line ending at a space: an option stays whole ("--reload", never
+// "--" | "reload"), and the field grows to show every line.
+TEST(TouchCheck, ACommandWrapsOnlyAtItsSpacesAndShowsWhole)
+{
+    quorlin::testing::x11Application();
+    const QString command = QStringLiteral("sudo udevadm control --reload && sudo udevadm trigger");
+    CopyField copy(command, nullptr);
+    copy.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&copy, quorlin::testing::windowPatienceMS));
+    bool wrapped = false;
+    for (int width = 160; width <= 560; width += 7) {
+        SCOPED_TRACE(width);
+        copy.resize(width, copy.heightForWidth(width));
+        QCoreApplication::processEvents();
+        QTextEdit* field = copy.field();
+        const QTextLayout* layout = field->document()->firstBlock().layout();
+        const QString laid = field->document()->firstBlock().text();
+        for (int line = 1; line < layout->lineCount(); ++line) {
+            const int start = layout->lineAt(line).textStart();
+            EXPECT_EQ(laid.at(start - 1), QLatin1Char(' '))
+                << "a line ends inside a word: " << laid.left(start).toStdString() << " | "
+                << laid.mid(start).toStdString();
+        }
+        wrapped = wrapped || layout->lineCount() > 1;
+        EXPECT_LE(field->document()->size().height(), field->viewport()->height()) << "a line is out of sight";
+    }
+    EXPECT_TRUE(wrapped) << "the command never wrapped, so nothing was tried";
 }
 
 } // namespace

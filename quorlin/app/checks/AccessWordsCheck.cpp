@@ -30,6 +30,7 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Banners.hpp"
 #include "quorlin/views/common/CopyField.hpp"
+#include "quorlin/views/common/RemedyList.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
 #include "quorlin/views/settings/window/SettingsWindow.hpp"
@@ -202,9 +203,32 @@ bool everyPlaceSaysTheSame()
             return false;
         window->model().setSection(WindowModel::Section::general);
         window->refresh();
-        const std::string general = ready ? tr(K::generalAccessibilityOn) : all;
-        if (!expect(has(labelTexts(*window), general), "the General page does not say: " + general))
-            return false;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // There granted access is one line; a trouble is the guide's short
+        // sentence with its command set apart under it.
+        if (ready) {
+            if (!expect(has(labelTexts(*window), tr(K::generalAccessibilityOn)),
+                    "the General page does not say: " + tr(K::generalAccessibilityOn)))
+                return false;
+        } else {
+            const auto* remedies = window->findChild<RemedyList*>("accessRemedies");
+            if (!expect(remedies != nullptr, "the General page has no remedies"))
+                return false;
+            std::string words;
+            std::vector<std::string> commands, shown;
+            for (const AccessRemedy& remedy : accessRemedies(engine.source().access())) {
+                words += (words.empty() ? "" : "\n") + remedy.sentence;
+                if (!remedy.command.empty()) {
+                    std::erase(commands, remedy.command);
+                    commands.push_back(remedy.command);
+                }
+            }
+            for (const QString& command : remedies->commands())
+                shown.push_back(command.toStdString());
+            if (!expectEqual("the General page's sentences", words, remedies->sentences().toStdString())
+                || !expectEqual("the General page's commands", commands, shown))
+                return false;
+        }
 
         // The touch check: a sentence a trouble, the command its remedy
         // names set apart under it, copied whole by its button.

@@ -1,13 +1,14 @@
 // A command to type in a terminal, set apart from the words around it: a
 // read-only monospaced field that can be selected, and a button beside it
-// that copies the command whole.
+// that copies the command whole. Where the room is short the command wraps
+// onto more lines, at its spaces only, instead of scrolling inside the field.
 #pragma once
 
 #include <functional>
 
 #include <QWidget>
 
-class QLineEdit;
+class QTextEdit;
 class QToolButton;
 
 namespace quorlin {
@@ -19,12 +20,12 @@ public:
     CopyField(const QString& command, std::function<void(const QString&)> copy, QWidget* parent = nullptr);
 
     QString command() const { return command_; }
-    QLineEdit* field() const { return field_; }
+    QTextEdit* field() const { return field_; }
     QToolButton* copyButton() const { return copy_; }
 
 private:
     QString command_;
-    QLineEdit* field_ = nullptr;
+    QTextEdit* field_ = nullptr;
     QToolButton* copy_ = nullptr;
 };
 

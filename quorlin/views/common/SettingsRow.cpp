@@ -229,6 +229,14 @@ SettingsRow::SettingsRow(const Fields& fields, QWidget* control, QWidget* parent
     }
 }
 
+void SettingsRow::addUnder(QWidget* below)
+{
+    below->setParent(this);
+    under_ = below;
+    column_->addWidget(below);
+    updateGeometry();
+}
+
 // Between the words and the control, as between the symbol and the words.
 constexpr int controlGap = SettingsRow::spacing;
 
@@ -283,6 +291,9 @@ int SettingsRow::heightForWidth(int width) const
     int height = title_->heightForWidth(std::max(1, column));
     if (detail_)
         height += column_->spacing() + detail_->heightForWidth(std::max(1, column));
+    if (under_)
+        height += column_->spacing()
+            + (under_->hasHeightForWidth() ? under_->heightForWidth(std::max(1, column)) : under_->sizeHint().height());
     return 2 * endPadding + std::max(height, control_ && !control_->isHidden() ? control_->sizeHint().height() : 0);
 }
 

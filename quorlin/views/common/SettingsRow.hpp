@@ -73,6 +73,10 @@ public:
     // The row takes the control as its child.
     SettingsRow(const Fields& fields, QWidget* control, QWidget* parent = nullptr);
 
+    // Puts `below` (its child from then on) under the title and detail, as
+    // wide as they are: what a row has to say that is more than words.
+    void addUnder(QWidget* below);
+
     RowTitle* titleView() const { return title_; }
     // nullptr when the row has none.
     HelpMark* helpMark() const { return help_; }
@@ -93,6 +97,7 @@ private:
     RowTitle* title_ = nullptr;
     HelpMark* help_ = nullptr;
     ToneLabel* detail_ = nullptr;
+    QWidget* under_ = nullptr;
     QWidget* control_ = nullptr;
     QHBoxLayout* row_ = nullptr;
     QVBoxLayout* column_ = nullptr;

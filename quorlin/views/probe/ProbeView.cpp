@@ -268,6 +268,21 @@ void ProbeView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     backdrop_->setGeometry(rect());
+    fitColumn();
+}
+
+// With troubles to read, the column takes up to half the window, so that
+// their sentences and commands need fewer lines and the recent gestures stay
+// in view under them; the pad gives up the room.
+void ProbeView::fitColumn()
+{
+    if (!column_)
+        return;
+    const bool troubled = accessWords_ && !accessWords_->isHidden();
+    const int room = width() - 3 * 16;
+    const int wanted = troubled ? std::clamp(room / 2, columnWidth, troubledColumnWidth) : columnWidth;
+    if (column_->width() != wanted)
+        column_->setFixedWidth(wanted);
 }
 
 ProbeView::ProbeView(std::unique_ptr<ProbeEngine> engine, QWidget* parent)
@@ -298,10 +313,10 @@ ProbeView::ProbeView(std::unique_ptr<ProbeEngine> engine, QWidget* parent)
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("probeColumn"));
-    // Room for the longest German and French row titles on one line, and for
-    // a trouble's sentences in few enough lines that the recent gestures
-    // stay in view under them.
+    // Room for the longest German and French row titles on one line; troubles
+    // shown widen it.
     scroll->setFixedWidth(columnWidth);
+    column_ = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -438,6 +453,7 @@ void ProbeView::refresh()
         ->setGranted(pads.found > 0 && pads.readable == pads.found && troubles.empty());
     remedies_->setRemedies(accessRemedies(source.access()));
     accessWords_->setVisible(!troubles.empty());
+    fitColumn();
     const auto& tap = source.tapKind();
     receiving_->setText(!tap                    ? text(TextKey::probeTapNone)
             : *tap == TouchTap::Kind::filtering ? text(TextKey::probeTapFiltering)

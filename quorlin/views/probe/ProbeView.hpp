@@ -22,6 +22,7 @@
 class QFormLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
@@ -85,6 +86,8 @@ public:
     static constexpr int smallestHeight = 420;
     // The right-hand column of finger counts, state and recent gestures.
     static constexpr int columnWidth = 370;
+    // The most it takes, in a wide window, while troubles are shown.
+    static constexpr int troubledColumnWidth = 480;
 
     PadView* padView() const { return pad_; }
     QToolButton* detailsButton() const { return details_; }
@@ -100,11 +103,13 @@ protected:
 
 private:
     void refresh();
+    void fitColumn();
 
     std::unique_ptr<ProbeEngine> engine_;
     const ProbeModel& model_;
     QWidget* backdrop_ = nullptr;
     PadView* pad_ = nullptr;
+    QScrollArea* column_ = nullptr;
     QWidget* chips_ = nullptr;
     QLabel* accessibility_ = nullptr;
     QLabel* receiving_ = nullptr;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QLabel>
+#include <QToolButton>
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "QuorlinCore/Foundation/TextClasses.hpp"
@@ -13,6 +14,8 @@
 #include "quorlin/platform/pretend/PretendClock.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
+#include "quorlin/views/common/CopyField.hpp"
+#include "quorlin/views/common/RemedyList.hpp"
 #include "quorlin/views/settings/checks/PretendWindowEngine.hpp"
 #include "quorlin/views/settings/pages/GeneralPage.hpp"
 #include "quorlin/views/settings/pages/HelpPage.hpp"
@@ -111,6 +114,35 @@ void generalCases(CheckList& list)
                    "the sentence leaves out the line or the file: " + said)
             && expect(shows(sway, said), "the page does not say it under Sway")
             && expect(!shows(std::nullopt, "exec quorlin"), "the page says it where the desktop runs the folder");
+    });
+    list.add("一般のページ: アクセスの問題はそれぞれの文の下にコマンドを別に置き、ボタンでそのままコピーする", [] {
+        PretendClock clock;
+        PretendWindowEngine services;
+        services.accessState = { KeysAccess::noModule, TouchpadAccess::locked, true };
+        GeneralPage page(Binding<Settings>::constant(Settings()), services, clock, false);
+        const auto* remedies = page.findChild<RemedyList*>(QStringLiteral("accessRemedies"));
+        if (!expect(remedies != nullptr, "the access row has no remedies under it"))
+            return false;
+        std::string sentences;
+        std::vector<std::string> commands;
+        for (const AccessRemedy& remedy : accessRemedies(services.accessState)) {
+            sentences += (sentences.empty() ? "" : "\n") + remedy.sentence;
+            if (!remedy.command.empty())
+                commands.push_back(remedy.command);
+        }
+        std::vector<std::string> shown;
+        for (const QString& command : remedies->commands())
+            shown.push_back(command.toStdString());
+        if (!expectEqual("the sentences", sentences, remedies->sentences().toStdString())
+            || !expectEqual("the commands", commands, shown))
+            return false;
+        for (const QLabel* label : page.findChildren<QLabel*>())
+            for (const std::string& command : commands)
+                if (!expect(label->text().toStdString().find(command) == std::string::npos,
+                        "a label still holds the command: " + label->text().toStdString()))
+                    return false;
+        remedies->findChildren<CopyField*>().back()->copyButton()->click();
+        return expectEqual("copied", std::vector<std::string> { commands.back() }, services.copied);
     });
     list.add("一般のページ: 触覚のスイッチは haptic だけを書き、画面と音はそのまま", [] {
         const std::vector<std::pair<Feedback, Feedback>> rows {

@@ -19,6 +19,7 @@
 #include "quorlin/text/LanguageChoices.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Card.hpp"
+#include "quorlin/views/common/RemedyList.hpp"
 #include "quorlin/views/common/RowDivider.hpp"
 #include "quorlin/views/common/SectionLabel.hpp"
 #include "quorlin/views/common/SettingsRow.hpp"
@@ -307,8 +308,10 @@ QWidget* GeneralPage::mainPage()
     const bool trying = services.trying();
     const AccessState access = services.access();
     const bool granted = access.ready();
-    // Each trouble in the banners' words, one a line.
-    const QString accessDetail = granted ? text(K::generalAccessibilityOn) : q(accessSentenceLines(access));
+    // Granted, a line says so; otherwise each trouble has its sentence and,
+    // set apart under it, the command that mends it.
+    const std::optional<QString> accessDetail
+        = granted ? std::optional<QString>(text(K::generalAccessibilityOn)) : std::nullopt;
     QWidget* accessControl = nullptr;
     if (granted) {
         auto* mark = new QLabel;
@@ -320,13 +323,22 @@ QWidget* GeneralPage::mainPage()
         if (services.canOpenAccessibilitySettings())
             accessControl = button(K::bannerOpenSettings, [&services] { services.openAccessibilitySettings(); });
     }
+    auto* accessRow = new SettingsRow(
+        { "lock.shield", text(K::generalAccessibility), accessDetail, q(Help::text(HelpTip::accessibility)) },
+        accessControl);
+    if (!granted) {
+        auto* remedies = new RemedyList(
+            [&services](const QString& command) { services.copyText(command.toStdString()); }, Theme::secondaryOpacity);
+        remedies->setObjectName(QStringLiteral("accessRemedies"));
+        remedies->setRemedies(accessRemedies(access));
+        accessRow->addUnder(remedies);
+    }
     std::vector<QWidget*> behaviour {
         row({ "hand.tap", text(K::generalActive), text(K::generalActiveDetail), std::nullopt },
             switchOf(K::generalActive, !paused, [&services](bool on) { services.setPaused(!on); })),
         row({ "eye", text(K::generalTryMode), text(K::generalTryModeDetail), q(Help::text(HelpTip::tryMode)) },
             switchOf(K::generalTryMode, trying, [&services](bool on) { services.setTrying(on); })),
-        row({ "lock.shield", text(K::generalAccessibility), accessDetail, q(Help::text(HelpTip::accessibility)) },
-            accessControl),
+        accessRow,
     };
     // Where the front application comes through GNOME Shell's extension,
     // its state in the banner's words.
