@@ -666,6 +666,7 @@ namespace quorlin {
     KEY(doesNeedsValue) \
     KEY(mapIncomplete) \
     KEY(mapNotOnLinux) \
+    KEY(mapNoAppInstalled) \
     KEY(whyLinkKind) \
     KEY(whyFileKind) \
     KEY(whyFileMissing) \

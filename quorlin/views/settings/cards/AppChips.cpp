@@ -3,10 +3,16 @@
 #include <algorithm>
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "quorlin/platform/Scheduler.hpp"
@@ -93,6 +99,87 @@ QColor faded(QColor colour, double alpha)
     return colour;
 }
 
+// A count of what is folded away that unfolds on a click or a key: pointing
+// shows the names too, but a keyboard or touch user has no pointer to rest.
+class FoldedNote : public ToneLabel {
+public:
+    FoldedNote(const QString& shown, QString unfolded)
+        : ToneLabel(shown, Theme::secondaryOpacity, Theme::calloutFont())
+        , unfolded_(std::move(unfolded))
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setContentsMargins(2, 1, 2, 1);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            unfold();
+        else
+            ToneLabel::mouseReleaseEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            unfold();
+        else
+            ToneLabel::keyPressEvent(event);
+    }
+    void enterEvent(QEnterEvent* event) override
+    {
+        underline(true);
+        ToneLabel::enterEvent(event);
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        underline(false);
+        ToneLabel::leaveEvent(event);
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        ToneLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QStylePainter painter(this);
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+
+private:
+    void underline(bool on)
+    {
+        QFont shown = font();
+        shown.setUnderline(on);
+        setFont(shown);
+    }
+
+    void unfold()
+    {
+        if (menu_)
+            return;
+        menu_ = new QMenu(this);
+        menu_->setAttribute(Qt::WA_DeleteOnClose);
+        auto* names = new QLabel(unfolded_);
+        names->setWordWrap(true);
+        names->setTextFormat(Qt::PlainText);
+        names->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        names->setContentsMargins(12, 8, 12, 8);
+        const int widest = std::min(fontMetrics().horizontalAdvance(unfolded_) + 24, 360);
+        names->setFixedWidth(std::max(widest, 160));
+        names->setAccessibleName(unfolded_);
+        auto* holder = new QWidgetAction(menu_);
+        holder->setDefaultWidget(names);
+        menu_->addAction(holder);
+        menu_->popup(mapToGlobal(QPoint(0, height())));
+    }
+
+    QString unfolded_;
+    QPointer<QMenu> menu_;
+};
+
 // Every entry equal to `value` goes; the order of the rest stays.
 std::vector<std::string> without(std::vector<std::string> list, const std::string& value)
 {
@@ -109,10 +196,9 @@ QLabel* notInstalledNote(const std::vector<AppLookup::Application>& notInstalled
     QStringList names;
     for (const AppLookup::Application& application : notInstalled)
         names.append(q(application.name));
-    auto* note = new ToneLabel(q(quorlin::trCount(K::mapNotInstalled, std::int64_t(notInstalled.size()))),
-        Theme::secondaryOpacity, Theme::calloutFont());
-    note->setObjectName(QStringLiteral("notInstalled"));
     const QString list = q(quorlin::tr(K::mapNotInstalledList, names.join(QStringLiteral(", ")).toStdString()));
+    auto* note = new FoldedNote(q(quorlin::trCount(K::mapNotInstalled, std::int64_t(notInstalled.size()))), list);
+    note->setObjectName(QStringLiteral("notInstalled"));
     note->setToolTip(Theme::wrappingTip(list));
     note->setAccessibleDescription(list);
     return note;

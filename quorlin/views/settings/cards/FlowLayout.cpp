@@ -18,17 +18,27 @@ Arrangement arrange(const std::vector<Size>& children, double spacing, std::opti
     double y = 0;
     double rowHeight = 0;
     double widest = 0;
+    std::size_t rowStart = 0;
+    // A lower child, a note beside the chips, stands in the middle of its
+    // row, so its words line up with theirs.
+    const auto centreRow = [&] {
+        for (std::size_t index = rowStart; index < arrangement.frames.size(); ++index)
+            arrangement.frames[index].y += std::floor((rowHeight - arrangement.frames[index].height) / 2);
+    };
     for (const Size& child : children) {
         if (x > 0 && x + child.width > most) {
+            centreRow();
             y += rowHeight + spacing;
             x = 0;
             rowHeight = 0;
+            rowStart = arrangement.frames.size();
         }
         arrangement.frames.push_back({ x, y, child.width, child.height });
         x += child.width + spacing;
         rowHeight = std::max(rowHeight, child.height);
         widest = std::max(widest, x - spacing);
     }
+    centreRow();
     if (!children.empty())
         arrangement.size = { std::min(most, widest), y + rowHeight };
     return arrangement;

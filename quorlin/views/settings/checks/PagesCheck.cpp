@@ -13,7 +13,9 @@
 #include <QCoreApplication>
 #include <QGraphicsEffect>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -41,6 +43,7 @@
 #include "quorlin/views/settings/cards/MeterLogic.hpp"
 #include "quorlin/views/settings/cards/Switch.hpp"
 #include "quorlin/views/settings/cards/ThresholdMeter.hpp"
+#include "quorlin/views/settings/map/PadMap.hpp"
 #include "quorlin/views/settings/map/TargetApps.hpp"
 #include "quorlin/views/settings/map/TargetStrip.hpp"
 #include "quorlin/views/settings/pages/PageParts.hpp"
@@ -566,7 +569,7 @@ void defaultAlternativesCases(CheckList& checks)
             for (QWidget* chip : chips.findChildren<QWidget*>(QStringLiteral("appChip")))
                 shown.push_back(chip->accessibleName().toStdString());
             sound = expectEqual("the chips", std::vector<std::string> { "Firefox ESR", "Files", gone }, shown) && sound;
-            const QLabel* note = chips.findChild<QLabel*>(QStringLiteral("notInstalled"));
+            QLabel* note = chips.findChild<QLabel*>(QStringLiteral("notInstalled"));
             // The names are many: their tip wraps.
             sound = expect(note != nullptr && note->text().toStdString() == folded
                             && note->accessibleDescription().toStdString() == foldedNames
@@ -576,6 +579,20 @@ void defaultAlternativesCases(CheckList& checks)
                             + (note ? note->text().toStdString() + " / " + note->toolTip().toStdString()
                                     : std::string("none")))
                 && sound;
+            // A keyboard unfolds the names too.
+            if (note) {
+                QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+                QCoreApplication::sendEvent(note, &space);
+                QMenu* unfolded = note->findChild<QMenu*>();
+                const QLabel* unfoldedNames = unfolded ? unfolded->findChild<QLabel*>() : nullptr;
+                sound = expect(unfoldedNames != nullptr && unfoldedNames->text().toStdString() == foldedNames
+                                && unfoldedNames->wordWrap(),
+                            "the note's names on Space: "
+                                + (unfoldedNames ? unfoldedNames->text().toStdString() : std::string("none")))
+                    && sound;
+                if (unfolded)
+                    unfolded->close();
+            }
 
             // The row of the map, with nothing chosen and with one of the
             // alternatives chosen: that one keeps its pill.
@@ -600,6 +617,60 @@ void defaultAlternativesCases(CheckList& checks)
                 sound = expect(rowNote != nullptr && rowNote->text().toStdString() == rowFolded,
                             "the row's note: " + (rowNote ? rowNote->text().toStdString() : std::string("none")))
                     && sound;
+            }
+            return sound;
+        });
+
+    checks.add("既定の割り当ての代わりのアプリ: "
+               "どれも入っていないアプリ「だけ」の割り当ては地図の点で薄く「アプリ未インストール」。"
+               "入っているものか、利用者が選んで消えたもの、グループ、除外、すべてのアプリでは普段どおり",
+        [] {
+            PretendAppNames names;
+            names.names["org.gnome.Nautilus"] = "Files";
+            const AppLookup lookup = AppLookup::table(names);
+            const std::vector<std::string> browsers(Settings::defaultBrowsers.begin(), Settings::defaultBrowsers.end());
+            std::vector<std::string> withFiles = browsers;
+            withFiles.push_back("org.gnome.Nautilus");
+            struct Case {
+                const char* what;
+                AppScope scope;
+                bool nowhere;
+            };
+            const std::vector<Case> cases {
+                { "only the browsers, none installed", AppScope(Mode::only, browsers, {}), true },
+                { "and an installed file manager", AppScope(Mode::only, withFiles, {}), false },
+                { "one the user chose, gone", AppScope(Mode::only, { "org.example.Gone" }, {}), false },
+                { "the browsers and a group", AppScope(Mode::only, browsers, { "group" }), false },
+                { "all but the browsers", AppScope(Mode::except, browsers, {}), false },
+                { "every application", AppScope(), false },
+            };
+            bool sound = true;
+            for (const Case& each : cases)
+                sound = expect(lookup.reachesNoApp(each.scope) == each.nowhere,
+                            std::string("reaches no app: ") + each.what)
+                    && sound;
+
+            const std::vector<Assignment> assignments { scoped(Gesture::tap(3), AppScope(Mode::only, browsers, {})),
+                scoped(Gesture::swipe(3, SwipeDirection::left), AppScope(Mode::only, withFiles, {})) };
+            PadMap::Inputs inputs;
+            inputs.fingers = [] { return 3; };
+            inputs.assignments = [&assignments]() -> const std::vector<Assignment>& { return assignments; };
+            inputs.selected = [] { return Gesture::tap(2); };
+            inputs.reachesNoApp
+                = [&lookup](const Assignment& assignment) { return lookup.reachesNoApp(assignment.apps); };
+            const PadMap map(inputs);
+            const QString nowhere = QString::fromStdString(tr(K::mapNoAppInstalled));
+            for (const PadMap::SpotLook& look : map.looks()) {
+                if (look.gesture == Gesture::tap(3))
+                    sound = expect(
+                                look.dimmed && look.second == nowhere && look.tone == PadMap::SpotLook::Tone::secondary,
+                                "the spot of the browsers: " + look.second.toStdString())
+                        && sound;
+                else if (look.gesture == Gesture::swipe(3, SwipeDirection::left))
+                    sound
+                        = expect(!look.dimmed && look.second != nowhere && look.tone == PadMap::SpotLook::Tone::primary,
+                              "the spot with Files: " + look.second.toStdString())
+                        && sound;
             }
             return sound;
         });
@@ -687,13 +758,15 @@ void groupTextCases(CheckList& checks)
 
 void flowCases(CheckList& checks)
 {
-    checks.add("並べ方: 幅 100 に 60・30・50 を間 6 で並べると、1 段目が 60 と 30（幅 96）、50 は 6 下の 2 段目", [] {
-        const Flow::Arrangement placed = Flow::arrange({ { 60, 20 }, { 30, 24 }, { 50, 20 } }, 6, 100.0);
-        return expectEqual("size", Flow::Size { 96, 50 }, placed.size)
-            && expectEqual("first", Flow::Frame { 0, 0, 60, 20 }, placed.frames.at(0))
-            && expectEqual("second", Flow::Frame { 66, 0, 30, 24 }, placed.frames.at(1))
-            && expectEqual("third", Flow::Frame { 0, 30, 50, 20 }, placed.frames.at(2));
-    });
+    checks.add("並べ方: 幅 100 に 60・30・50 を間 6 で並べると、1 段目が 60 と 30（幅 96）、50 は 6 下の 2 段目。"
+               "段より低い子は段の真ん中",
+        [] {
+            const Flow::Arrangement placed = Flow::arrange({ { 60, 20 }, { 30, 24 }, { 50, 20 } }, 6, 100.0);
+            return expectEqual("size", Flow::Size { 96, 50 }, placed.size)
+                && expectEqual("first", Flow::Frame { 0, 2, 60, 20 }, placed.frames.at(0))
+                && expectEqual("second", Flow::Frame { 66, 0, 30, 24 }, placed.frames.at(1))
+                && expectEqual("third", Flow::Frame { 0, 30, 50, 20 }, placed.frames.at(2));
+        });
 
     checks.add("並べ方: 幅より広い子は 1 段にひとりで全部の幅のまま。幅が無ければ 1 段。子が無ければ 0", [] {
         const Flow::Arrangement wide = Flow::arrange({ { 40, 10 }, { 150, 10 }, { 20, 10 } }, 6, 100.0);

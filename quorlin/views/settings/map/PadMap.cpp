@@ -46,7 +46,7 @@ void drawLines(QPainter& painter, const QRectF& box, const QStringList& lines, d
 // more lines than its height holds grows by them, about its middle.
 constexpr double textPadding = 5;
 constexpr int mostTitleLines = 2;
-constexpr int mostSecondLines = 3;
+constexpr int mostSecondLines = 4;
 constexpr int mostHintLines = 3;
 
 // The map keeps this much room around the pad, and a band below it for
@@ -547,7 +547,10 @@ std::vector<PadMap::SpotLook> PadMap::looks() const
         look.selected = gesture == selected;
         look.flashing = flash && *flash == gesture;
         look.free = !item;
-        look.dimmed = item && !item->needsKey && (!item->enabled || !item->action.isFilledIn());
+        // The defaults name the browsers of every distribution: where none of
+        // them is installed the gesture can never run, and says so quietly.
+        const bool nowhere = item && inputs_.reachesNoApp && inputs_.reachesNoApp(*item);
+        look.dimmed = item && !item->needsKey && (!item->enabled || !item->action.isFilledIn() || nowhere);
         look.overlapped = !overlaps.empty();
         look.title = q(mapLabel(gesture));
         if (!item) {
@@ -559,6 +562,8 @@ std::vector<PadMap::SpotLook> PadMap::looks() const
         } else if (item->action.isFilledIn() && !runsHere(item->action.kind())) {
             look.second = q(quorlin::tr(K::mapNotOnLinux));
             look.tone = SpotLook::Tone::warning;
+        } else if (nowhere) {
+            look.second = q(quorlin::tr(K::mapNoAppInstalled));
         } else if (item->action.isFilledIn()) {
             look.second = q(badgeText(item->action, [](std::string_view id) { return appDisplayName(id); }));
             if (const auto shortcut = item->action.shortcut())

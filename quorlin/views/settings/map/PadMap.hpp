@@ -33,6 +33,9 @@ public:
         std::function<std::optional<Gesture>()> flash;
         std::function<std::vector<SystemGestures::Overlap>(const Gesture&)> overlaps;
         std::function<void(const Gesture&)> select;
+        // Whether the assignment runs only in applications none of which is
+        // installed here; none: every one may run.
+        std::function<bool(const Assignment&)> reachesNoApp;
     };
 
     explicit PadMap(Inputs inputs, QWidget* parent = nullptr);

@@ -105,6 +105,14 @@ QIcon AppLookup::firstIcon(const Application& application) const
     return {};
 }
 
+bool AppLookup::reachesNoApp(const AppScope& scope) const
+{
+    if (scope.mode != AppScope::Mode::only || !scope.groups.empty())
+        return false;
+    const Shown named = shown(scope.bundleIDs);
+    return named.applications.empty() && !named.notInstalled.empty();
+}
+
 AppLookup AppLookup::system(const AppCatalog& apps)
 {
     AppLookup lookup = table(shownAppNames());

@@ -16,6 +16,7 @@ namespace quorlin {
 
 class AppCatalog;
 class AppNames;
+struct AppScope;
 
 struct AppLookup {
     // A running application: its identifier and the name the system gives it.
@@ -58,6 +59,9 @@ struct AppLookup {
         std::vector<Application> notInstalled;
     };
     Shown shown(const std::vector<std::string>& bundleIDs, std::string_view keep = {}) const;
+    // Whether a scope allows only applications that are all such
+    // alternatives: what it assigns can run nowhere here.
+    bool reachesNoApp(const AppScope& scope) const;
     // The icon of the first of the ids that has one; null when none has.
     QIcon firstIcon(const Application& application) const;
 

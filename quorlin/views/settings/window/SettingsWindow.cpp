@@ -751,6 +751,8 @@ QWidget* SettingsWindow::assignmentsPage()
     inputs.flash = [this] { return model_.flash(); };
     inputs.overlaps = [this](const Gesture& gesture) { return systemOverlaps(gesture, engine_->systemPreferences()); };
     inputs.select = [this](const Gesture& gesture) { model_.setSelected(gesture); };
+    inputs.reachesNoApp = [lookup = AppLookup::system(appsOf(*engine_))](
+                              const Assignment& assignment) { return lookup.reachesNoApp(assignment.apps); };
     padMap_ = new PadMap(std::move(inputs));
     padMap_->angle = mapAngle_;
     padMap_->followsPointer = mapFollowsPointer_;
