@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -779,6 +780,45 @@ void flowCases(CheckList& checks)
     });
 }
 
+void steadyColumnCases(CheckList& checks)
+{
+    checks.add(
+        "ページの列: 広い窓ではスクロールバーが出ても列は動かず、狭い窓では列の左端が残り右がバーの分だけ縮む", [] {
+            bool sound = true;
+            for (const int width : { 1100, 600 }) {
+                std::vector<QRect> columns;
+                for (const int rows : { 1, 60 }) {
+                    QVBoxLayout* column = nullptr;
+                    std::unique_ptr<QScrollArea> page(PageParts::scrollingPage(column));
+                    for (int row = 0; row < rows; ++row)
+                        column->addWidget(new QLabel(QStringLiteral("row")));
+                    page->resize(width, 400);
+                    page->show();
+                    settle();
+                    const QWidget* shown = page->findChild<QWidget*>(QStringLiteral("pageColumn"));
+                    columns.push_back(QRect(shown->mapTo(page.get(), QPoint()), shown->size()));
+                    if (rows > 1)
+                        sound = expect(page->verticalScrollBar()->isVisible(), "the long page shows no scroll bar")
+                            && sound;
+                }
+                const std::string at = " at " + std::to_string(width) + ": " + std::to_string(columns[0].left()) + "–"
+                    + std::to_string(columns[0].right()) + " and " + std::to_string(columns[1].left()) + "–"
+                    + std::to_string(columns[1].right());
+                sound = expect(columns[0].left() == columns[1].left(), "the column moved" + at) && sound;
+                if (width == 1100)
+                    sound = expect(columns[0].width() == PageParts::readingWidth
+                                    && columns[1].width() == columns[0].width(),
+                                "not at the reading width" + at)
+                        && sound;
+                else
+                    sound = expect(columns[1].width() < columns[0].width(),
+                                "the narrow column does not fill its room" + at)
+                        && sound;
+            }
+            return sound;
+        });
+}
+
 Meter::Inputs meterInputs(Knob knob, double value, std::optional<Gesture> gesture)
 {
     Meter::Inputs inputs;
@@ -1124,6 +1164,7 @@ CheckResults run()
     defaultAlternativesCases(checks);
     groupTextCases(checks);
     flowCases(checks);
+    steadyColumnCases(checks);
     meterCases(checks);
     approvalCases(checks);
     switchCases(checks);

@@ -1,9 +1,11 @@
 #include "quorlin/views/settings/pages/PageParts.hpp"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "quorlin/text/Localization.hpp"
@@ -88,6 +90,46 @@ QLabel* secondary(const QString& words, const QWidget& styleFrom, const QFont& f
     return view;
 }
 
+namespace {
+
+// A scroll bar that comes and goes would move a centred column by half its
+// width, and pages that scroll would sit apart from those that do not: while
+// it shows, the column gives up as much on its left, where there is room.
+class SteadyColumn : public QObject {
+public:
+    SteadyColumn(QScrollArea& scroll, QHBoxLayout& across)
+        : QObject(&scroll)
+        , scroll_(scroll)
+        , across_(across)
+    {
+        scroll.verticalScrollBar()->installEventFilter(this);
+        scroll.viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::Resize)
+            steady();
+        return false;
+    }
+
+private:
+    void steady()
+    {
+        const QScrollBar* bar = scroll_.verticalScrollBar();
+        const int shown = bar->isVisibleTo(&scroll_) ? bar->width() : 0;
+        const int left = scroll_.viewport()->width() - shown >= readingWidth ? shown : 0;
+        if (across_.contentsMargins().left() != left)
+            across_.setContentsMargins(left, 0, 0, 0);
+    }
+
+    QScrollArea& scroll_;
+    QHBoxLayout& across_;
+};
+
+} // namespace
+
 QScrollArea* scrollingPage(QVBoxLayout*& column)
 {
     auto* scroll = new QScrollArea;
@@ -112,6 +154,7 @@ QScrollArea* scrollingPage(QVBoxLayout*& column)
     column->setSpacing(10);
     column->setAlignment(Qt::AlignTop);
     scroll->setWidget(content);
+    new SteadyColumn(*scroll, *across);
     Theme::showGroundThrough(*scroll);
     return scroll;
 }
