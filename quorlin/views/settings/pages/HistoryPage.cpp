@@ -33,7 +33,18 @@ HistoryPage::HistoryPage(HistoryServices& services, QWidget* parent)
     : QWidget(parent)
     , services_(services)
 {
-    auto* column = new QVBoxLayout(this);
+    // At the reading width and in the middle, as the other pages stand.
+    auto* across = new QHBoxLayout(this);
+    across->setContentsMargins(0, 0, 0, 0);
+    across->setSpacing(0);
+    auto* reading = new QWidget;
+    reading->setObjectName(QStringLiteral("pageColumn"));
+    reading->setMaximumWidth(PageParts::readingWidth);
+    across->addStretch(1);
+    across->addWidget(reading, 100);
+    across->addStretch(1);
+    auto* column = new QVBoxLayout(reading);
+    column_ = column;
     column->setContentsMargins(20, 26, 20, 16);
     column->setSpacing(14);
     auto* header = new QHBoxLayout;
@@ -48,7 +59,7 @@ HistoryPage::HistoryPage(HistoryServices& services, QWidget* parent)
 void HistoryPage::refresh()
 {
     if (card_) {
-        layout()->removeWidget(card_);
+        column_->removeWidget(card_);
         card_->hide();
         card_->deleteLater();
         card_ = nullptr;
@@ -59,7 +70,7 @@ void HistoryPage::refresh()
         // Nothing yet: the page's own ground, not an empty card.
         auto* none = new EmptyState("clock.arrow.circlepath", text(K::historyEmptyTitle), text(K::historyEmptyHint));
         card_ = none;
-        static_cast<QVBoxLayout*>(layout())->insertWidget(1, none, 100);
+        column_->insertWidget(1, none, 100);
         return;
     }
     auto* card = new Card;
@@ -129,7 +140,7 @@ void HistoryPage::refresh()
     card->column()->addWidget(table, 1);
     card_ = card;
     // Under the title, above the room left over.
-    static_cast<QVBoxLayout*>(layout())->insertWidget(1, card, 0);
+    column_->insertWidget(1, card, 0);
 }
 
 } // namespace quorlin

@@ -14,6 +14,7 @@
 #include "quorlin/engine/Engine.hpp"
 
 class QTreeWidget;
+class QVBoxLayout;
 
 namespace quorlin {
 
@@ -49,6 +50,7 @@ public:
 
 private:
     HistoryServices& services_;
+    QVBoxLayout* column_ = nullptr;
     QWidget* card_ = nullptr;
     QTreeWidget* table_ = nullptr;
 };
