@@ -34,16 +34,7 @@ HistoryPage::HistoryPage(HistoryServices& services, QWidget* parent)
     , services_(services)
 {
     // At the reading width and in the middle, as the other pages stand.
-    auto* across = new QHBoxLayout(this);
-    across->setContentsMargins(0, 0, 0, 0);
-    across->setSpacing(0);
-    auto* reading = new QWidget;
-    reading->setObjectName(QStringLiteral("pageColumn"));
-    reading->setMaximumWidth(PageParts::readingWidth);
-    across->addStretch(1);
-    across->addWidget(reading, 100);
-    across->addStretch(1);
-    auto* column = new QVBoxLayout(reading);
+    auto* column = PageParts::readingColumn(*this);
     column_ = column;
     column->setContentsMargins(20, 26, 20, 16);
     column->setSpacing(14);

@@ -130,6 +130,24 @@ private:
 
 } // namespace
 
+QVBoxLayout* readingColumn(QWidget& host, QHBoxLayout** across)
+{
+    // A wide window keeps the page at a reading width, in its middle, as the
+    // desktop's own settings do; a narrow one gives it all its room.
+    auto* row = new QHBoxLayout(&host);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* reading = new QWidget;
+    reading->setObjectName(QStringLiteral("pageColumn"));
+    reading->setMaximumWidth(readingWidth);
+    row->addStretch(1);
+    row->addWidget(reading, 100);
+    row->addStretch(1);
+    if (across)
+        *across = row;
+    return new QVBoxLayout(reading);
+}
+
 QScrollArea* scrollingPage(QVBoxLayout*& column)
 {
     auto* scroll = new QScrollArea;
@@ -138,18 +156,8 @@ QScrollArea* scrollingPage(QVBoxLayout*& column)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("pageContent"));
-    // A wide window keeps the page at a reading width, in its middle, as the
-    // desktop's own settings do; a narrow one gives it all its room.
-    auto* across = new QHBoxLayout(content);
-    across->setContentsMargins(0, 0, 0, 0);
-    across->setSpacing(0);
-    auto* reading = new QWidget;
-    reading->setObjectName(QStringLiteral("pageColumn"));
-    reading->setMaximumWidth(readingWidth);
-    across->addStretch(1);
-    across->addWidget(reading, 100);
-    across->addStretch(1);
-    column = new QVBoxLayout(reading);
+    QHBoxLayout* across = nullptr;
+    column = readingColumn(*content, &across);
     column->setContentsMargins(20, 26, 20, 12);
     column->setSpacing(10);
     column->setAlignment(Qt::AlignTop);
