@@ -113,6 +113,15 @@ public:
     }
 
 protected:
+    // The press is the note's, or the window's ground would take it for the
+    // start of a move and the click would never arrive.
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            event->accept();
+        else
+            ToneLabel::mousePressEvent(event);
+    }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))

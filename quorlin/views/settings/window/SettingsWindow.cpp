@@ -330,10 +330,10 @@ SettingsWindow::~SettingsWindow()
 
 namespace {
 
-// The chosen section: the theme's selection tint is too faint to find on
-// the sidebar (1.1:1 in the dark look), so the row takes more of the accent.
-const AdaptiveColour chosenRowFill { QColor::fromRgbF(1, 0.765f, 0.05f, 0.5f),
-    QColor::fromRgbF(1, 0.79f, 0.2f, 0.34f) };
+// The chosen section, as the desktop's sidebars mark it: a neutral fill,
+// the ink darkened or lightened, not the accent, which is kept for what
+// acts; strong enough to find at a glance in either look.
+const AdaptiveColour chosenRowFill { QColor::fromRgbF(0, 0, 0, 0.1f), QColor::fromRgbF(1, 1, 1, 0.12f) };
 
 } // namespace
 
@@ -476,8 +476,8 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
               const std::map<int, int> counts = model_.assignmentCounts();
               for (const Row& row : *rows) {
                   const bool on = model_.section() == row.section;
-                  row.symbolView->setPixmap(Theme::symbolPixmap(row.symbol, 14,
-                      on ? Theme::accentText.in(*this) : Theme::textColour(*this), devicePixelRatioF()));
+                  row.symbolView->setPixmap(
+                      Theme::symbolPixmap(row.symbol, 14, Theme::textColour(*this), devicePixelRatioF()));
                   row.titleView->setText(text(row.title));
                   const auto count = counts.find(0);
                   const bool counted = row.section == Section::shapes && count != counts.end() && count->second >= 1;
