@@ -83,11 +83,15 @@ inline bool waitFor(const std::function<bool()>& done)
     constexpr qint64 patienceMS = qint64(generousWaitSeconds) * 1000;
     QElapsedTimer guard;
     guard.start();
-    while (!done() && guard.elapsed() < patienceMS) {
+    // Asked once a round: what is true when the wait ends is what it answers,
+    // not a second look that may catch the state in the middle of a change.
+    bool reached = done();
+    while (!reached && guard.elapsed() < patienceMS) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(5);
+        reached = done();
     }
-    return done();
+    return reached;
 }
 
 // A three-finger tap that sends `key` only while `app` is in front: the

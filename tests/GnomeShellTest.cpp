@@ -282,9 +282,13 @@ TEST(GnomeShell, TheTitleBarQtDrawsWearsTheWindowsLook)
             + " " + std::to_string(width) + "x" + std::to_string(height);
         return grey;
     };
+    // Twice in a row: while the shell brings the window in, the picture
+    // there may still be the dark desktop behind it.
+    int darkInARow = 0;
     EXPECT_TRUE(waitFor([&] {
         const std::optional<int> grey = titleBarGrey();
-        return grey && *grey < 90;
+        darkInARow = grey && *grey < 90 ? darkInARow + 1 : 0;
+        return darkInARow >= 2;
     })) << "a dark window has a light title bar: "
         << taken;
 

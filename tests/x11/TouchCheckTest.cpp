@@ -3,7 +3,7 @@
 // and in one written without spaces: its labels break only between words,
 // and the recent gestures stay in view under the troubles.
 #include <QClipboard>
-#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScrollArea>
@@ -117,7 +117,9 @@ TEST(TouchCheck, WithEveryTroubleShownLabelsBreakBetweenWordsAndRecentGesturesSt
                     << "“" << sentence->text().toStdString() << "” still holds " << command->command().toStdString();
             QTextEdit* field = command->field();
             EXPECT_TRUE(command->isVisible() && field->isReadOnly()) << "the command is not shown read-only";
-            EXPECT_TRUE(QFontInfo(field->font()).fixedPitch())
+            // Measured, not asked: some monospaced fonts do not declare it.
+            const QFontMetrics drawn(field->font());
+            EXPECT_EQ(drawn.horizontalAdvance(QStringLiteral("iiii")), drawn.horizontalAdvance(QStringLiteral("MMMM")))
                 << command->command().toStdString() << " is not monospaced";
             // Whole in its field: no part of it scrolled out of sight.
             EXPECT_LE(field->document()->size().height(), field->viewport()->height())

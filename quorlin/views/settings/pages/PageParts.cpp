@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -99,11 +100,12 @@ class SteadyColumn : public QObject {
 public:
     SteadyColumn(QScrollArea& scroll, QHBoxLayout& across)
         : QObject(&scroll)
-        , scroll_(scroll)
-        , across_(across)
+        , bar_(scroll.verticalScrollBar())
+        , viewport_(scroll.viewport())
+        , across_(&across)
     {
-        scroll.verticalScrollBar()->installEventFilter(this);
-        scroll.viewport()->installEventFilter(this);
+        bar_->installEventFilter(this);
+        viewport_->installEventFilter(this);
     }
 
 protected:
@@ -115,17 +117,21 @@ protected:
     }
 
 private:
+    // The bar and the viewport, not the scroll area: while the area is taken
+    // down its parts still report, and the area is no longer one to ask.
     void steady()
     {
-        const QScrollBar* bar = scroll_.verticalScrollBar();
-        const int shown = bar->isVisibleTo(&scroll_) ? bar->width() : 0;
-        const int left = scroll_.viewport()->width() - shown >= readingWidth ? shown : 0;
-        if (across_.contentsMargins().left() != left)
-            across_.setContentsMargins(left, 0, 0, 0);
+        if (!bar_ || !viewport_ || !across_)
+            return;
+        const int shown = bar_->isVisibleTo(bar_->window()) ? bar_->width() : 0;
+        const int left = viewport_->width() - shown >= readingWidth ? shown : 0;
+        if (across_->contentsMargins().left() != left)
+            across_->setContentsMargins(left, 0, 0, 0);
     }
 
-    QScrollArea& scroll_;
-    QHBoxLayout& across_;
+    QPointer<QScrollBar> bar_;
+    QPointer<QWidget> viewport_;
+    QPointer<QHBoxLayout> across_;
 };
 
 } // namespace
