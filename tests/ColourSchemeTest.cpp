@@ -9,15 +9,21 @@
 #include "tests/GuiSupport.hpp"
 #include "tests/Support.hpp"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include <sys/wait.h>
 
 #include "quorlin/platform/linux/DesktopColourScheme.hpp"
 #include "quorlin/platform/linux/Gio.hpp"
@@ -78,6 +84,52 @@ TEST_F(ColourSchemeTest, GnomesSchemeChangedByAnotherProgramReachesTheRunningRea
         setScheme(each.value);
         EXPECT_TRUE(waitFor(scheme, [&] { return scheme.preference() == each.preference; })) << each.value;
     }
+}
+
+// The desktop portal tells of a change of the scheme with its SettingChanged
+// signal, as GNOME's and KDE's portals do when the user switches while the
+// program runs: each reaches the running reader.
+TEST(ColourSchemePortal, EachChangeThePortalTellsReachesTheRunningReader)
+{
+    const quorlin::testing::PrivateBus bus = quorlin::testing::startPrivateBus();
+    if (bus.address.empty())
+        GTEST_SKIP() << "dbus-daemon is not installed or did not start";
+    struct Ending {
+        pid_t daemon;
+        ~Ending()
+        {
+            ::kill(daemon, SIGTERM);
+            ::waitpid(daemon, nullptr, 0);
+        }
+    } ending { bus.daemon };
+    // The reader's bus is the private one; GNOME's key, in memory, says nothing.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address.c_str(), 1);
+    ::setenv("GSETTINGS_BACKEND", "memory", 1);
+    quorlin::testing::ensureApplication();
+
+    QDBusConnection portal
+        = QDBusConnection::connectToBus(QString::fromStdString(bus.address), QStringLiteral("portal"));
+    ASSERT_TRUE(portal.isConnected());
+    ASSERT_TRUE(portal.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+    DesktopColourScheme scheme;
+    const struct {
+        unsigned value;
+        Preference preference;
+    } cases[] = {
+        { 1, Preference::dark },
+        { 2, Preference::light },
+        { 0, Preference::none },
+        { 1, Preference::dark },
+    };
+    for (const auto& each : cases) {
+        QDBusMessage changed = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"));
+        changed << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
+                << QVariant::fromValue(QDBusVariant(each.value));
+        ASSERT_TRUE(portal.send(changed));
+        EXPECT_TRUE(waitFor(scheme, [&] { return scheme.preference() == each.preference; })) << each.value;
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
 }
 
 TEST(ColourSchemeValues, ThePortalsAndGnomesWordsAsPreferences)

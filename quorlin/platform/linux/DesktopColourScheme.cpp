@@ -76,8 +76,11 @@ DesktopColourScheme::DesktopColourScheme()
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
+        // The slot takes the whole message: QtDBus refused the slot with the
+        // signal's three typed parameters (connect returned false), and so
+        // no change of the scheme ever arrived.
         bus.connect(portalService, portalPath, portalSettings, QStringLiteral("SettingChanged"), this,
-            SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+            SLOT(portalSettingChanged(QDBusMessage)));
         // Asked without waiting: the start does not hang on a slow portal.
         QDBusMessage ask
             = QDBusMessage::createMethodCall(portalService, portalPath, portalSettings, QStringLiteral("ReadOne"));
@@ -122,10 +125,11 @@ ColourScheme::Preference DesktopColourScheme::fromGnome(const std::string& value
     return value == "prefer-dark" ? Preference::dark : value == "prefer-light" ? Preference::light : Preference::none;
 }
 
-void DesktopColourScheme::portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value)
+void DesktopColourScheme::portalSettingChanged(const QDBusMessage& message)
 {
-    if (group == appearanceGroup && key == schemeKey)
-        settle(fromPortal(unwrapped(value.variant()).toUInt()), gnomeKey_);
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() == 3 && arguments[0].toString() == appearanceGroup && arguments[1].toString() == schemeKey)
+        settle(fromPortal(unwrapped(arguments[2]).toUInt()), gnomeKey_);
 }
 
 ColourScheme::Preference DesktopColourScheme::preference() const

@@ -4,7 +4,7 @@
 // portal answers, else what Qt's platform theme reports (KDE's colour scheme).
 #pragma once
 
-#include <QDBusVariant>
+#include <QDBusMessage>
 
 #include <memory>
 #include <optional>
@@ -29,7 +29,7 @@ public:
     static Preference fromGnome(const std::string& value);
 
 private slots:
-    void portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+    void portalSettingChanged(const QDBusMessage& message);
 
 private:
     void settle(std::optional<Preference> portal, std::optional<Preference> gnome);
