@@ -20,6 +20,7 @@
 #include <QMoveEvent>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
@@ -242,8 +243,11 @@ ShellWindow AppDelegate::didFinishLaunching()
 {
     buildWindowCommands();
     trayShown_ = statusMenu_->buildStatusItem();
-    if (!trayShown_ && hooks_.trayMissing)
-        hooks_.trayMissing();
+    if (!trayShown_) {
+        if (hooks_.trayMissing)
+            hooks_.trayMissing();
+        waitForTray();
+    }
     watchLanguage();
     connect(&updates_, &AppUpdates::newVersionWaitingChanged, this, &AppDelegate::refreshStatusItem);
     updates_.start();
@@ -445,6 +449,27 @@ void AppDelegate::noteAccessTroubleSeen()
         // A quit by signal runs no destructor: the note is on disk now.
         places_->sync();
     }
+}
+
+void AppDelegate::waitForTray()
+{
+    // Qt tells of no tray that comes: it is asked again now and then, which
+    // costs one question to the display or the bus.
+    auto* asking = new QTimer(this);
+    asking->setInterval(trayAskingMS);
+    connect(asking, &QTimer::timeout, this, [this, asking] {
+        if (!statusMenu_->buildStatusItem())
+            return;
+        asking->stop();
+        asking->deleteLater();
+        trayShown_ = true;
+        refreshStatusItem();
+        // The settings window drops its banner that stood in for the tray.
+        if (settingsWindow_)
+            if (auto* settings = qobject_cast<SettingsWindow*>(settingsWindow_->content()))
+                settings->refresh();
+    });
+    asking->start();
 }
 
 void AppDelegate::keepReachable(const WindowHost* closing)

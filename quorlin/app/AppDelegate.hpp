@@ -114,6 +114,9 @@ class AppDelegate final : public QObject {
     Q_OBJECT
 
 public:
+    // How often a missing tray is looked for.
+    static constexpr int trayAskingMS = 2000;
+
     // Makes the content of a window; none leaves the window a frame.
     using ContentMaker = std::function<QWidget*()>;
 
@@ -194,6 +197,9 @@ private:
     // last one shown, the settings window, which stands in for the tray,
     // opens.
     void keepReachable(const WindowHost* closing);
+    // A panel that starts after the program, as at login, brings its tray
+    // later: the icon goes there once it does.
+    void waitForTray();
     void noteAccessTroubleSeen();
 
     ShellEngine& engine_;

@@ -451,6 +451,22 @@ TEST_F(ShellProgram, WithoutATrayTheSettingsWindowStandsIn)
     endBySignal(child);
 }
 
+// A panel that starts after the program, as at login: the icon docks once
+// its tray is there, and the settings window drops the banner that stood in
+// for it.
+TEST_F(ShellProgram, ATrayThatComesLaterTakesTheIcon)
+{
+    ASSERT_TRUE(server_.ok());
+    guideSeen();
+    const pid_t child = start();
+    ASSERT_TRUE(waitWhileRunning(child, [&] { return server_.shownWindow("Quorlin").has_value(); })) << errors();
+    EXPECT_NE(errors().find("Quorlin: no system tray"), std::string::npos) << errors();
+    TrayHost tray(server_);
+    ASSERT_TRUE(tray.ownsTheTray());
+    EXPECT_TRUE(waitWhileRunning(child, [&] { return tray.docked().has_value(); })) << errors();
+    endBySignal(child);
+}
+
 // A running instance that accepts the connection but never takes the
 // request (stopped, or stuck) is said on standard error, with exit 1.
 TEST_F(ShellProgram, ASecondStartThatReachesNoAnswerSaysSo)
