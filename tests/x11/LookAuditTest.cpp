@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -656,6 +657,21 @@ TEST(LookAudit, ALookSwitchedWhileWindowsAreOpenLeavesEveryTextReadable)
                 probe.resize(fittedWindowSize(windowFrame(ShellWindow::touchCheck), laptopScreen));
                 probe.show();
                 QCoreApplication::processEvents();
+                // The General page, scrolled down to its Appearance row where
+                // the look is switched, stays there.
+                const auto generalScroll = [&settings]() -> QScrollBar* {
+                    auto* page = settings->findChild<QScrollArea*>(QStringLiteral("generalPage"));
+                    return page != nullptr && page->isVisible() ? page->verticalScrollBar() : nullptr;
+                };
+                for (int round = 0; round < 5; ++round) {
+                    QCoreApplication::sendPostedEvents();
+                    QCoreApplication::processEvents();
+                }
+                int scrolledTo = 0;
+                if (QScrollBar* bar = generalScroll(); bar != nullptr && bar->maximum() > 0) {
+                    scrolledTo = bar->maximum();
+                    bar->setValue(scrolledTo);
+                }
 
                 Theme::showAppearance(to);
                 const QColor ground = Theme::windowBackground.in(to == Appearance::dark);
@@ -673,6 +689,13 @@ TEST(LookAudit, ALookSwitchedWhileWindowsAreOpenLeavesEveryTextReadable)
                     EXPECT_LT(LookAudit::colourDistance(corner, ground), 3.0)
                         << where << ", " << window->metaObject()->className() << ": the ground is "
                         << corner.name().toStdString() << ", not " << ground.name().toStdString();
+                }
+                if (section == Section::general) {
+                    const QScrollBar* bar = generalScroll();
+                    EXPECT_GT(scrolledTo, 0) << where << ": the General page does not scroll at the laptop's size";
+                    EXPECT_TRUE(bar != nullptr && bar->value() == scrolledTo)
+                        << where << ": the General page went from " << scrolledTo << " to "
+                        << (bar ? bar->value() : -1);
                 }
                 settings.reset();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
@@ -300,8 +301,31 @@ SettingsWindow::SettingsWindow(std::unique_ptr<WindowEngine> engine, Scheduler& 
     // Parts take their colours when they are made: a new look makes them again,
     // after the control that chose it has finished its click.
     redrawForLook_ = queuedOnce(this, [this] {
+        // The page is made anew in the new colours, scrolled where the user
+        // left it: the control that switched the look stays in view.
+        const QList<QScrollArea*> before = pageHolder_->findChildren<QScrollArea*>();
+        std::vector<int> scrolled;
+        for (const QScrollArea* area : before)
+            scrolled.push_back(area->verticalScrollBar()->value());
         shownSection_.reset();
         refresh();
+        // The old page is still there until the event loop takes it.
+        QList<QScrollArea*> areas = pageHolder_->findChildren<QScrollArea*>();
+        areas.removeIf([&before](QScrollArea* area) { return before.contains(area); });
+        if (areas.size() != qsizetype(scrolled.size()))
+            return;
+        for (qsizetype index = 0; index < areas.size(); ++index) {
+            QScrollBar* bar = areas[index]->verticalScrollBar();
+            const int wanted = scrolled[std::size_t(index)];
+            // The new page has its height once it is laid out.
+            auto reached = std::make_shared<QMetaObject::Connection>();
+            *reached = connect(bar, &QScrollBar::rangeChanged, bar, [bar, wanted, reached](int, int most) {
+                bar->setValue(std::min(wanted, most));
+                if (most >= wanted)
+                    QObject::disconnect(*reached);
+            });
+            bar->setValue(wanted);
+        }
     });
     connect(&model_, &WindowModel::recordingShouldStop, this, [] { ShortcutRecorder::stopRecording(); });
     connect(&model_, &WindowModel::captureShouldStop, this, [this] {
