@@ -354,10 +354,12 @@ SettingsWindow::~SettingsWindow()
 
 namespace {
 
-// The chosen section, as the desktop's sidebars mark it: a neutral fill,
-// the ink darkened or lightened, not the accent, which is kept for what
-// acts; strong enough to find at a glance in either look.
-const AdaptiveColour chosenRowFill { QColor::fromRgbF(0, 0, 0, 0.1f), QColor::fromRgbF(1, 1, 1, 0.12f) };
+// The chosen section: the theme's selection tint is too faint to find on
+// the sidebar (1.1:1 in the dark look), and a neutral fill as faint as the
+// desktop's own sidebars use tells the state at 1.25:1 only, so the row
+// takes more of the accent, far enough in colour from the others.
+const AdaptiveColour chosenRowFill { QColor::fromRgbF(1, 0.765f, 0.05f, 0.5f),
+    QColor::fromRgbF(1, 0.79f, 0.2f, 0.34f) };
 
 } // namespace
 
@@ -707,7 +709,7 @@ QWidget* SettingsWindow::assignmentsPage()
     header->addWidget(label(text(K::navAssignments), sized(17, QFont::DemiBold)));
     header->addWidget(new HelpMark(text(K::helpTipAssign)));
     header->addStretch(1);
-    auto* waiting = label(text(K::mapWaiting), Theme::bodyFont(), Theme::accentText.in(*this));
+    auto* waiting = label(text(K::mapWaiting), Theme::bodyFont());
     waiting->setObjectName(QStringLiteral("waiting"));
     header->addWidget(waiting);
     auto* find = new QPushButton;
@@ -817,6 +819,11 @@ QWidget* SettingsWindow::assignmentsPage()
             = capturing ? unreadTouchpadText(engine_->banners().access()) : std::nullopt;
         waiting->setText(unread ? q(*unread) : text(K::mapWaiting));
         waiting->setWordWrap(unread.has_value());
+        // The accent's amber is too light to read as text on the page's
+        // ground: the wait speaks in the text colour, a trouble in the warning's.
+        QPalette ink = waiting->palette();
+        ink.setColor(QPalette::WindowText, unread ? Theme::warning.in(*this) : Theme::textColour(*this));
+        waiting->setPalette(ink);
         find->setText(text(capturing ? K::mapCancel : K::mapTryToFind));
         const std::map<int, int> counts = model_.assignmentCounts();
         for (int n = 1; n <= 5; ++n) {
