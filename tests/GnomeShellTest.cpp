@@ -35,7 +35,9 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QThread>
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
@@ -210,6 +212,12 @@ TEST(GnomeShell, TheTitleBarQtDrawsWearsTheWindowsLook)
 {
     if (!installedProgram("gnome-shell"))
         GTEST_SKIP() << "gnome-shell is not installed";
+    // Qt's own Adwaita frame (Qt 6.7 and later) takes its colours from the
+    // desktop portal's scheme alone: the program's look does not reach it.
+    const QString adwaitaFrame
+        = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/wayland-decoration-client/libadwaita.so");
+    if (QFileInfo::exists(adwaitaFrame))
+        GTEST_SKIP() << "Qt draws GNOME's frames with its Adwaita decoration, in the desktop's scheme";
     ASSERT_TRUE(installedProgram("dbus-daemon") && installedProgram("gsettings") && installedProgram("unshare"))
         << "GNOME Shell's test needs dbus-daemon, gsettings and unshare";
     quorlin::testing::ensureGuiApplication();
