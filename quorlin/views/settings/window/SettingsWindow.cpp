@@ -317,12 +317,20 @@ SettingsWindow::SettingsWindow(std::unique_ptr<WindowEngine> engine, Scheduler& 
         for (qsizetype index = 0; index < areas.size(); ++index) {
             QScrollBar* bar = areas[index]->verticalScrollBar();
             const int wanted = scrolled[std::size_t(index)];
-            // The new page has its height once it is laid out.
+            // The new page has its height once it is laid out; a scroll of
+            // the user's own ends the wait, so it is never undone later.
             auto reached = std::make_shared<QMetaObject::Connection>();
-            *reached = connect(bar, &QScrollBar::rangeChanged, bar, [bar, wanted, reached](int, int most) {
+            auto moved = std::make_shared<QMetaObject::Connection>();
+            *reached = connect(bar, &QScrollBar::rangeChanged, bar, [bar, wanted, reached, moved](int, int most) {
                 bar->setValue(std::min(wanted, most));
-                if (most >= wanted)
+                if (most >= wanted) {
                     QObject::disconnect(*reached);
+                    QObject::disconnect(*moved);
+                }
+            });
+            *moved = connect(bar, &QScrollBar::actionTriggered, bar, [reached, moved] {
+                QObject::disconnect(*reached);
+                QObject::disconnect(*moved);
             });
             bar->setValue(wanted);
         }
