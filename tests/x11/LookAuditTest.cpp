@@ -672,6 +672,9 @@ TEST(LookAudit, ALookSwitchedWhileWindowsAreOpenLeavesEveryTextReadable)
                     scrolledTo = bar->maximum();
                     bar->setValue(scrolledTo);
                 }
+                // As the look's own control does: the choice is saved, and the
+                // page made again puts its old part away for later deletion.
+                settings->refresh();
 
                 Theme::showAppearance(to);
                 const QColor ground = Theme::windowBackground.in(to == Appearance::dark);

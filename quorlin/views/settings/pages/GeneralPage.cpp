@@ -274,7 +274,7 @@ void GeneralPage::refresh()
     int scrolled = 0;
     if (holder_) {
         if (auto* scroll = qobject_cast<QScrollArea*>(holder_))
-            scrolled = scroll->verticalScrollBar()->value();
+            scrolled = scrolledTo(*scroll->verticalScrollBar());
         if (builtAdvanced_ != model_.showsAdvanced)
             scrolled = 0;
         layout()->removeWidget(holder_);
@@ -291,7 +291,7 @@ void GeneralPage::refresh()
     column->addWidget(content);
     holder_ = scroll;
     layout()->addWidget(scroll);
-    scroll->verticalScrollBar()->setValue(scrolled);
+    scrollOnceLaidOut(*scroll->verticalScrollBar(), scrolled);
 }
 
 QWidget* GeneralPage::mainPage()

@@ -9,6 +9,9 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <memory>
+
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Card.hpp"
 #include "quorlin/views/common/RowDivider.hpp"
@@ -171,6 +174,40 @@ QScrollArea* scrollingPage(QVBoxLayout*& column)
     new SteadyColumn(*scroll, *across);
     Theme::showGroundThrough(*scroll);
     return scroll;
+}
+
+namespace {
+
+// Where a bar is still to go until its page is laid out.
+constexpr const char* pendingScroll = "pendingScroll";
+
+} // namespace
+
+void scrollOnceLaidOut(QScrollBar& bar, int value)
+{
+    auto reached = std::make_shared<QMetaObject::Connection>();
+    auto moved = std::make_shared<QMetaObject::Connection>();
+    const auto stop = [&bar, reached, moved] {
+        QObject::disconnect(*reached);
+        QObject::disconnect(*moved);
+        bar.setProperty(pendingScroll, QVariant());
+    };
+    bar.setProperty(pendingScroll, value);
+    *reached = QObject::connect(&bar, &QScrollBar::rangeChanged, &bar, [&bar, value, stop](int, int most) {
+        bar.setValue(std::min(value, most));
+        if (most >= value)
+            stop();
+    });
+    *moved = QObject::connect(&bar, &QScrollBar::actionTriggered, &bar, stop);
+    bar.setValue(value);
+    if (bar.maximum() >= value)
+        stop();
+}
+
+int scrolledTo(const QScrollBar& bar)
+{
+    const QVariant pending = bar.property(pendingScroll);
+    return pending.isValid() ? pending.toInt() : bar.value();
 }
 
 Card* cardOf(const std::vector<QWidget*>& rows)

@@ -15,6 +15,7 @@
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
+class QScrollBar;
 class QVBoxLayout;
 class QWidget;
 
@@ -54,6 +55,12 @@ QVBoxLayout* readingColumn(QWidget& host, QHBoxLayout** across = nullptr);
 // between its pieces and 12 px of padding below, no wider than the reading
 // width and centred. The column is returned.
 QScrollArea* scrollingPage(QVBoxLayout*& column);
+// Scrolls `bar` to `value` as soon as the page below it is tall enough,
+// which a page just made is only once laid out; a scroll of the user's own
+// ends the wait, so it is never undone later.
+void scrollOnceLaidOut(QScrollBar& bar, int value);
+// Where the bar stands, or is still to go while its page is laid out.
+int scrolledTo(const QScrollBar& bar);
 // A card holding the widgets with a row divider between every two.
 Card* cardOf(const std::vector<QWidget*>& rows);
 

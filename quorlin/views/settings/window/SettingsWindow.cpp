@@ -303,10 +303,13 @@ SettingsWindow::SettingsWindow(std::unique_ptr<WindowEngine> engine, Scheduler& 
     redrawForLook_ = queuedOnce(this, [this] {
         // The page is made anew in the new colours, scrolled where the user
         // left it: the control that switched the look stays in view.
+        // Pages put away but not yet deleted are there too, hidden: only
+        // what is shown counts.
         const QList<QScrollArea*> before = pageHolder_->findChildren<QScrollArea*>();
         std::vector<int> scrolled;
         for (const QScrollArea* area : before)
-            scrolled.push_back(area->verticalScrollBar()->value());
+            if (area->isVisibleTo(pageHolder_))
+                scrolled.push_back(PageParts::scrolledTo(*area->verticalScrollBar()));
         shownSection_.reset();
         refresh();
         // The old page is still there until the event loop takes it.
@@ -314,26 +317,8 @@ SettingsWindow::SettingsWindow(std::unique_ptr<WindowEngine> engine, Scheduler& 
         areas.removeIf([&before](QScrollArea* area) { return before.contains(area); });
         if (areas.size() != qsizetype(scrolled.size()))
             return;
-        for (qsizetype index = 0; index < areas.size(); ++index) {
-            QScrollBar* bar = areas[index]->verticalScrollBar();
-            const int wanted = scrolled[std::size_t(index)];
-            // The new page has its height once it is laid out; a scroll of
-            // the user's own ends the wait, so it is never undone later.
-            auto reached = std::make_shared<QMetaObject::Connection>();
-            auto moved = std::make_shared<QMetaObject::Connection>();
-            *reached = connect(bar, &QScrollBar::rangeChanged, bar, [bar, wanted, reached, moved](int, int most) {
-                bar->setValue(std::min(wanted, most));
-                if (most >= wanted) {
-                    QObject::disconnect(*reached);
-                    QObject::disconnect(*moved);
-                }
-            });
-            *moved = connect(bar, &QScrollBar::actionTriggered, bar, [reached, moved] {
-                QObject::disconnect(*reached);
-                QObject::disconnect(*moved);
-            });
-            bar->setValue(wanted);
-        }
+        for (qsizetype index = 0; index < areas.size(); ++index)
+            PageParts::scrollOnceLaidOut(*areas[index]->verticalScrollBar(), scrolled[std::size_t(index)]);
     });
     connect(&model_, &WindowModel::recordingShouldStop, this, [] { ShortcutRecorder::stopRecording(); });
     connect(&model_, &WindowModel::captureShouldStop, this, [this] {
