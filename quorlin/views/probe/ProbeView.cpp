@@ -229,7 +229,10 @@ void PadView::paintEvent(QPaintEvent*)
         font.setPixelSize(20);
         painter.setFont(font);
         painter.setPen(Theme::textColour(*this, 0.35));
-        painter.drawText(corner, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text(TextKey::probePlaceFingers));
+        // Asking for fingers on a pad that is not there would only puzzle.
+        const bool padFound = model_.source().touchpads().found > 0;
+        painter.drawText(corner, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+            text(padFound ? TextKey::probePlaceFingers : TextKey::menuNoTouchpad));
     }
 
     const double d = std::max(13 * s, 28.0);
@@ -296,16 +299,11 @@ ProbeView::ProbeView(std::unique_ptr<ProbeEngine> engine, QWidget* parent)
     backdrop_->setGeometry(rect());
 
     auto* stack = new QVBoxLayout(this);
-    stack->setContentsMargins(16, 8, 16, 16);
+    stack->setContentsMargins(16, 16, 16, 16);
     stack->setSpacing(12);
 
-    auto* title = new QLabel(text(TextKey::windowTouchCheck), this);
-    QFont headline = Theme::bodyFont();
-    headline.setBold(true);
-    title->setFont(headline);
-    title->setFixedHeight(20);
-    stack->addWidget(title);
-
+    // The window manager's title bar names the window; a title inside would
+    // say it twice.
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
     pad_ = new PadView(model_, this);
@@ -454,6 +452,11 @@ void ProbeView::refresh()
     remedies_->setRemedies(accessRemedies(source.access()));
     accessWords_->setVisible(!troubles.empty());
     fitColumn();
+    // With no touchpad there is nothing that a recording could ever hold.
+    if (save_) {
+        save_->setEnabled(pads.found > 0);
+        save_->setToolTip(text(pads.found > 0 ? TextKey::probeSaveHelp : TextKey::menuNoTouchpad));
+    }
     const auto& tap = source.tapKind();
     receiving_->setText(!tap                    ? text(TextKey::probeTapNone)
             : *tap == TouchTap::Kind::filtering ? text(TextKey::probeTapFiltering)
