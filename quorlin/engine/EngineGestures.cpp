@@ -5,6 +5,7 @@
 
 #include "QuorlinCore/Settings/AssignmentResolver.hpp"
 #include "quorlin/engine/Engine.hpp"
+#include "quorlin/text/Wording.hpp"
 
 namespace quorlin {
 
@@ -224,7 +225,7 @@ void Engine::handleGestures(const std::vector<RecognizedGesture>& gestures)
         if (outcome.as<Outcome::Holding>())
             held_.noteEntry(fired.id);
 
-        notices_.give(fired, assignment ? assignment->note : std::string(), assignment.has_value(), trying_);
+        notices_.give(fired, assignment ? shownNote(*assignment) : std::string(), assignment.has_value(), trying_);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/text/Wording.hpp"
 
 namespace quorlin {
 
@@ -77,17 +78,9 @@ Settings SettingsStore::localizedDefaults()
     Settings settings = Settings::defaults();
     // A new file is made from these: its first-run guide is still to come.
     settings.onboardingDone = false;
-    for (Assignment& assignment : settings.assignments) {
-        const std::string code = assignment.gesture.code();
-        if (code == "swipe3-left")
-            assignment.note = quorlin::tr(TextKey::defaultNoteBack);
-        else if (code == "swipe3-right")
-            assignment.note = quorlin::tr(TextKey::defaultNoteForward);
-        else if (code == "swipe3-down")
-            assignment.note = quorlin::tr(TextKey::defaultNoteClose);
-        else if (code == "doubleTap3")
-            assignment.note = quorlin::tr(TextKey::defaultNoteReload);
-    }
+    for (Assignment& assignment : settings.assignments)
+        if (const std::optional<TextKey> key = defaultNoteKey(assignment.gesture))
+            assignment.note = quorlin::tr(*key);
     return settings;
 }
 

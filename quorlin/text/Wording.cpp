@@ -561,6 +561,43 @@ constexpr std::pair<Suggestions::Reason, K> reasonKeys[] {
 
 } // namespace
 
+std::optional<TextKey> defaultNoteKey(const Gesture& gesture)
+{
+    static const std::map<std::string, TextKey, std::less<>> keys {
+        { "swipe3-left", K::defaultNoteBack },
+        { "swipe3-right", K::defaultNoteForward },
+        { "swipe3-down", K::defaultNoteClose },
+        { "doubleTap3", K::defaultNoteReload },
+    };
+    const auto found = keys.find(gesture.code());
+    return found == keys.end() ? std::nullopt : std::optional<TextKey>(found->second);
+}
+
+std::string shownNote(const Assignment& assignment)
+{
+    const std::optional<TextKey> key = defaultNoteKey(assignment.gesture);
+    if (!key)
+        return assignment.note;
+    // Every offered language's default names, read once: a name is the
+    // program's own only if one of them is exactly it.
+    static const std::map<TextKey, std::vector<std::string>> given = [] {
+        std::map<TextKey, std::vector<std::string>> names;
+        for (const std::string_view language : InterfaceLanguage::offered) {
+            const TextTable table = InterfaceLanguage::loadTexts(language);
+            for (const TextKey each :
+                { K::defaultNoteBack, K::defaultNoteForward, K::defaultNoteClose, K::defaultNoteReload })
+                if (const std::string* text = table.find(each))
+                    names[each].push_back(*text);
+        }
+        return names;
+    }();
+    const auto names = given.find(*key);
+    if (names == given.end()
+        || std::find(names->second.begin(), names->second.end(), assignment.note) == names->second.end())
+        return assignment.note;
+    return tr(*key);
+}
+
 std::string label(Suggestions::Action action)
 {
     return tr(wordsOf(action).key);

@@ -32,6 +32,7 @@
 #include "QuorlinCore/Settings/Settings.hpp"
 #include "quorlin/platform/SystemPreferences.hpp"
 #include "quorlin/text/TextFormat.hpp"
+#include "quorlin/text/TextKey.hpp"
 
 namespace quorlin {
 
@@ -103,6 +104,17 @@ std::string overlapWarningText(const std::vector<std::string>& names);
 // gesture that avoids three-finger drag.
 std::vector<std::string> overlapHelpLines(
     const std::vector<SystemGestures::Overlap>& overlaps, const std::optional<Gesture>& fourFingers);
+
+// ---------------------------------------------------------------------------
+// Default assignments' names
+
+// The text a default assignment on this gesture is named with, if it is one.
+std::optional<TextKey> defaultNoteKey(const Gesture& gesture);
+// The name to show for an assignment. The defaults are named in the language
+// of the program's first start; while one still carries that name, in any of
+// the offered languages, it is shown in the current language. A name the
+// user wrote is shown as written.
+std::string shownNote(const Assignment& assignment);
 
 // ---------------------------------------------------------------------------
 // Suggestions

@@ -684,6 +684,42 @@ void languageTables(CheckResults& results)
     InterfaceLanguage::shared().choose(before);
 }
 
+// The defaults are named in the language of the first start. Such a name is
+// shown in the language in use now; a name of the user's own, or a default's
+// name given to another gesture, is shown as written.
+void defaultNames(CheckResults& results)
+{
+    struct Row {
+        std::string_view language;
+        Gesture gesture;
+        std::string note;
+        std::string want;
+    };
+    const Gesture left = Gesture::swipe(3, SwipeDirection::left);
+    const Gesture right = Gesture::swipe(3, SwipeDirection::right);
+    const Row rows[] {
+        { "de", left, "Back", "Zurück" },
+        { "en", left, "Zurück", "Back" },
+        { "ja", left, "Précédent", "戻る" },
+        { "fr", Gesture::doubleTap(3), "再読み込み", "Actualiser" },
+        { "de", right, "Back", "Back" },
+        { "de", left, "Back to work", "Back to work" },
+        { "de", left, "back", "back" },
+        { "de", Gesture::tap(3), "Reload", "Reload" },
+        { "ja", Gesture::doubleTap(3), "", "" },
+    };
+    const std::optional<std::string> before = InterfaceLanguage::shared().currentPreference();
+    for (const Row& row : rows) {
+        InterfaceLanguage::shared().choose(std::string(row.language));
+        Assignment named = Settings::defaults().assignments.front();
+        named.gesture = row.gesture;
+        named.note = row.note;
+        expect(results, std::string(row.language) + ": " + row.gesture.code() + " の名前 «" + row.note + "»",
+            shownNote(named), row.want);
+    }
+    InterfaceLanguage::shared().choose(before);
+}
+
 } // namespace
 
 CheckResults run()
@@ -698,6 +734,7 @@ CheckResults run()
     meterAndTriggerTables(results);
     edgeCases(results);
     languageTables(results);
+    defaultNames(results);
     {
         std::vector<std::string> noted;
         for (const TextKey key : KeyLog::shared().keys()) {

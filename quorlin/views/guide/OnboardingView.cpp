@@ -688,7 +688,7 @@ std::string doneBody(bool ready, const Settings& settings)
         }
         const std::string what = assignment.note.empty()
             ? badgeText(assignment.action, [](std::string_view id) { return appDisplayName(id); })
-            : ActionWords::label(assignment.note, 40);
+            : ActionWords::label(shownNote(assignment), 40);
         items.push_back(quorlin::tr(TextKey::onbDoneItem, label(assignment.gesture, settings.drawing.shapes), what));
     }
     if (items.empty())

@@ -489,7 +489,7 @@ QWidget* AssignmentCards::card(const UUID& id)
     updaters_.push_back([editor] { editor->refresh(); });
 
     rows->addWidget(new RowDivider);
-    auto* note = new QLineEdit(q(now.note));
+    auto* note = new QLineEdit(q(shownNote(now)));
     note->setPlaceholderText(words(K::assignMemoPlaceholder));
     note->setAccessibleName(words(K::inspectorName));
     note->setFrame(false);
@@ -501,7 +501,7 @@ QWidget* AssignmentCards::card(const UUID& id)
         item.set(assignment);
     });
     updaters_.push_back([note, item] {
-        const QString value = q(item.get().note);
+        const QString value = q(shownNote(item.get()));
         if (value != note->text()) {
             const int position = note->cursorPosition();
             note->setText(value);
