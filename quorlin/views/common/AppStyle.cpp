@@ -153,6 +153,32 @@ void drawTip(QPainter& painter, const QStyleOption& option)
     painter.restore();
 }
 
+// Fusion's menus are a flat sheet with square check boxes and rules from
+// edge to edge; the desktops' own menus have an edge of their own, items
+// lit by a rounded fill inside the sheet, a plain tick for a chosen item
+// and short rules. Over any other style the menus stay that style's.
+bool drawsMenusItself(const QStyle* base)
+{
+    return base && base->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) == 0;
+}
+
+constexpr int menuInset = 5;
+
+void drawMenuTick(QPainter& painter, const QRect& room, const QColor& ink)
+{
+    const QPointF c = QRectF(room).center();
+    QPainterPath tick;
+    tick.moveTo(c.x() - 4.5, c.y() + 0.5);
+    tick.lineTo(c.x() - 1.5, c.y() + 3.5);
+    tick.lineTo(c.x() + 4.5, c.y() - 3.5);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(tick);
+    painter.restore();
+}
+
 } // namespace
 
 AppStyle::AppStyle(QStyle* base)
@@ -179,9 +205,15 @@ int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const 
         return 24;
     case PM_MenuButtonIndicator:
         return chevronRoom;
+    case PM_MenuVMargin:
+    case PM_MenuHMargin:
+        if (drawsMenusItself(baseStyle()))
+            return menuInset;
+        break;
     default:
-        return QProxyStyle::pixelMetric(metric, option, widget);
+        break;
     }
+    return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
 int AppStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* data) const
@@ -458,7 +490,58 @@ void AppStyle::drawControl(
             return;
         }
     }
+    if (element == CE_MenuItem && drawsMenusItself(baseStyle())) {
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+            drawMenuItem(*item, painter, widget);
+            return;
+        }
+    }
     QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void AppStyle::drawMenuItem(const QStyleOptionMenuItem& item, QPainter* painter, const QWidget* widget) const
+{
+    QColor ink = item.palette.color(QPalette::Active, QPalette::WindowText);
+    if (item.menuItemType == QStyleOptionMenuItem::Separator) {
+        if (!item.text.isEmpty()) {
+            QProxyStyle::drawControl(CE_MenuItem, &item, painter, widget);
+            return;
+        }
+        ink.setAlphaF(0.14f);
+        const int y = item.rect.center().y();
+        painter->fillRect(QRect(item.rect.left() + 6, y, item.rect.width() - 12, 1), ink);
+        return;
+    }
+    const bool enabled = item.state & State_Enabled;
+    if ((item.state & State_Selected) && enabled) {
+        QColor lit = ink;
+        lit.setAlphaF(0.1f);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(lit);
+        painter->drawRoundedRect(QRectF(item.rect).adjusted(0, 0.5, 0, -0.5), faceRadius, faceRadius);
+        painter->restore();
+    }
+    // The words in their usual colour on the faint fill, and no box: the
+    // tick alone tells a chosen item.
+    QStyleOptionMenuItem plain = item;
+    plain.state &= ~State_Selected;
+    // A drop-down's list marks its choice by the fill alone, as the base
+    // style lays it out.
+    if (qobject_cast<const QComboBox*>(widget)) {
+        QProxyStyle::drawControl(CE_MenuItem, &plain, painter, widget);
+        return;
+    }
+    const bool ticked = item.checkType != QStyleOptionMenuItem::NotCheckable && item.checked;
+    plain.checkType = QStyleOptionMenuItem::NotCheckable;
+    plain.checked = false;
+    QProxyStyle::drawControl(CE_MenuItem, &plain, painter, widget);
+    if (ticked && item.icon.isNull()) {
+        const QColor tickInk
+            = item.palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+        drawMenuTick(*painter, QRect(item.rect.left() + 2, item.rect.top(), 20, item.rect.height()), tickInk);
+    }
 }
 
 void AppStyle::drawPrimitive(
@@ -491,6 +574,18 @@ void AppStyle::drawPrimitive(
     case PE_PanelTipLabel:
         drawTip(*painter, *option);
         return;
+    case PE_FrameMenu:
+        if (drawsMenusItself(baseStyle())) {
+            QColor edge = option->palette.color(QPalette::Active, QPalette::WindowText);
+            edge.setAlphaF(darkGround(*option) ? 0.28f : 0.2f);
+            painter->save();
+            painter->setPen(edge);
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+            painter->restore();
+            return;
+        }
+        break;
     default:
         break;
     }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QProxyStyle>
+#include <QStyleOption>
 
 namespace quorlin {
 
@@ -33,6 +34,10 @@ public:
     QIcon standardIcon(
         StandardPixmap icon, const QStyleOption* option = nullptr, const QWidget* widget = nullptr) const override;
 
+private:
+    void drawMenuItem(const QStyleOptionMenuItem& item, QPainter* painter, const QWidget* widget) const;
+
+public:
     // Room a drop-down button keeps at its right for its chevron.
     static constexpr int chevronRoom = 18;
     // Between a button's icon and its words.

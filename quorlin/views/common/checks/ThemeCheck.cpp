@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QStyleFactory>
@@ -466,6 +467,37 @@ void controls(CheckResults& results)
             describe(corner));
         record(results, look + "既定のボタンは琥珀の面", same(face(primaryPicture), Theme::accent.in(dark)),
             describe(face(primaryPicture)) + " not " + describe(Theme::accent.in(dark)));
+        // A checkable menu item: a tick for a chosen one, and no empty box
+        // beside one not chosen.
+        const auto menuItem = [&](bool checked) {
+            QStyleOptionMenuItem item;
+            item.palette = colours;
+            item.state = QStyle::State_Enabled;
+            item.rect = QRect(0, 0, 200, 28);
+            item.menuItemType = QStyleOptionMenuItem::Normal;
+            item.checkType = QStyleOptionMenuItem::NonExclusive;
+            item.checked = checked;
+            item.menuHasCheckableItems = true;
+            item.text = QStringLiteral("Try mode");
+            item.fontMetrics = QFontMetrics(QApplication::font());
+            QImage picture(item.rect.size(), QImage::Format_ARGB32);
+            picture.fill(colours.color(QPalette::Window));
+            QPainter painter(&picture);
+            style.drawControl(QStyle::CE_MenuItem, &item, &painter, nullptr);
+            painter.end();
+            // The darkest or lightest step from the ground in the check column.
+            double most = 1;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < 22; ++x)
+                    most = std::max(
+                        most, LookAudit::contrast(picture.pixelColor(x, y), colours.color(QPalette::Window)));
+            return most;
+        };
+        const double unticked = menuItem(false);
+        const double ticked = menuItem(true);
+        record(results, look + "メニューの選んだ項目にはチェック印だけ、選ばない項目には空の箱がない",
+            unticked < 1.05 && ticked >= LookAudit::stateContrast,
+            "check column " + std::to_string(unticked) + ":1 unticked, " + std::to_string(ticked) + ":1 ticked");
         QStyleOptionFrame option;
         option.initFrom(&field);
         option.rect = field.rect();
