@@ -642,7 +642,8 @@ std::vector<std::string> faults(QWidget& root, const QImage& picture)
     // A click layer over a row counts with the row it covers.
     std::vector<Shown> choices;
     for (QAbstractButton* button : root.findChildren<QAbstractButton*>()) {
-        if (!button->isVisibleTo(&root) || !button->isCheckable() || !button->isEnabled())
+        if (!button->isVisibleTo(&root) || !button->isCheckable() || !button->isEnabled()
+            || button->property(stateNamedElsewhere).toBool())
             continue;
         const QRect rect = shownRect(*button, root);
         if (rect.width() >= 6 && rect.height() >= 6 && !isCovered(*button, rect, root))

@@ -27,6 +27,10 @@ inline constexpr double stateContrast = 3.0;
 // A coloured fill tells its state by hue as plainly as a darker one does by
 // lightness: the accent on a white chip is 1.6:1 but far apart in colour.
 inline constexpr double stateColourDistance = 40.0;
+// A property a checkable button carries (true) when words beside it name
+// its chosen state as well, so that its fill may be as faint as the
+// desktop's own: a sidebar row beside the page titled with its name.
+inline constexpr const char* stateNamedElsewhere = "quorlinStateNamedElsewhere";
 
 // WCAG's contrast ratio of two opaque colours, 1 to 21.
 double contrast(const QColor& a, const QColor& b);

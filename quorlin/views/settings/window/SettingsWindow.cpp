@@ -26,6 +26,7 @@
 #include "quorlin/views/common/Dialogs.hpp"
 #include "quorlin/views/common/GestureGlyph.hpp"
 #include "quorlin/views/common/HelpMark.hpp"
+#include "quorlin/views/common/LookAudit.hpp"
 #include "quorlin/views/common/RowDivider.hpp"
 #include "quorlin/views/common/SectionLabel.hpp"
 #include "quorlin/views/common/Theme.hpp"
@@ -347,12 +348,10 @@ SettingsWindow::~SettingsWindow()
 
 namespace {
 
-// The chosen section: the theme's selection tint is too faint to find on
-// the sidebar (1.1:1 in the dark look), and a neutral fill as faint as the
-// desktop's own sidebars use tells the state at 1.25:1 only, so the row
-// takes more of the accent, far enough in colour from the others.
-const AdaptiveColour chosenRowFill { QColor::fromRgbF(1, 0.765f, 0.05f, 0.5f),
-    QColor::fromRgbF(1, 0.79f, 0.2f, 0.34f) };
+// The chosen section wears the desktop sidebars' own faint neutral fill.
+// It alone tells the state at about 1.25:1; the page's title beside it names
+// the section too, and the row is announced as checked.
+constexpr double chosenRowOpacity = 0.1;
 
 } // namespace
 
@@ -414,7 +413,10 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
             itemColumn->addSpacing(entry.spaceAbove);
         const Section section = entry.section;
         auto* item = new Capsule(
-            [this, section] { return model_.section() == section ? chosenRowFill.in(*this) : QColor(Qt::transparent); },
+            [this, section] {
+                return model_.section() == section ? Theme::textColour(*this, chosenRowOpacity)
+                                                   : QColor(Qt::transparent);
+            },
             {}, 8);
         item->setCursor(Qt::PointingHandCursor);
         auto* itemRow = new QHBoxLayout(item);
@@ -434,6 +436,7 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
         button->setFlat(true);
         button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
         button->setCheckable(true);
+        button->setProperty(LookAudit::stateNamedElsewhere, true);
         QObject::connect(button, &QPushButton::clicked, this, [this, section] {
             model_.setSection(section);
             // A click on the chosen row leaves it chosen.
