@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "quorlin/views/common/Theme.hpp"
 
@@ -26,20 +27,27 @@ bool opensMenuFromFace(const QStyleOptionToolButton& button)
         && !(button.features & QStyleOptionToolButton::MenuButtonPopup);
 }
 
-void drawChevron(QPainter& painter, const QRect& room, const QColor& ink)
+// Three points joined by a round-capped stroke: the chevron and the tick.
+void strokeBend(QPainter& painter, std::initializer_list<QPointF> points, const QColor& ink, qreal width)
 {
-    const QPointF centre = QRectF(room).center();
-    const qreal half = 3.5;
-    QPainterPath chevron;
-    chevron.moveTo(centre.x() - half, centre.y() - half / 2);
-    chevron.lineTo(centre.x(), centre.y() + half / 2);
-    chevron.lineTo(centre.x() + half, centre.y() - half / 2);
+    QPainterPath path(*points.begin());
+    for (auto point = points.begin() + 1; point != points.end(); ++point)
+        path.lineTo(*point);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(ink, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(ink, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(chevron);
+    painter.drawPath(path);
     painter.restore();
+}
+
+void drawChevron(QPainter& painter, const QRect& room, const QColor& ink)
+{
+    const QPointF c = QRectF(room).center();
+    const qreal half = 3.5;
+    strokeBend(painter,
+        { { c.x() - half, c.y() - half / 2 }, { c.x(), c.y() + half / 2 }, { c.x() + half, c.y() - half / 2 } }, ink,
+        1.5);
 }
 
 QRect chevronRoomIn(const QRect& face)
@@ -167,16 +175,8 @@ constexpr int menuInset = 5;
 void drawMenuTick(QPainter& painter, const QRect& room, const QColor& ink)
 {
     const QPointF c = QRectF(room).center();
-    QPainterPath tick;
-    tick.moveTo(c.x() - 4.5, c.y() + 0.5);
-    tick.lineTo(c.x() - 1.5, c.y() + 3.5);
-    tick.lineTo(c.x() + 4.5, c.y() - 3.5);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(tick);
-    painter.restore();
+    strokeBend(painter, { { c.x() - 4.5, c.y() + 0.5 }, { c.x() - 1.5, c.y() + 3.5 }, { c.x() + 4.5, c.y() - 3.5 } },
+        ink, 1.6);
 }
 
 } // namespace
