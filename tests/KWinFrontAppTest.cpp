@@ -185,7 +185,11 @@ TEST_F(KWinFrontAppTest, TheProgramLoadsItsScriptAndNamesItsSource)
 {
     const fs::path folder = kwin_->folder() / "program";
     fs::create_directories(folder / "home");
-    const pid_t child = quorlin::testing::startProgram(folder / "stderr", folder / "home", folder,
+    // A runtime folder others can read is refused for one of Qt's own, which
+    // a Quorlin running elsewhere on the machine may share.
+    fs::create_directories(folder / "runtime");
+    fs::permissions(folder / "runtime", fs::perms::owner_all);
+    const pid_t child = quorlin::testing::startProgram(folder / "stderr", folder / "home", folder / "runtime",
         { { "QT_QPA_PLATFORM", "offscreen" }, { "XDG_SESSION_TYPE", "wayland" },
             { "WAYLAND_DISPLAY", kwin_->display() }, { "XDG_CURRENT_DESKTOP", "KDE" }, { "DISPLAY", "" },
             { "DBUS_SESSION_BUS_ADDRESS", kwin_->busAddress().toStdString() } });
