@@ -171,6 +171,8 @@ bool drawsMenusItself(const QStyle* base)
 }
 
 constexpr int menuInset = 5;
+// The room above a section's heading, its rule in the middle.
+constexpr int menuHeadingRule = 9;
 
 void drawMenuTick(QPainter& painter, const QRect& room, const QColor& ink)
 {
@@ -277,6 +279,15 @@ QIcon AppStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, co
 QSize AppStyle::sizeFromContents(
     ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const
 {
+    if (type == CT_MenuItem && drawsMenusItself(baseStyle())) {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (item && item->menuItemType == QStyleOptionMenuItem::Separator && !item->text.isEmpty()) {
+            // A heading is as tall as an item, with room above for its rule.
+            QStyleOptionMenuItem heading = *item;
+            heading.menuItemType = QStyleOptionMenuItem::Normal;
+            return QProxyStyle::sizeFromContents(type, &heading, size, widget) + QSize(0, menuHeadingRule);
+        }
+    }
     if (type == CT_PushButton) {
         const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
         if (button && !(button->features & QStyleOptionButton::Flat)) {
@@ -504,7 +515,18 @@ void AppStyle::drawMenuItem(const QStyleOptionMenuItem& item, QPainter* painter,
     QColor ink = item.palette.color(QPalette::Active, QPalette::WindowText);
     if (item.menuItemType == QStyleOptionMenuItem::Separator) {
         if (!item.text.isEmpty()) {
-            QProxyStyle::drawControl(CE_MenuItem, &item, painter, widget);
+            // A section's heading: dimmed words in line with the items' own,
+            // without the base style's rule beside them.
+            QColor rule = ink;
+            rule.setAlphaF(0.14f);
+            painter->fillRect(
+                QRect(item.rect.left() + 6, item.rect.top() + menuHeadingRule / 2, item.rect.width() - 12, 1), rule);
+            QStyleOptionMenuItem heading = item;
+            heading.rect.setTop(item.rect.top() + menuHeadingRule);
+            heading.menuItemType = QStyleOptionMenuItem::Normal;
+            heading.state &= ~(State_Enabled | State_Selected);
+            heading.palette.setCurrentColorGroup(QPalette::Disabled);
+            QProxyStyle::drawControl(CE_MenuItem, &heading, painter, widget);
             return;
         }
         ink.setAlphaF(0.14f);
