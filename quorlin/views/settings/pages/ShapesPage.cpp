@@ -135,7 +135,7 @@ public:
         if (option.state & QStyle::State_Selected) {
             QPainterPath back;
             back.addRoundedRect(QRectF(r), 7, 7);
-            painter->fillPath(back, Theme::selectionFill.in(*view_));
+            painter->fillPath(back, Theme::textColour(*view_, Theme::chosenRowOpacity));
         }
         painter->translate(r.left() + 8, r.top() + (r.height() - 28) / 2);
         ShapeThumbnail::draw(*painter,
@@ -611,8 +611,13 @@ QWidget* ShapesPage::detailOf(const Shape& shape)
         connect(remove, &QToolButton::clicked, this, [this, i] { model_.removeSample(i); });
         grid->addWidget(tile, static_cast<int>(i) / columns, static_cast<int>(i) % columns);
     }
-    samples->add(tiles);
-    samples->add(new RowDivider);
+    // A shape without samples yet starts with its add row, not an empty one.
+    if (!shape.samples.empty()) {
+        samples->add(tiles);
+        samples->add(new RowDivider);
+    } else {
+        delete tiles;
+    }
     const auto unread
         = [this] { return services_.capture ? services_.capture->drawingUnread() : std::optional<std::string>(); };
     QWidget* sampleLeft = nullptr;
@@ -649,6 +654,9 @@ QWidget* ShapesPage::detailOf(const Shape& shape)
             QLabel* result = label(q(*model_.tryResult()), Theme::calloutFont());
             result->setWordWrap(true);
             tryLeft = result;
+        } else {
+            // Until a drawing has been tried, the row says what the button is for.
+            tryLeft = secondary(text(K::shapesTryHelp), *this, Theme::calloutFont());
         }
         auto* start = new QPushButton(text(K::shapesTry));
         start->setToolTip(text(K::shapesTryHelp));
