@@ -92,6 +92,9 @@ QFont calloutFont();
 // Secondary text is the text colour at 60 % opacity, still 4.5:1 against
 // every ground of both looks; tertiary fainter still.
 inline constexpr double secondaryOpacity = 0.6;
+// The chosen row of a sidebar or list: the desktops' own faint neutral fill,
+// the text colour at this opacity.
+inline constexpr double chosenRowOpacity = 0.1;
 inline constexpr double tertiaryOpacity = 0.26;
 QColor textColour(const QWidget& widget, double opacity = 1.0);
 

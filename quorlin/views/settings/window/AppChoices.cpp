@@ -9,7 +9,10 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -311,6 +314,30 @@ private:
     std::vector<std::size_t> shown_;
 };
 
+// The chosen row wears the desktops' faint neutral fill, rounded, as the
+// sidebar's does, not the style's full highlight.
+class ChooserRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem plain = option;
+        if (option.state & QStyle::State_Selected) {
+            const QWidget& view = option.widget ? *option.widget : *qobject_cast<QWidget*>(parent());
+            QPainterPath back;
+            back.addRoundedRect(QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->fillPath(back, Theme::textColour(view, Theme::chosenRowOpacity));
+            painter->restore();
+            plain.state &= ~QStyle::State_Selected;
+        }
+        plain.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, plain, index);
+    }
+};
+
 } // namespace
 
 std::optional<std::string> chooseApp(const AppCatalog& catalog, QWidget* parent)
@@ -340,6 +367,7 @@ std::optional<std::string> chooseApp(const AppCatalog& catalog, QWidget* parent)
     // would measure thousands of rows.
     list->setUniformItemSizes(true);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setItemDelegate(new ChooserRowDelegate(list));
     auto* model = new ChooserModel(catalog, chooserEntries(catalog), list);
     list->setModel(model);
     column->addWidget(list, 1);

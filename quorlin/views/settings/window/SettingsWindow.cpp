@@ -346,15 +346,6 @@ SettingsWindow::~SettingsWindow()
         delete part;
 }
 
-namespace {
-
-// The chosen section wears the desktop sidebars' own faint neutral fill.
-// It alone tells the state at about 1.25:1; the page's title beside it names
-// the section too, and the row is announced as checked.
-constexpr double chosenRowOpacity = 0.1;
-
-} // namespace
-
 void SettingsWindow::buildSidebar(QWidget* sidebar)
 {
     auto* column = new QVBoxLayout(sidebar);
@@ -414,7 +405,7 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
         const Section section = entry.section;
         auto* item = new Capsule(
             [this, section] {
-                return model_.section() == section ? Theme::textColour(*this, chosenRowOpacity)
+                return model_.section() == section ? Theme::textColour(*this, Theme::chosenRowOpacity)
                                                    : QColor(Qt::transparent);
             },
             {}, 8);
@@ -436,6 +427,9 @@ void SettingsWindow::buildSidebar(QWidget* sidebar)
         button->setFlat(true);
         button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
         button->setCheckable(true);
+        // The faint fill alone tells the chosen section at about 1.25:1; the
+        // page's title beside it names the section too, and the row is
+        // announced as checked.
         button->setProperty(LookAudit::stateNamedElsewhere, true);
         QObject::connect(button, &QPushButton::clicked, this, [this, section] {
             model_.setSection(section);
