@@ -220,7 +220,6 @@ std::span<const SymbolName> symbolNames()
         { "minus", "list-remove-symbolic" },
         // Theme names some views use as they are.
         { "window-close", "window-close-symbolic" },
-        { "accessories-text-editor", "accessories-text-editor-symbolic" },
         { "network-wireless", "network-wireless-symbolic" },
         { "application-x-executable", "application-x-executable-symbolic" },
         { "preferences-desktop-keyboard-shortcuts", "preferences-desktop-keyboard-shortcuts-symbolic" },

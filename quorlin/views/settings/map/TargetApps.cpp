@@ -580,7 +580,7 @@ void TargetApps::makeMore(std::size_t count)
         pill->setToolTip(q(appNamesText(group.bundleIDs, apps_.displayName)));
         QToolButton* edit = nullptr;
         if (on) {
-            edit = smallButton("accessories-text-editor", text(K::groupsEdit), *this);
+            edit = smallButton("scribble.variable", text(K::groupsEdit), *this);
             edit->setObjectName(QStringLiteral("groupEdit"));
             edit->setAccessibleDescription(q(groupShownName(group.name)));
             connect(edit, &QToolButton::clicked, this, [this, groupID] { strip_.setEditing(groupID); });
