@@ -33,6 +33,10 @@ using K = TextKey;
 
 namespace {
 
+// The page's width in a settings window of its opening width (1220 points
+// less the sidebar's 210); no wider when the window grows.
+constexpr int widestPage = 1010;
+
 const QColor green(52, 199, 89);
 const QColor orange(255, 149, 0);
 
@@ -347,7 +351,19 @@ ShapesPage::ShapesPage(Binding<DrawingSettings> drawing, Binding<std::vector<Ass
     , services_(std::move(services))
     , model_(std::move(drawing), std::move(assignments), services_.capture)
 {
-    auto* column = new QVBoxLayout(this);
+    // A wide window keeps the list and its detail together in its middle,
+    // as wide as at the window's opening size, as the one-column pages keep
+    // their reading width.
+    auto* across = new QHBoxLayout(this);
+    across->setContentsMargins(0, 0, 0, 0);
+    across->setSpacing(0);
+    auto* held = new QWidget;
+    held->setObjectName(QStringLiteral("pageColumn"));
+    held->setMaximumWidth(widestPage);
+    across->addStretch(1);
+    across->addWidget(held, 100);
+    across->addStretch(1);
+    auto* column = new QVBoxLayout(held);
     column->setContentsMargins(20, 26, 20, 16);
     column->setSpacing(12);
     column->addWidget(label(text(K::navShapes), sized(17, QFont::DemiBold)));
@@ -588,7 +604,7 @@ QWidget* ShapesPage::detailOf(const Shape& shape)
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(8);
     grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const int width = std::max(200, list_->window()->width() - 20 - 20 - 260 - 16 - 210 - 30);
+    const int width = std::max(200, std::min(list_->window()->width() - 210, widestPage) - 20 - 20 - 260 - 16 - 30);
     const int columns = std::max(1, (width - 28 + 8) / (60 + 8));
     for (std::size_t i = 0; i < shape.samples.size(); ++i) {
         auto* tile = new QWidget;
