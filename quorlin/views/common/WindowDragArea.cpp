@@ -1,5 +1,6 @@
 #include "quorlin/views/common/WindowDragArea.hpp"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -26,8 +27,29 @@ void WindowDragArea::mousePressEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
-    handle->startSystemMove();
+    // The move starts once the pointer has gone a drag's distance with the
+    // button held, not at the press: a window manager told to move the
+    // window at the press of a click whose release follows at once (a
+    // touchpad's tap) may miss the release and leave the window on the
+    // pointer.
+    pressedAt_ = event->globalPosition().toPoint();
     event->accept();
+}
+
+void WindowDragArea::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!pressedAt_ || !(event->buttons() & Qt::LeftButton))
+        return;
+    if ((event->globalPosition().toPoint() - *pressedAt_).manhattanLength() < QApplication::startDragDistance())
+        return;
+    pressedAt_.reset();
+    if (QWindow* handle = window()->windowHandle())
+        handle->startSystemMove();
+}
+
+void WindowDragArea::mouseReleaseEvent(QMouseEvent*)
+{
+    pressedAt_.reset();
 }
 
 } // namespace quorlin

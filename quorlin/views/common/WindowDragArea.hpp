@@ -1,9 +1,12 @@
 // The base under a window's content: it fills the window with its background
-// colour, and a press on it (on any part no control takes) moves the window,
+// colour, and a drag on it (on any part no control takes) moves the window,
 // as the window's chrome does not let the background move it otherwise.
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
+
+#include <optional>
 
 #include "quorlin/views/common/Theme.hpp"
 
@@ -19,9 +22,13 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     const AdaptiveColour& background_;
+    // Where a press that may become a move began.
+    std::optional<QPoint> pressedAt_;
 };
 
 } // namespace quorlin
