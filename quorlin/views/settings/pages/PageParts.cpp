@@ -139,7 +139,7 @@ private:
 
 } // namespace
 
-QVBoxLayout* readingColumn(QWidget& host, QHBoxLayout** across)
+QVBoxLayout* readingColumn(QWidget& host, QHBoxLayout** across, int widest)
 {
     // A wide window keeps the page at a reading width, in its middle, as the
     // desktop's own settings do; a narrow one gives it all its room.
@@ -148,7 +148,7 @@ QVBoxLayout* readingColumn(QWidget& host, QHBoxLayout** across)
     row->setSpacing(0);
     auto* reading = new QWidget;
     reading->setObjectName(QStringLiteral("pageColumn"));
-    reading->setMaximumWidth(readingWidth);
+    reading->setMaximumWidth(widest);
     row->addStretch(1);
     row->addWidget(reading, 100);
     row->addStretch(1);

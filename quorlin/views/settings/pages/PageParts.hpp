@@ -47,10 +47,10 @@ QLabel* secondary(const QString& words, const QWidget& styleFrom, const QFont& f
 
 // The widest a page's column grows, margins included.
 inline constexpr int readingWidth = 860;
-// Lays `host` out as a column no wider than the reading width, in its middle
-// (named "pageColumn"), and returns the column's layout; the row around it
-// comes with it.
-QVBoxLayout* readingColumn(QWidget& host, QHBoxLayout** across = nullptr);
+// Lays `host` out as a column no wider than `widest` (the reading width), in
+// its middle (named "pageColumn"), and returns the column's layout; the row
+// around it comes with it.
+QVBoxLayout* readingColumn(QWidget& host, QHBoxLayout** across = nullptr, int widest = readingWidth);
 // A page: a scroll area without frame whose content is a column with 10 px
 // between its pieces and 12 px of padding below, no wider than the reading
 // width and centred. The column is returned.

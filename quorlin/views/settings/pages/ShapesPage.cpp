@@ -354,16 +354,7 @@ ShapesPage::ShapesPage(Binding<DrawingSettings> drawing, Binding<std::vector<Ass
     // A wide window keeps the list and its detail together in its middle,
     // as wide as at the window's opening size, as the one-column pages keep
     // their reading width.
-    auto* across = new QHBoxLayout(this);
-    across->setContentsMargins(0, 0, 0, 0);
-    across->setSpacing(0);
-    auto* held = new QWidget;
-    held->setObjectName(QStringLiteral("pageColumn"));
-    held->setMaximumWidth(widestPage);
-    across->addStretch(1);
-    across->addWidget(held, 100);
-    across->addStretch(1);
-    auto* column = new QVBoxLayout(held);
+    QVBoxLayout* column = readingColumn(*this, nullptr, widestPage);
     column->setContentsMargins(20, 26, 20, 16);
     column->setSpacing(12);
     column->addWidget(label(text(K::navShapes), sized(17, QFont::DemiBold)));
