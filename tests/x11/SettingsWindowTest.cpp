@@ -530,42 +530,55 @@ TEST(SettingsWindow, ARecordedShortcutForATapReachesTheSettingsFileAndGoesOnlyOn
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// "Find by Gesture" waits for a gesture; with no touchpad read it says so at
-// once, naming why, and the same button cancels. With one read it asks for
-// the gesture.
-TEST(SettingsWindow, FindByGestureSaysAtOnceThatNoTouchpadIsReadAndCancels)
+// "Find by Gesture" waits for a gesture, and the same button or Escape ends
+// the wait. With no touchpad read it is not offered and says why; a touchpad
+// that goes during a wait is named at once.
+TEST(SettingsWindow, FindByGestureWaitsOnlyWhileATouchpadIsRead)
 {
     quorlin::testing::x11Application();
     AccessState none;
     none.touchpad = TouchpadAccess::none;
     AccessState locked;
     locked.touchpad = TouchpadAccess::locked;
-    for (const AccessState& access : { none, locked, AccessState {} }) {
-        const std::string expected = unreadTouchpadText(access).value_or(tr(TextKey::mapWaiting));
-        SCOPED_TRACE(expected);
+    AccessState keysOnly;
+    keysOnly.keys = KeysAccess::locked;
+    for (const AccessState& access : { none, locked, keysOnly, AccessState {} }) {
+        const std::optional<std::string> why = unreadTouchpadStatus(access);
+        SCOPED_TRACE(why.value_or("read"));
         QtScheduler scheduler;
         const Settings settings = Settings::defaults();
         auto engine
             = std::make_unique<PretendWindowEngine>(WindowStore { [&settings]() -> const Settings& { return settings; },
                 [] { return std::int64_t { 0 }; }, [](const Settings&, const Settings&) {} });
         engine->accessState = access;
+        PretendWindowEngine& pretend = *engine;
         const bool& capturing = engine->capturing;
         const int& stops = engine->captureStops;
         SettingsWindow window(std::move(engine), scheduler);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, quorlin::testing::windowPatienceMS));
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, quorlin::testing::windowPatienceMS));
         QPushButton* find = window.findChild<QPushButton*>(QStringLiteral("findByGesture"));
+        QLabel* waiting = window.findChild<QLabel*>(QStringLiteral("waiting"));
         ASSERT_NE(find, nullptr);
+        ASSERT_NE(waiting, nullptr);
+
+        if (why) {
+            EXPECT_FALSE(find->isEnabled()) << "offered with no touchpad read";
+            EXPECT_EQ(find->toolTip().toStdString(), *why);
+            QTest::mouseClick(find, Qt::LeftButton);
+            QTest::keyClick(&window, Qt::Key_Escape);
+            EXPECT_FALSE(capturing);
+            EXPECT_FALSE(waiting->isVisible());
+            EXPECT_EQ(stops, 0);
+            continue;
+        }
+        EXPECT_TRUE(find->isEnabled());
+        EXPECT_EQ(find->toolTip().toStdString(), tr(TextKey::mapTryToFindHelp));
         find->click();
-        QLabel* waiting = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                waiting = window.findChild<QLabel*>(QStringLiteral("waiting"));
-                return waiting && waiting->isVisible();
-            },
-            quorlin::testing::windowPatienceMS));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return waiting->isVisible(); }, quorlin::testing::windowPatienceMS));
         EXPECT_TRUE(capturing);
-        EXPECT_EQ(waiting->text().toStdString(), expected);
+        EXPECT_EQ(waiting->text().toStdString(), tr(TextKey::mapWaiting));
         EXPECT_EQ(find->text().toStdString(), tr(TextKey::mapCancel));
         find->click();
         EXPECT_FALSE(capturing);
@@ -574,8 +587,6 @@ TEST(SettingsWindow, FindByGestureSaysAtOnceThatNoTouchpadIsReadAndCancels)
 
         // Escape ends the wait as the button does, and nothing when there is
         // no wait.
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, quorlin::testing::windowPatienceMS));
         find->click();
         ASSERT_TRUE(capturing);
         QTest::keyClick(&window, Qt::Key_Escape);
@@ -584,6 +595,23 @@ TEST(SettingsWindow, FindByGestureSaysAtOnceThatNoTouchpadIsReadAndCancels)
         QTest::keyClick(&window, Qt::Key_Escape);
         EXPECT_FALSE(capturing);
         EXPECT_EQ(stops, 2);
+
+        // The touchpad goes while waiting: the wait says why nothing can come
+        // and still cancels; after it the button is no longer offered.
+        find->click();
+        ASSERT_TRUE(capturing);
+        pretend.accessState = none;
+        ASSERT_TRUE(pretend.followers.has_value());
+        pretend.followers->changed();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return waiting->text().toStdString() == *unreadTouchpadText(none); },
+            quorlin::testing::windowPatienceMS))
+            << waiting->text().toStdString();
+        EXPECT_TRUE(find->isEnabled());
+        find->click();
+        EXPECT_FALSE(capturing);
+        EXPECT_EQ(stops, 3);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !find->isEnabled(); }, quorlin::testing::windowPatienceMS));
+        EXPECT_EQ(find->toolTip().toStdString(), *unreadTouchpadStatus(none));
     }
 }
 

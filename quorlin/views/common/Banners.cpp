@@ -124,14 +124,20 @@ std::optional<std::string> extensionWords(const Workspace& workspace)
     return std::nullopt;
 }
 
-std::optional<std::string> unreadTouchpadText(const AccessState& access)
+std::optional<std::string> unreadTouchpadStatus(const AccessState& access)
 {
     // Keys that cannot be sent do not keep a gesture from arriving here.
     AccessState touchpad = access;
     touchpad.keys = KeysAccess::ready;
     if (touchpad.ready())
         return std::nullopt;
-    return quorlin::tr(TextKey::waitNoTouchpad, accessStatusText(touchpad));
+    return accessStatusText(touchpad);
+}
+
+std::optional<std::string> unreadTouchpadText(const AccessState& access)
+{
+    const std::optional<std::string> status = unreadTouchpadStatus(access);
+    return status ? std::optional(quorlin::tr(TextKey::waitNoTouchpad, *status)) : std::nullopt;
 }
 
 std::string frontGapRemedy(Workspace::Gap gap)

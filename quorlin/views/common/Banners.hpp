@@ -120,6 +120,8 @@ std::optional<std::string> extensionWords(const Workspace& workspace);
 // What a wait for a gesture or a drawing says at once while no touchpad is
 // read, naming why; none while one is read.
 std::optional<std::string> unreadTouchpadText(const AccessState& access);
+// Why no touchpad is read, in the status's few words; none while one is.
+std::optional<std::string> unreadTouchpadStatus(const AccessState& access);
 // The load-problem banner's tooltip: the problems, the details, and for a
 // broken file what happens to it; empty lines left out.
 std::string loadProblemTooltip(const SettingsLoadState& load);

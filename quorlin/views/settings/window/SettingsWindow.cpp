@@ -704,7 +704,6 @@ QWidget* SettingsWindow::assignmentsPage()
     header->addWidget(waiting);
     auto* find = new QPushButton;
     find->setObjectName(QStringLiteral("findByGesture"));
-    find->setToolTip(text(K::mapTryToFindHelp));
     connect(find, &QPushButton::clicked, this, [this] {
         if (engine_->isCapturing())
             engine_->stopCapturing();
@@ -803,10 +802,15 @@ QWidget* SettingsWindow::assignmentsPage()
         const bool capturing = engine_->isCapturing();
         waiting->setVisible(capturing);
         cancelWait->setEnabled(capturing);
-        // With no touchpad read, the wait says at once that nothing can
-        // come; the button beside it cancels.
-        const std::optional<std::string> unread
-            = capturing ? unreadTouchpadText(engine_->banners().access()) : std::nullopt;
+        // With no touchpad read no gesture can come: the button is not
+        // offered and says why, as the banner above says how to mend it. A
+        // wait already running when the touchpad goes says so at once, and
+        // the button beside it cancels.
+        const AccessState access = engine_->banners().access();
+        const std::optional<std::string> unread = unreadTouchpadText(access);
+        find->setEnabled(capturing || !unread);
+        const std::optional<std::string> why = unreadTouchpadStatus(access);
+        find->setToolTip(why && !capturing ? q(*why) : text(K::mapTryToFindHelp));
         waiting->setText(unread ? q(*unread) : text(K::mapWaiting));
         waiting->setWordWrap(unread.has_value());
         // The accent's amber is too light to read as text on the page's
