@@ -16,6 +16,7 @@
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Banners.hpp"
 #include "quorlin/views/settings/cards/ThresholdMeter.hpp"
+#include "quorlin/views/settings/window/AppLookup.hpp"
 
 namespace quorlin {
 
@@ -279,6 +280,7 @@ public:
     {
         return shell_.settings ? shell_.settings() : SettingsStore::localizedDefaults();
     }
+    bool reachesNoApp(const AppScope& scope) const override { return apps_.reachesNoApp(scope); }
     bool trayShown() const override { return !shell_.trayShown || shell_.trayShown(); }
     // No desktop has a pane that grants reading the touchpad.
     bool canOpenPrivacySettings() const override { return false; }
@@ -297,6 +299,7 @@ public:
 private:
     Guard<Engine> engine_;
     GuideShell shell_;
+    AppLookup apps_ = AppLookup::system(desktopApps());
 };
 
 // The touch check over the engine's own probe model.

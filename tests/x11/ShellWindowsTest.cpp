@@ -430,6 +430,7 @@ public:
     bool canInstallExtension() const override { return was->canInstallExtension(); }
     std::optional<std::string> installExtension() override { return was->installExtension(); }
     Settings settings() const override { return was->settings(); }
+    bool reachesNoApp(const AppScope& scope) const override { return was->reachesNoApp(scope); }
     bool trayShown() const override { return true; }
     bool canOpenPrivacySettings() const override { return was->canOpenPrivacySettings(); }
     void openPrivacySettings() override { was->openPrivacySettings(); }

@@ -33,6 +33,7 @@
 #include "quorlin/views/common/RemedyList.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
+#include "quorlin/views/settings/window/AppLookup.hpp"
 #include "quorlin/views/settings/window/SettingsWindow.hpp"
 
 namespace quorlin::AccessWordsCheck {
@@ -274,8 +275,11 @@ bool everyPlaceSaysTheSame()
         guide.move(0);
         if (!expectEqual("the guide's title", tr(ready ? K::onbDoneTitle : K::onbDoneTroubleTitle),
                 guide.titleText()->text().toStdString())
-            || !expectEqual(
-                "the guide's body", doneBody(ready, engine.store().settings()), guide.bodyText()->text().toStdString())
+            || !expectEqual("the guide's body",
+                doneBody(ready, engine.store().settings(),
+                    [lookup = AppLookup::system(desktopApps())](
+                        const AppScope& scope) { return lookup.reachesNoApp(scope); }),
+                guide.bodyText()->text().toStdString())
             || !expectEqual("the guide names the troubles", !ready, guide.accessShown())
             || (!ready && !expectEqual("the guide's words", guideWords, guide.accessWords().toStdString())))
             return false;

@@ -675,12 +675,12 @@ constexpr std::size_t namedAssignments = 4;
 
 } // namespace
 
-std::string doneBody(bool ready, const Settings& settings)
+std::string doneBody(bool ready, const Settings& settings, const std::function<bool(const AppScope&)>& reachesNoApp)
 {
     std::vector<std::string> items;
     std::int64_t more = 0;
     for (const Assignment& assignment : settings.assignments) {
-        if (!assignment.isActive())
+        if (!assignment.isActive() || (reachesNoApp && reachesNoApp(assignment.apps)))
             continue;
         if (items.size() == namedAssignments) {
             ++more;
@@ -1090,7 +1090,8 @@ void OnboardingView::showStep()
     title_->setText(text(troubled ? TextKey::onbDoneTroubleTitle : row(step_).title));
     // The last step names the assignments the user has, which the desktop
     // may have moved off its own gestures.
-    body_->setText(step_ == OnboardingStep::done ? QString::fromStdString(doneBody(granted, engine_->settings()))
+    body_->setText(step_ == OnboardingStep::done ? QString::fromStdString(doneBody(granted, engine_->settings(),
+                       [this](const AppScope& scope) { return engine_->reachesNoApp(scope); }))
                                                  : text(row(step_).body));
     if (step_ == OnboardingStep::menuBar && !engine_->trayShown()) {
         title_->setText(text(TextKey::onbNoTrayTitle));

@@ -55,6 +55,9 @@ public:
     virtual std::optional<std::string> installExtension() = 0;
     // The settings whose assignments the last step names, read when it shows.
     virtual Settings settings() const = 0;
+    // Whether a scope allows only applications none of which is installed:
+    // what it assigns can run nowhere here, so the last step leaves it out.
+    virtual bool reachesNoApp(const AppScope& scope) const = 0;
     // Whether the desktop shows the tray icon, read when a step shows; the
     // panel step tells of the window that stands in for it where not.
     virtual bool trayShown() const = 0;
@@ -71,7 +74,8 @@ public:
 // The last step's body: the assignments in use in `settings`, each as its
 // gesture and what it does, said to work now when `ready`, else once what
 // keeps the program from its work is put right.
-std::string doneBody(bool ready, const Settings& settings);
+std::string doneBody(
+    bool ready, const Settings& settings, const std::function<bool(const AppScope&)>& reachesNoApp = {});
 
 // The stage seconds shown when motion is reduced.
 double stillTime(OnboardingStep step);

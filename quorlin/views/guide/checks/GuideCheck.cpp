@@ -73,6 +73,9 @@ public:
     bool canInstallExtension() const override { return installs; }
     std::optional<std::string> installExtension() override { return std::nullopt; }
     Settings settings() const override { return shown ? *shown : SettingsStore::localizedDefaults(); }
+    // What the computer has none of: a scope of those alone reaches nothing.
+    std::function<bool(const AppScope&)> missing;
+    bool reachesNoApp(const AppScope& scope) const override { return missing && missing(scope); }
     bool trayShown() const override { return true; }
     bool canOpenPrivacySettings() const override { return false; }
     void openPrivacySettings() override { }
@@ -479,6 +482,16 @@ bool lastStepNamesTheAssignments()
                     && has(body, quiet.assignments[2].gesture),
                 "what does nothing is named, or what works is not: " + body))
             return false;
+        // An assignment only for applications none of which is installed
+        // runs nowhere here: the step leaves it out.
+        Settings gone = quiet;
+        gone.assignments[2].apps = AppScope(AppScope::Mode::only, { "gone.desktop" }, {});
+        const std::function<bool(const AppScope&)> onlyGone
+            = [](const AppScope& scope) { return scope.bundleIDs == std::vector<std::string> { "gone.desktop" }; };
+        const std::string missing = doneBody(ready, gone, onlyGone);
+        if (!expect(!has(missing, gone.assignments[2].gesture) && has(missing, gone.assignments[3].gesture),
+                "an assignment for no installed application is named: " + missing))
+            return false;
         Settings many = swipesOn(4);
         for (const int fingers : { 2, 3 })
             many.assignments.push_back(Assignment(UUID::random(), true, Gesture::tap(fingers),
@@ -505,11 +518,16 @@ bool lastStepNamesTheAssignments()
     OnboardingView view(std::move(guide), clock, 2.0, OnboardingStep::menuBar);
     const Settings shown = swipesOn(5);
     read.shown = shown;
+    // The view asks the engine what is installed.
+    read.missing = [&shown](const AppScope& scope) { return scope == shown.assignments[0].apps; };
     view.move(1);
     const bool ready = source.access().ready();
-    return expectEqual("the last step's body", doneBody(ready, shown), view.bodyText()->text().toStdString())
-        && expect(has(view.bodyText()->text().toStdString(), Gesture::swipe(5, SwipeDirection::left)),
-            "the view does not name the five-finger swipe");
+    return expectEqual(
+               "the last step's body", doneBody(ready, shown, read.missing), view.bodyText()->text().toStdString())
+        && expect(has(view.bodyText()->text().toStdString(), Gesture::swipe(5, SwipeDirection::down)),
+            "the view does not name the five-finger swipe")
+        && expect(!has(view.bodyText()->text().toStdString(), shown.assignments[0].gesture),
+            "the view names an assignment for no installed application");
 }
 
 CheckResults run()
