@@ -73,7 +73,8 @@ public:
 
 // The last step's body: the assignments in use in `settings`, each as its
 // gesture and what it does, said to work now when `ready`, else once what
-// keeps the program from its work is put right.
+// keeps the program from its work is put right; those whose scope
+// `reachesNoApp` says reaches no installed application are left out.
 std::string doneBody(
     bool ready, const Settings& settings, const std::function<bool(const AppScope&)>& reachesNoApp = {});
 
