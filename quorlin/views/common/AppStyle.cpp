@@ -94,9 +94,22 @@ bool isPrimary(const QStyleOption& option)
         && !(button->features & QStyleOptionButton::Flat);
 }
 
+// How much of the accent and of its words a default button keeps while it
+// cannot be used: faded, with the words still at 3:1 on the face in both looks.
+struct Faded {
+    float fill;
+    float words;
+};
+constexpr Faded fadedPrimary(bool dark)
+{
+    return dark ? Faded { 0.6f, 0.75f } : Faded { 0.5f, 0.7f };
+}
+
 // One face for every button and drop-down: the text colour laid thinly over
 // whatever is under it, so a face shows alike on a card and on the window;
-// the accent for the default button.
+// the accent for the default button, faded while it waits to be usable, as
+// the desktops fade a suggested action, so the dialog's main way out shows
+// before it can be taken.
 void drawFace(QPainter& painter, const QStyleOption& option, bool primary)
 {
     const bool enabled = option.state & QStyle::State_Enabled;
@@ -104,7 +117,10 @@ void drawFace(QPainter& painter, const QStyleOption& option, bool primary)
     const bool hovered = enabled && (option.state & QStyle::State_MouseOver);
     const bool dark = darkGround(option);
     QColor fill;
-    if (primary && enabled) {
+    if (primary && !enabled) {
+        fill = Theme::accent.in(dark);
+        fill.setAlphaF(fadedPrimary(dark).fill);
+    } else if (primary) {
         fill = Theme::accent.in(dark);
         if (pressed)
             fill = fill.darker(112);
@@ -476,7 +492,12 @@ void AppStyle::drawControl(
         // Dark words on the accent, in both looks.
         const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
         QStyleOptionButton onAccent = *button;
-        onAccent.palette.setColor(QPalette::ButtonText, Theme::onAccent.in(darkGround(*option)));
+        const bool dark = darkGround(*option);
+        const QColor words = Theme::onAccent.in(dark);
+        onAccent.palette.setColor(QPalette::ButtonText, words);
+        QColor faded = words;
+        faded.setAlphaF(fadedPrimary(dark).words);
+        onAccent.palette.setColor(QPalette::Disabled, QPalette::ButtonText, faded);
         onAccent.features &= ~QStyleOptionButton::DefaultButton;
         drawControl(element, &onAccent, painter, widget);
         return;

@@ -467,6 +467,36 @@ void controls(CheckResults& results)
             describe(corner));
         record(results, look + "既定のボタンは琥珀の面", same(face(primaryPicture), Theme::accent.in(dark)),
             describe(face(primaryPicture)) + " not " + describe(Theme::accent.in(dark)));
+        // A default button that cannot be used yet keeps a faded accent, so
+        // the dialog's main way out shows before it can be taken, and its
+        // words stay readable on it.
+        QPushButton waiting(QStringLiteral("Choose"));
+        waiting.setDefault(true);
+        waiting.setEnabled(false);
+        waiting.setStyle(&style);
+        waiting.setPalette(colours);
+        waiting.ensurePolished();
+        waiting.resize(waiting.sizeHint());
+        QImage waitingPicture(waiting.size(), QImage::Format_ARGB32);
+        waitingPicture.fill(colours.color(QPalette::Window));
+        waiting.render(&waitingPicture, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QColor fadedFace = face(waitingPicture);
+        double wordsContrast = 1;
+        for (int x = 0; x < waitingPicture.width(); ++x)
+            wordsContrast = std::max(wordsContrast,
+                LookAudit::contrast(waitingPicture.pixelColor(x, waitingPicture.height() / 2), fadedFace));
+        const QColor ground = colours.color(QPalette::Window);
+        const QColor accent = Theme::accent.in(dark);
+        const auto between = [](double a, double value, double b) {
+            return (value > std::min(a, b) && value < std::max(a, b)) || (a == b && value == a);
+        };
+        record(results, look + "使えない既定のボタンは薄い琥珀の面に、3:1 以上の文字",
+            between(ground.redF(), fadedFace.redF(), accent.redF())
+                && between(ground.greenF(), fadedFace.greenF(), accent.greenF())
+                && between(ground.blueF(), fadedFace.blueF(), accent.blueF()) && wordsContrast >= 3,
+            "face " + describe(fadedFace) + " between " + describe(ground) + " and " + describe(accent) + ", words "
+                + std::to_string(wordsContrast) + ":1");
+
         // A checkable menu item: a tick for a chosen one, and no empty box
         // beside one not chosen.
         const auto menuItem = [&](bool checked) {
