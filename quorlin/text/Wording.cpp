@@ -561,7 +561,8 @@ constexpr std::pair<Suggestions::Reason, K> reasonKeys[] {
 
 } // namespace
 
-std::optional<TextKey> defaultNoteKey(const Gesture& gesture)
+// The default assignments' gestures and the texts they are named with.
+const std::map<std::string, TextKey, std::less<>>& defaultNoteKeys()
 {
     static const std::map<std::string, TextKey, std::less<>> keys {
         { "swipe3-left", K::defaultNoteBack },
@@ -569,8 +570,13 @@ std::optional<TextKey> defaultNoteKey(const Gesture& gesture)
         { "swipe3-down", K::defaultNoteClose },
         { "doubleTap3", K::defaultNoteReload },
     };
-    const auto found = keys.find(gesture.code());
-    return found == keys.end() ? std::nullopt : std::optional<TextKey>(found->second);
+    return keys;
+}
+
+std::optional<TextKey> defaultNoteKey(const Gesture& gesture)
+{
+    const auto found = defaultNoteKeys().find(gesture.code());
+    return found == defaultNoteKeys().end() ? std::nullopt : std::optional<TextKey>(found->second);
 }
 
 std::string shownNote(const Assignment& assignment)
@@ -584,8 +590,7 @@ std::string shownNote(const Assignment& assignment)
         std::map<TextKey, std::vector<std::string>> names;
         for (const std::string_view language : InterfaceLanguage::offered) {
             const TextTable table = InterfaceLanguage::loadTexts(language);
-            for (const TextKey each :
-                { K::defaultNoteBack, K::defaultNoteForward, K::defaultNoteClose, K::defaultNoteReload })
+            for (const auto& [code, each] : defaultNoteKeys())
                 if (const std::string* text = table.find(each))
                     names[each].push_back(*text);
         }

@@ -190,6 +190,13 @@ constexpr int menuInset = 5;
 // The room above a section's heading, its rule in the middle.
 constexpr int menuHeadingRule = 9;
 
+// A short rule across the menu at height `y`, inset from its edges.
+void drawMenuRule(QPainter& painter, const QStyleOptionMenuItem& item, int y, QColor ink)
+{
+    ink.setAlphaF(0.14f);
+    painter.fillRect(QRect(item.rect.left() + 6, y, item.rect.width() - 12, 1), ink);
+}
+
 void drawMenuTick(QPainter& painter, const QRect& room, const QColor& ink)
 {
     const QPointF c = QRectF(room).center();
@@ -533,15 +540,12 @@ void AppStyle::drawControl(
 
 void AppStyle::drawMenuItem(const QStyleOptionMenuItem& item, QPainter* painter, const QWidget* widget) const
 {
-    QColor ink = item.palette.color(QPalette::Active, QPalette::WindowText);
+    const QColor ink = item.palette.color(QPalette::Active, QPalette::WindowText);
     if (item.menuItemType == QStyleOptionMenuItem::Separator) {
         if (!item.text.isEmpty()) {
             // A section's heading: dimmed words in line with the items' own,
             // without the base style's rule beside them.
-            QColor rule = ink;
-            rule.setAlphaF(0.14f);
-            painter->fillRect(
-                QRect(item.rect.left() + 6, item.rect.top() + menuHeadingRule / 2, item.rect.width() - 12, 1), rule);
+            drawMenuRule(*painter, item, item.rect.top() + menuHeadingRule / 2, ink);
             QStyleOptionMenuItem heading = item;
             heading.rect.setTop(item.rect.top() + menuHeadingRule);
             heading.menuItemType = QStyleOptionMenuItem::Normal;
@@ -550,9 +554,7 @@ void AppStyle::drawMenuItem(const QStyleOptionMenuItem& item, QPainter* painter,
             QProxyStyle::drawControl(CE_MenuItem, &heading, painter, widget);
             return;
         }
-        ink.setAlphaF(0.14f);
-        const int y = item.rect.center().y();
-        painter->fillRect(QRect(item.rect.left() + 6, y, item.rect.width() - 12, 1), ink);
+        drawMenuRule(*painter, item, item.rect.center().y(), ink);
         return;
     }
     const bool enabled = item.state & State_Enabled;

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
 #include <QScrollArea>
@@ -111,6 +112,16 @@ QColor textColour(const QWidget& widget, double opacity)
     QColor colour = widget.palette().color(QPalette::WindowText);
     colour.setAlphaF(static_cast<float>(colour.alphaF() * opacity));
     return colour;
+}
+
+void fillChosenRow(QPainter& painter, const QRectF& row, double radius, const QWidget& styleFrom)
+{
+    QPainterPath back;
+    back.addRoundedRect(row, radius, radius);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(back, textColour(styleFrom, chosenRowOpacity));
+    painter.restore();
 }
 
 void useIconTheme()

@@ -95,6 +95,9 @@ inline constexpr double secondaryOpacity = 0.6;
 // The chosen row of a sidebar or list: the desktops' own faint neutral fill,
 // the text colour at this opacity.
 inline constexpr double chosenRowOpacity = 0.1;
+// Paints a list's chosen row: that fill in a rounded rectangle, in the text
+// colour of `styleFrom`.
+void fillChosenRow(QPainter& painter, const QRectF& row, double radius, const QWidget& styleFrom);
 inline constexpr double tertiaryOpacity = 0.26;
 QColor textColour(const QWidget& widget, double opacity = 1.0);
 

@@ -136,11 +136,8 @@ public:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRect r = option.rect.adjusted(6, 0, -6, 0);
-        if (option.state & QStyle::State_Selected) {
-            QPainterPath back;
-            back.addRoundedRect(QRectF(r), 7, 7);
-            painter->fillPath(back, Theme::textColour(*view_, Theme::chosenRowOpacity));
-        }
+        if (option.state & QStyle::State_Selected)
+            Theme::fillChosenRow(*painter, QRectF(r), 7, *view_);
         painter->translate(r.left() + 8, r.top() + (r.height() - 28) / 2);
         ShapeThumbnail::draw(*painter,
             shape->samples.empty() ? std::nullopt : std::optional<Stroke>(shape->samples.front()), 28, *view_);

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -325,12 +324,7 @@ public:
         QStyleOptionViewItem plain = option;
         if (option.state & QStyle::State_Selected) {
             const QWidget& view = option.widget ? *option.widget : *qobject_cast<QWidget*>(parent());
-            QPainterPath back;
-            back.addRoundedRect(QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-            painter->save();
-            painter->setRenderHint(QPainter::Antialiasing);
-            painter->fillPath(back, Theme::textColour(view, Theme::chosenRowOpacity));
-            painter->restore();
+            Theme::fillChosenRow(*painter, QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5), 6, view);
             plain.state &= ~QStyle::State_Selected;
         }
         plain.state &= ~QStyle::State_HasFocus;

@@ -807,10 +807,10 @@ QWidget* SettingsWindow::assignmentsPage()
         // wait already running when the touchpad goes says so at once, and
         // the button beside it cancels.
         const AccessState access = engine_->banners().access();
-        const std::optional<std::string> unread = unreadTouchpadText(access);
-        find->setEnabled(capturing || !unread);
         const std::optional<std::string> why = unreadTouchpadStatus(access);
+        find->setEnabled(capturing || !why);
         find->setToolTip(why && !capturing ? q(*why) : text(K::mapTryToFindHelp));
+        const std::optional<std::string> unread = why ? unreadTouchpadText(access) : std::nullopt;
         waiting->setText(unread ? q(*unread) : text(K::mapWaiting));
         waiting->setWordWrap(unread.has_value());
         // The accent's amber is too light to read as text on the page's
