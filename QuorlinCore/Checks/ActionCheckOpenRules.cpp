@@ -12,6 +12,7 @@
 
 #include "QuorlinCore/Actions/OpenRules.hpp"
 #include "QuorlinCore/Checks/ActionCheck.hpp"
+#include "QuorlinCore/Foundation/JSONValue.hpp"
 #include "QuorlinCore/Foundation/TextClasses.hpp"
 
 namespace quorlin::ActionCheck {
@@ -20,40 +21,6 @@ namespace {
 
 using Facts = OpenRules::FileFacts;
 using Names = std::set<std::string, std::less<>>;
-
-// The usual text form of a list of strings: ["a", "b"].
-std::string listText(const std::vector<std::string>& items)
-{
-    std::string text = "[";
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0)
-            text += ", ";
-        text += '"';
-        for (const char byte : items[i]) {
-            switch (byte) {
-            case '"':
-                text += "\\\"";
-                break;
-            case '\\':
-                text += "\\\\";
-                break;
-            case '\n':
-                text += "\\n";
-                break;
-            case '\r':
-                text += "\\r";
-                break;
-            case '\t':
-                text += "\\t";
-                break;
-            default:
-                text += byte;
-            }
-        }
-        text += '"';
-    }
-    return text + "]";
-}
 
 // What was opened that must not be, and what was refused that must not be.
 using Failures = std::pair<std::vector<std::string>, std::vector<std::string>>;
@@ -64,8 +31,8 @@ void addListing(CheckList& list, const std::string& name, const std::function<Fa
 {
     list.add(name, [&body] {
         const Failures failures = body();
-        return expect(failures.first.empty(), "opened: " + listText(failures.first))
-            && expect(failures.second.empty(), "refused: " + listText(failures.second));
+        return expect(failures.first.empty(), "opened: " + JSONValue::quotedList(failures.first))
+            && expect(failures.second.empty(), "refused: " + JSONValue::quotedList(failures.second));
     });
 }
 

@@ -221,6 +221,46 @@ CheckResults jsonTreeChecks()
         return c != nullptr && c->items() != nullptr && c->items()->empty();
     });
 
+    list.add(
+        "文字列ひとつの書き出しは木の書き方と同じで、読み直すと同じ文字（制御文字・引用符・BMP の外・壊れた UTF-8）",
+        [] {
+            struct Row {
+                std::string name;
+                std::string text;
+                std::string written;
+            };
+            const std::vector<Row> rows = {
+                { "control characters", std::string("\0\x01\x1F\b\f\n\r\t", 8), R"("\u0000\u0001\u001f\b\f\n\r\t")" },
+                { "quotes and backslashes", R"("\"\\/'")", R"("\"\\\"\\\\/'\"")" },
+                { "beyond the BMP, written as they are", "\xF0\x9F\x98\x80 \xF0\x9D\x84\x9E",
+                    "\"\xF0\x9F\x98\x80 \xF0\x9D\x84\x9E\"" },
+                { "DEL and the line separators", "\x7F\xE2\x80\xA8\xE2\x80\xA9", "\"\x7F\xE2\x80\xA8\xE2\x80\xA9\"" },
+                { "ill-formed UTF-8, repaired", "a\xFF\xC0\x80z", "\"a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz\"" },
+                { "nothing", "", R"("")" },
+            };
+            std::vector<std::string> texts;
+            for (const Row& row : eachRow(rows)) {
+                const std::string written = JSONValue::quoted(row.text);
+                const auto read = parseText(written);
+                if (!expectEqual("written", row.written, written)
+                    || !expectEqual("as the tree writes it", JSONValue::string(row.text).compactSerialized(), written)
+                    || !expect(read && JSONValue::identical(*read, JSONValue::string(row.text)), "read back otherwise"))
+                    return false;
+                texts.push_back(row.text);
+            }
+            // The messages that list names, paths and texts write this form.
+            const auto list = parseText(JSONValue::quotedList(texts));
+            const JSONValue::Array* items = list ? list->items() : nullptr;
+            if (!expect(items != nullptr && items->size() == rows.size(), "the list does not read back"))
+                return false;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                if (!expect(JSONValue::identical((*items)[i], JSONValue::string(rows[i].text)),
+                        rows[i].name + " in the list"))
+                    return false;
+            }
+            return true;
+        });
+
     list.add("数は書かれたとおりの桁で残る（1.50・1e3・大きな数）", [] {
         const auto tree = parseText(R"({"a": 1.50, "b": 1e3, "c": 123456789012345678901234567890, "d": -0.0, "e": 0})");
         if (!tree || !isNumber(tree->member("a"), "1.50"))

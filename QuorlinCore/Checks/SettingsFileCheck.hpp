@@ -24,7 +24,7 @@ namespace quorlin::SettingsFileCheck {
 // Runs every group in its fixed order, given the interface language codes.
 CheckResults run(const std::vector<std::string>& languages);
 
-// The JSON tree group: eight cases.
+// The JSON tree group: nine cases.
 CheckResults jsonTreeChecks();
 // The assignment-form group: the first and the present form, unreadable
 // assignments, derived ids, fallbacks and refused files.

@@ -13,6 +13,7 @@
 #include "QuorlinCore/Checks/SettingsFileCheck.hpp"
 #include "QuorlinCore/Checks/SettingsFileCheckGroups.hpp"
 #include "QuorlinCore/Foundation/JSONDecoding.hpp"
+#include "QuorlinCore/Foundation/JSONValue.hpp"
 #include "QuorlinCore/Foundation/URL.hpp"
 #include "QuorlinCore/Foundation/Unicode.hpp"
 #include "QuorlinCore/Settings/SettingsGuide.hpp"
@@ -57,34 +58,6 @@ bool startsWith(std::string_view text, std::string_view start)
 bool endsWith(std::string_view text, std::string_view end)
 {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
-// "[" + each text quoted with backslash escapes + "]", for case names.
-std::string listed(const std::vector<std::string>& texts)
-{
-    std::string list = "[";
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0)
-            list += ", ";
-        list += '"';
-        for (const char c : texts[i]) {
-            if (c == '"' || c == '\\') {
-                list += '\\';
-                list += c;
-            } else if (c == '\n') {
-                list += "\\n";
-            } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                static constexpr char hex[] = "0123456789abcdef";
-                list += "\\u00";
-                list += hex[(c >> 4) & 0xF];
-                list += hex[c & 0xF];
-            } else {
-                list += c;
-            }
-        }
-        list += '"';
-    }
-    return list + "]";
 }
 
 std::vector<std::string> missingQuoted(const std::vector<std::string>& words, std::string_view text)
@@ -273,7 +246,7 @@ CheckResults guideChecks(const std::vector<std::string>& languages)
             if (listedNames != accepted || !has(pattern) || !allRead)
                 failing.push_back(pattern);
         }
-        return expect(failing.empty(), "differ: " + listed(failing))
+        return expect(failing.empty(), "differ: " + JSONValue::quotedList(failing))
             && expect(has(SettingsGuide::gestureNames(Gesture::Kind::shape)), "the shapes' names are not listed");
     });
 
@@ -313,7 +286,7 @@ CheckResults guideChecks(const std::vector<std::string>& languages)
                 missing.emplace_back(toString(key));
         }
         std::sort(missing.begin(), missing.end());
-        return expect(missing.empty(), "missing: " + listed(missing));
+        return expect(missing.empty(), "missing: " + JSONValue::quotedList(missing));
     });
 
     list.add("ファイルの項目・割り当ての項目・対象アプリの種類・送るものの種類・言語・反応のしやすさの値"
@@ -334,7 +307,7 @@ CheckResults guideChecks(const std::vector<std::string>& languages)
             bool keysInOrder = tuningRows.size() == Tuning::members().size();
             for (std::size_t i = 0; keysInOrder && i < tuningRows.size(); ++i)
                 keysInOrder = tuningRows[i].key == Tuning::members()[i].name;
-            return expect(missing.empty(), "missing: " + listed(missing))
+            return expect(missing.empty(), "missing: " + JSONValue::quotedList(missing))
                 && expect(keysInOrder, "the tuning rows are not the tuning's members in order");
         });
 
@@ -359,7 +332,7 @@ CheckResults guideChecks(const std::vector<std::string>& languages)
             [&] {
                 const std::vector<std::string> unreadable = unreadableAssignmentExamples(assignments, groups);
                 return expect(assignments.size() >= 3, "fewer than 3 assignment examples")
-                    && expect(unreadable.empty(), "unreadable: " + listed(unreadable))
+                    && expect(unreadable.empty(), "unreadable: " + JSONValue::quotedList(unreadable))
                     && expect(!groups.empty(), "no group example") && expect(!actions.empty(), "no action example")
                     && expect(std::all_of(actions.begin(), actions.end(), actionExampleReads),
                         "an action example does not read");
@@ -442,7 +415,7 @@ CheckResults guideChecks(const std::vector<std::string>& languages)
                     "Never put any of the text before the #",
                 },
                 guide);
-            return expect(missing.empty(), "missing: " + listed(missing));
+            return expect(missing.empty(), "missing: " + JSONValue::quotedList(missing));
         });
 
     list.add("できないことを頼まれたとき: 例の住所は " + host

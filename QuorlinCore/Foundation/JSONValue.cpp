@@ -1438,6 +1438,24 @@ std::string JSONValue::compactSerialized() const
     return out;
 }
 
+std::string JSONValue::quoted(std::string_view text)
+{
+    std::string out;
+    writeString(out, Unicode::repairedUTF8(text));
+    return out;
+}
+
+std::string JSONValue::quotedList(const std::vector<std::string>& texts)
+{
+    std::string out = "[";
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            out += ", ";
+        out += quoted(texts[i]);
+    }
+    return out + "]";
+}
+
 std::string JSONValue::serialized() const
 {
     // Sizing the text first costs a walk over the tree, but spares the

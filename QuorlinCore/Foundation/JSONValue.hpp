@@ -198,6 +198,13 @@ public:
     // files that are read by programs only (touch recordings).
     std::string compactSerialized() const;
 
+    // One text as a JSON string, in double quotes, escaped as the canonical
+    // writer escapes it (ill-formed UTF-8 repaired first), for texts written
+    // into messages and lists outside a tree.
+    static std::string quoted(std::string_view text);
+    // The texts as a JSON array on one line: ["a", "b"].
+    static std::string quotedList(const std::vector<std::string>& texts);
+
     // Structural equality: numbers compare as texts (1 and 1.0 differ), texts
     // and names under canonical equivalence, objects in any order.
     friend bool operator==(const JSONValue& a, const JSONValue& b);

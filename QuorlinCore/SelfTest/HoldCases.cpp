@@ -12,6 +12,7 @@
 #include "QuorlinCore/Approvals/Suggestions.hpp"
 #include "QuorlinCore/Approvals/SystemGestures.hpp"
 #include "QuorlinCore/Foundation/Decimal.hpp"
+#include "QuorlinCore/Foundation/JSONValue.hpp"
 #include "QuorlinCore/Gestures/GestureRecognizer.hpp"
 #include "QuorlinCore/SelfTest/PalmCases.hpp"
 #include "QuorlinCore/SelfTest/PressCases.hpp"
@@ -132,24 +133,6 @@ void appendRowFrames(std::vector<TouchFrame>& frames, double from, double to, in
         }
         frames.push_back(frameAt(t, std::move(touches)));
     }
-}
-
-// ["a", "b"], with quotes and backslashes inside the texts escaped.
-std::string textList(const std::vector<std::string>& texts)
-{
-    std::string list = "[";
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0)
-            list += ", ";
-        list += '"';
-        for (const char c : texts[i]) {
-            if (c == '"' || c == '\\')
-                list += '\\';
-            list += c;
-        }
-        list += '"';
-    }
-    return list + "]";
 }
 
 // Everything recognised before holds existed, in the order the self-test
@@ -371,7 +354,7 @@ void addRecognizerChecks(CheckList& list)
         for (const auto& item : changedCases(earlier, { 5 }))
             names.push_back(item.name);
         return expect(gathered, "the earlier cases could not be gathered")
-            && expect(names.empty(), "changed: " + textList(names));
+            && expect(names.empty(), "changed: " + JSONValue::quotedList(names));
     });
 
     list.add("触れている間: 3〜5 本のすべてに割り当てると変わるのは、3 本指を 0.3 秒より長く置く 5 "
@@ -386,9 +369,9 @@ void addRecognizerChecks(CheckList& list)
                   });
             std::vector<std::string> entries;
             for (const auto& item : changed)
-                entries.push_back(item.name + "=" + textList(item.got));
+                entries.push_back(item.name + "=" + JSONValue::quotedList(item.got));
             return expect(gathered, "the earlier cases could not be gathered")
-                && expect(onlyLongRests, "changed: " + textList(entries));
+                && expect(onlyLongRests, "changed: " + JSONValue::quotedList(entries));
         });
 }
 

@@ -190,32 +190,6 @@ std::string_view stepName(OnboardingStep step)
     return "done";
 }
 
-// One item of a list inside a problem line, in double quotes.
-std::string escapedInQuotes(std::string_view text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (byte < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
 bool isBlank(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(),
@@ -793,14 +767,6 @@ Manifest make()
 
 // --- Problems -----------------------------------------------------------------
 
-std::string arrayForm(const std::vector<std::string>& items)
-{
-    std::string out = "[";
-    for (std::size_t i = 0; i < items.size(); ++i)
-        out += (i > 0 ? ", " : "") + escapedInQuotes(items[i]);
-    return out + "]";
-}
-
 std::vector<std::string> blankLanguages(const std::optional<PerLanguage>& texts, const std::vector<std::string>& in)
 {
     std::vector<std::string> blank;
@@ -838,7 +804,7 @@ std::vector<std::string> problems(const Manifest& manifest)
     if (manifest.schema != 1)
         lines.push_back("schema is " + std::to_string(manifest.schema) + ", not 1");
     if (manifest.languages != languages())
-        lines.push_back("languages are " + arrayForm(manifest.languages));
+        lines.push_back("languages are " + JSONValue::quotedList(manifest.languages));
     if (isBlank(manifest.version))
         lines.push_back("no version");
     if (isBlank(manifest.reviewedVersion))
@@ -850,7 +816,7 @@ std::vector<std::string> problems(const Manifest& manifest)
         if (!ids.insert(key.id).second)
             twice.insert(key.id);
     if (!twice.empty())
-        lines.push_back("ids twice: " + arrayForm({ twice.begin(), twice.end() }));
+        lines.push_back("ids twice: " + JSONValue::quotedList({ twice.begin(), twice.end() }));
 
     for (const Key& key : manifest.keys) {
         const std::vector<std::string> pieces = splitAtFullStops(key.id);
@@ -867,7 +833,7 @@ std::vector<std::string> problems(const Manifest& manifest)
         if (key.name) {
             const std::vector<std::string> blank = blankLanguages(key.name, own);
             if (!blank.empty())
-                lines.push_back(key.id + ": no name in " + arrayForm(blank));
+                lines.push_back(key.id + ": no name in " + JSONValue::quotedList(blank));
         }
     }
 
@@ -887,18 +853,18 @@ std::vector<std::string> problems(const Manifest& manifest)
     for (const auto& [id, texts] : manifest.tips)
         tipNames.insert(id);
     if (const std::vector<std::string> apart = differing("tip", tipNames); !apart.empty())
-        lines.push_back("tips and the tip keys differ: " + arrayForm(apart));
+        lines.push_back("tips and the tip keys differ: " + JSONValue::quotedList(apart));
     for (const auto& [id, texts] : manifest.tips) {
         const std::vector<std::string> blank = blankLanguages(texts, own);
         if (!blank.empty())
-            lines.push_back(id + ": no text in " + arrayForm(blank));
+            lines.push_back(id + ": no text in " + JSONValue::quotedList(blank));
     }
 
     std::set<std::string> topicNames;
     for (const auto& [id, entries] : manifest.topics)
         topicNames.insert(id);
     if (const std::vector<std::string> apart = differing("topic", topicNames); !apart.empty())
-        lines.push_back("topics and the topic keys differ: " + arrayForm(apart));
+        lines.push_back("topics and the topic keys differ: " + JSONValue::quotedList(apart));
     for (const auto& [id, entries] : manifest.topics) {
         for (const std::string& language : own) {
             const auto found = entries.find(language);
@@ -925,7 +891,8 @@ std::vector<std::string> problems(const Manifest& manifest)
         for (const std::string& language : blankLanguages(item.text, own))
             missing.insert(language);
         if (!missing.empty())
-            lines.push_back(start + ": no title or text in " + arrayForm({ missing.begin(), missing.end() }));
+            lines.push_back(
+                start + ": no title or text in " + JSONValue::quotedList({ missing.begin(), missing.end() }));
         if (!ids.contains(item.opens) || !startsWith(item.opens, "section."))
             lines.push_back(start + ": opens " + item.opens + ", which is not a section");
         if (!WhatsNew::date(item.date) || isBlank(item.version) || isBlank(item.symbol))

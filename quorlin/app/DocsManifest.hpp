@@ -203,8 +203,6 @@ std::vector<std::string> problems(const Manifest& manifest);
 std::vector<std::string> blankLanguages(const std::optional<PerLanguage>& texts, const std::vector<std::string>& in);
 std::vector<std::size_t> rowCounts(const std::map<std::string, Topic>& topic);
 bool hasNonAlphanumeric(std::string_view text);
-// ["a", "b"], quotes, backslashes and control characters escaped.
-std::string arrayForm(const std::vector<std::string>& items);
 
 // --- The command ------------------------------------------------------------
 
