@@ -61,11 +61,6 @@ bool isWhiteSpace(char32_t scalar)
     }
 }
 
-bool isSpaceOrTab(char32_t scalar)
-{
-    return scalar == 0x09 || category(scalar) == UTF8PROC_CATEGORY_ZS;
-}
-
 bool isLineOrParagraphSeparator(char32_t scalar)
 {
     const auto kind = category(scalar);

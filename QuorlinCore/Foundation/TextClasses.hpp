@@ -17,8 +17,6 @@ bool isFormat(char32_t scalar);
 // The White_Space property: the separators (Zs, Zl, Zp) and the five line and
 // tab controls U+0009–U+000D and U+0085.
 bool isWhiteSpace(char32_t scalar);
-// Blanks that do not break a line: the space separators (Zs) and tab.
-bool isSpaceOrTab(char32_t scalar);
 // U+2028 and U+2029, the line and paragraph separators (categories Zl, Zp).
 bool isLineOrParagraphSeparator(char32_t scalar);
 // Characters that change the direction of the text around them: the explicit

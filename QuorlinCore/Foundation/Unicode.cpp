@@ -164,14 +164,6 @@ bool canonicallyEqual(std::string_view a, std::string_view b)
     return nfc(a) == nfc(b);
 }
 
-int compareCanonical(std::string_view a, std::string_view b)
-{
-    // UTF-8 byte order is code point order, so comparing the composed bytes
-    // compares code points.
-    const int order = (isASCII(a) && isASCII(b)) ? a.compare(b) : nfc(a).compare(nfc(b));
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
-}
-
 namespace {
 
 // Byte offset at which the `count`-th user-perceived character ends (or the

@@ -50,10 +50,6 @@ std::string nfc(std::string_view text);
 // True when the two texts are canonically equivalent (equal after NFC).
 bool canonicallyEqual(std::string_view a, std::string_view b);
 
-// Orders texts by code points after canonical composition: negative, zero or
-// positive as `a` sorts before, equal to or after `b`. For ASCII this is byte order.
-int compareCanonical(std::string_view a, std::string_view b);
-
 // Unit: user-perceived characters (extended grapheme clusters).
 std::size_t graphemeCount(std::string_view text);
 

@@ -90,9 +90,7 @@ public:
     QAction* loginItem() const { return loginItem_; }
     QAction* touchCheckItem() const { return touchCheckItem_; }
     QAction* updateItem() const { return updateItem_; }
-    QAction* contactItem() const { return contactItem_; }
     QAction* quitItem() const { return quitItem_; }
-    const std::vector<std::pair<ContactLink::Kind, QAction*>>& contactKindItems() const { return contactKindItems_; }
 
 private:
     ShellEngine& engine_;

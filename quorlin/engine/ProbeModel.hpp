@@ -73,8 +73,6 @@ public:
     std::int64_t eventsReceived() const { return eventsReceived_; }
     const std::set<std::int64_t>& fingerCountsSeen() const { return fingerCountsSeen_; }
     const std::optional<Date>& lastTouchAt() const { return lastTouchAt_; }
-    // In the order first seen; Gesture has no order of its own.
-    const std::vector<std::pair<Gesture, std::int64_t>>& gestureCounts() const { return gestureCounts_; }
     std::int64_t gestureCount(const Gesture& gesture) const;
     const std::vector<RecentGesture>& recent() const { return recent_; }
     const std::optional<ContactSummary>& lastContact() const { return lastContact_; }

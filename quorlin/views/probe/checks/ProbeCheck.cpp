@@ -313,12 +313,42 @@ bool publishingOnlyChanges()
     Rig rig;
     rig.model.setActive(true);
     rig.model.noteFrame(frame(0, { at(1, 10, 10) }), {});
+    const bool touchWaits = expect(!rig.model.lastTouchAt(), "the touch shown before it is published");
     rig.changes = 0;
     rig.model.publishLive();
     const int first = rig.changes;
     rig.model.publishLive();
-    return expectEqual("first publish", 1, first) && expectEqual("second publish", 1, rig.changes)
-        && expectEqual("events", std::int64_t(1), rig.model.eventsReceived());
+    return touchWaits && expectEqual("first publish", 1, first) && expectEqual("second publish", 1, rig.changes)
+        && expectEqual("events", std::int64_t(1), rig.model.eventsReceived())
+        && expectEqual("last touch", std::optional<ProbeModel::Date>(rig.wall), rig.model.lastTouchAt());
+}
+
+// Only the notes that name a sleep or a wake set a time; every other note
+// the touch source sends leaves both.
+bool powerNotesSetTheirTimes()
+{
+    const struct {
+        std::string name;
+        bool sleep;
+        bool wake;
+    } rows[] = {
+        { "will sleep", true, false },
+        { "screens did sleep", true, false },
+        { "did wake", false, true },
+        { "screens did wake", false, true },
+        { "session became active", false, true },
+        { "session resigned", false, false },
+    };
+    for (const auto& row : eachRow(rows)) {
+        Rig rig;
+        rig.model.setActive(true);
+        rig.model.notePower(row.name);
+        const auto when = [&](bool set) { return set ? std::optional<ProbeModel::Date>(rig.wall) : std::nullopt; };
+        if (!expectEqual("sleep", when(row.sleep), rig.model.lastSleepAt())
+            || !expectEqual("wake", when(row.wake), rig.model.lastWakeAt()))
+            return false;
+    }
+    return true;
 }
 
 bool restingTouches()
@@ -443,6 +473,7 @@ CheckResults run()
     checks.add("a second save in one second keeps the first file", secondSaveInOneSecondKeepsTheFirst);
     checks.add("saving nothing says so and writes no file", emptySave);
     checks.add("publishing signals only what changed", publishingOnlyChanges);
+    checks.add("sleep and wake notes set their times, other notes neither", powerNotesSetTheirTimes);
     checks.add("parked touches are shown resting and logged once per parking", restingTouches);
     checks.add("21 gestures in one step keep the newest 20", manyGesturesInOneStep);
     checks.add("closing keeps the counts and empties the buffers", closingKeepsCountsEmptiesBuffers);

@@ -48,10 +48,6 @@ class SignalPicker : public QWidget {
 public:
     explicit SignalPicker(Binding<Gesture> gesture, QWidget* parent = nullptr);
 
-    QComboBox* kindMenu() const { return kind_; }
-    QComboBox* fingerMenu() const { return fingers_; }
-    QComboBox* variantMenu() const { return variant_; }
-
 private:
     Binding<Gesture> gesture_;
     QComboBox* kind_ = nullptr;
@@ -65,8 +61,6 @@ class TriggerRow : public QWidget {
 
 public:
     explicit TriggerRow(Binding<DrawingSettings> drawing, QWidget* parent = nullptr);
-
-    QComboBox* modeMenu() const { return mode_; }
 
 private:
     QComboBox* mode_ = nullptr;
