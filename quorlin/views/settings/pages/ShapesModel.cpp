@@ -434,23 +434,12 @@ const std::vector<Gesture::Kind>& pickerKinds()
 
 std::vector<int> fingerCounts(Gesture::Kind kind)
 {
-    switch (kind) {
-    case Gesture::Kind::swipe:
-    case Gesture::Kind::tap:
-    case Gesture::Kind::doubleTap:
-    case Gesture::Kind::pinch:
-    case Gesture::Kind::rotate:
-        return { 2, 3, 4, 5 };
-    case Gesture::Kind::edgeSwipe:
-        return { 1, 2 };
-    case Gesture::Kind::hold:
-        return { 3, 4, 5 };
-    case Gesture::Kind::cornerTap:
-    case Gesture::Kind::tipTap:
-    case Gesture::Kind::shape:
-        return {};
-    }
-    return {};
+    // A kind made with one count only has nothing to choose.
+    const FingerRange range = quorlin::fingerRange(kind);
+    std::vector<int> counts;
+    for (int n = range.lowest; range.lowest < range.highest && n <= range.highest; ++n)
+        counts.push_back(n);
+    return counts;
 }
 
 Gesture withKind(const Gesture& gesture, Gesture::Kind kind)

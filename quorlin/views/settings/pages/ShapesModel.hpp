@@ -153,7 +153,8 @@ void setMode(const Binding<DrawingSettings>& drawing, DrawTrigger::Mode mode);
 Gesture signal(const DrawingSettings& drawing);
 void setSignal(const Binding<DrawingSettings>& drawing, const Gesture& gesture);
 
-// The kinds the picker offers, and the finger counts each offers.
+// The kinds the picker offers, and the finger counts each offers: its whole
+// range, or none when the kind has one count only.
 const std::vector<Gesture::Kind>& pickerKinds();
 std::vector<int> fingerCounts(Gesture::Kind kind);
 Gesture withKind(const Gesture& gesture, Gesture::Kind kind);
