@@ -20,6 +20,7 @@
 #include "quorlin/platform/linux/DesktopAppCatalog.hpp"
 #include "quorlin/platform/linux/DesktopAppNames.hpp"
 #include "quorlin/platform/linux/DesktopEntryIndex.hpp"
+#include "quorlin/platform/linux/GioAppLauncher.hpp"
 #include "quorlin/platform/linux/ShellReportWorkspace.hpp"
 #include "tests/DesktopSupport.hpp"
 #include "tests/GuiSupport.hpp"
@@ -119,7 +120,8 @@ TEST_F(AppNamesTest, UnknownIdentifierGivesTheNameMadeFromIt)
 // The interface language names the applications where the desktop file has
 // that translation, whatever the process's locale: the chips and the
 // window's texts, the chooser's list, and the front application the history
-// records. Chinese entries are keyed by region, the interface by script.
+// records, and the name the launcher gives an application it opens. Chinese entries are keyed by region, the interface
+// by script.
 TEST_F(AppNamesTest, TranslatedNamesFollowTheInterfaceLanguage)
 {
     ASSERT_TRUE(quorlin::testing::ensureGuiApplication());
@@ -148,6 +150,8 @@ TEST_F(AppNamesTest, TranslatedNamesFollowTheInterfaceLanguage)
         ASSERT_NE(found, listed.end());
         EXPECT_EQ(found->name.value_or("(none)"), each.name);
         EXPECT_EQ(quorlin::ShellReport::appForReport(id + ".desktop", "").name.value_or("(none)"), each.name);
+        // What an assignment that opens the application shows and reports.
+        EXPECT_EQ(quorlin::GioAppLauncher().appName(id).value_or("(none)"), each.name);
     }
     index.showNamesIn("");
 }

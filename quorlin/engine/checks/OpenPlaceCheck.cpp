@@ -73,7 +73,7 @@ private:
 // finds them; it starts nothing, so the judging never reaches the desktop.
 class InstalledApps final : public AppLauncher {
 public:
-    std::optional<std::string> appName(const std::string& id) const override { return DesktopEntries::appName(id); }
+    std::optional<std::string> appName(const std::string& id) const override { return DesktopEntries::appName(id, ""); }
     std::string folderHandler() const override { return DesktopEntries::folderHandler(); }
     bool launch(const std::string&) override { return false; }
     bool launch(const std::string&, const std::string&) override { return false; }

@@ -10,6 +10,7 @@
 
 #include "quorlin/platform/BaseFolders.hpp"
 #include "quorlin/platform/linux/AtomicFile.hpp"
+#include "quorlin/platform/linux/DesktopEntryIndex.hpp"
 
 namespace quorlin::DesktopEntries {
 
@@ -89,15 +90,39 @@ std::optional<fs::path> placeIn(const fs::path& folder, const std::string& id)
     return std::nullopt;
 }
 
-App load(const fs::path& path)
+using KeyFile = std::unique_ptr<GKeyFile, decltype(&g_key_file_free)>;
+
+// The entry's keys with every translation of its names; none when it cannot
+// be read.
+KeyFile readKeys(const fs::path& path)
 {
+    KeyFile none(nullptr, &g_key_file_free);
     const std::optional<std::string> bytes = AtomicFile::read(path.string(), largestEntry, RegularFile::Links::follow);
     if (!bytes)
-        return nullptr;
-    const std::unique_ptr<GKeyFile, decltype(&g_key_file_free)> file(g_key_file_new(), &g_key_file_free);
+        return none;
+    KeyFile file(g_key_file_new(), &g_key_file_free);
     if (!g_key_file_load_from_data(file.get(), bytes->data(), bytes->size(), G_KEY_FILE_KEEP_TRANSLATIONS, nullptr))
-        return nullptr;
-    return App(g_desktop_app_info_new_from_keyfile(file.get()));
+        return none;
+    return file;
+}
+
+App load(const fs::path& path)
+{
+    const KeyFile file = readKeys(path);
+    return file ? App(g_desktop_app_info_new_from_keyfile(file.get())) : nullptr;
+}
+
+// Where the entry of a desktop-file id with its ".desktop" is: in the first
+// folder that has anything under that name.
+std::optional<fs::path> placeOf(const std::string& desktopID)
+{
+    if (desktopID.empty() || desktopID.find('/') != std::string::npos || !desktopID.ends_with(".desktop"))
+        return std::nullopt;
+    for (const fs::path& folder : folders()) {
+        if (std::optional<fs::path> place = placeIn(folder, desktopID))
+            return place;
+    }
+    return std::nullopt;
 }
 
 // A regular file within the limit (or a folder, which GIO looks into), or
@@ -130,13 +155,8 @@ std::vector<fs::path> folders()
 
 App find(const std::string& desktopID)
 {
-    if (desktopID.empty() || desktopID.find('/') != std::string::npos || !desktopID.ends_with(".desktop"))
-        return nullptr;
-    for (const fs::path& folder : folders()) {
-        if (const std::optional<fs::path> place = placeIn(folder, desktopID))
-            return load(*place);
-    }
-    return nullptr;
+    const std::optional<fs::path> place = placeOf(desktopID);
+    return place ? load(*place) : nullptr;
 }
 
 App findApp(const std::string& id)
@@ -146,13 +166,23 @@ App findApp(const std::string& id)
     return find(id + ".desktop");
 }
 
-std::optional<std::string> appName(const std::string& id)
+std::optional<std::string> appName(const std::string& id, std::string_view language)
 {
-    const App app = findApp(id);
-    if (!app)
+    if (id.empty() || id.find('/') != std::string::npos)
         return std::nullopt;
-    const char* name = g_app_info_get_name(G_APP_INFO(app.get()));
-    return std::string(name != nullptr ? name : id.c_str());
+    const std::optional<fs::path> place = placeOf(id + ".desktop");
+    const KeyFile file = place ? readKeys(*place) : KeyFile(nullptr, &g_key_file_free);
+    if (!file || !App(g_desktop_app_info_new_from_keyfile(file.get())))
+        return std::nullopt;
+    // GIO's own name follows the process's locale, fixed at its first
+    // question; the interface language may be another and change while the
+    // program runs.
+    const std::string locale = DesktopEntryIndex::localeOf(language);
+    gchar* name = g_key_file_get_locale_string(
+        file.get(), "Desktop Entry", "Name", locale.empty() ? nullptr : locale.c_str(), nullptr);
+    std::string named = name != nullptr && *name != '\0' ? name : id;
+    g_free(name);
+    return named;
 }
 
 std::string folderHandler()

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "quorlin/platform/linux/Gio.hpp"
@@ -38,9 +39,11 @@ App find(const std::string& desktopID);
 // other file.
 App findApp(const std::string& id);
 
-// The display name (the entry's Name) of an installed application; none
-// when no application has that id.
-std::optional<std::string> appName(const std::string& id);
+// The display name of an installed application: the entry's Name in the
+// interface language (a code such as "de" or "zh-Hans") where the entry has
+// that translation, in the process locale's for an empty code; none when no
+// application has that id.
+std::optional<std::string> appName(const std::string& id, std::string_view language);
 // The id of the application that opens folders; empty when there is none.
 std::string folderHandler();
 

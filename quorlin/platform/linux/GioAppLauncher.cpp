@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "quorlin/platform/linux/DesktopEntries.hpp"
+#include "quorlin/platform/linux/DesktopEntryIndex.hpp"
 #include "quorlin/platform/linux/FileDescriptor.hpp"
 #include "quorlin/platform/linux/FileReveal.hpp"
 #include "quorlin/platform/linux/Gio.hpp"
@@ -65,7 +66,8 @@ bool launchApart(GAppInfo* app, const std::vector<std::string>& uris)
 
 std::optional<std::string> GioAppLauncher::appName(const std::string& id) const
 {
-    return DesktopEntries::appName(id);
+    // Named as the window names it: in the language its names are shown in.
+    return DesktopEntries::appName(id, DesktopEntryIndex::shared().language());
 }
 
 std::string GioAppLauncher::folderHandler() const
