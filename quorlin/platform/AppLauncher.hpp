@@ -14,8 +14,9 @@ class AppLauncher {
 public:
     virtual ~AppLauncher() = default;
 
-    // The display name (the desktop file's Name) of an installed application;
-    // none when no application has that id.
+    // The display name (the desktop file's Name, in the interface language
+    // where the file has that translation) of an installed application; none
+    // when no application has that id.
     virtual std::optional<std::string> appName(const std::string& id) const = 0;
     // The id of the application that opens folders; empty when there is none.
     virtual std::string folderHandler() const = 0;
