@@ -26,21 +26,11 @@ std::string statusWord(bool passed)
     return passed ? "OK  " : "FAIL";
 }
 
-std::string listText(const std::vector<std::string>& codes)
-{
-    std::string text = "[";
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        if (i > 0)
-            text += ", ";
-        text += '"' + codes[i] + '"';
-    }
-    return text + "]";
-}
-
 std::string comparisonLine(
     bool passed, const std::string& name, const std::vector<std::string>& expect, const std::vector<std::string>& got)
 {
-    return statusWord(passed) + " " + name + "  expect=" + listText(expect) + " got=" + listText(got);
+    return statusWord(passed) + " " + name + "  expect=" + JSONValue::quotedList(expect)
+        + " got=" + JSONValue::quotedList(got);
 }
 
 // Reads a whole file; the error names the cause in the system's words.
@@ -217,7 +207,7 @@ std::int32_t SelfTest::runParts(const std::vector<std::string>& paths, CheckResu
             recognized = false;
         }
         if (!recording.expect) {
-            output("INFO " + name + "  got=" + listText(got) + "  (no expect in file)");
+            output("INFO " + name + "  got=" + JSONValue::quotedList(got) + "  (no expect in file)");
             continue;
         }
         ++counted;

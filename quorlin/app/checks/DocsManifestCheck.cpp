@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "QuorlinCore/Foundation/JSONValue.hpp"
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "quorlin/app/checks/HelpCoverage.hpp"
 
@@ -14,14 +15,6 @@ using DocsManifest::Manifest;
 std::string decimal(std::size_t number)
 {
     return std::to_string(number);
-}
-
-std::string listText(const std::vector<std::string>& lines)
-{
-    std::string out = "[";
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        out += (i > 0 ? ", \"" : "\"") + lines[i] + "\"";
-    return out + "]";
 }
 
 DocsManifest::TextTables textTables()
@@ -162,13 +155,13 @@ CheckResults run()
         const bool passed = twice && blankTip && noTitle && noVersion;
         checks.record(
             "目録: 重なった鍵・空の文・抜けた言語・空の版を見つける（見つけた " + decimal(lines.size()) + " 件）",
-            passed, passed ? "" : "lines " + listText(lines));
+            passed, passed ? "" : "lines " + JSONValue::quotedList(lines));
     }
 
     checks.add("目録: 鍵の形・結び付けた先・「?」の文・ヘルプの項目・名前・新着情報がそろっている（日本語と英語）",
         [&manifest] {
             const std::vector<std::string> lines = DocsManifest::problems(manifest);
-            return expect(lines.empty(), "lacking: " + listText(lines));
+            return expect(lines.empty(), "lacking: " + JSONValue::quotedList(lines));
         });
 
     {
@@ -242,7 +235,9 @@ CheckResults run()
         const std::vector<std::string> caught = DocsManifest::borrowedKeys("ja", doctored);
         const bool passed = ja.empty() && en.empty() && caught == std::vector<std::string> { "helpTipAssign" };
         checks.record("目録: 英語の文で埋めた日本語の言葉を見つける（そのままでは目録を作らない）", passed,
-            passed ? "" : "ja " + listText(ja) + ", en " + listText(en) + ", doctored ja " + listText(caught));
+            passed ? ""
+                   : "ja " + JSONValue::quotedList(ja) + ", en " + JSONValue::quotedList(en) + ", doctored ja "
+                    + JSONValue::quotedList(caught));
     }
 
     {

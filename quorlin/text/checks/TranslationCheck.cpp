@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "QuorlinCore/Foundation/JSONValue.hpp"
 #include "QuorlinCore/Foundation/Unicode.hpp"
 #include "quorlin/text/KeyWordTexts.hpp"
 #include "quorlin/text/Localization.hpp"
@@ -105,17 +106,6 @@ std::map<std::string, int> countWrittenKeys(std::string_view text)
         lineStart = next;
     }
     return counts;
-}
-
-std::string quotedList(const std::vector<std::string>& items)
-{
-    std::string out = "[";
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0)
-            out += ", ";
-        out += "\"" + items[i] + "\"";
-    }
-    return out + "]";
 }
 
 const std::string* entryOf(const std::vector<std::pair<std::string, std::string>>& table, std::string_view key)
@@ -301,7 +291,7 @@ std::vector<std::string> pluralProblems(
         if (requiresOne(language) && !forms.count("one"))
             problems.push_back("one が無い " + key);
         if (!unknown.empty())
-            problems.push_back("知らない形 " + key + " " + quotedList({ unknown.begin(), unknown.end() }));
+            problems.push_back("知らない形 " + key + " " + JSONValue::quotedList({ unknown.begin(), unknown.end() }));
         for (const std::string_view category : categoryNames) {
             if (!forms.count(std::string(category)))
                 continue;
@@ -640,7 +630,7 @@ CheckResults run(const InterfaceLanguageCheck::Hooks& hooks)
     check(results, "訳: Mac の言語から選ぶ（無い言語は英語）", [&supported] {
         bool passed = true;
         for (const ChoiceRow& row : eachRow(choiceRows())) {
-            passed &= expectEqual(quotedList(row.preferred), row.expected,
+            passed &= expectEqual(JSONValue::quotedList(row.preferred), row.expected,
                 InterfaceLanguage::matchLanguage(supported, row.preferred).value_or("en"));
         }
         return passed;
