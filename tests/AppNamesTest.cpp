@@ -120,8 +120,8 @@ TEST_F(AppNamesTest, UnknownIdentifierGivesTheNameMadeFromIt)
 // The interface language names the applications where the desktop file has
 // that translation, whatever the process's locale: the chips and the
 // window's texts, the chooser's list, and the front application the history
-// records, and the name the launcher gives an application it opens. Chinese entries are keyed by region, the interface
-// by script.
+// records, and the name the launcher gives an application it opens.
+// Chinese entries are keyed by region, the interface by script.
 TEST_F(AppNamesTest, TranslatedNamesFollowTheInterfaceLanguage)
 {
     ASSERT_TRUE(quorlin::testing::ensureGuiApplication());

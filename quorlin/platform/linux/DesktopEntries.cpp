@@ -172,6 +172,7 @@ std::optional<std::string> appName(const std::string& id, std::string_view langu
         return std::nullopt;
     const std::optional<fs::path> place = placeOf(id + ".desktop");
     const KeyFile file = place ? readKeys(*place) : KeyFile(nullptr, &g_key_file_free);
+    // Only an entry GIO would run names an installed application.
     if (!file || !App(g_desktop_app_info_new_from_keyfile(file.get())))
         return std::nullopt;
     // GIO's own name follows the process's locale, fixed at its first

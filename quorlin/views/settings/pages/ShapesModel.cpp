@@ -436,8 +436,10 @@ std::vector<int> fingerCounts(Gesture::Kind kind)
 {
     // A kind made with one count only has nothing to choose.
     const FingerRange range = quorlin::fingerRange(kind);
+    if (range.lowest == range.highest)
+        return {};
     std::vector<int> counts;
-    for (int n = range.lowest; range.lowest < range.highest && n <= range.highest; ++n)
+    for (int n = range.lowest; n <= range.highest; ++n)
         counts.push_back(n);
     return counts;
 }
