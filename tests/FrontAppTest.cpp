@@ -3,8 +3,10 @@
 // between them as a window manager would.
 #include <gtest/gtest.h>
 
+#include "tests/CompositorSupport.hpp"
 #include "tests/DesktopSupport.hpp"
 #include "tests/GuiSupport.hpp"
+#include "tests/X11ClientSupport.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,8 +14,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,7 +33,10 @@
 #include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/Workspace.hpp"
+#include "quorlin/platform/linux/DesktopAppCatalog.hpp"
+#include "quorlin/platform/linux/Gio.hpp"
 #include "quorlin/platform/linux/X11Workspace.hpp"
+#include "quorlin/views/settings/window/AppChoices.hpp"
 
 namespace {
 
@@ -105,50 +114,7 @@ private:
     std::string display_;
 };
 
-// The test's own X client: windows and the window manager's root property.
-class Client {
-public:
-    explicit Client(const std::string& display)
-        : connection_(xcb_connect(display.c_str(), nullptr))
-    {
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-        const char* name = "_NET_ACTIVE_WINDOW";
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-        active_ = reply != nullptr ? reply->atom : 0;
-        std::free(reply);
-    }
-    Client(const Client&) = delete;
-    Client& operator=(const Client&) = delete;
-    ~Client() { xcb_disconnect(connection_); }
-
-    bool ok() const { return xcb_connection_has_error(connection_) == 0 && active_ != 0; }
-
-    xcb_window_t window(const std::string& instance, const std::string& windowClass)
-    {
-        const xcb_window_t window = xcb_generate_id(connection_);
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, 10, 10, 0,
-            XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-        const std::string value = instance + '\0' + windowClass + '\0';
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
-            static_cast<uint32_t>(value.size()), value.data());
-        sync();
-        return window;
-    }
-
-    void activate(xcb_window_t window)
-    {
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, active_, XCB_ATOM_WINDOW, 32, 1, &window);
-        sync();
-    }
-
-private:
-    void sync() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
-
-    xcb_connection_t* connection_;
-    xcb_window_t root_ = 0;
-    xcb_atom_t active_ = 0;
-};
+using Client = quorlin::testing::X11Client;
 
 class FrontAppTest : public ::testing::Test {
 protected:
@@ -264,6 +230,124 @@ TEST_F(FrontAppTest, TheEngineRunsTheActiveWindowsApplicationsAssignment)
     EXPECT_EQ(engine.recent().front().outcome, quorlin::Engine::Outcome::sent(key));
     EXPECT_EQ(engine.recent().front().appName, "Quorlin Test Window");
     EXPECT_EQ(posted, quorlin::EngineRig::expected(key));
+}
+
+// What a window tells of its application beside its class: GTK's
+// application id and KDE's desktop file name the entry before any guess
+// from the class, each window to the entry the desktops give it.
+TEST_F(FrontAppTest, AWindowIsNamedByTheDesktopFileItsToolkitNames)
+{
+    Client client(server_->display());
+    ASSERT_TRUE(client.ok());
+    X11Workspace workspace(server_->display());
+    ASSERT_TRUE(workspace.connected());
+    const std::string files = TestDesktop::filesApp;
+    const std::string window = TestDesktop::windowApp;
+    struct Case {
+        const char* what;
+        std::string instance;
+        std::string windowClass;
+        std::vector<std::pair<std::string, std::string>> texts;
+        Workspace::FrontApp expected;
+    };
+    const Case cases[] {
+        { "GTK's application id; the class is the script's interpreter", "python3", "Python3",
+            { { "_GTK_APPLICATION_ID", files } }, { files, "Quorlin Test Files" } },
+        { "KDE's desktop file before GTK's id", "python3", "Python3",
+            { { "_KDE_NET_WM_DESKTOP_FILE", window + ".desktop" }, { "_GTK_APPLICATION_ID", files } },
+            { window, "Quorlin Test Window" } },
+        { "an id no entry has; StartupWMClass letter case aside", "quorlintestwindow", "quorlintestwindow",
+            { { "_GTK_APPLICATION_ID", "org.example.NoSuchEntry" } }, { window, "Quorlin Test Window" } },
+        { "no entry at all", "someprogram", "SomeProgram", { { "_GTK_APPLICATION_ID", "org.example.NoSuchEntry" } },
+            { std::string("SomeProgram"), std::string("SomeProgram") } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The one before has another application: each is read afresh.
+        client.activate(client.window("other", "Other"));
+        client.activate(client.window(c.instance, c.windowClass, c.texts));
+        EXPECT_EQ(workspace.frontApp(), c.expected);
+    }
+}
+
+// Real programs on the X server: xterm's class "XTerm" is claimed by its
+// entry debian-xterm; GNOME Text Editor's windows are of the class
+// "gnome-text-editor" and name org.gnome.TextEditor through GTK. Each is in
+// front under its entry's id and name, and the running applications list
+// each once, beside a window that has no entry at all.
+TEST_F(FrontAppTest, RealProgramsAreNamedAsTheDesktopNamesThem)
+{
+    const std::optional<std::string> xterm = quorlin::testing::installedProgram("xterm");
+    const std::optional<std::string> editor = quorlin::testing::installedProgram("gnome-text-editor");
+    if (!xterm || !editor)
+        GTEST_SKIP() << "xterm or GNOME Text Editor is not installed (Debian packages xterm, gnome-text-editor)";
+    const auto installedName = [](const char* id) {
+        const std::unique_ptr<GDesktopAppInfo, quorlin::GObjectRelease> app(g_desktop_app_info_new(id));
+        return app ? std::string(g_app_info_get_name(G_APP_INFO(app.get()))) : std::string();
+    };
+    const std::string xtermName = installedName("debian-xterm.desktop");
+    const std::string editorName = installedName("org.gnome.TextEditor.desktop");
+    ASSERT_FALSE(xtermName.empty() || editorName.empty()) << "the programs' desktop entries are missing";
+
+    char pattern[] = "/tmp/quorlin-programs-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path folder = pattern;
+    // GTK names the application on X only once it holds its name on a
+    // session bus, as it does in every session.
+    const quorlin::testing::PrivateBus bus = quorlin::testing::startPrivateBus();
+    ASSERT_FALSE(bus.address.empty());
+    const std::map<std::string, std::string> environment { { "DISPLAY", server_->display() },
+        { "HOME", folder.string() }, { "XDG_RUNTIME_DIR", folder.string() },
+        { "DBUS_SESSION_BUS_ADDRESS", bus.address }, { "GDK_BACKEND", "x11" }, { "GSETTINGS_BACKEND", "memory" },
+        { "NO_AT_BRIDGE", "1" }, { "GTK_A11Y", "none" } };
+    const pid_t programs[] { quorlin::testing::startLogged({ *xterm }, folder / "xterm.log", environment, false),
+        quorlin::testing::startLogged({ *editor }, folder / "editor.log", environment, false) };
+
+    Client client(server_->display());
+    ASSERT_TRUE(client.ok());
+    std::optional<xcb_window_t> xtermWindow;
+    std::optional<xcb_window_t> editorWindow;
+    const bool shown = quorlin::testing::waitFor([&] {
+        xtermWindow = client.shownWindow("xterm");
+        editorWindow = client.shownWindow("gnome-text-editor");
+        return xtermWindow && editorWindow;
+    });
+    const xcb_window_t other = client.window("someprogram", "SomeProgram", {}, true);
+    // A program GTK names, whose class no entry knows.
+    const xcb_window_t named
+        = client.window("python3", "Python3", { { "_GTK_APPLICATION_ID", std::string(TestDesktop::filesApp) } }, true);
+    if (shown) {
+        X11Workspace workspace(server_->display());
+        client.activate(*xtermWindow);
+        EXPECT_EQ(workspace.frontApp(), (Workspace::FrontApp { std::string("debian-xterm"), xtermName }));
+        client.activate(*editorWindow);
+        EXPECT_EQ(workspace.frontApp(), (Workspace::FrontApp { std::string("org.gnome.TextEditor"), editorName }));
+        client.activate(other);
+        EXPECT_EQ(
+            workspace.frontApp(), (Workspace::FrontApp { std::string("SomeProgram"), std::string("SomeProgram") }));
+
+        // The "+" menu's running applications, from the window manager's list.
+        client.listClients({ *xtermWindow, *editorWindow, other, named });
+        const std::optional<std::string> display = quorlin::testing::environmentVariable("DISPLAY");
+        ::setenv("DISPLAY", server_->display().c_str(), 1);
+        std::vector<quorlin::AppChoice> running = quorlin::runningApps(quorlin::DesktopAppCatalog());
+        quorlin::testing::restoreEnvironmentVariable("DISPLAY", display);
+        std::sort(running.begin(), running.end());
+        EXPECT_EQ(running,
+            (std::vector<quorlin::AppChoice> { { "SomeProgram", "SomeProgram" }, { "debian-xterm", xtermName },
+                { "org.gnome.TextEditor", editorName },
+                { std::string(TestDesktop::filesApp), std::string("Quorlin Test Files") } }));
+    }
+    for (const pid_t program : programs) {
+        ::kill(program, SIGTERM);
+        quorlin::testing::waitWithin(program, nullptr);
+    }
+    ::kill(bus.daemon, SIGTERM);
+    quorlin::testing::waitWithin(bus.daemon, nullptr);
+    const std::string logs
+        = quorlin::testing::readBytes(folder / "xterm.log") + quorlin::testing::readBytes(folder / "editor.log");
+    std::filesystem::remove_all(folder);
+    EXPECT_TRUE(shown) << "the programs' windows did not appear:\n" << logs;
 }
 
 } // namespace

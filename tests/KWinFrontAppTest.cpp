@@ -10,6 +10,7 @@
 #include "tests/DesktopSupport.hpp"
 #include "tests/GuiSupport.hpp"
 #include "tests/KWinSupport.hpp"
+#include "tests/X11ClientSupport.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -37,6 +38,7 @@
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "quorlin/platform/AppCatalog.hpp"
 #include "quorlin/platform/linux/DesktopAppCatalog.hpp"
+#include "quorlin/platform/linux/Gio.hpp"
 #include "quorlin/platform/linux/ShellReportWorkspace.hpp"
 #include "quorlin/views/settings/window/AppChoices.hpp"
 
@@ -280,6 +282,81 @@ TEST_F(KWinFrontAppTest, ASecondStartBringsTheMinimisedWindowBack)
     }
     ::kill(child, SIGTERM);
     EXPECT_TRUE(quorlin::testing::waitWithin(child, nullptr));
+}
+
+// X11 programs under KWin's X server: KWin reports xterm's class in lower
+// case with no desktop file, and GNOME Text Editor's class, which its entry
+// does not claim. Each is in front under the entry the desktops give it,
+// a window without any entry under its class, and the "+" menu, which reads
+// KWin's list and the X server's, offers each application once.
+TEST(KWinXwayland, X11ProgramsAreNamedAsTheDesktopNamesThem)
+{
+    if (!installed("kwin_wayland") || !installed("Xwayland"))
+        GTEST_SKIP() << "KWin or its X server is not installed (Debian packages kwin-wayland, xwayland)";
+    const std::optional<std::string> xterm = quorlin::testing::installedProgram("xterm");
+    const std::optional<std::string> editor = quorlin::testing::installedProgram("gnome-text-editor");
+    if (!xterm || !editor)
+        GTEST_SKIP() << "xterm or GNOME Text Editor is not installed (Debian packages xterm, gnome-text-editor)";
+    const auto installedName = [](const char* id) {
+        const std::unique_ptr<GDesktopAppInfo, quorlin::GObjectRelease> app(g_desktop_app_info_new(id));
+        return app ? std::string(g_app_info_get_name(G_APP_INFO(app.get()))) : std::string();
+    };
+    const Workspace::FrontApp xtermApp { std::string("debian-xterm"), installedName("debian-xterm.desktop") };
+    const Workspace::FrontApp editorApp { std::string("org.gnome.TextEditor"),
+        installedName("org.gnome.TextEditor.desktop") };
+    ASSERT_FALSE(xtermApp.name->empty() || editorApp.name->empty()) << "the programs' desktop entries are missing";
+    quorlin::testing::ensureGuiApplication();
+    TestDesktop::get();
+    KWin kwin(true);
+    ASSERT_TRUE(kwin.running()) << "KWin did not start:\n" << kwin.log();
+    const std::optional<std::pair<std::string, std::string>> x = kwin.xDisplay();
+    ASSERT_TRUE(x) << "KWin's X server did not start:\n" << kwin.log();
+    std::unique_ptr<ShellReportWorkspace> workspace = kwin.programSide();
+    ASSERT_EQ(workspace->gap(), std::nullopt) << workspace->sourceLine();
+    const auto inFront
+        = [&](const Workspace::FrontApp& app) { return waitFor([&] { return workspace->frontApp() == app; }); };
+    const auto front = [&] {
+        return workspace->frontApp().bundleID.value_or("none") + " named "
+            + workspace->frontApp().name.value_or("nothing");
+    };
+
+    kwin.openX11({ *xterm }, {}, "xterm");
+    EXPECT_TRUE(inFront(xtermApp)) << "in front: " << front() << "\n" << kwin.log();
+    kwin.openX11({ *editor },
+        { { "HOME", (kwin.folder() / "home").string() }, { "GDK_BACKEND", "x11" }, { "GSETTINGS_BACKEND", "memory" },
+            { "NO_AT_BRIDGE", "1" }, { "GTK_A11Y", "none" } },
+        "gnome-text-editor");
+    EXPECT_TRUE(inFront(editorApp)) << "in front: " << front() << "\n" << kwin.log();
+
+    // The test's own window, which no entry claims.
+    const std::optional<std::string> authority = quorlin::testing::environmentVariable("XAUTHORITY");
+    ::setenv("XAUTHORITY", x->second.c_str(), 1);
+    quorlin::testing::X11Client client(x->first);
+    ASSERT_TRUE(client.ok());
+    client.window("quorlinnoentry", "QuorlinNoEntry", {}, true);
+    const auto isNoEntry
+        = [](const std::string& id) { return QString::fromStdString(id).toLower() == "quorlinnoentry"; };
+    EXPECT_TRUE(waitFor([&] { return isNoEntry(workspace->frontApp().bundleID.value_or("")); }))
+        << "in front: " << front();
+    EXPECT_EQ(workspace->frontApp().bundleID, workspace->frontApp().name);
+
+    quorlin::DesktopAppCatalog catalog;
+    catalog.sessionWindows = [&] { return workspace->openApps(); };
+    ASSERT_TRUE(waitFor([&] { return workspace->openApps().size() == 3; }))
+        << "KWin listed " << workspace->openApps().size() << " windows";
+    // The X server's list as well, as the running program reads it.
+    const std::optional<std::string> display = quorlin::testing::environmentVariable("DISPLAY");
+    ::setenv("DISPLAY", x->first.c_str(), 1);
+    std::vector<quorlin::AppChoice> running = quorlin::runningApps(catalog);
+    quorlin::testing::restoreEnvironmentVariable("DISPLAY", display);
+    quorlin::testing::restoreEnvironmentVariable("XAUTHORITY", authority);
+    std::vector<std::string> ids;
+    for (const quorlin::AppChoice& app : running)
+        ids.push_back(isNoEntry(app.first) ? std::string("no entry") : app.first);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<std::string> { "debian-xterm", "no entry", "org.gnome.TextEditor" }));
+    EXPECT_NE(std::ranges::find(running, quorlin::AppChoice { *xtermApp.bundleID, *xtermApp.name }), running.end());
+    EXPECT_NE(std::ranges::find(running, quorlin::AppChoice { *editorApp.bundleID, *editorApp.name }), running.end());
 }
 
 } // namespace

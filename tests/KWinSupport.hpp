@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,13 +46,24 @@ inline pid_t spawn(const std::vector<std::string>& arguments,
 // connection to its session bus for asking its scripting interface.
 class KWin {
 public:
-    KWin()
+    // With `xwayland`, KWin runs an X server for X11 programs as well.
+    explicit KWin(bool xwayland = false)
     {
         char pattern[] = "/tmp/quorlin-kwin-XXXXXX";
         if (::mkdtemp(pattern) == nullptr)
             return;
         folder_ = pattern;
-        wrapper_ = spawn({ runKWin.string(), folder_.string() }, {}, folder_ / "kwin.log");
+        std::vector<std::string> arguments { runKWin.string(), folder_.string() };
+        if (xwayland) {
+            // KWin hands the X server's display and authority to the programs
+            // it starts; this one writes them down for the test.
+            const std::string file = (folder_ / "x-display").string();
+            arguments.insert(arguments.end(),
+                { "--xwayland",
+                    "sh -c 'printf \"%s\\n%s\\n\" \"$DISPLAY\" \"$XAUTHORITY\" > " + file + ".part && mv " + file
+                        + ".part " + file + "'" });
+        }
+        wrapper_ = spawn(arguments, {}, folder_ / "kwin.log");
         static int started = 0;
         busName_ = QStringLiteral("kwin-test-%1-%2").arg(::getpid()).arg(++started);
         // Up once its scripting interface answers on its bus.
@@ -108,6 +120,37 @@ public:
         return std::make_unique<ShellReportWorkspace>(ShellReportWorkspace::Shell::kwin,
             QDBusConnection::connectToBus(busAddress(), name),
             fs::path(QUORLIN_FIXTURES).parent_path().parent_path() / "resources" / ShellReport::kwinScript);
+    }
+
+    // The display and the authority file of KWin's X server (made with
+    // `xwayland`); none when it did not come up.
+    std::optional<std::pair<std::string, std::string>> xDisplay() const
+    {
+        const fs::path file = folder_ / "x-display";
+        if (!waitFor([&] { return fs::exists(file) || !running(); }) || !fs::exists(file))
+            return std::nullopt;
+        std::istringstream lines(quorlin::testing::readBytes(file));
+        std::pair<std::string, std::string> found;
+        std::getline(lines, found.first);
+        std::getline(lines, found.second);
+        if (found.first.empty())
+            return std::nullopt;
+        return found;
+    }
+
+    // Starts an X11 program on KWin's X server with `environment` added;
+    // ended with the others.
+    pid_t openX11(const std::vector<std::string>& arguments,
+        std::vector<std::pair<std::string, std::string>> environment, const std::string& logName)
+    {
+        const std::optional<std::pair<std::string, std::string>> x = xDisplay();
+        if (!x)
+            return -1;
+        environment.insert(environment.end(),
+            { { "DISPLAY", x->first }, { "XAUTHORITY", x->second }, { "WAYLAND_DISPLAY", "" },
+                { "DBUS_SESSION_BUS_ADDRESS", busAddress().toStdString() } });
+        clients_.push_back(spawn(arguments, environment, folder_ / (logName + ".log")));
+        return clients_.back();
     }
 
     // Whether KWin holds the program's script; none while KWin does not answer.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -49,6 +50,16 @@ std::vector<xcb_atom_t> atoms(const PropertyReply& reply)
     return { values, values + std::max(count, 0) };
 }
 
+// A property's text up to its first zero byte (STRING or UTF8_STRING).
+std::string text(const PropertyReply& reply)
+{
+    if (!reply || reply->format != 8)
+        return {};
+    const std::string value(static_cast<const char*>(xcb_get_property_value(reply.get())),
+        static_cast<std::size_t>(std::max(xcb_get_property_value_length(reply.get()), 0)));
+    return value.substr(0, value.find('\0'));
+}
+
 bool isOwnWindow(xcb_window_t window)
 {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
@@ -75,6 +86,8 @@ std::vector<ClientWindow> clientWindows(const std::string& display)
     const xcb_atom_t dialog = atom(x, "_NET_WM_WINDOW_TYPE_DIALOG");
     const xcb_atom_t state = atom(x, "_NET_WM_STATE");
     const xcb_atom_t skipTaskbar = atom(x, "_NET_WM_STATE_SKIP_TASKBAR");
+    const xcb_atom_t kdeDesktopFile = atom(x, "_KDE_NET_WM_DESKTOP_FILE");
+    const xcb_atom_t gtkApplicationID = atom(x, "_GTK_APPLICATION_ID");
     if (clientList == XCB_ATOM_NONE)
         return {};
 
@@ -89,13 +102,15 @@ std::vector<ClientWindow> clientWindows(const std::string& display)
     const std::vector<xcb_window_t> windows(ids, ids + std::max(xcb_get_property_value_length(list.get()) / 4, 0));
 
     struct Asked {
-        xcb_get_property_cookie_t windowClass, type, state;
+        xcb_get_property_cookie_t windowClass, type, state, kdeDesktopFile, gtkApplicationID;
     };
     std::vector<Asked> asked;
     asked.reserve(windows.size());
     for (const xcb_window_t window : windows)
-        asked.push_back({ ask(x, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256),
-            ask(x, window, windowType, XCB_ATOM_ATOM, 32), ask(x, window, state, XCB_ATOM_ATOM, 32) });
+        asked.push_back(
+            { ask(x, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256), ask(x, window, windowType, XCB_ATOM_ATOM, 32),
+                ask(x, window, state, XCB_ATOM_ATOM, 32), ask(x, window, kdeDesktopFile, XCB_GET_PROPERTY_TYPE_ANY, 64),
+                ask(x, window, gtkApplicationID, XCB_GET_PROPERTY_TYPE_ANY, 64) });
 
     std::vector<ClientWindow> found;
     found.reserve(windows.size());
@@ -110,6 +125,11 @@ std::vector<ClientWindow> clientWindows(const std::string& display)
             client.instance = value.substr(0, zero);
             if (zero != std::string::npos)
                 client.windowClass = value.substr(zero + 1, value.find('\0', zero + 1) - zero - 1);
+        }
+        for (const xcb_get_property_cookie_t cookie : { asked[i].kdeDesktopFile, asked[i].gtkApplicationID }) {
+            std::string id = text(PropertyReply(xcb_get_property_reply(x, cookie, nullptr)));
+            if (!id.empty())
+                client.desktopIDs.push_back(std::move(id));
         }
         const std::vector<xcb_atom_t> types = atoms(PropertyReply(xcb_get_property_reply(x, asked[i].type, nullptr)));
         const std::vector<xcb_atom_t> states = atoms(PropertyReply(xcb_get_property_reply(x, asked[i].state, nullptr)));

@@ -12,6 +12,9 @@ struct ClientWindow {
     // WM_CLASS's instance and class names; empty when the window has none.
     std::string instance;
     std::string windowClass;
+    // The desktop-file ids the window names itself by: KDE's
+    // _KDE_NET_WM_DESKTOP_FILE, then GTK's _GTK_APPLICATION_ID, those it has.
+    std::vector<std::string> desktopIDs;
     // A window the user works in: of the normal or dialog type (or no type),
     // and not kept off the task bar. Docks, panels, the desktop, menus and
     // tool windows of other programs are not.

@@ -2,7 +2,10 @@
 
 #include <QFileInfo>
 
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "QuorlinCore/Actions/OpenRules.hpp"
@@ -36,6 +39,13 @@ std::optional<QIcon> iconOf(GIcon* icon)
             return QIcon(file);
     }
     return std::nullopt;
+}
+
+std::string asciiLowercased(std::string text)
+{
+    for (char& c : text)
+        c = g_ascii_tolower(c);
+    return text;
 }
 
 std::optional<QIcon> iconNamed(const std::string& icon)
@@ -72,9 +82,20 @@ std::vector<AppCatalog::Listed> DesktopAppCatalog::listed() const
 
 std::vector<Workspace::FrontApp> DesktopAppCatalog::windowApps() const
 {
+    std::vector<Workspace::FrontApp> session;
+    if (sessionWindows)
+        session = sessionWindows();
+    // The compositor lists the X11 programs' windows as well, under the
+    // names it gives them: KWin spells classes in lower case, so a program
+    // without a desktop file would be "Foo" here and "foo" there. The name
+    // the compositor gives is the one its front application will have.
+    std::set<std::string> listed;
+    for (const Workspace::FrontApp& app : session)
+        if (app.bundleID)
+            listed.insert(asciiLowercased(*app.bundleID));
     std::vector<Workspace::FrontApp> windows;
-    // Windows of one class ask the desktop files once.
-    std::map<std::pair<std::string, std::string>, Workspace::FrontApp> matched;
+    // Windows that tell the same ask the desktop files once.
+    std::map<WindowNames, Workspace::FrontApp> matched;
     for (const ClientWindow& window : clientWindows()) {
         if (!window.regular)
             continue;
@@ -82,15 +103,18 @@ std::vector<Workspace::FrontApp> DesktopAppCatalog::windowApps() const
             windows.push_back({ std::string(Workspace::ownAppID), std::string(QuorlinInfo::productName) });
             continue;
         }
-        const std::pair key { window.instance, window.windowClass };
-        auto found = matched.find(key);
-        if (found == matched.end())
-            found = matched.emplace(key, appForWindowClass(window.instance, window.windowClass)).first;
+        WindowNames names { window.desktopIDs, window.instance, window.windowClass };
+        auto found = matched.find(names);
+        if (found == matched.end()) {
+            Workspace::FrontApp app = appForWindow(names);
+            found = matched.emplace(std::move(names), std::move(app)).first;
+        }
+        if (found->second.bundleID && listed.contains(asciiLowercased(*found->second.bundleID)))
+            continue;
         windows.push_back(found->second);
     }
-    if (sessionWindows)
-        for (Workspace::FrontApp& app : sessionWindows())
-            windows.push_back(std::move(app));
+    for (Workspace::FrontApp& app : session)
+        windows.push_back(std::move(app));
     return windows;
 }
 

@@ -1,5 +1,6 @@
 // The desktop files of the XDG data folders through GIO, and the windows from
-// X11 followed by those the session's own list gives (a Wayland compositor's).
+// X11 followed by those the session's own list gives (a Wayland compositor's);
+// an X11 window the session lists too, under its own spelling, counts once.
 #pragma once
 
 #include <functional>

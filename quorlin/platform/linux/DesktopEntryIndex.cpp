@@ -4,6 +4,7 @@
 #include <chrono>
 #include <set>
 #include <system_error>
+#include <tuple>
 
 #include "quorlin/platform/linux/AtomicFile.hpp"
 #include "quorlin/platform/linux/DesktopEntries.hpp"
@@ -28,6 +29,46 @@ std::string asciiLowercased(std::string text)
     for (char& c : text)
         c = g_ascii_tolower(c);
     return text;
+}
+
+bool isFieldCode(std::string_view word)
+{
+    return word.size() == 2 && word[0] == '%';
+}
+
+// The program an Exec line starts, and whether it gives it words of its own.
+// "env NAME=value program" runs the program with a changed environment, as
+// do env's own options before it; the program is the first word past them.
+std::pair<std::string, bool> execProgramOf(const std::string& exec)
+{
+    int count = 0;
+    gchar** words = nullptr;
+    if (exec.empty() || !g_shell_parse_argv(exec.c_str(), &count, &words, nullptr))
+        return {};
+    const std::unique_ptr<gchar*, decltype(&g_strfreev)> owner(words, &g_strfreev);
+    const auto baseName = [](std::string_view path) {
+        const std::size_t slash = path.rfind('/');
+        return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    };
+    int at = 0;
+    if (baseName(words[0]) == "env") {
+        for (++at; at < count; ++at) {
+            const std::string_view word = words[at];
+            // The options that take the next word as their value.
+            if (word == "-u" || word == "--unset" || word == "-C" || word == "--chdir") {
+                ++at;
+                continue;
+            }
+            if (!word.starts_with('-') && word.find('=') == std::string_view::npos)
+                break;
+        }
+    }
+    if (at >= count)
+        return {};
+    bool arguments = false;
+    for (int rest = at + 1; rest < count; ++rest)
+        arguments = arguments || !isFieldCode(words[rest]);
+    return { baseName(words[at]), arguments };
 }
 
 // The facts of one entry file; none when it cannot be read or is not an
@@ -59,6 +100,8 @@ std::optional<DesktopEntry> readEntry(const fs::path& path, std::string id, cons
     }
     const char* startup = g_desktop_app_info_get_startup_wm_class(app.get());
     entry.startupClass = startup != nullptr ? startup : "";
+    std::tie(entry.execProgram, entry.execHasArguments)
+        = execProgramOf(owned(g_key_file_get_string(file.get(), entryGroup, "Exec", nullptr)));
     if (GIcon* icon = g_app_info_get_icon(info))
         entry.icon = owned(g_icon_to_string(icon));
     entry.hidden = g_desktop_app_info_get_is_hidden(app.get()) != FALSE;
@@ -114,15 +157,25 @@ std::shared_ptr<const DesktopEntrySet> DesktopEntrySet::read(
                 set->entries_.push_back(std::move(*entry));
         }
     }
+    // How well an entry stands for its Exec program's windows: lower is better.
+    const auto execFit
+        = [](const DesktopEntry& entry) { return (entry.shown ? 0 : 2) + (entry.execHasArguments ? 1 : 0); };
     for (std::size_t i = 0; i < set->entries_.size(); ++i) {
         const DesktopEntry& entry = set->entries_[i];
         set->byID_.emplace(entry.id, i);
         if (entry.hidden)
             continue;
-        if (!entry.startupClass.empty())
+        if (!entry.startupClass.empty()) {
             set->byStartupClass_.emplace(entry.startupClass, i);
+            set->byLowerStartupClass_.emplace(asciiLowercased(entry.startupClass), i);
+        }
         set->byShownID_.emplace(entry.id, i);
         set->byLowerID_.emplace(asciiLowercased(entry.id), i);
+        if (!entry.execProgram.empty()) {
+            const auto [held, added] = set->byExecProgram_.emplace(asciiLowercased(entry.execProgram), i);
+            if (!added && execFit(entry) < execFit(set->entries_[held->second]))
+                held->second = i;
+        }
     }
     return set;
 }
@@ -146,15 +199,51 @@ const DesktopEntry* DesktopEntrySet::first(
     return earliest ? &entries_[*earliest] : nullptr;
 }
 
+const DesktopEntry* DesktopEntrySet::forWindow(const WindowNames& window) const
+{
+    // What the toolkit or the desktop says the window's entry is goes
+    // before any guess from its class: GTK names "gnome-text-editor"'s
+    // windows org.gnome.TextEditor, whose entry claims no class.
+    for (const std::string& named : window.desktopIDs) {
+        // KDE's property may give the file's path or its name.
+        std::string id = named.substr(named.find_last_of('/') + 1);
+        if (constexpr std::string_view suffix = ".desktop"; id.ends_with(suffix))
+            id.resize(id.size() - suffix.size());
+        if (id.empty())
+            continue;
+        if (const DesktopEntry* entry = first(byShownID_, id, {}))
+            return entry;
+        if (const DesktopEntry* entry = first(byLowerID_, asciiLowercased(id), {}))
+            return entry;
+    }
+    const std::string lowerClass = asciiLowercased(window.windowClass);
+    const std::string lowerInstance = asciiLowercased(window.instance);
+    // Toolkits and desktops spell classes in their own case: xterm's is
+    // "XTerm" on X11, "xterm" as KWin reports it, and its entry claims
+    // "XTerm". The entry of the same case goes first, as it does for ids:
+    // files whose names differ only in letter case may both be installed.
+    if (const DesktopEntry* entry = first(byStartupClass_, window.windowClass, window.instance))
+        return entry;
+    if (const DesktopEntry* entry = first(byLowerStartupClass_, lowerClass, lowerInstance))
+        return entry;
+    if (const DesktopEntry* entry = first(byShownID_, window.windowClass, window.instance))
+        return entry;
+    if (const DesktopEntry* entry = first(byLowerID_, lowerClass, lowerInstance))
+        return entry;
+    // Programs that predate desktop-file ids name their windows after
+    // themselves: "gnome-control-center" is org.gnome.Settings.
+    for (const std::string* program : { &lowerClass, &lowerInstance }) {
+        if (program->empty())
+            continue;
+        if (const auto found = byExecProgram_.find(*program); found != byExecProgram_.end())
+            return &entries_[found->second];
+    }
+    return nullptr;
+}
+
 const DesktopEntry* DesktopEntrySet::forWindowClass(const std::string& instance, const std::string& windowClass) const
 {
-    if (const DesktopEntry* entry = first(byStartupClass_, windowClass, instance))
-        return entry;
-    // Files whose names differ only in letter case may both be installed:
-    // the one named exactly as the window goes first.
-    if (const DesktopEntry* entry = first(byShownID_, windowClass, instance))
-        return entry;
-    return first(byLowerID_, asciiLowercased(windowClass), asciiLowercased(instance));
+    return forWindow({ {}, instance, windowClass });
 }
 
 // --- DesktopEntryIndex --------------------------------------------------------

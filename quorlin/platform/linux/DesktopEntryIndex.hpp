@@ -34,6 +34,13 @@ struct DesktopEntry {
     std::string plainName;
     std::vector<std::pair<std::string, std::string>> translatedNames;
     std::string startupClass;
+    // The program its Exec starts, as a file name without its folder, past
+    // an `env` that sets the program's environment; empty when Exec cannot
+    // be read as a command line.
+    std::string execProgram;
+    // Whether Exec gives the program words of its own beyond the field
+    // codes ("gnome-control-center mouse" opens one panel of the settings).
+    bool execHasArguments = false;
     // The icon as GIO writes it (g_icon_to_string); empty for none.
     std::string icon;
     bool hidden = false;
@@ -43,6 +50,19 @@ struct DesktopEntry {
     // The name in the interface language (a code such as "de" or "zh-Hans");
     // an empty code asks for the process locale's.
     const std::string& nameIn(std::string_view language) const;
+};
+
+// What a window tells of its application.
+struct WindowNames {
+    // The desktop-file ids the window names itself by, the surest first,
+    // with or without ".desktop" (X11's _KDE_NET_WM_DESKTOP_FILE and
+    // _GTK_APPLICATION_ID; what a shell reports as the window's desktop file).
+    std::vector<std::string> desktopIDs;
+    // X11's WM_CLASS instance and class names; a Wayland app id as both.
+    std::string instance;
+    std::string windowClass;
+
+    friend auto operator<=>(const WindowNames&, const WindowNames&) = default;
 };
 
 // One reading of the application folders.
@@ -63,10 +83,16 @@ public:
 
     // The entry of a desktop-file id (without ".desktop"), hidden or not.
     const DesktopEntry* withID(std::string_view id) const;
-    // The application of a window class (X11's instance and class names, or
-    // a Wayland app id as both): the first entry not hidden whose
-    // StartupWMClass is either, else the first whose id is either exactly,
-    // else the first whose id is either letter case aside.
+    // The application of a window, as the desktops find it, among the
+    // entries not hidden: the first id the window names that an entry has
+    // (letter case aside, though the same case goes first); else the first
+    // entry whose StartupWMClass is the class or the instance, the same way;
+    // else the first whose id is either; else the one whose Exec program is
+    // the class or the instance, letter case aside (of several, one a menu
+    // shows over one it does not, one started without words of its own
+    // over one with them, then the first).
+    const DesktopEntry* forWindow(const WindowNames& window) const;
+    // The same for a window that names no desktop-file id.
     const DesktopEntry* forWindowClass(const std::string& instance, const std::string& windowClass) const;
 
 private:
@@ -80,6 +106,9 @@ private:
     std::unordered_map<std::string, std::size_t> byID_;
     // Only entries that are not hidden, the first of each key.
     std::unordered_map<std::string, std::size_t> byStartupClass_;
+    std::unordered_map<std::string, std::size_t> byLowerStartupClass_;
+    // By the Exec program in lower case: the entry that fits best.
+    std::unordered_map<std::string, std::size_t> byExecProgram_;
     std::unordered_map<std::string, std::size_t> byShownID_;
     std::unordered_map<std::string, std::size_t> byLowerID_;
 };

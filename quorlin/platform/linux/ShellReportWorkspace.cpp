@@ -88,20 +88,12 @@ Workspace::FrontApp ShellReport::appForReport(const std::string& desktopFileName
     const std::string id = withoutDesktopSuffix(desktopFileName);
     if (id == Workspace::ownAppID)
         return ownFrontApp();
-    if (!id.empty()) {
-        // Asked at every change of the front application: answered from the
-        // entries read once, never by reading the folders again.
-        DesktopEntryIndex& index = DesktopEntryIndex::shared();
-        if (const DesktopEntry* entry = index.current()->withID(id)) {
-            const std::string& name = entry->nameIn(index.language());
-            return { id, name.empty() ? id : name };
-        }
-    }
-    if (!windowClass.empty())
-        return appForWindowClass(windowClass, windowClass);
-    if (!id.empty())
-        return { id, id };
-    return {};
+    // The shell's desktop file first, then its class by the rules of X11's
+    // windows: KWin gives no desktop file for many X11 programs, and their
+    // class in lower case ("xterm" for "XTerm"). Asked at every change of
+    // the front application: answered from the entries read once, never by
+    // reading the folders again.
+    return appForWindow({ id.empty() ? std::vector<std::string>() : std::vector { id }, windowClass, windowClass });
 }
 
 bool ShellReport::isWellFormed(const QString& desktopFileName, const QString& windowClass)

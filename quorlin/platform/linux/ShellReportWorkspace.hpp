@@ -54,9 +54,10 @@ inline constexpr const char* extensionForms = "gnome-shell";
 // The name every form's metadata gives the extension.
 inline constexpr const char* extensionName = "Quorlin Front Application";
 
-// The application a report names: the desktop file of that name, else the
-// one matching the window class as on X11, else the class itself; the
-// program itself for its own id. None when both are empty.
+// The application a report names: the desktop file of that name (letter
+// case aside), else the one the window class finds by the rules of X11's
+// windows (appForWindow), else the class itself; the program itself for its
+// own id. None when both are empty.
 Workspace::FrontApp appForReport(const std::string& desktopFileName, const std::string& windowClass);
 // Whether a report's texts are of the shapes a desktop-file name and a
 // window class have: short, printable, and for the name only the letters,

@@ -1,5 +1,6 @@
 #include "quorlin/platform/linux/X11Workspace.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,35 +50,39 @@ template <class Reply> struct Owned {
 
 } // namespace
 
+Workspace::FrontApp appForWindow(const WindowNames& window)
+{
+    std::string shownClass = window.windowClass.empty() ? window.instance : window.windowClass;
+    if (shownClass.empty() && !window.desktopIDs.empty())
+        shownClass = window.desktopIDs.front();
+    if (shownClass.empty())
+        return {};
+    DesktopEntryIndex& index = DesktopEntryIndex::shared();
+    if (const DesktopEntry* entry = index.current()->forWindow(window)) {
+        const std::string& name = entry->nameIn(index.language());
+        return { entry->id, name.empty() ? shownClass : name };
+    }
+    // No desktop file: the class still tells one program from another.
+    return { shownClass, shownClass };
+}
+
 Workspace::FrontApp appForWindowClass(const std::string& instance, const std::string& windowClass)
 {
-    Workspace::FrontApp found;
-    if (instance.empty() && windowClass.empty())
-        return found;
-    const std::string shownClass = windowClass.empty() ? instance : windowClass;
-    DesktopEntryIndex& index = DesktopEntryIndex::shared();
-    if (const DesktopEntry* entry = index.current()->forWindowClass(instance, windowClass)) {
-        const std::string& name = entry->nameIn(index.language());
-        found.bundleID = entry->id;
-        found.name = name.empty() ? shownClass : name;
-    } else {
-        // No desktop file: the class still tells one program from another.
-        found.bundleID = shownClass;
-        found.name = shownClass;
-    }
-    return found;
+    return appForWindow({ {}, instance, windowClass });
 }
 
 struct X11Workspace::Connection {
     xcb_connection_t* connection = nullptr;
     xcb_window_t root = 0;
     xcb_atom_t activeWindow = 0;
+    xcb_atom_t kdeDesktopFile = 0;
+    xcb_atom_t gtkApplicationID = 0;
     std::unique_ptr<QSocketNotifier> notifier;
     // The application last reported in front, to tell a change from a new
     // window of the same application.
     std::optional<std::string> lastID;
-    // Classes already matched to desktop files.
-    mutable std::map<std::pair<std::string, std::string>, FrontApp> known;
+    // Windows' names already matched to desktop files.
+    mutable std::map<WindowNames, FrontApp> known;
     // A change of the active window was seen and not yet reported.
     mutable bool activeChanged = false;
     bool reading = false;
@@ -119,27 +124,39 @@ struct X11Workspace::Connection {
         return window;
     }
 
-    // WM_CLASS: the instance name and the class name, each ended by a zero byte.
-    std::optional<std::pair<std::string, std::string>> windowClass(xcb_window_t window) const
+    // What the window tells of its application; none when it is gone or
+    // tells nothing. Its three properties are asked for at once.
+    std::optional<WindowNames> names(xcb_window_t window) const
     {
-        const Owned<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
-        if (!reply || reply->type != XCB_ATOM_STRING || reply->format != 8)
-            return std::nullopt;
-        const int length = xcb_get_property_value_length(reply.reply);
-        if (length <= 0)
-            return std::nullopt;
-        const std::string value(
-            static_cast<const char*>(xcb_get_property_value(reply.reply)), static_cast<std::size_t>(length));
-        const std::size_t zero = value.find('\0');
-        const std::string instance = value.substr(0, zero);
-        std::string windowClass;
-        if (zero != std::string::npos) {
-            windowClass = value.substr(zero + 1);
-            if (const std::size_t end = windowClass.find('\0'); end != std::string::npos)
-                windowClass.resize(end);
+        // Longer than any desktop-file id or class a program gives.
+        constexpr uint32_t longest = 256;
+        const auto ask = [&](xcb_atom_t property) {
+            return xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, longest / 4);
+        };
+        const xcb_get_property_cookie_t asked[] { ask(kdeDesktopFile), ask(gtkApplicationID), ask(XCB_ATOM_WM_CLASS) };
+        // Each a text of bytes (STRING or UTF8_STRING); WM_CLASS holds two,
+        // the instance name and the class name, each ended by a zero byte.
+        std::vector<std::string> values;
+        for (const xcb_get_property_cookie_t cookie : asked) {
+            const Owned<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, nullptr));
+            const int length = reply && reply->format == 8 ? xcb_get_property_value_length(reply.reply) : 0;
+            values.emplace_back(length > 0 ? static_cast<const char*>(xcb_get_property_value(reply.reply)) : "",
+                static_cast<std::size_t>(std::max(length, 0)));
         }
-        return std::pair { instance, windowClass };
+        WindowNames found;
+        for (std::size_t i = 0; i < 2; ++i) {
+            std::string id = values[i].substr(0, values[i].find('\0'));
+            if (!id.empty())
+                found.desktopIDs.push_back(std::move(id));
+        }
+        const std::string& windowClass = values[2];
+        const std::size_t zero = windowClass.find('\0');
+        found.instance = windowClass.substr(0, zero);
+        if (zero != std::string::npos)
+            found.windowClass = windowClass.substr(zero + 1, windowClass.find('\0', zero + 1) - zero - 1);
+        if (found.desktopIDs.empty() && found.instance.empty() && found.windowClass.empty())
+            return std::nullopt;
+        return found;
     }
 };
 
@@ -154,6 +171,8 @@ X11Workspace::X11Workspace(const std::string& display)
     x_->connection = connection;
     x_->root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     x_->activeWindow = x_->atom("_NET_ACTIVE_WINDOW");
+    x_->kdeDesktopFile = x_->atom("_KDE_NET_WM_DESKTOP_FILE");
+    x_->gtkApplicationID = x_->atom("_GTK_APPLICATION_ID");
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection, x_->root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection);
@@ -207,14 +226,14 @@ Workspace::FrontApp X11Workspace::readFrontApp() const
         return {};
     if (isOwnWindow(*window))
         return ownFrontApp();
-    const auto windowClass = x_->windowClass(*window);
-    if (!windowClass)
+    std::optional<WindowNames> names = x_->names(*window);
+    if (!names)
         return {};
-    const auto known = x_->known.find(*windowClass);
+    const auto known = x_->known.find(*names);
     if (known != x_->known.end())
         return known->second;
-    const FrontApp found = appForWindowClass(windowClass->first, windowClass->second);
-    x_->known.emplace(*windowClass, found);
+    const FrontApp found = appForWindow(*names);
+    x_->known.emplace(std::move(*names), found);
     return found;
 }
 

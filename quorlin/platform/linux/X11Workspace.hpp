@@ -1,6 +1,7 @@
 // The front application from X11: the root window's _NET_ACTIVE_WINDOW and
-// that window's WM_CLASS, matched to a desktop file by its StartupWMClass,
-// else by its id; read over an X connection of its own whose property
+// what that window tells of its application (the desktop file KDE's and
+// GTK's properties name, its WM_CLASS), matched to a desktop file as the
+// desktops match it (DesktopEntrySet::forWindow); read over an X connection of its own whose property
 // notices arrive through Qt's event loop. Without X11 only the program's own
 // windows are known.
 #pragma once
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "quorlin/platform/Workspace.hpp"
+#include "quorlin/platform/linux/DesktopEntryIndex.hpp"
 
 namespace quorlin {
 
@@ -37,10 +39,12 @@ private:
     std::unique_ptr<Connection> x_;
 };
 
-// The desktop-file id and name for an X window class (WM_CLASS's instance and
-// class names): the application whose StartupWMClass is either of them, else
-// the one whose id is either of them (letter case aside, though an id in the
-// same case goes first); its Name, else the class itself.
+// The desktop-file id and name of a window's application: the entry
+// DesktopEntrySet::forWindow finds, with its Name; else the window's class
+// itself (its instance when it gives no class, the first id it names when
+// it gives neither).
+Workspace::FrontApp appForWindow(const WindowNames& window);
+// The same for a window that names no desktop-file id.
 Workspace::FrontApp appForWindowClass(const std::string& instance, const std::string& windowClass);
 
 } // namespace quorlin
