@@ -7,12 +7,18 @@
 // offer the running applications.
 
 // KWin 5.27 and 6 give the window class as text; KWin 5 keeps it as bytes,
-// which a script engine may hand over as such (an ArrayBuffer).
+// which a script engine may hand over as such (an ArrayBuffer). Read byte by
+// byte: Qt's engine hands fromCharCode.apply a typed array's bytes as zeros.
 function text(value) {
     if (value === undefined || value === null)
         return "";
-    if (value instanceof ArrayBuffer)
-        return String.fromCharCode.apply(null, new Uint8Array(value));
+    if (value instanceof ArrayBuffer) {
+        var bytes = new Uint8Array(value);
+        var chars = "";
+        for (var i = 0; i < bytes.length; ++i)
+            chars += String.fromCharCode(bytes[i]);
+        return chars;
+    }
     return String(value);
 }
 
