@@ -85,37 +85,45 @@ TEST(KWinScript, AClassKWin5HandsOverAsBytesIsReportedAsText)
         = fs::path(QUORLIN_FIXTURES).parent_path().parent_path() / "resources" / ShellReport::kwinScript;
     const std::string script = quorlin::testing::readBytes(file);
     ASSERT_FALSE(script.empty()) << file;
-
     quorlin::testing::ensureApplication();
-    QJSEngine engine;
-    PretendKWin5Workspace workspace;
-    CallNotes notes;
-    // Windows of programs without a desktop file, whose classes tell them
-    // apart, and one with a desktop file.
-    PretendKWin5Client first("quorlinnoentry", QString());
-    PretendKWin5Client second("quorlinother", QString());
-    PretendKWin5Client named("quorlin-test-window", QStringLiteral("quorlin-test-window"));
-    for (QObject* object : std::vector<QObject*> { &workspace, &notes, &first, &second, &named })
-        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-    workspace.clients = { &first, &named };
-    workspace.activeClient = &first;
-    engine.globalObject().setProperty(QStringLiteral("workspace"), engine.newQObject(&workspace));
-    engine.globalObject().setProperty(QStringLiteral("notes"), engine.newQObject(&notes));
-    const QJSValue callDBus
-        = engine.evaluate(QStringLiteral("(function (service, path, iface, method, first, second) {"
-                                         "    notes.note(method, JSON.stringify([first, second])); })"));
-    engine.globalObject().setProperty(QStringLiteral("callDBus"), callDBus);
 
-    const QJSValue loaded = engine.evaluate(QString::fromStdString(script), QString::fromStdString(file.string()));
-    ASSERT_FALSE(loaded.isError()) << loaded.toString().toStdString();
-    emit workspace.clientActivated(&second);
-    emit workspace.clientActivated(&named);
+    // Qt's engine gives an ArrayBuffer a toString of its own that reads the
+    // bytes as UTF-8, which standard JavaScript does not ("[object
+    // ArrayBuffer]"); the script reads the bytes itself either way.
+    for (const bool standardBuffers : { false, true }) {
+        SCOPED_TRACE(standardBuffers ? "ArrayBuffer as standard JavaScript has it" : "Qt's ArrayBuffer");
+        QJSEngine engine;
+        PretendKWin5Workspace workspace;
+        CallNotes notes;
+        // Windows of programs without a desktop file, whose classes tell
+        // them apart, and one with a desktop file.
+        PretendKWin5Client first("quorlinnoentry", QString());
+        PretendKWin5Client second("quorlinother", QString());
+        PretendKWin5Client named("quorlin-test-window", QStringLiteral("quorlin-test-window"));
+        for (QObject* object : std::vector<QObject*> { &workspace, &notes, &first, &second, &named })
+            QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+        workspace.clients = { &first, &named };
+        workspace.activeClient = &first;
+        engine.globalObject().setProperty(QStringLiteral("workspace"), engine.newQObject(&workspace));
+        engine.globalObject().setProperty(QStringLiteral("notes"), engine.newQObject(&notes));
+        const QJSValue callDBus
+            = engine.evaluate(QStringLiteral("(function (service, path, iface, method, first, second) {"
+                                             "    notes.note(method, JSON.stringify([first, second])); })"));
+        engine.globalObject().setProperty(QStringLiteral("callDBus"), callDBus);
+        if (standardBuffers)
+            engine.evaluate(QStringLiteral("delete ArrayBuffer.prototype.toString;"));
 
-    EXPECT_EQ(notes.calls,
-        (std::vector<std::string> { R"(WindowActivated ["","quorlinnoentry"])",
-            R"(WindowsOpen [["","quorlin-test-window"],["quorlinnoentry","quorlin-test-window"]])",
-            R"(WindowActivated ["","quorlinother"])",
-            R"(WindowActivated ["quorlin-test-window","quorlin-test-window"])" }));
+        const QJSValue loaded = engine.evaluate(QString::fromStdString(script), QString::fromStdString(file.string()));
+        ASSERT_FALSE(loaded.isError()) << loaded.toString().toStdString();
+        emit workspace.clientActivated(&second);
+        emit workspace.clientActivated(&named);
+
+        EXPECT_EQ(notes.calls,
+            (std::vector<std::string> { R"(WindowActivated ["","quorlinnoentry"])",
+                R"(WindowsOpen [["","quorlin-test-window"],["quorlinnoentry","quorlin-test-window"]])",
+                R"(WindowActivated ["","quorlinother"])",
+                R"(WindowActivated ["quorlin-test-window","quorlin-test-window"])" }));
+    }
 }
 
 } // namespace
