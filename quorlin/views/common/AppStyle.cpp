@@ -1,9 +1,11 @@
 #include "quorlin/views/common/AppStyle.hpp"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusFrame>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleFactory>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "quorlin/views/common/FocusRing.hpp"
 #include "quorlin/views/common/Theme.hpp"
 
 namespace quorlin {
@@ -82,11 +85,6 @@ bool darkGround(const QStyleOption& option)
     return option.palette.color(QPalette::Window).lightnessF() < 0.5;
 }
 
-bool keyboardFocus(const QStyleOption& option)
-{
-    return (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange);
-}
-
 bool isPrimary(const QStyleOption& option)
 {
     const auto* button = qstyleoption_cast<const QStyleOptionButton*>(&option);
@@ -137,16 +135,28 @@ void drawFace(QPainter& painter, const QStyleOption& option, bool primary)
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(box, radius, radius);
-    if (keyboardFocus(option)) {
-        painter.setPen(QPen(Theme::accentText.in(dark), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
-    }
     painter.restore();
 }
 
-// A text field: the field colour inside a thin edge, the accent's edge
-// while it has the focus.
+// The keyboard's ring around the control it stands outside of, with the
+// control's corners widened by its margin.
+void drawRing(QPainter& painter, const QStyleOption& option, const QWidget* control)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal half = FocusRing::thickness / 2;
+    const QRectF box = QRectF(option.rect).adjusted(half, half, -half, -half);
+    const bool round = control != nullptr && control->property(FocusRing::roundEnds).toBool();
+    const qreal radius
+        = round ? box.height() / 2 : std::min<qreal>(AppStyle::faceRadius + FocusRing::margin - half, box.height() / 2);
+    painter.setPen(QPen(Theme::focusRing.in(darkGround(option)), FocusRing::thickness));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box, radius, radius);
+    painter.restore();
+}
+
+// A text field: the field colour inside a thin edge, the focus ring's
+// colour on its edge while it has the focus.
 void drawField(QPainter& painter, const QStyleOption& option)
 {
     const bool dark = darkGround(option);
@@ -158,7 +168,7 @@ void drawField(QPainter& painter, const QStyleOption& option)
     edge.setAlphaF(dark ? 0.2f : 0.18f);
     painter.setBrush(option.palette.color(QPalette::Base));
     const bool focused = (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Enabled);
-    painter.setPen(QPen(focused ? Theme::accentText.in(dark) : edge, focused ? 2 : 1));
+    painter.setPen(QPen(focused ? Theme::focusRing.in(dark) : edge, focused ? 2 : 1));
     painter.drawRoundedRect(focused ? box.adjusted(0.5, 0.5, -0.5, -0.5) : box, radius, radius);
     painter.restore();
 }
@@ -215,6 +225,7 @@ void AppStyle::install()
 {
     // A fresh copy of the current style becomes the base; the application
     // owns the new one and the copy with it.
+    FocusRing::install();
     QStyle* current = QApplication::style();
     if (dynamic_cast<AppStyle*>(current))
         return;
@@ -230,6 +241,9 @@ int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const 
         return 24;
     case PM_MenuButtonIndicator:
         return chevronRoom;
+    case PM_FocusFrameHMargin:
+    case PM_FocusFrameVMargin:
+        return FocusRing::margin;
     case PM_MenuVMargin:
     case PM_MenuHMargin:
         if (drawsMenusItself(baseStyle()))
@@ -249,6 +263,18 @@ int AppStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidge
     // GNOME's dialogs name their buttons in words alone.
     if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
         return 0;
+    // The keyboard's ring stands over what lies around its control, kept to
+    // its band so the control under it shows through.
+    if (hint == SH_FocusFrame_AboveWidget)
+        return 1;
+    if (hint == SH_FocusFrame_Mask && option != nullptr) {
+        if (auto* mask = qstyleoption_cast<QStyleHintReturnMask*>(data)) {
+            mask->region = option->rect;
+            mask->region
+                -= option->rect.adjusted(FocusRing::margin, FocusRing::margin, -FocusRing::margin, -FocusRing::margin);
+        }
+        return 1;
+    }
     return QProxyStyle::styleHint(hint, option, widget, data);
 }
 
@@ -484,6 +510,11 @@ void AppStyle::drawComplexControl(
 void AppStyle::drawControl(
     ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
+    if (element == CE_FocusFrame) {
+        const auto* frame = qobject_cast<const QFocusFrame*>(widget);
+        drawRing(*painter, *option, frame != nullptr ? frame->widget() : nullptr);
+        return;
+    }
     // Push buttons with a menu get the same chevron as tool buttons.
     if (element == CE_PushButtonBevel) {
         const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
@@ -603,8 +634,9 @@ void AppStyle::drawPrimitive(
         // The default button says so by its accent face alone.
         return;
     case PE_FrameFocusRect:
-        // Buttons and drop-downs ring their own face.
-        if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget))
+        // The keyboard's ring stands around every control; only a list's
+        // current row keeps the platform's mark inside it.
+        if (!qobject_cast<const QAbstractItemView*>(widget))
             return;
         break;
     case PE_PanelLineEdit:

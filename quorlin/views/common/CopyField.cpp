@@ -16,6 +16,7 @@
 
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/AppStyle.hpp"
+#include "quorlin/views/common/FocusRing.hpp"
 #include "quorlin/views/common/Theme.hpp"
 
 namespace quorlin {
@@ -50,6 +51,8 @@ public:
         setReadOnly(true);
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         setTabChangesFocus(true);
+        // The face around the words shows their focus on its edge.
+        setProperty(FocusRing::ownFocus, true);
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -105,8 +108,8 @@ protected:
     }
 };
 
-// The text field's face, ringed with the accent while the words have the
-// keyboard.
+// The text field's face, its edge in the focus ring's colour while the
+// words have the keyboard.
 class Face final : public QWidget {
 public:
     explicit Face(QWidget* parent)

@@ -64,10 +64,11 @@ const AdaptiveColour accentText { srgb(0.8, 0.54, 0), srgb(1, 0.79, 0.24) };
 const AdaptiveColour noticeFill { grey(0.985, 0.97), grey(0.17, 0.97) };
 const AdaptiveColour noticeBorder { grey(0, 0.12), grey(1, 0.14) };
 const AdaptiveColour warning { srgb(0.71, 0.13, 0), srgb(1, 0.54, 0.4) };
+const AdaptiveColour focusRing { srgb(0.6, 0.36, 0), srgb(1, 0.79, 0.24) };
 
-const std::pair<std::string_view, const AdaptiveColour*> (&palette())[13]
+const std::pair<std::string_view, const AdaptiveColour*> (&palette())[14]
 {
-    static const std::pair<std::string_view, const AdaptiveColour*> colours[13] {
+    static const std::pair<std::string_view, const AdaptiveColour*> colours[14] {
         { "windowBackground", &windowBackground },
         { "sidebarBackground", &sidebarBackground },
         { "cardFill", &cardFill },
@@ -81,6 +82,7 @@ const std::pair<std::string_view, const AdaptiveColour*> (&palette())[13]
         { "noticeFill", &noticeFill },
         { "noticeBorder", &noticeBorder },
         { "warning", &warning },
+        { "focusRing", &focusRing },
     };
     return colours;
 }

@@ -67,9 +67,13 @@ extern const AdaptiveColour noticeBorder;
 // set): one colour everywhere, a red far from the accent's amber so that
 // "chosen" and "wrong" never look alike, 4.5:1 on every ground of its look.
 extern const AdaptiveColour warning;
+// The ring around the control that has the keyboard's focus, drawn outside
+// its edge with a gap: 3:1 against every ground of its look, so that it
+// reads around a chosen chip as around a plain button.
+extern const AdaptiveColour focusRing;
 
-// The thirteen colours with their names, in the order above.
-const std::pair<std::string_view, const AdaptiveColour*> (&palette())[13];
+// The fourteen colours with their names, in the order above.
+const std::pair<std::string_view, const AdaptiveColour*> (&palette())[14];
 
 // A switch that cannot be used: its outline and knob in hairlines, lighter
 // than a switch that is only off, in either look, while they keep 3:1

@@ -310,6 +310,7 @@ ProbeView::ProbeView(std::unique_ptr<ProbeEngine> engine, QWidget* parent)
     row->addWidget(pad_, 1);
 
     auto* scroll = new QScrollArea(this);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setObjectName(QStringLiteral("probeColumn"));
     // Room for the longest German and French row titles on one line; troubles
     // shown widen it.

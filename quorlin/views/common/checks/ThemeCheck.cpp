@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -96,6 +97,7 @@ void palette(CheckResults& results)
         { "noticeFill", grey(0.985, 0.97), grey(0.17, 0.97) },
         { "noticeBorder", grey(0, 0.12), grey(1, 0.14) },
         { "warning", QColor::fromRgbF(0.71f, 0.13f, 0), QColor::fromRgbF(1, 0.54f, 0.4f) },
+        { "focusRing", QColor::fromRgbF(0.6f, 0.36f, 0), QColor::fromRgbF(1, 0.79f, 0.24f) },
     };
     const auto& colours = Theme::palette();
     for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -118,6 +120,22 @@ void palette(CheckResults& results)
     record(results, "暗い窓ではカードが灰色 0.185、明るい窓では白",
         same(Theme::cardFill.in(dark), grey(0.185)) && same(Theme::cardFill.in(light), grey(1)),
         describe(Theme::cardFill.in(dark)) + " / " + describe(Theme::cardFill.in(light)));
+    // The keyboard's ring reads on every ground it can stand on: the
+    // window, the sidebar, a card, and a row under the pointer on a card.
+    for (const bool darkLook : { false, true }) {
+        const QColor ring = Theme::focusRing.in(darkLook);
+        const QColor card = Theme::cardFill.in(darkLook);
+        QColor hovered = Theme::hoverFill.in(darkLook);
+        const double a = hovered.alphaF();
+        hovered = QColor::fromRgbF(float(card.redF() * (1 - a) + hovered.redF() * a),
+            float(card.greenF() * (1 - a) + hovered.greenF() * a), float(card.blueF() * (1 - a) + hovered.blueF() * a));
+        double least = 21;
+        for (const QColor& ground :
+            { Theme::windowBackground.in(darkLook), Theme::sidebarBackground.in(darkLook), card, hovered })
+            least = std::min(least, LookAudit::contrast(ring, ground));
+        record(results, std::string("フォーカスの輪はどの地にも 3:1 (") + (darkLook ? "暗い" : "明るい") + ")",
+            least >= LookAudit::stateContrast, "the least contrast is " + std::to_string(least));
+    }
     record(results, "選んだ項目は明るいと琥珀、暗いと白の薄い色",
         Theme::selectionFill.in(light).red() > Theme::selectionFill.in(light).blue()
             && same(Theme::selectionFill.in(dark), grey(1, 0.09)));

@@ -9,8 +9,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QStyleOptionFocusRect>
-#include <QStylePainter>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -145,16 +143,6 @@ protected:
     {
         underline(false);
         ToneLabel::leaveEvent(event);
-    }
-    void paintEvent(QPaintEvent* event) override
-    {
-        ToneLabel::paintEvent(event);
-        if (!hasFocus())
-            return;
-        QStylePainter painter(this);
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
 
 private:

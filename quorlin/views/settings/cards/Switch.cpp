@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "quorlin/views/common/FocusRing.hpp"
 #include "quorlin/views/common/Theme.hpp"
 
 namespace quorlin {
@@ -12,6 +13,7 @@ Switch::Switch(QWidget* parent)
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    setProperty(FocusRing::roundEnds, true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -39,11 +41,6 @@ void Switch::paintEvent(QPaintEvent*)
     painter.setBrush(QColor(Qt::white));
     painter.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
     painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
-    if (hasFocus()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(Theme::accentText.in(*this), 1.5));
-        painter.drawRoundedRect(track.adjusted(-0.5, -0.5, 0.5, 0.5), radius, radius);
-    }
 }
 
 } // namespace quorlin

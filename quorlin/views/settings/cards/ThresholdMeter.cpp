@@ -239,10 +239,6 @@ void MeterTrack::paintEvent(QPaintEvent*)
     painter.setPen(QPen(withAlpha(primary, 0.45), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(thumb.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-    if (hasFocus()) {
-        painter.setPen(QPen(Theme::accentText.in(*this), 2));
-        painter.drawRoundedRect(track.adjusted(1, 1, -1, -1), 5, 5);
-    }
 }
 
 // ---------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Dialogs.hpp"
+#include "quorlin/views/common/FocusRing.hpp"
 #include "quorlin/views/common/TabChain.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/cards/AppChips.hpp"
@@ -107,6 +108,7 @@ Pill::Pill(bool on, std::function<void()> action, QWidget* label, QWidget* paren
     setChecked(on);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    setProperty(FocusRing::roundEnds, true);
     label_->setParent(this);
     // The whole capsule takes the click.
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -185,7 +187,7 @@ void Pill::paintEvent(QPaintEvent*)
 {
     place();
     QPainter painter(this);
-    drawCapsule(painter, *this, rect(), on_, hasFocus());
+    drawCapsule(painter, *this, rect(), on_);
 }
 
 // ---------------------------------------------------------------------------
@@ -234,7 +236,7 @@ void RowEdge::paintEvent(QPaintEvent*)
     painter.drawPath(chevron);
 }
 
-void Pill::drawCapsule(QPainter& painter, const QWidget& owner, const QRect& rect, bool on, bool focused)
+void Pill::drawCapsule(QPainter& painter, const QWidget& owner, const QRect& rect, bool on)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -249,10 +251,6 @@ void Pill::drawCapsule(QPainter& painter, const QWidget& owner, const QRect& rec
     painter.setPen(QPen(border, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(box, radius, radius);
-    if (focused) {
-        painter.setPen(QPen(Theme::accentText.in(owner), 2));
-        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
-    }
     painter.restore();
 }
 

@@ -39,8 +39,9 @@ public:
     QWidget* trailing() const { return trailing_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    // The capsule behind a pill's label, on or off, with the focus ring.
-    static void drawCapsule(QPainter& painter, const QWidget& owner, const QRect& rect, bool on, bool focused);
+    // The capsule behind a pill's label, on or off; the keyboard's ring
+    // stands outside it.
+    static void drawCapsule(QPainter& painter, const QWidget& owner, const QRect& rect, bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -160,6 +160,9 @@ QVBoxLayout* readingColumn(QWidget& host, QHBoxLayout** across, int widest)
 QScrollArea* scrollingPage(QVBoxLayout*& column)
 {
     auto* scroll = new QScrollArea;
+    // No stop of Tab: the focus goes through what it holds, and it
+    // scrolls to show where the focus is.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

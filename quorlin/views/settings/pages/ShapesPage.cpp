@@ -505,6 +505,7 @@ void ShapesPage::refreshDetail()
     listBox_->setVisible(true);
     detailShape_ = shape->id;
     auto* scroll = new QScrollArea;
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+#include "quorlin/views/common/FocusRing.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/map/TargetApps.hpp"
 
@@ -23,6 +24,7 @@ ChoicePill::ChoicePill(int fingers, QWidget* parent)
 {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
+    setProperty(FocusRing::roundEnds, true);
     setFont(Theme::bodyFont());
 }
 
@@ -89,13 +91,8 @@ void ChoicePill::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool on = isChecked();
-    if (!segment_ || on) {
-        Pill::drawCapsule(painter, *this, rect(), on, hasFocus());
-    } else if (hasFocus()) {
-        const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-        painter.setPen(QPen(Theme::accentText.in(*this), 2));
-        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-    }
+    if (!segment_ || on)
+        Pill::drawCapsule(painter, *this, rect(), on);
     const QColor ink = on ? Theme::onAccent.in(*this) : Theme::textColour(*this);
     const QRect inside = rect().marginsRemoved(padding);
     const QSize wanted = sizeHint().shrunkBy(padding);

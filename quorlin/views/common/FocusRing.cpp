@@ -1,0 +1,126 @@
+#include "quorlin/views/common/FocusRing.hpp"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFocusFrame>
+#include <QLineEdit>
+#include <QTimer>
+#include <QWidget>
+
+namespace quorlin::FocusRing {
+
+namespace {
+
+// The control a focus belongs to: a drop-down or a number field hands its
+// focus to the text field inside it, and the ring goes around the whole.
+QWidget* controlOf(QWidget* widget)
+{
+    for (QWidget* outer = widget->parentWidget(); outer != nullptr && outer->focusProxy() == widget;
+         outer = widget->parentWidget())
+        widget = outer;
+    return widget;
+}
+
+bool byKeyboard(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+class Follower final : public QObject {
+public:
+    using QObject::QObject;
+
+    QWidget* ringed() const { return frame_ && frame_->isVisible() ? frame_->widget() : nullptr; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWidgetType())
+            return false;
+        switch (event->type()) {
+        case QEvent::FocusIn: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            // A focus given back to a window, or after a menu, keeps the
+            // way the last one came.
+            if (byKeyboard(reason))
+                keyboard_ = true;
+            else if (reason == Qt::MouseFocusReason)
+                keyboard_ = false;
+            ring(keyboard_ ? controlOf(static_cast<QWidget*>(watched)) : nullptr);
+            break;
+        }
+        case QEvent::FocusOut: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+                && QApplication::focusWidget() == nullptr)
+                ring(nullptr);
+            break;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            keyboard_ = false;
+            ring(nullptr);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void ring(QWidget* control)
+    {
+        if (control != nullptr && (control->isWindow() || showsItsOwnFocus(*control)))
+            control = nullptr;
+        if (control == nullptr) {
+            if (frame_)
+                frame_->setWidget(nullptr);
+            return;
+        }
+        // The frame is the child of the scroll area or window it shows in,
+        // and goes with it: a new one stands in.
+        if (!frame_)
+            frame_ = new QFocusFrame(control);
+        frame_->setWidget(control);
+        // A control out of its scroll area's view when it takes the focus
+        // leaves the ring hidden, and the area brings the control into view
+        // only afterwards: once it has, the ring is placed again.
+        QTimer::singleShot(0, frame_, [frame = frame_, shown = QPointer<QWidget>(control)] {
+            if (frame && shown && frame->widget() == shown && !frame->isVisible() && shown->isVisible()) {
+                frame->setWidget(nullptr);
+                frame->setWidget(shown);
+            }
+        });
+    }
+
+    QPointer<QFocusFrame> frame_;
+    bool keyboard_ = false;
+};
+
+QPointer<Follower> follower;
+
+} // namespace
+
+void install()
+{
+    if (follower)
+        return;
+    follower = new Follower(qApp);
+    qApp->installEventFilter(follower);
+}
+
+QWidget* ringed()
+{
+    return follower ? follower->ringed() : nullptr;
+}
+
+bool showsItsOwnFocus(const QWidget& control)
+{
+    if (control.property(ownFocus).toBool())
+        return true;
+    const auto* field = qobject_cast<const QLineEdit*>(&control);
+    return field != nullptr && field->hasFrame();
+}
+
+} // namespace quorlin::FocusRing

@@ -1,0 +1,42 @@
+// The ring that shows which control the keyboard is on. The desktops draw
+// it only once the keyboard moves the focus, and around every control
+// alike; Qt's styles leave that to each control, and a control the program
+// draws itself showed nothing, or a hairline of the accent on the accent.
+// One ring, in a widget of its own above the control, serves them all.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QFocusFrame;
+class QWidget;
+
+namespace quorlin::FocusRing {
+
+// How far the ring stands outside the control's edge, the gap included,
+// and how thick it is.
+inline constexpr int margin = 3;
+inline constexpr double thickness = 2.0;
+
+// A property a control carries (true) whose ends are half circles: its
+// ring follows them.
+inline constexpr const char* roundEnds = "quorlinFocusRoundEnds";
+// A property a control carries (true) that draws its focus itself in the
+// ring's colour, as a text field does on its edge.
+inline constexpr const char* ownFocus = "quorlinShowsOwnFocus";
+
+// Follows the focus in every window from now on: a focus moved by Tab,
+// Shift+Tab or a shortcut shows the ring, a click takes it away until the
+// keyboard moves the focus again. Called once after the style is put in
+// place; calling it again changes nothing.
+void install();
+
+// The control the ring stands around now; none while it shows nowhere.
+QWidget* ringed();
+
+// Whether a control shows its focus by itself, so the ring leaves it alone:
+// a framed text field, whose edge takes the ring's colour while it has the
+// focus, as the desktops' fields do, and a control that says so.
+bool showsItsOwnFocus(const QWidget& control);
+
+} // namespace quorlin::FocusRing
