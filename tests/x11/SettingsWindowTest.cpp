@@ -251,6 +251,55 @@ TEST(SettingsWindow, TheMapComesToRestAtEveryWidth)
     }
 }
 
+// Widened back from a width where its spots stack, the map takes the form it
+// has when it comes to that size from wider: the form follows the size, not
+// the way the size came. At the size a laptop opens the window at, the
+// swipes stand beside the middle block again.
+TEST(SettingsWindow, TheMapTakesTheFormItsSizeAllowsWhicheverWayTheSizeChanges)
+{
+    x11Application();
+    QtScheduler scheduler;
+    const std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
+    Snapshots::fillPreviewState(*engine, Snapshots::sampleSettings(Settings::defaults()));
+    std::unique_ptr<SettingsWindow> window(engineSettingsWindow(*engine, scheduler, Snapshots::previewDesktop()));
+    window->model().setFingers(3);
+    window->refresh();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), quorlin::testing::windowPatienceMS));
+    PadMap* map = window->padMap();
+    ASSERT_NE(map, nullptr);
+    map->followsPointer = false;
+    const auto resize = [&](QSize size) {
+        window->resize(size);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == size; }, quorlin::testing::windowPatienceMS));
+        settle(60);
+    };
+    resize({ 1220, 690 });
+    EXPECT_FALSE(map->spotsStack()) << "the map opened at 1220x690 stacks its spots";
+    int wideForms = 0;
+    int stackedForms = 0;
+    for (int wide = 1150; wide <= 1300; wide += 4) {
+        const QSize size(wide, 690);
+        resize({ 1400, 690 });
+        resize(size);
+        const bool fromWider = map->spotsStack();
+        const int widthFromWider = map->width();
+        resize({ 800, 690 });
+        ASSERT_TRUE(map->spotsStack()) << "the spots of a map at 800x690 stand beside the middle block";
+        resize(size);
+        EXPECT_EQ(map->spotsStack(), fromWider)
+            << "at " << wide << "x690 the map " << (fromWider ? "stacks" : "keeps its spots beside the middle")
+            << " come from wider, and " << (map->spotsStack() ? "stacks" : "does not") << " come from narrower";
+        EXPECT_EQ(map->width(), widthFromWider) << "at " << wide << "x690";
+        (fromWider ? stackedForms : wideForms) += 1;
+    }
+    // The widths tried hold the change of form.
+    EXPECT_GT(wideForms, 0);
+    EXPECT_GT(stackedForms, 0);
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST(SettingsWindow, AsItOpensOnALaptopWithItsBannersTheMapKeepsItsSwipesBesideTheMiddleAndDoesNotScroll)
 {
     x11Application();

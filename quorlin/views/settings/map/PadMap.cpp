@@ -1,11 +1,13 @@
 #include "quorlin/views/settings/map/PadMap.hpp"
 
+#include <QAbstractScrollArea>
 #include <QHelpEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolTip>
@@ -341,21 +343,40 @@ PadMap::Placed PadMap::stackedPlace(MapRect pad, const std::vector<SpotLook>& no
     return placed;
 }
 
+int PadMap::barBeside() const
+{
+    const QWidget* viewport = parentWidget();
+    const auto* area
+        = qobject_cast<const QAbstractScrollArea*>(viewport != nullptr ? viewport->parentWidget() : nullptr);
+    if (area == nullptr || area->viewport() != viewport || !area->verticalScrollBar()->isVisibleTo(area))
+        return 0;
+    return area->verticalScrollBar()->width();
+}
+
 MapRect PadMap::usualPad() const
 {
-    // Whether the spots stack follows from the map's width alone: the map
-    // is never lower than the usual pad needs unless they stack. The wide
-    // pad's height can bring the scroll bar beside the map, and so narrow
-    // it until they stack, and the stacked spots' lower height take the
-    // bar away again: the room of a bar keeps them from turning back.
+    // Whether the spots stack follows from the map's room alone, the width
+    // it has without a scroll bar beside it: the map is never lower than
+    // the usual pad needs unless they stack. Were it the map's width, the
+    // wide pad's height could bring the bar, and so narrow the map until
+    // its spots stack, and the stacked spots' height take the bar away
+    // again; and a map that stacked once could not tell, back at its width,
+    // whether the bar or the window had narrowed it.
     const double tall = std::max(double(height()), double(wideHeight));
-    const double slack = stacked_ ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0;
-    if (MapRect narrowed = MapLayout::padRect({ double(width()) - slack, tall }, angle);
-        slack > 0 && MapLayout::stacks(narrowed)) {
-        narrowed.x += slack / 2;
-        return narrowed;
-    }
-    return MapLayout::padRect({ double(width()), tall }, angle);
+    const double room = width() + barBeside();
+    MapRect pad = MapLayout::padRect({ room, tall }, angle);
+    if (room == width())
+        return pad;
+    if (MapLayout::stacks(pad))
+        return MapLayout::padRect({ double(width()), tall }, angle);
+    // The wide pad keeps its width, into the margins the bar leaves.
+    pad.x -= (room - width()) / 2;
+    return pad;
+}
+
+bool PadMap::spotsStack() const
+{
+    return MapLayout::stacks(usualPad());
 }
 
 double PadMap::neededHeight(const std::vector<SpotLook>& now) const
@@ -380,7 +401,6 @@ void PadMap::fitHeight()
         return;
     const QScopedValueRollback<bool> guard(fitting_, true);
     const std::vector<SpotLook> now = looks();
-    stacked_ = MapLayout::stacks(usualPad());
     int needed = int(std::ceil(neededHeight(now)));
     // A stacked pad is the taller the wider the map: the height a width
     // needs can bring the scroll bar, and the narrower map's height take it

@@ -62,6 +62,9 @@ public:
     };
     std::vector<Drawn> layout() const;
     MapAngle effectiveAngle() const;
+    // Whether the spots stand in the compact list of rows rather than around
+    // the middle block: what the map's size allows now.
+    bool spotsStack() const;
 
     // What one spot shows apart from where: all of it that the assignments,
     // the selection and the highlight decide.
@@ -120,10 +123,11 @@ private:
     // The lowest map of the present width that keeps the spots beside the
     // middle block and holds them.
     double wideNeededHeight(const std::vector<SpotLook>& looks) const;
-    // The pad at the map's width and at least its usual height, which says
-    // whether the spots stack; stacked spots stay stacked until the map is
-    // wider than they need by a scroll bar's width.
+    // The pad at the map's room and at least its usual height, which says
+    // whether the spots stack.
     MapRect usualPad() const;
+    // The width of the scroll bar beside the map, while one shows there.
+    int barBeside() const;
     // The stacked spots on a flat pad of that width, grown to hold them.
     Placed stackedPlace(MapRect pad, const std::vector<SpotLook>& looks, MapSize map) const;
     double neededHeight(const std::vector<SpotLook>& looks) const;
@@ -172,9 +176,8 @@ private:
         double height = 0;
     };
     mutable WideFit wideFit_;
-    // Whether the last fit stacked the spots, the widths of the last two
-    // fits, and whether a fit is under way or waiting.
-    bool stacked_ = false;
+    // The widths of the last two fits, and whether a fit is under way or
+    // waiting.
     int fittedWidth_ = -1;
     int widthBefore_ = -1;
     bool fitting_ = false;
