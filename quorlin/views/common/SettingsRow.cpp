@@ -294,7 +294,11 @@ int SettingsRow::heightForWidth(int width) const
     if (under_)
         height += column_->spacing()
             + (under_->hasHeightForWidth() ? under_->heightForWidth(std::max(1, column)) : under_->sizeHint().height());
-    return 2 * endPadding + std::max(height, control_ && !control_->isHidden() ? control_->sizeHint().height() : 0);
+    int controlHeight = 0;
+    if (control_ && !control_->isHidden())
+        controlHeight
+            = control_->hasHeightForWidth() ? control_->heightForWidth(control) : control_->sizeHint().height();
+    return 2 * endPadding + std::max(height, controlHeight);
 }
 
 bool SettingsRow::event(QEvent* event)

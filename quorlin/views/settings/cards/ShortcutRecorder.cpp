@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <algorithm>
+
 // The key sender names a member after a word Qt defines as a macro.
 #pragma push_macro("emit")
 #undef emit
@@ -269,6 +271,43 @@ void ShortcutRecorder::showLook()
     update();
 }
 
+int ShortcutRecorder::wordsPadding() const
+{
+    return std::max(0, (QToolButton::sizeHint().width() - fontMetrics().horizontalAdvance(text())) / 2);
+}
+
+QSize ShortcutRecorder::minimumSizeHint() const
+{
+    const QSize least = QToolButton::minimumSizeHint();
+    if (!looksRecording())
+        return least;
+    // The longer half of the words broken at the space nearest their middle.
+    const QString words = text();
+    const QFontMetrics metrics = fontMetrics();
+    int widest = metrics.horizontalAdvance(words);
+    for (qsizetype at = words.indexOf(QLatin1Char(' ')); at >= 0; at = words.indexOf(QLatin1Char(' '), at + 1))
+        widest = std::min(
+            widest, std::max(metrics.horizontalAdvance(words.left(at)), metrics.horizontalAdvance(words.mid(at + 1))));
+    return { std::min(least.width(), widest + 2 * wordsPadding()), least.height() };
+}
+
+bool ShortcutRecorder::hasHeightForWidth() const
+{
+    return looksRecording();
+}
+
+int ShortcutRecorder::heightForWidth(int width) const
+{
+    const int one = sizeHint().height();
+    if (!looksRecording())
+        return one;
+    const QFontMetrics metrics = fontMetrics();
+    const int words
+        = metrics.boundingRect(QRect(0, 0, std::max(1, width - 2 * wordsPadding()), 10000), Qt::TextWordWrap, text())
+              .height();
+    return std::max(one, one - metrics.height() + words);
+}
+
 void ShortcutRecorder::paintEvent(QPaintEvent* event)
 {
     if (!looksRecording()) {
@@ -282,7 +321,8 @@ void ShortcutRecorder::paintEvent(QPaintEvent* event)
     pen.setDashPattern({ 4, 3 });
     painter.setPen(pen);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    painter.drawText(
+        rect().adjusted(wordsPadding(), 0, -wordsPadding(), 0), Qt::AlignCenter | Qt::TextWordWrap, text());
 }
 
 } // namespace quorlin

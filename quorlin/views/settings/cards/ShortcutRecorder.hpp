@@ -52,6 +52,13 @@ public:
     // application's event filter does; true when it is swallowed.
     bool handleKey(const RecorderLogic::KeyEvent& event);
 
+    // In the recording look its words may take two lines where a row has
+    // no room for them on one; the row asks its height for the width it
+    // gives.
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -59,6 +66,8 @@ protected:
 private:
     void showLook();
     bool looksRecording() const;
+    // The room left and right of the words, as the button's size gives it.
+    int wordsPadding() const;
     void finishRecording();
 
     Binding<Shortcut> shortcut_;
