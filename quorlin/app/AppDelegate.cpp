@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QMoveEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -120,6 +121,15 @@ WindowHost::WindowHost(const WindowFrame& frame, QSettings* places, QWidget* con
     outer->addWidget(background_);
     auto* inner = new QVBoxLayout(background_);
     inner->setContentsMargins(0, 0, 0, 0);
+    // A tiling window manager may make the window narrower or lower than
+    // its least size: the content then scrolls, whole, rather than being
+    // cut at the window's edge.
+    room_ = new QScrollArea;
+    room_->setObjectName(QStringLiteral("windowRoom"));
+    room_->setWidgetResizable(true);
+    room_->setFrameShape(QFrame::NoFrame);
+    room_->setFocusPolicy(Qt::NoFocus);
+    inner->addWidget(room_);
     applyWindowChrome(*this);
     setMinimumSize(frame.minimum);
     setContent(content);
@@ -149,11 +159,15 @@ WindowHost::~WindowHost() = default;
 
 void WindowHost::setContent(QWidget* content)
 {
-    if (content_ != nullptr)
+    if (content_ != nullptr) {
+        room_->takeWidget();
         content_->deleteLater();
+    }
     content_ = content;
-    if (content_ != nullptr)
-        background_->layout()->addWidget(content_);
+    if (content_ != nullptr) {
+        room_->setWidget(content_);
+        Theme::showGroundThrough(*room_);
+    }
 }
 
 void WindowHost::keepPlace()

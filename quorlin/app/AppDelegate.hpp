@@ -24,6 +24,7 @@
 #include "quorlin/views/common/LookAudit.hpp"
 
 class QAction;
+class QScrollArea;
 class QSettings;
 
 namespace quorlin {
@@ -106,6 +107,7 @@ private:
     WindowFrame frame_;
     QSettings* places_;
     QWidget* background_ = nullptr;
+    QScrollArea* room_ = nullptr;
     QWidget* content_ = nullptr;
     bool placed_ = false;
 };

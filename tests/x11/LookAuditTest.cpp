@@ -24,10 +24,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <memory>
@@ -550,6 +553,13 @@ TEST_P(LookAuditWalk, EveryWindowAndPage)
                     look + at + " map of " + std::to_string(fingers) + " fingers"
                         + (gesture ? ", " + gesture->code() : std::string()));
             }
+            // The hold's key being recorded, its row in the recording's words.
+            window->model().setFingers(5);
+            window->model().setSelected(Gesture::hold(5));
+            window->setShowsRecording(true);
+            window->refresh();
+            expectSound(*window, look + at + " hold5 recording its key");
+            window->setShowsRecording(false);
             // Tilted towards either side, as the pointer or the snapshots tilt
             // it, the far spots narrow and their texts must still fit.
             for (const MapAngle angle : { MapAngle { 20, -16 }, MapAngle { 20, 16 } }) {
@@ -781,6 +791,161 @@ TEST(LookAudit, TheDefaultsOnADesktopMissingSomeOfTheirApplications)
         }
     }
     InterfaceLanguage::shared().choose(std::nullopt);
+}
+
+// Lets the window take what it was given and draw it.
+void settle(int rounds)
+{
+    for (int round = 0; round < rounds; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+// Of the pixels in the band about a control's edge (a ring's room outside
+// it and as much inside, where a field draws its own), those that tell the
+// focused picture from the other at 3:1 or more.
+int plainlyChanged(const QImage& focused, const QImage& other, const QRect& control)
+{
+    const int reach = 4;
+    const QRect outer = control.adjusted(-reach, -reach, reach, reach) & focused.rect();
+    const QRect inner = control.adjusted(reach, reach, -reach, -reach);
+    int plain = 0;
+    for (int y = outer.top(); y <= outer.bottom(); ++y)
+        for (int x = outer.left(); x <= outer.right(); ++x)
+            if (!inner.contains(x, y)
+                && LookAudit::contrast(focused.pixelColor(x, y), other.pixelColor(x, y)) >= LookAudit::stateContrast)
+                ++plain;
+    return plain;
+}
+
+// Tab from the chosen section's row of the sidebar through every stop of
+// each page and back to it, in both looks: at each stop the window draws
+// something about the control that it does not draw once the focus has
+// left it, all round its edge, and at 3:1 against what is there without
+// it: the keyboard's place can be seen on every control.
+TEST(LookAudit, EveryStopOfTheKeyboardShowsItsFocusPlainly)
+{
+    quorlin::testing::x11Application();
+    QtScheduler scheduler;
+    useFixedAppNames(&Snapshots::sampleNames());
+    const std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
+    Snapshots::fillPreviewState(*engine, Snapshots::sampleSettings(Settings::defaults()));
+    using Section = WindowModel::Section;
+    for (const bool dark : { false, true }) {
+        QApplication::setPalette(Snapshots::lookPalette(dark));
+        for (const Section section :
+            { Section::assignments, Section::shapes, Section::history, Section::general, Section::help }) {
+            const std::string where = std::string(dark ? "dark" : "light") + ", page " + std::to_string(int(section));
+            SCOPED_TRACE(where);
+            std::unique_ptr<SettingsWindow> window(
+                engineSettingsWindow(*engine, scheduler, Snapshots::previewDesktop()));
+            window->resize(fittedWindowSize(windowFrame(ShellWindow::settings), laptopScreen));
+            window->model().setSection(section);
+            window->model().setFingers(3);
+            window->refresh();
+            window->show();
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), quorlin::testing::windowPatienceMS));
+            settle(10);
+            QWidget* first = nullptr;
+            for (QPushButton* row : window->findChildren<QPushButton*>(QStringLiteral("sidebarSection")))
+                if (row->isVisible() && row->isChecked())
+                    first = row;
+            ASSERT_NE(first, nullptr);
+            // As Tab would bring it there: the window gave it the focus already.
+            first->clearFocus();
+            first->setFocus(Qt::TabFocusReason);
+            settle(10);
+            std::vector<QWidget*> seen;
+            QWidget* stop = first;
+            while (seen.size() < 300) {
+                seen.push_back(stop);
+                const std::string name = stop->metaObject()->className() + std::string(" \"")
+                    + (stop->accessibleName().isEmpty() ? stop->objectName() : stop->accessibleName()).toStdString()
+                    + "\"";
+                QWidget* control = stop;
+                while (control->parentWidget() != nullptr && control->parentWidget()->focusProxy() == control)
+                    control = control->parentWidget();
+                const QRect place(control->mapTo(window.get(), QPoint(0, 0)), control->size());
+                const QImage focused = window->grab().toImage();
+                stop->clearFocus();
+                settle(4);
+                const QImage left = window->grab().toImage();
+                const int plain = plainlyChanged(focused, left, place);
+                // Half of the edge's length at the least: a ring round the
+                // control, not a pixel or two of something else.
+                EXPECT_GE(plain, place.width() + place.height())
+                    << name << " at " << place.x() << "," << place.y() << " " << place.width() << "x" << place.height()
+                    << ": " << plain << " pixels about its edge show its focus plainly";
+                stop->setFocus(Qt::TabFocusReason);
+                settle(4);
+                QTest::keyClick(stop, Qt::Key_Tab);
+                settle(6);
+                QWidget* next = QApplication::focusWidget();
+                ASSERT_NE(next, nullptr) << "Tab from " << name << " left the window";
+                ASSERT_NE(next, stop) << "Tab stays on " << name;
+                if (next == first)
+                    break;
+                ASSERT_EQ(std::find(seen.begin(), seen.end(), next), seen.end())
+                    << "Tab from " << name << " goes round without reaching the sidebar again";
+                stop = next;
+            }
+            EXPECT_GE(seen.size(), 6U);
+            window.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    QApplication::setPalette(Snapshots::lookPalette(false));
+    useFixedAppNames(nullptr);
+}
+
+// The settings window can be as narrow as half a laptop's screen, its
+// sidebar then in symbols and its map in rows, and at its least width
+// nothing of it is cut (the walks audit every page there). A tiling window
+// manager may make it narrower still: it then scrolls whole, its words
+// uncut, rather than being squeezed.
+TEST(LookAudit, TheSettingsWindowTilesBesideAnotherOnALaptopAndScrollsInANarrowerTile)
+{
+    quorlin::testing::x11Application();
+    const WindowFrame frame = windowFrame(ShellWindow::settings);
+    EXPECT_LE(frame.minimum.width(), 600);
+    QtScheduler scheduler;
+    useFixedAppNames(&Snapshots::sampleNames());
+    const std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
+    Snapshots::fillPreviewState(*engine, Snapshots::sampleSettings(Settings::defaults()));
+    for (const std::string language : { "en", "de" }) {
+        InterfaceLanguage::shared().choose(language);
+        auto* content = engineSettingsWindow(*engine, scheduler, Snapshots::previewDesktop());
+        WindowHost host(frame, nullptr, content);
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, quorlin::testing::windowPatienceMS));
+        // As a tiling manager does, past the least size the window asks for.
+        const QSize tile(320, 600);
+        host.windowHandle()->resize(tile);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host.size() == tile; }, quorlin::testing::windowPatienceMS))
+            << "the window is " << host.width() << "x" << host.height();
+        for (const WindowModel::Section section :
+            { WindowModel::Section::assignments, WindowModel::Section::general }) {
+            content->model().setSection(section);
+            content->refresh();
+            settle(20);
+            EXPECT_GE(content->width(), frame.minimum.width()) << language << ": the content is squeezed";
+            const QImage picture = host.grab().toImage();
+            std::vector<std::string> cut;
+            for (const std::string& fault : LookAudit::faults(host, picture))
+                if (fault.rfind("cut:", 0) == 0 || fault.rfind("overlap:", 0) == 0)
+                    cut.push_back(fault);
+            EXPECT_TRUE(cut.empty()) << language << "\n" << joined(cut);
+            // The rest of it is a scroll away.
+            const auto* room = host.findChild<QScrollArea*>(QStringLiteral("windowRoom"));
+            ASSERT_NE(room, nullptr);
+            EXPECT_TRUE(room->horizontalScrollBar()->isVisibleTo(&host));
+            EXPECT_GE(room->horizontalScrollBar()->maximum(), frame.minimum.width() - tile.width() - 20);
+        }
+    }
+    InterfaceLanguage::shared().choose(std::nullopt);
+    useFixedAppNames(nullptr);
 }
 
 // Each window opens whole on a laptop's screen at scale 1, and at its

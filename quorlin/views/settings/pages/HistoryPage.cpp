@@ -1,12 +1,18 @@
 #include "quorlin/views/settings/pages/HistoryPage.hpp"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QStringList>
+#include <QTextLayout>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Card.hpp"
@@ -28,6 +34,120 @@ std::string timeText(std::chrono::system_clock::time_point date)
 }
 
 } // namespace HistoryWords
+
+namespace {
+
+// The words on the lines a width holds, broken where their script allows.
+QString brokenAt(const QString& words, const QFont& font, int width)
+{
+    QTextLayout layout(words, font);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines.append(words.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The widest piece of the words that no line break can split.
+QString longestWord(const QString& words, const QFont& font)
+{
+    QTextLayout layout(words, font);
+    QString longest;
+    qreal widest = 0;
+    layout.beginLayout();
+    // At the least width each line holds one piece.
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(1);
+        if (line.naturalTextWidth() > widest) {
+            widest = line.naturalTextWidth();
+            longest = words.mid(line.textStart(), line.textLength()).trimmed();
+        }
+    }
+    layout.endLayout();
+    return longest;
+}
+
+// Fits the history's columns to the card's width: where the time, the
+// gesture, the application and the result do not all fit on one line each,
+// as in a window half a laptop's screen wide, the gesture's name wraps
+// onto more lines and its row grows, so that nothing scrolls sideways.
+class ColumnFit final : public QObject {
+public:
+    struct Row {
+        QTreeWidgetItem* item;
+        QLabel* name;
+        QString words;
+        // The cell's width and its name's, on one line.
+        int natural;
+        int oneLine;
+    };
+
+    ColumnFit(QTreeWidget* table, std::vector<Row> rows)
+        : QObject(table)
+        , table_(table)
+        , rows_(std::move(rows))
+    {
+        table->viewport()->installEventFilter(this);
+        // Its rows grown, the card grows with them, as far as the page has room.
+        table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == table_->viewport() && event->type() == QEvent::Resize)
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        QHeaderView* head = table_->header();
+        int natural = 0;
+        for (const Row& row : rows_)
+            natural = std::max(natural, row.natural);
+        int result = head->fontMetrics().horizontalAdvance(table_->headerItem()->text(3)) + HistoryPage::cellPadding;
+        for (const Row& row : rows_)
+            result = std::max(
+                result, table_->fontMetrics().horizontalAdvance(row.item->text(3)) + HistoryPage::cellPadding);
+        const int others = head->sectionSize(0) + head->sectionSize(2) + result;
+        const int room = table_->viewport()->width();
+        const bool wraps = natural + others > room;
+        // Never narrower than the longest word of a name, which cannot break.
+        int least = 0;
+        for (const Row& row : rows_)
+            least = std::max(least,
+                row.natural - row.oneLine
+                    + row.name->fontMetrics().horizontalAdvance(longestWord(row.words, row.name->font())));
+        const int width = wraps ? std::max(room - others, least) : natural;
+        if (wraps) {
+            head->setSectionResizeMode(1, QHeaderView::Interactive);
+            head->resizeSection(1, width);
+        } else {
+            head->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+        }
+        int tall = head->sizeHint().height() + 12;
+        for (const Row& row : rows_) {
+            // The glyph, the gaps and the padding beside the name.
+            const int words = width - (row.natural - row.oneLine);
+            row.name->setText(wraps ? brokenAt(row.words, row.name->font(), words) : row.words);
+            const int height = std::max(HistoryPage::rowHeight, row.name->sizeHint().height() + 10);
+            for (int column = 0; column < 3; ++column)
+                row.item->setSizeHint(column, QSize(row.item->sizeHint(column).width(), height));
+            tall += height + 1;
+        }
+        table_->setMaximumHeight(tall);
+    }
+
+    QTreeWidget* table_;
+    std::vector<Row> rows_;
+};
+
+} // namespace
 
 HistoryPage::HistoryPage(HistoryServices& services, QWidget* parent)
     : QWidget(parent)
@@ -76,7 +196,8 @@ void HistoryPage::refresh()
     table->setSortingEnabled(false);
     table->setFrameShape(QFrame::NoFrame);
     Theme::showGroundThrough(*table);
-    table->setUniformRowHeights(true);
+    // A narrow card wraps the gestures' names, and their rows grow.
+    table->setUniformRowHeights(false);
     table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     QHeaderView* head = table->header();
     head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -105,6 +226,7 @@ void HistoryPage::refresh()
     digits.setStyleHint(QFont::TypeWriter);
     digits.setFamilies({ QStringLiteral("monospace") });
     const QColor faint = Theme::textColour(*this, Theme::secondaryOpacity);
+    std::vector<ColumnFit::Row> fitted;
     for (const FiredGesture& fired : recent) {
         auto* item = new QTreeWidgetItem(table);
         item->setText(0, q(HistoryWords::timeText(fired.date)));
@@ -120,8 +242,11 @@ void HistoryPage::refresh()
         cellRow->setContentsMargins(2, 0, 2, 0);
         cellRow->setSpacing(6);
         cellRow->addWidget(new GestureGlyph(fired.gesture, 14));
-        cellRow->addWidget(label(q(label(fired.gesture, shapes)), Theme::bodyFont()), 1);
+        QLabel* name = label(q(label(fired.gesture, shapes)), Theme::bodyFont());
+        cellRow->addWidget(name, 1);
         item->setSizeHint(1, QSize(cell->sizeHint().width() + cellPadding, rowHeight));
+        fitted.push_back(
+            { item, name, name->text(), cell->sizeHint().width() + cellPadding, name->sizeHint().width() });
         table->setItemWidget(item, 1, cell);
     }
     table_ = table;
@@ -129,6 +254,7 @@ void HistoryPage::refresh()
     table->setMaximumHeight(head->sizeHint().height() + int(recent.size()) * (rowHeight + 1) + 12);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     card->column()->addWidget(table, 1);
+    new ColumnFit(table, std::move(fitted));
     card_ = card;
     // Under the title, above the room left over.
     column_->insertWidget(1, card, 0);

@@ -60,9 +60,22 @@ int InspectorWidth::wanted() const
     return std::clamp(content->minimumSizeHint().width() + bar, usual, widest);
 }
 
+void InspectorWidth::setBelow(bool below)
+{
+    if (below == below_ || !scroll_)
+        return;
+    below_ = below;
+    if (below_) {
+        scroll_->setMinimumWidth(0);
+        scroll_->setMaximumWidth(QWIDGETSIZE_MAX);
+    } else {
+        scroll_->setFixedWidth(wanted());
+    }
+}
+
 void InspectorWidth::fit()
 {
-    if (!scroll_ || !followed_ || scroll_->widget() != followed_)
+    if (!scroll_ || below_ || !followed_ || scroll_->widget() != followed_)
         return;
     if (const int width = wanted(); scroll_->width() != width)
         scroll_->setFixedWidth(width);

@@ -20,6 +20,10 @@ public:
 
     // Follows the content the scroll area now shows.
     void follow();
+    // Under the map rather than beside it, the inspector takes the page's
+    // width; beside it again, the width its rows need.
+    void setBelow(bool below);
+    bool below() const { return below_; }
     // The width that content asks for, within the usual and the widest.
     int wanted() const;
 
@@ -33,6 +37,7 @@ private:
     QScrollArea* scroll_;
     // Cleared when the content says it is destroyed, for the same reason.
     QWidget* followed_ = nullptr;
+    bool below_ = false;
 
     void stopFollowing();
     void fit();

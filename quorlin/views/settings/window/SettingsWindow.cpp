@@ -34,6 +34,7 @@
 #include "quorlin/views/settings/cards/ActionFields.hpp"
 #include "quorlin/views/settings/cards/ActionRows.hpp"
 #include "quorlin/views/settings/cards/AppChips.hpp"
+#include "quorlin/views/settings/cards/FlowLayout.hpp"
 #include "quorlin/views/settings/cards/Inspector.hpp"
 #include "quorlin/views/settings/cards/MacUsesCard.hpp"
 #include "quorlin/views/settings/cards/ShortcutRecorder.hpp"
@@ -130,6 +131,62 @@ void followSize(QWidget* follower)
     new SizeFollower(follower);
 }
 
+// Pills that wrap onto as many rows as the width leaves them, and keep the
+// height of those rows as their least: a page that asked its height for
+// its width would be laid out at its preferred height, and its map and
+// inspector would stop scrolling in their own room.
+class PillRows final : public QWidget {
+public:
+    PillRows()
+    {
+        flow_ = new FlowLayout(this, 6);
+        flow_->setContentsMargins(0, 0, 0, 0);
+    }
+    FlowLayout* flow() const { return flow_; }
+    bool hasHeightForWidth() const override { return false; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (const int tall = flow_->heightForWidth(width()); tall != minimumHeight())
+            setMinimumHeight(tall);
+    }
+
+private:
+    FlowLayout* flow_;
+};
+
+// Calls `resized` with the width of a widget whenever it changes, for as
+// long as `owner` lives.
+class WidthWatch : public QObject {
+public:
+    WidthWatch(QWidget* watched, QObject* owner, std::function<void(int)> resized)
+        : QObject(owner)
+        , watched_(watched)
+        , resized_(std::move(resized))
+    {
+        watched->installEventFilter(this);
+    }
+    ~WidthWatch() override
+    {
+        if (watched_)
+            watched_->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == watched_ && event->type() == QEvent::Resize)
+            resized_(watched_->width());
+        return false;
+    }
+
+private:
+    QPointer<QWidget> watched_;
+    std::function<void(int)> resized_;
+};
+
 class Capsule : public QWidget {
 public:
     Capsule(std::function<QColor()> fill, std::function<std::optional<QColor>()> border, double radius)
@@ -214,6 +271,9 @@ SettingsWindow::SettingsWindow(std::unique_ptr<WindowEngine> engine, Scheduler& 
     column->addWidget(banners_);
     // A window lower than a page scrolls it; none scrolls sideways.
     auto* pageScroll = new QScrollArea;
+    // No stop of Tab: the focus goes through what it holds, and it
+    // scrolls to show where the focus is.
+    pageScroll->setFocusPolicy(Qt::NoFocus);
     pageScroll->setObjectName(QStringLiteral("pageScroll"));
     pageScroll->setWidgetResizable(true);
     pageScroll->setFrameShape(QFrame::NoFrame);
@@ -724,10 +784,10 @@ QWidget* SettingsWindow::assignmentsPage()
     grid->setVerticalSpacing(8);
     grid->addWidget(
         label(text(K::assignFingers), Theme::bodyFont(), Theme::textColour(*this, Theme::secondaryOpacity)), 0, 0);
-    auto* picker = new QWidget;
-    auto* pickerRow = new QHBoxLayout(picker);
-    pickerRow->setContentsMargins(0, 0, 0, 0);
-    pickerRow->setSpacing(6);
+    // The five pills wrap onto a second row in a window half a laptop's
+    // screen wide.
+    auto* picker = new PillRows;
+    FlowLayout* pickerRow = picker->flow();
     std::vector<ChoicePill*> pills;
     for (int n = 1; n <= 5; ++n) {
         auto* pill = new ChoicePill(n);
@@ -735,7 +795,6 @@ QWidget* SettingsWindow::assignmentsPage()
         pills.push_back(pill);
         pickerRow->addWidget(pill);
     }
-    pickerRow->addStretch(1);
     grid->addWidget(picker, 0, 1);
     auto* appsTitle = new QHBoxLayout;
     appsTitle->setSpacing(5);
@@ -757,7 +816,7 @@ QWidget* SettingsWindow::assignmentsPage()
     grid->setColumnStretch(1, 1);
     column->addLayout(grid);
 
-    auto* mapRow = new QHBoxLayout;
+    auto* mapRow = new QBoxLayout(QBoxLayout::LeftToRight);
     mapRow->setSpacing(16);
     PadMap::Inputs inputs;
     inputs.fingers = [this] { return model_.fingers(); };
@@ -775,6 +834,7 @@ QWidget* SettingsWindow::assignmentsPage()
     // them, so the page itself never does and the last row of either is
     // always in reach; a map lower than its spots need scrolls by itself.
     auto* mapScroll = new QScrollArea;
+    mapScroll->setFocusPolicy(Qt::NoFocus);
     mapScroll->setObjectName(QStringLiteral("mapScroll"));
     mapScroll->setWidgetResizable(true);
     mapScroll->setFrameShape(QFrame::NoFrame);
@@ -786,6 +846,7 @@ QWidget* SettingsWindow::assignmentsPage()
         padMap_->minimumWidth() + mapScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mapScroll));
     mapRow->addWidget(mapScroll, 1);
     auto* scroll = new QScrollArea;
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* inspectorWidth = new InspectorWidth(scroll);
     inspectorWidth_ = inspectorWidth;
     scroll->setWidgetResizable(true);
@@ -794,6 +855,28 @@ QWidget* SettingsWindow::assignmentsPage()
     mapRow->addWidget(scroll);
     column->addLayout(mapRow, 1);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A window too narrow for the inspector beside the map, half a laptop's
+    // screen, puts it under the map, and the two share the height.
+    const QMargins margins = column->contentsMargins();
+    constexpr int stackedLeast = 90;
+    const auto arrange = [mapRow, mapScroll, scroll, inspectorWidth, margins](int room) {
+        room -= margins.left() + margins.right();
+        const bool below = room < mapScroll->minimumWidth() + mapRow->spacing() + inspectorWidth->wanted();
+        if (below == inspectorWidth->below())
+            return;
+        inspectorWidth->setBelow(below);
+        mapRow->setDirection(below ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        mapRow->setStretchFactor(scroll, below ? 1 : 0);
+        // One above the other, each keeps a few rows in view at the
+        // window's least height and scrolls the rest.
+        for (QScrollArea* each : { mapScroll, scroll })
+            each->setMinimumHeight(below ? stackedLeast : 0);
+    };
+    // The room is the page area's, not the page's: a page wider than the
+    // area would be cut, not narrowed.
+    QWidget* area = pageHolder_->parentWidget();
+    arrange(area->width());
+    new WidthWatch(area, page, arrange);
 
     auto shownPreferences = std::make_shared<SystemGestures::Preferences>();
     auto shownReading = std::make_shared<std::optional<SystemReading>>();

@@ -89,7 +89,7 @@ public:
     // smallest it may be made.
     static constexpr int contentWidth = 1220;
     static constexpr int contentHeight = 760;
-    static constexpr int smallestWidth = 780;
+    static constexpr int smallestWidth = 600;
     static constexpr int smallestHeight = 420;
     // Below this width the sidebar shows its symbols only.
     static constexpr int narrowWidth = 990;
