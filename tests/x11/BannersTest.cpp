@@ -4,6 +4,7 @@
 // leads to the touch check; the sidebar's box does not say it all again.
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -161,8 +162,8 @@ TEST(Banners, StackedStripsInGermanShareOneHeightAndKeepTheirButtons)
 }
 
 // The strip that stands in for the tray icon says why in words that fit
-// whole beside its button at the window's least width, in every language:
-// the words cut there were the ones that mattered.
+// whole beside its button at the window's least width, in every language,
+// on two lines at the most: the words cut there were the ones that mattered.
 TEST(Banners, TheTrayStripsWordsStandWholeAtTheLeastWidthInEveryLanguage)
 {
     quorlin::testing::x11Application();
@@ -192,7 +193,11 @@ TEST(Banners, TheTrayStripsWordsStandWholeAtTheLeastWidthInEveryLanguage)
                     each && each->accessibleName() == wanted)
                     words = each;
             ASSERT_NE(words, nullptr) << "no tray strip";
-            EXPECT_EQ(words->text().toStdString(), wanted.toStdString()) << "cut at " << window->width() << " px";
+            // Whole, on one line or, in a narrow window, two.
+            const auto bare = [](QString shown) { return shown.remove(QRegularExpression(QStringLiteral("\\s"))); };
+            EXPECT_EQ(bare(words->text()).toStdString(), bare(wanted).toStdString())
+                << "cut at " << window->width() << " px";
+            EXPECT_LE(words->text().count(QLatin1Char('\n')), 1);
             window->hide();
         }
     }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTextLayout>
 
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Theme.hpp"
@@ -20,9 +21,10 @@ using K = TextKey;
 using Kind = BannerSpec::Kind;
 using Tone = BannerSpec::Tone;
 
-// A message kept to one line: where the strip is narrower than the words,
-// they end in an ellipsis and the tooltip holds them whole. A strip that
-// wrapped grew to a hundred pixels in German and pushed the page down.
+// A message kept to one line, or two in a window too narrow for it, as
+// half a laptop's screen: beyond that the words end in an ellipsis and the
+// tooltip holds them whole. A strip that wrapped freely grew to a hundred
+// pixels in German and pushed the page down.
 class OneLineLabel : public QLabel {
 public:
     explicit OneLineLabel(const QString& whole)
@@ -35,8 +37,14 @@ public:
         setText(whole_);
     }
 
-    QSize sizeHint() const override { return { fontMetrics().horizontalAdvance(whole_), QLabel::sizeHint().height() }; }
-    QSize minimumSizeHint() const override { return { fontMetrics().averageCharWidth() * 8, fontMetrics().height() }; }
+    QSize sizeHint() const override
+    {
+        return { fontMetrics().horizontalAdvance(whole_), lines_ * fontMetrics().lineSpacing() };
+    }
+    QSize minimumSizeHint() const override
+    {
+        return { fontMetrics().averageCharWidth() * 8, lines_ * fontMetrics().lineSpacing() };
+    }
 
 protected:
     void resizeEvent(QResizeEvent* event) override
@@ -54,12 +62,32 @@ protected:
 private:
     void fit()
     {
-        const QString shown = fontMetrics().elidedText(whole_, Qt::ElideRight, std::max(1, contentsRect().width()));
+        const int width = std::max(1, contentsRect().width());
+        QString shown = whole_;
+        int lines = 1;
+        if (fontMetrics().horizontalAdvance(whole_) > width) {
+            // The first line as far as the words break, the rest on the
+            // second, cut there if it must be.
+            QTextLayout layout(whole_, font());
+            layout.beginLayout();
+            QTextLine first = layout.createLine();
+            first.setLineWidth(width);
+            layout.endLayout();
+            const QString rest = whole_.mid(first.textLength()).trimmed();
+            shown = whole_.left(first.textLength()).trimmed() + QLatin1Char('\n')
+                + fontMetrics().elidedText(rest, Qt::ElideRight, width);
+            lines = 2;
+        }
         if (shown != text())
             setText(shown);
+        if (lines != lines_) {
+            lines_ = lines;
+            updateGeometry();
+        }
     }
 
     QString whole_;
+    int lines_ = 1;
 };
 
 } // namespace
@@ -285,8 +313,9 @@ Banner::Banner(const char* symbol, QColor tone, const QString& text, std::option
     QPushButton sample(QStringLiteral("X"));
     sample.setFont(small);
     const QMargins margins = row->contentsMargins();
-    setFixedHeight(margins.top() + margins.bottom()
+    setMinimumHeight(margins.top() + margins.bottom()
         + std::max({ sample.sizeHint().height(), words->sizeHint().height(), icon->sizeHint().height() }));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void Banner::paintEvent(QPaintEvent*)
