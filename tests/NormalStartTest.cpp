@@ -112,18 +112,32 @@ protected:
         return -1;
     }
 
-    // Starts the program again beside the first, in the same session, and
-    // waits for it to end; its exit status, or -1 when it did not exit.
-    int secondStart()
+    // Starts the program again beside the first, in the same session; its
+    // process id.
+    pid_t startSecond()
     {
-        const pid_t second = quorlin::testing::startProgram(folder_ / "stderr2", folder_ / "home", folder_ / "run",
+        return quorlin::testing::startProgram(folder_ / "stderr2", folder_ / "home", folder_ / "run",
             { { "XDG_SESSION_TYPE", "x11" }, { "WAYLAND_DISPLAY", "" }, { "DISPLAY", "" },
                 { "QT_QPA_PLATFORM", "offscreen" } });
+    }
+
+    // Starts the program again beside the first and waits for it to end; its
+    // exit status, or -1 when it did not exit.
+    int secondStart() { return exitStatus(startSecond()); }
+
+    static int exitStatus(pid_t child)
+    {
         int status = 0;
-        if (!quorlin::testing::waitWithin(second, &status))
+        if (!quorlin::testing::waitWithin(child, &status))
             return -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+
+    // The lock that makes a process the one instance, beside the socket.
+    fs::path lockFile() const { return folder_ / "run" / (std::string(quorlin::QuorlinInfo::appID) + ".lock"); }
+
+    // Whether the lock file names the process as its holder.
+    bool holds(pid_t child) const { return quorlin::testing::readBytes(lockFile()) == std::to_string(child) + "\n"; }
 
     // Waits until a socket is at its path again; false when the program
     // ended first.
@@ -470,6 +484,159 @@ TEST_F(NormalStart, OneInstanceHoldsAgainstAFloodAndALostSocket)
     }
 }
 
+// A first start still busy starting holds the lock and has no socket yet,
+// or has it but does not take requests yet, however long its start takes on
+// a loaded machine: a second start waits for it while it lives, and is
+// served once it answers. Here the test is that first start, and takes its
+// time.
+TEST_F(NormalStart, ASecondStartWaitsForAFirstStillStartingAndIsServed)
+{
+    for (const bool listening : { false, true }) {
+        SCOPED_TRACE(listening ? "listening, not answering yet" : "not listening yet");
+        fs::remove_all(folder_ / "home");
+        fs::remove_all(folder_ / "run");
+        fs::create_directories(folder_ / "home");
+        fs::create_directories(folder_ / "run");
+        fs::permissions(folder_ / "run", fs::perms::owner_all);
+        const int lock = ::open(lockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(lock, 0) << std::strerror(errno);
+        ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+        const std::string self = std::to_string(::getpid()) + "\n";
+        ASSERT_EQ(::write(lock, self.data(), self.size()), ssize_t(self.size()));
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(listener, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socket().c_str(), sizeof address.sun_path - 1);
+        const auto listen = [&] {
+            ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+            ASSERT_EQ(::listen(listener, 4), 0);
+        };
+        if (listening)
+            listen();
+
+        const pid_t second = startSecond();
+        std::this_thread::sleep_for(std::chrono::seconds(8));
+        ASSERT_TRUE(stillRunning(second)) << "the second start gave up: " << secondErrors();
+        if (!listening)
+            listen();
+        pollfd asked { listener, POLLIN, 0 };
+        ASSERT_EQ(::poll(&asked, 1, quorlin::testing::generousWaitSeconds * 1000), 1) << "no request came";
+        const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        ASSERT_GE(connection, 0);
+        const std::string line = quorlin::testing::readLineWithin(connection);
+        ::close(connection);
+        ::close(listener);
+        EXPECT_EQ(line.rfind("reopen", 0), 0u) << line;
+        EXPECT_EQ(exitStatus(second), 0) << secondErrors();
+        EXPECT_EQ(secondErrors(), "");
+        ::close(lock);
+    }
+}
+
+// A first start that is stopped (SIGSTOP, Ctrl+Z in its terminal) cannot
+// answer until it is continued, whether it was stopped while starting or once
+// it serves: a second start says so, naming the process and how to continue
+// it, and runs no engine.
+TEST_F(NormalStart, AStoppedFirstIsNamedAsStopped)
+{
+    const struct {
+        std::string label;
+        std::function<pid_t()> stoppedFirst;
+    } cases[] = {
+        { "stopped while it starts",
+            [&]() -> pid_t {
+                // A start that took the lock and stopped before its socket.
+                const pid_t child = ::fork();
+                if (child == 0) {
+                    const int fd = ::open(lockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+                    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+                        ::_exit(1);
+                    char self[24];
+                    const int length = std::snprintf(self, sizeof self, "%d\n", int(::getpid()));
+                    if (::write(fd, self, std::size_t(length)) != length)
+                        ::_exit(1);
+                    ::kill(::getpid(), SIGSTOP);
+                    ::_exit(0);
+                }
+                return child;
+            } },
+        { "stopped once it serves",
+            [&]() -> pid_t {
+                const pid_t first = start();
+                if (!waitUntilRunning(first) || !waitUntilListening(first))
+                    return first;
+                ::kill(first, SIGSTOP);
+                return first;
+            } },
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.label);
+        fs::remove_all(folder_ / "home");
+        fs::remove_all(folder_ / "run");
+        fs::create_directories(folder_ / "home");
+        fs::create_directories(folder_ / "run");
+        fs::permissions(folder_ / "run", fs::perms::owner_all);
+        const pid_t first = each.stoppedFirst();
+        ASSERT_GT(first, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(first, &status, WUNTRACED), first);
+        ASSERT_TRUE(WIFSTOPPED(status)) << errors();
+
+        EXPECT_EQ(secondStart(), 1) << secondErrors();
+        const std::string said = secondErrors();
+        const std::string id = std::to_string(first);
+        EXPECT_NE(said.find("another Quorlin of this user is running but does not answer (" + socket().string()
+                      + "): its process " + id + " is stopped; continue it (kill -CONT " + id + ")"),
+            std::string::npos)
+            << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+
+        ::kill(first, SIGKILL);
+        ::waitpid(first, nullptr, 0);
+    }
+}
+
+// A quit signal in the first moments of a start, as soon as it holds the
+// lock or as soon as its socket is made, ends it by that signal and leaves
+// no socket behind for a later start to find.
+TEST_F(NormalStart, AQuitSignalAsItStartsLeavesNoSocket)
+{
+    const struct {
+        std::string label;
+        std::function<bool(pid_t)> moment;
+    } cases[] = {
+        { "as soon as it holds the lock", [&](pid_t child) { return holds(child); } },
+        { "as soon as its socket is made", [&](pid_t) { return fs::exists(fs::symlink_status(socket())); } },
+    };
+    for (const auto& each : cases) {
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(each.label + ", round " + std::to_string(round));
+            fs::remove_all(folder_ / "home");
+            fs::remove_all(folder_ / "run");
+            const pid_t child = start();
+            // Looked at without a pause: the moment is short.
+            bool ended = false;
+            while (!each.moment(child)) {
+                int status = 0;
+                if (::waitpid(child, &status, WNOHANG) == child) {
+                    ended = true;
+                    ADD_FAILURE() << "it ended by itself: " << errors();
+                    break;
+                }
+                std::this_thread::yield();
+            }
+            if (ended)
+                continue;
+            ::kill(child, SIGTERM);
+            int status = 0;
+            ASSERT_TRUE(quorlin::testing::waitWithin(child, &status)) << "still running after SIGTERM";
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status << "\n" << errors();
+            EXPECT_FALSE(fs::exists(fs::symlink_status(socket()))) << "the socket was left behind";
+        }
+    }
+}
+
 } // namespace
 
 namespace {
@@ -570,16 +737,7 @@ protected:
     void expectReachedOnceListening(pid_t first)
     {
         ASSERT_TRUE(waitUntilListening(first)) << "the socket was never made: " << errors();
-        // The socket is made before the first has ended its own start; on a
-        // loaded machine the first may still be busy with it when the next
-        // start's bounded wait for an answer runs out. That start rightly says
-        // so, and a user would start again: so does the test, within its bound.
-        int status = secondStart();
-        const auto until = Clock::now() + std::chrono::seconds(quorlin::testing::generousWaitSeconds);
-        while (status == 1 && secondErrors().find("does not answer") != std::string::npos && stillRunning(first)
-            && Clock::now() < until)
-            status = secondStart();
-        EXPECT_EQ(status, 0) << secondErrors();
+        EXPECT_EQ(secondStart(), 0) << secondErrors();
         EXPECT_TRUE(stillRunning(first)) << errors();
         stop(first);
     }

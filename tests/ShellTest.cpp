@@ -240,6 +240,7 @@ TEST_F(SingleInstanceTest, SecondStartAsksTheFirstToReopen)
     const QString path = QString::fromStdString(at("socket"));
     SingleInstance first(path);
     ASSERT_TRUE(first.claim());
+    first.serve();
     EXPECT_EQ(fs::status(at("socket")).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
     bool reopened = false;
     QEventLoop loop;
@@ -262,6 +263,7 @@ TEST_F(SingleInstanceTest, TheLaterStartsActivationTokenComesWithItsRequest)
     const QString path = QString::fromStdString(at("socket"));
     SingleInstance first(path);
     ASSERT_TRUE(first.claim());
+    first.serve();
     std::vector<std::pair<std::string, std::string>> heard;
     QObject::connect(&first, &SingleInstance::reopenRequested,
         [&](const QString& token) { heard.emplace_back("reopen", token.toStdString()); });
@@ -299,11 +301,14 @@ TEST_F(SingleInstanceTest, StaleSocketIsTakenOver)
     {
         SingleInstance gone(path);
         ASSERT_TRUE(gone.claim());
+        gone.serve();
     }
     // A socket file nobody listens on, as a crashed instance leaves it.
     writeBytes(at("socket"), "");
     SingleInstance next(path);
     EXPECT_TRUE(next.claim());
+    next.serve();
+    EXPECT_TRUE(next.isListening()) << next.trouble();
 }
 
 } // namespace

@@ -115,26 +115,45 @@ std::string noTrayLine(bool gnome)
     return line;
 }
 
-int notAnswering()
+int notAnswering(SingleInstance::Answer answer, pid_t process)
 {
-    say("another Quorlin of this user is running but does not answer ("
-        + SingleInstance::defaultSocketPath().toStdString() + "); end that process (quorlin-app) and start again");
+    const std::string path = SingleInstance::defaultSocketPath().toStdString();
+    // A stopped process takes no signal but SIGKILL until it is continued:
+    // the way out is to continue it.
+    if (answer == SingleInstance::Answer::stopped && process > 0) {
+        const std::string id = std::to_string(process);
+        say("another Quorlin of this user is running but does not answer (" + path + "): its process " + id
+            + " is stopped; continue it (kill -CONT " + id + ") and start again");
+        return 1;
+    }
+    say("another Quorlin of this user is running but does not answer (" + path
+        + "); end that process (quorlin-app) and start again");
     return 1;
 }
 
-// The lock's holder is asked through its socket. What keeps any socket from
-// being made there (a folder in its place, no room left) is said at once: no
-// wait would bring the socket back.
-int askHolder(SingleInstance::Request request, const std::string& token)
+// The lock's holder is asked through its socket, waited for while it starts.
+// What keeps any socket from being made there (a folder in its place, no room
+// left) is said at once: no wait would bring the socket back. None once the
+// holder ended while it was waited for and this start took its place.
+std::optional<int> askHolder(SingleInstance& instance, SingleInstance::Request request, const std::string& token)
 {
     const QString path = SingleInstance::defaultSocketPath();
     std::string blocked = SingleInstance::socketBlocked(path);
     if (blocked.empty()) {
-        if (SingleInstance::askRunningPatiently(request, path, token) == SingleInstance::Answer::answered)
+        pid_t process = 0;
+        switch (const SingleInstance::Answer answer = instance.askHolder(request, token, &process)) {
+        case SingleInstance::Answer::answered:
             return 0;
+        case SingleInstance::Answer::none:
+            return std::nullopt;
+        case SingleInstance::Answer::stopped:
+            return notAnswering(answer, process);
+        case SingleInstance::Answer::silent:
+            break;
+        }
         blocked = SingleInstance::socketBlocked(path);
         if (blocked.empty())
-            return notAnswering();
+            return notAnswering(SingleInstance::Answer::silent, process);
     }
     say("another Quorlin of this user is running, but no socket can be made at " + path.toStdString()
         + " to reach it: " + blocked + "; it makes its socket once it can, then start again");
@@ -228,11 +247,14 @@ namespace {
 // goes on as the only one.
 std::optional<int> handedToRunning(SingleInstance::Request request, const std::string& token, SingleInstance& instance)
 {
-    switch (SingleInstance::askRunning(request, SingleInstance::defaultSocketPath(), token)) {
+    pid_t process = 0;
+    switch (const SingleInstance::Answer answer
+        = SingleInstance::askRunning(request, SingleInstance::defaultSocketPath(), token, &process)) {
     case SingleInstance::Answer::answered:
         return 0;
     case SingleInstance::Answer::silent:
-        return notAnswering();
+    case SingleInstance::Answer::stopped:
+        return notAnswering(answer, process);
     case SingleInstance::Answer::none:
         break;
     }
@@ -242,14 +264,15 @@ std::optional<int> handedToRunning(SingleInstance::Request request, const std::s
         == SingleInstance::Answer::answered)
         return 0;
 
-    // The running one holds the lock even while its socket is gone (removed,
-    // or being made again): this start asks it until it answers, and never
-    // runs beside it. Taken before anything of the user's is written.
+    // The running one holds the lock while it starts, before its socket is
+    // made, and while its socket is gone (removed, or being made again):
+    // this start asks it once it serves, and never runs beside it. Taken
+    // before anything of the user's is written.
     switch (instance.lock()) {
     case SingleInstance::Lock::taken:
         return std::nullopt;
     case SingleInstance::Lock::held:
-        return askHolder(request, token);
+        return askHolder(instance, request, token);
     case SingleInstance::Lock::impossible:
         say(instance.trouble());
         return 1;
@@ -469,8 +492,6 @@ int runNormalStart(int argc, char** argv)
     // An older version's instance, which takes no lock, may still answer.
     if (!instance.claim(request, token))
         return 0;
-    if (!instance.isListening())
-        say(instance.trouble());
     WindowActivation::keepLaunchToken();
 
     QtScheduler scheduler;
@@ -519,9 +540,18 @@ int runNormalStart(int argc, char** argv)
     });
     if (!quitSignals.isInstalled())
         say("quit signals cannot be watched; a signal ends Quorlin without letting go of a held key");
+    // A signal the event loop is too busy to take in time still takes the
+    // socket with the process.
+    QuitSignals::setLastStep(&SingleInstance::removeServedSocket);
     engine->start();
     useSystemReading(running->systemReading());
     delegate.didFinishLaunching();
+    // The socket last, once the signals are watched and the start is done: a
+    // later start that finds it is answered at the event loop's next turn,
+    // and one that comes earlier waits for it while this process lives.
+    instance.serve();
+    if (!instance.isListening())
+        say(instance.trouble());
     const int status = application->exec();
     // The socket goes with the application it listens through; the lock
     // stays held until the very end.

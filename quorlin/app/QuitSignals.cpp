@@ -1,5 +1,6 @@
 #include "quorlin/app/QuitSignals.hpp"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -17,6 +18,7 @@ int pipeEnds[2] = { -1, -1 };
 timer_t fallbackTimer {};
 bool haveTimer = false;
 volatile sig_atomic_t firstSignal = 0;
+std::atomic<void (*)()> lastStep { nullptr };
 
 void reraiseNow(int signal)
 {
@@ -34,6 +36,8 @@ void reraiseNow(int signal)
 // The fallback timer's signal: the clean stop did not end the process in time.
 void fallbackFired(int)
 {
+    if (void (*step)() = lastStep.load())
+        step();
     const int signal = firstSignal;
     reraiseNow(signal != 0 ? signal : SIGTERM);
 }
@@ -113,6 +117,11 @@ QuitSignals::~QuitSignals()
 void QuitSignals::reraise(int signal)
 {
     reraiseNow(signal);
+}
+
+void QuitSignals::setLastStep(void (*step)())
+{
+    lastStep.store(step);
 }
 
 void QuitSignals::pipeReadable()

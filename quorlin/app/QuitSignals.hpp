@@ -37,6 +37,10 @@ public:
     // Restores the signal's default action and sends it to this process.
     static void reraise(int signal);
 
+    // What the fallback does before it ends the process, in place of the
+    // clean stop it had no time for; only what a signal handler may do.
+    static void setLastStep(void (*step)());
+
 private:
     void pipeReadable();
 

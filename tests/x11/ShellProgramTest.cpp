@@ -326,10 +326,11 @@ protected:
     }
 
     // Ends the program by SIGTERM, as a session ends it: by that signal, and
-    // with its single-instance socket gone.
+    // with its single-instance socket gone. The socket is made once the
+    // start is done, a moment after the windows and the tray icon.
     void endBySignal(pid_t child)
     {
-        ASSERT_TRUE(fs::exists(socket())) << "no socket while running";
+        ASSERT_TRUE(waitWhileRunning(child, [&] { return fs::exists(socket()); })) << "no socket while running";
         ::kill(child, SIGTERM);
         const int status = wait(child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status) << "\n" << errors();

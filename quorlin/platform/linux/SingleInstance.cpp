@@ -9,7 +9,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -40,9 +43,20 @@ QByteArray message(SingleInstance::Request request, const std::string& token)
 {
     return ReopenLine::make(request == SingleInstance::Request::probe ? probeWord : reopenWord, token);
 }
-// How long a start waits for a running instance that is busy; it bounds a
-// hang, it times nothing.
-constexpr int patienceMS = 5000;
+using Deadline = std::chrono::steady_clock::time_point;
+
+Deadline patienceFromNow()
+{
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(SingleInstance::patienceMS);
+}
+
+// The socket the instance of this process serves on, for a signal handler to
+// remove: the path is written before its node is published.
+char servedPath[sizeof(sockaddr_un::sun_path)] = {};
+std::atomic<ino_t> servedNode { 0 };
+
+// How often a waiting start looks again at the instance it waits for.
+constexpr int glanceMS = 100;
 
 // Connections the system queues before the instance takes them: QLocalServer's
 // own default.
@@ -55,6 +69,69 @@ bool peerIsThisUser(qintptr descriptor)
     struct ucred peer { };
     socklen_t length = sizeof peer;
     return ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
+}
+
+pid_t peerProcess(int descriptor)
+{
+    struct ucred peer { };
+    socklen_t length = sizeof peer;
+    return ::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 ? peer.pid : 0;
+}
+
+// Asks the instance at the path and waits for its answer until the deadline,
+// or until its process is seen stopped.
+SingleInstance::Answer ask(SingleInstance::Request request, const QString& socketPath, const std::string& token,
+    Deadline deadline, pid_t* asked)
+{
+    using Answer = SingleInstance::Answer;
+    const QByteArray path = QFile::encodeName(socketPath);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || std::size_t(path.size()) >= sizeof address.sun_path)
+        return Answer::none;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const FileDescriptor connection(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const int fd = connection.get();
+    if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+        || !peerIsThisUser(fd))
+        return Answer::none;
+    const pid_t process = peerProcess(fd);
+    if (asked != nullptr)
+        *asked = process;
+    const QByteArray line = message(request, token);
+    const char* bytes = line.constData();
+    std::size_t left = std::size_t(line.size());
+    while (left > 0) {
+        const ssize_t written = ::send(fd, bytes, left, MSG_NOSIGNAL);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return Answer::silent;
+        bytes += written;
+        left -= std::size_t(written);
+    }
+    // The first instance reads the line and hangs up; waiting for that
+    // keeps the request from being cut off by this process ending, and
+    // tells a running instance from one that is stuck or stopped. A busy
+    // one, on a loaded machine, is waited for.
+    ::shutdown(fd, SHUT_WR);
+    pollfd wait { fd, POLLIN, 0 };
+    for (;;) {
+        const int ready = ::poll(&wait, 1, glanceMS);
+        if (ready < 0 && errno != EINTR)
+            return Answer::silent;
+        if (ready > 0)
+            break;
+        if (SingleInstance::isStopped(process))
+            return Answer::stopped;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return Answer::silent;
+    }
+    char rest = 0;
+    ssize_t got = 0;
+    while ((got = ::read(fd, &rest, 1)) > 0 || (got < 0 && errno == EINTR)) { }
+    // A hang-up after the whole line is the running instance's answer.
+    return got == 0 ? Answer::answered : Answer::silent;
 }
 
 // What stands at a path where the program makes a file of its own, when it
@@ -105,66 +182,62 @@ std::string SingleInstance::socketBlocked(const QString& socketPath)
     return {};
 }
 
-SingleInstance::Answer SingleInstance::askRunning(Request request, const QString& socketPath, const std::string& token)
+SingleInstance::Answer SingleInstance::askRunning(
+    Request request, const QString& socketPath, const std::string& token, pid_t* asked)
 {
-    const QByteArray path = QFile::encodeName(socketPath);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (path.isEmpty() || std::size_t(path.size()) >= sizeof address.sun_path)
-        return Answer::none;
-    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return Answer::none;
-    Answer answer = Answer::none;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && peerIsThisUser(fd)) {
-        const QByteArray line = message(request, token);
-        const char* bytes = line.constData();
-        std::size_t left = std::size_t(line.size());
-        while (left > 0) {
-            const ssize_t written = ::send(fd, bytes, left, MSG_NOSIGNAL);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                break;
-            bytes += written;
-            left -= std::size_t(written);
-        }
-        // The first instance reads the line and hangs up; waiting for that
-        // keeps the request from being cut off by this process ending, and
-        // tells a running instance from one that is stuck or stopped.
-        ::shutdown(fd, SHUT_WR);
-        answer = Answer::silent;
-        pollfd wait { fd, POLLIN, 0 };
-        char rest = 0;
-        int ready = -1;
-        while (left == 0 && (ready = ::poll(&wait, 1, patienceMS)) < 0 && errno == EINTR) { }
-        if (ready > 0) {
-            ssize_t got = 0;
-            while ((got = ::read(fd, &rest, 1)) > 0 || (got < 0 && errno == EINTR)) { }
-            // A hang-up after the whole line is the running instance's answer.
-            if (got == 0)
-                answer = Answer::answered;
-        }
-    }
-    ::close(fd);
-    return answer;
+    return ask(request, socketPath, token, patienceFromNow(), asked);
 }
 
-SingleInstance::Answer SingleInstance::askRunningPatiently(
-    Request request, const QString& socketPath, const std::string& token)
+SingleInstance::Answer SingleInstance::askHolder(Request request, const std::string& token, pid_t* asked)
 {
-    // The instance makes its socket again as soon as it sees it gone; these
-    // tries bound a wait for one that cannot, they time nothing.
-    constexpr int triesApartMS = 100;
-    Answer answer = Answer::none;
-    for (int waited = 0; waited <= patienceMS; waited += triesApartMS) {
-        answer = askRunning(request, socketPath, token);
+    const Deadline deadline = patienceFromNow();
+    for (;;) {
+        const Answer answer = ask(request, path_, token, deadline, asked);
         if (answer != Answer::none)
             return answer;
-        ::poll(nullptr, 0, triesApartMS);
+        // No socket: the holder is still starting, or makes its socket
+        // again. It is waited for while it lives; once it is gone, this
+        // start is the one instance.
+        if (lock() == Lock::taken)
+            return Answer::none;
+        const pid_t process = holder(path_);
+        if (asked != nullptr && process != 0)
+            *asked = process;
+        if (isStopped(process))
+            return Answer::stopped;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return Answer::silent;
+        ::poll(nullptr, 0, glanceMS);
     }
-    return answer;
+}
+
+pid_t SingleInstance::holder(const QString& socketPath)
+{
+    const RegularFile::Opened opened = RegularFile::open(
+        QFile::encodeName(lockPath(socketPath)).toStdString(), O_RDONLY, RegularFile::Links::refuse);
+    if (!opened.isOpen())
+        return 0;
+    const std::string text = RegularFile::readBounded(opened, 32).bytes;
+    pid_t process = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), process);
+    return error == std::errc() && end != text.data() && process > 0 ? process : 0;
+}
+
+bool SingleInstance::isStopped(pid_t process)
+{
+    if (process <= 0)
+        return false;
+    const RegularFile::Opened opened
+        = RegularFile::open("/proc/" + std::to_string(process) + "/stat", O_RDONLY, RegularFile::Links::follow);
+    if (!opened.isOpen())
+        return false;
+    // "pid (name) state ...": the name may hold anything, a ')' too.
+    const std::string stat = RegularFile::readBounded(opened, 4096).bytes;
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size())
+        return false;
+    const char state = stat[close + 2];
+    return state == 'T' || state == 't';
 }
 
 QString SingleInstance::lockPath(const QString& socketPath)
@@ -193,6 +266,12 @@ SingleInstance::Lock SingleInstance::lock()
     while ((result = ::flock(opened.file.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) { }
     if (result != 0)
         return Lock::held;
+    // A later start reads who holds it, to tell a stopped holder from one
+    // that is still starting. Without room for it, none is known, and the
+    // holder is waited for as one that starts.
+    const std::string process = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(opened.file.get(), 0) == 0)
+        (void)!::pwrite(opened.file.get(), process.data(), process.size(), 0);
     // Held until the process ends, however it ends: the system lets go of it.
     lock_ = std::move(opened.file);
     locked_ = true;
@@ -275,6 +354,9 @@ bool SingleInstance::listen()
     }
     struct stat info { };
     socketNode_ = ::lstat(path.constData(), &info) == 0 ? info.st_ino : 0;
+    servedNode.store(0);
+    std::memcpy(servedPath, path.constData(), std::size_t(path.size()) + 1);
+    servedNode.store(socketNode_);
     server_ = std::make_unique<QLocalServer>();
     connect(server_.get(), &QLocalServer::newConnection, this, &SingleInstance::accept);
     if (!server_->listen(qintptr(listener.get()))) {
@@ -334,7 +416,17 @@ void SingleInstance::release()
     if (socketNode_ != 0 && ::lstat(path.constData(), &info) == 0 && S_ISSOCK(info.st_mode)
         && info.st_ino == socketNode_)
         ::unlink(path.constData());
+    ino_t served = socketNode_;
+    servedNode.compare_exchange_strong(served, 0);
     socketNode_ = 0;
+}
+
+void SingleInstance::removeServedSocket()
+{
+    const ino_t node = servedNode.exchange(0);
+    struct stat info { };
+    if (node != 0 && ::lstat(servedPath, &info) == 0 && S_ISSOCK(info.st_mode) && info.st_ino == node)
+        ::unlink(servedPath);
 }
 
 bool SingleInstance::claim(Request request, const std::string& token)
@@ -359,20 +451,27 @@ bool SingleInstance::claim(Request request, const std::string& token)
     }
     switch (lock()) {
     case Lock::taken:
-        break;
+        return true;
     case Lock::held:
-        // The lock's holder runs, its socket about to be made again.
-        askRunningPatiently(request, path_, token);
-        return false;
+        // The lock's holder runs: it is asked once it serves, unless it ends
+        // first and this start takes its place.
+        return askHolder(request, token) == Answer::none;
     case Lock::impossible:
         return false;
     }
-    // Nobody answers and nobody holds the lock: whatever is left at the path
-    // is stale. A server that cannot listen leaves this start running without
-    // the reopen path rather than not running at all, until it can.
+    return false;
+}
+
+void SingleInstance::serve()
+{
+    if (!locked_ || isListening())
+        return;
+    // Nobody answers and this process holds the lock: whatever is left at
+    // the path is stale. A server that cannot listen leaves the program
+    // running without the reopen path rather than not running at all, until
+    // it can.
     QLocalServer::removeServer(path_);
     listenOrRetry();
-    return true;
 }
 
 void SingleInstance::accept()
@@ -436,7 +535,10 @@ bool SingleInstance::selfCheck()
         return false;
     const QString path = folder.filePath(QStringLiteral("reopen.socket"));
     SingleInstance first(path);
-    if (!first.claim() || !first.isListening())
+    if (!first.claim())
+        return false;
+    first.serve();
+    if (!first.isListening())
         return false;
     bool reopened = false;
     QEventLoop loop;

@@ -12,6 +12,12 @@
 // seconds is closed, the oldest goes when too many wait at once, and a socket
 // file that goes, or could not be made (no room, a folder in its place), is
 // made again as soon as it can be.
+//
+// The socket is made once the instance serves: its start is done and its
+// quit signals are watched. A later start that finds the lock held and no
+// socket yet waits for it as long as the holder lives and is not stopped,
+// within a generous bound; on a loaded machine a start takes long, and a
+// busy instance is no stuck one.
 #pragma once
 
 #include <deque>
@@ -45,7 +51,13 @@ public:
         none, // nobody of this user listens: this start is the first
         answered, // the running instance took the request
         silent, // it accepted the connection but never took the request
+        stopped, // its process is stopped (SIGSTOP, Ctrl+Z in a terminal, a debugger)
     };
+
+    // How long a start waits for a running instance that lives and is not
+    // stopped: to make its socket, and then to take the request. It bounds a
+    // hang, and is far beyond what a start takes on a loaded machine.
+    static constexpr int patienceMS = 60000;
 
     // How long a connection may take to send its line, and how many may wait
     // at once.
@@ -72,8 +84,15 @@ public:
 
     // Takes the lock that makes this process the one instance, without
     // waiting; needs no application object, so it comes before anything is
-    // written.
+    // written. The lock file then holds this process's id.
     Lock lock();
+
+    // The process that holds the lock beside the socket at the path, as it
+    // wrote itself there; 0 when none is known.
+    static pid_t holder(const QString& socketPath);
+
+    // Whether the process is stopped and so cannot answer until continued.
+    static bool isStopped(pid_t process);
 
     // Why the lock could not be had, or why this process does not listen:
     // one line naming the path and the cause; empty when neither.
@@ -90,23 +109,30 @@ public:
 
     // True when this process is now the one instance; false when another
     // instance of this user answered and was asked to reopen, or holds the
-    // lock, or no lock can be had. A socket that nobody answers on is a
-    // crashed run's and is taken over; when no socket can be made, this start
-    // runs without the reopen path (trouble() says why) and makes the socket
-    // as soon as it can.
+    // lock, or no lock can be had.
     // `token` is the activation token to show the window with, passed on.
     bool claim(Request request = Request::reopen, const std::string& token = {});
 
-    // Asks as askRunning does, again and again for a few seconds, for an
-    // instance that holds the lock but whose socket is being made again.
-    static Answer askRunningPatiently(
-        Request request, const QString& socketPath = defaultSocketPath(), const std::string& token = {});
+    // Makes the socket, once the instance can take requests: a socket file
+    // nobody answers on is a crashed run's and is taken over; when no socket
+    // can be made, the program runs without the reopen path (trouble() says
+    // why) and makes the socket as soon as it can.
+    void serve();
+
+    // Asks the lock's holder for the request, waiting while it lives, is not
+    // stopped and has no socket yet (it is still starting, or making its
+    // socket again), within the patience. Answer::none when the holder ended
+    // meanwhile and this process took the lock in its place. `asked` is set
+    // to the holder's process id where it is known.
+    Answer askHolder(Request request, const std::string& token, pid_t* asked = nullptr);
 
     // Asks the instance listening at the path, if there is one of this
-    // user's, for the request, and waits (boundedly) until it took it. Needs
-    // no application object, so a second start ends before it makes one.
-    static Answer askRunning(
-        Request request, const QString& socketPath = defaultSocketPath(), const std::string& token = {});
+    // user's, for the request, and waits until it took it: while its process
+    // lives and is not stopped, within the patience. Needs no application
+    // object, so a second start ends before it makes one. `asked` is set to
+    // the listening process's id where it is known.
+    static Answer askRunning(Request request, const QString& socketPath = defaultSocketPath(),
+        const std::string& token = {}, pid_t* asked = nullptr);
 
     // Whether this process listens for later starts.
     bool isListening() const;
@@ -114,6 +140,10 @@ public:
     // Stops listening and removes the socket, as ending does; for an end by
     // a signal, which runs no destructor.
     void release();
+
+    // Removes the socket this process serves on, and nothing else; safe in a
+    // signal handler, for an end that has no time to release.
+    static void removeServedSocket();
 
     // Listens under a private name, asks as a second start would, and says
     // whether the request arrived.
