@@ -15,6 +15,8 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -486,6 +488,77 @@ TEST_F(ShellProgram, ASecondStartThatReachesNoAnswerSaysSo)
     EXPECT_EQ(WEXITSTATUS(status), 1) << errors();
     EXPECT_NE(errors().find("does not answer"), std::string::npos) << errors();
     EXPECT_EQ(errors().find("touchpad"), std::string::npos) << "it went on to start: " << errors();
+}
+
+// A steady flood of connections that never say anything keeps the running
+// program's waiting connections at their most; a second start that asks for
+// the settings window among them still opens it: the oldest waiting
+// connection makes room for a new one, never the newest.
+TEST_F(ShellProgram, UnderAFloodOfIdleConnectionsASecondStartStillOpensTheSettingsWindow)
+{
+    ASSERT_TRUE(server_.ok());
+    TrayHost tray(server_);
+    ASSERT_TRUE(tray.ownsTheTray());
+    guideSeen();
+    const pid_t first = start();
+    ASSERT_TRUE(waitWhileRunning(first, [&] { return tray.docked().has_value() && fs::exists(socket()); })) << errors();
+    // A trouble at start (no touchpad here) opens the settings window once
+    // to say so; closed, the program goes on in the tray.
+    if (namesATrouble()) {
+        std::optional<TopWindow> settings;
+        ASSERT_TRUE(waitWhileRunning(first, [&] { return (settings = server_.shownWindow("Quorlin")).has_value(); }))
+            << errors();
+        server_.close(settings->id);
+        ASSERT_TRUE(waitWhileRunning(first, [&] { return !server_.shownWindow("Quorlin").has_value(); })) << errors();
+    }
+
+    std::atomic<bool> flooding { true };
+    std::atomic<int> opened { 0 };
+    std::thread flood([&] {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socket().c_str(), sizeof address.sun_path - 1);
+        std::vector<int> held;
+        while (flooding) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+                held.push_back(fd);
+                ++opened;
+            } else {
+                if (fd >= 0)
+                    ::close(fd);
+                // The system's queue is full: the program takes one soon.
+                std::this_thread::sleep_for(1ms);
+            }
+            // Those the program let go are closed, so the test's own files
+            // last; the others stay open, waiting in the program.
+            std::erase_if(held, [](int each) {
+                char byte = 0;
+                const ssize_t got = ::recv(each, &byte, 1, MSG_DONTWAIT);
+                if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                    ::close(each);
+                    return true;
+                }
+                return false;
+            });
+        }
+        for (const int fd : held)
+            ::close(fd);
+    });
+    // Many more than may wait at once have come.
+    const bool full = waitWhileRunning(first, [&] { return opened >= 200; });
+    int secondStatus = -1;
+    if (full)
+        secondStatus = wait(start("stderr2"));
+    flooding = false;
+    flood.join();
+    ASSERT_TRUE(full) << errors();
+    ASSERT_TRUE(WIFEXITED(secondStatus)) << errors("stderr2");
+    EXPECT_EQ(WEXITSTATUS(secondStatus), 0) << errors("stderr2");
+    EXPECT_TRUE(waitWhileRunning(first, [&] { return server_.shownWindow("Quorlin").has_value(); }))
+        << "the second start's request was dropped\n"
+        << errors();
+    endBySignal(first);
 }
 
 TEST_F(ShellProgram, FirstStartShowsTheGuideAndASecondStartOpensTheSettingsWindow)
