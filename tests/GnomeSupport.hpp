@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -118,13 +119,22 @@ public:
         // GNOME Shell 43 has been seen, rarely and only on loaded machines, to stop for good early in its
         // start: its main thread waits on a pipe for a child it forked, which hangs before it runs its program;
         // the bus never answers, a TERM is left unheard. Such a shell is ended and started
-        // once more, as a user would log in again; what it was waiting in is kept for the log.
+        // once more, as a user would log in again; what it was waiting in is kept for the log. A shell that
+        // dies in its start (GNOME Shell 43 has been seen to end by a segmentation fault as it started again
+        // after a restart) is started once more too.
         for (int attempt = 0; attempt < 2; ++attempt) {
             switch (startShellOnce()) {
             case Start::answered:
                 return true;
             case Start::ended:
-                return false;
+                stalls_ += shellRunning()
+                    ? std::string("GNOME Shell made no Wayland socket; started once more\n")
+                    : "GNOME Shell ended in its start (" + ending(shellEnd_) + "); started once more\n";
+                // What else of its group is left goes with it.
+                ::kill(-shell_, SIGKILL);
+                ::waitpid(shell_, nullptr, 0);
+                shell_ = -1;
+                break;
             case Start::stalled:
                 stalls_ += "GNOME Shell stopped in its start; its threads were waiting in:\n" + shellThreads();
                 ::kill(-shell_, SIGKILL);
@@ -249,6 +259,26 @@ private:
 
     enum class Start { answered, ended, stalled };
 
+    // Whether the shell still runs; how it ended is kept once it has.
+    bool shellRunning()
+    {
+        if (shell_ <= 0)
+            return false;
+        int status = 0;
+        const pid_t done = ::waitpid(shell_, &status, WNOHANG);
+        if (done == 0)
+            return true;
+        if (done == shell_)
+            shellEnd_ = status;
+        return false;
+    }
+    static std::string ending(int status)
+    {
+        if (WIFSIGNALED(status))
+            return std::string("by signal ") + std::to_string(WTERMSIG(status)) + ", " + ::strsignal(WTERMSIG(status));
+        return "exit " + std::to_string(WEXITSTATUS(status));
+    }
+
     Start startShellOnce()
     {
         const fs::path wrapper = fs::path(QUORLIN_FIXTURES).parent_path() / "gnome" / "with-system-bus";
@@ -263,7 +293,7 @@ private:
         still.start();
         long lastTicks = -1;
         const bool answered = waitFor([&] {
-            if (!running(shell_) || ShellReport::gnomeShellVersion(connection).has_value())
+            if (!shellRunning() || ShellReport::gnomeShellVersion(connection).has_value())
                 return true;
             if (const long ticks = groupTicks(); ticks != lastTicks) {
                 lastTicks = ticks;
@@ -271,7 +301,7 @@ private:
             }
             return still.elapsed() > stillMS;
         });
-        if (!running(shell_))
+        if (!shellRunning())
             return Start::ended;
         if (!answered || !ShellReport::gnomeShellVersion(connection))
             return Start::stalled;
@@ -369,6 +399,7 @@ private:
     std::string address_;
     pid_t bus_ = -1;
     pid_t shell_ = -1;
+    int shellEnd_ = 0;
     pid_t monitor_ = -1;
     std::string display_;
     std::string stalls_;
