@@ -90,7 +90,8 @@ protected:
 
     // A connection to the running program's socket that sends nothing; -1
     // when none could be made. Made without waiting: a connection the
-    // program has not taken yet is tried again, within the tests' bound.
+    // program has not taken yet, or refused by a socket file made a moment
+    // before it listens, is tried again, within the tests' bound.
     int idleConnection() const
     {
         sockaddr_un address {};
@@ -105,7 +106,7 @@ protected:
                 return fd;
             const int error = errno;
             ::close(fd);
-            if (error != EAGAIN)
+            if (error != EAGAIN && error != ECONNREFUSED)
                 return -1;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
