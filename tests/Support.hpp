@@ -200,10 +200,12 @@ inline const char* programUnderTest()
 // Starts the program (with `arguments`, none by default) as a session would and gives its
 // process id at once: standard input and output are /dev/null, standard error
 // goes to `errors`, HOME is `home` (XDG_CONFIG_HOME home/config) and
-// XDG_RUNTIME_DIR `runtime`; `environment` adds variables of its own.
+// XDG_RUNTIME_DIR `runtime`; `environment` adds variables of its own, and
+// the variables named in `unset` are not set at all (Qt takes a variable set
+// to nothing for one that is set).
 inline pid_t startProgram(const fs::path& errors, const fs::path& home, const fs::path& runtime,
     const std::vector<std::pair<std::string, std::string>>& environment = {},
-    const std::vector<std::string>& arguments = {})
+    const std::vector<std::string>& arguments = {}, const std::vector<std::string>& unset = {})
 {
     const char* program = programUnderTest();
     const pid_t child = ::fork();
@@ -218,6 +220,8 @@ inline pid_t startProgram(const fs::path& errors, const fs::path& home, const fs
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         for (const auto& [name, value] : environment)
             ::setenv(name.c_str(), value.c_str(), 1);
+        for (const std::string& name : unset)
+            ::unsetenv(name.c_str());
         std::vector<char*> argv { const_cast<char*>(program) };
         for (const auto& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));

@@ -263,16 +263,17 @@ public:
             std::filesystem::remove_all(folder_, ignored);
     }
 
-    // Starts the program; its standard error goes to the file `err`.
+    // Starts the program; its standard error goes to the file `err`. The
+    // variables named in `unset` are left out, the session's too.
     pid_t start(const std::string& err = "stderr", const std::vector<std::string>& arguments = {},
-        std::vector<std::pair<std::string, std::string>> environment = {})
+        std::vector<std::pair<std::string, std::string>> environment = {}, const std::vector<std::string>& unset = {})
     {
         const std::vector<std::pair<std::string, std::string>> session = { { "QT_QPA_PLATFORM", "wayland" },
             { "XDG_SESSION_TYPE", "wayland" }, { "WAYLAND_DISPLAY", sway_.display() },
             { "XDG_CURRENT_DESKTOP", "sway" }, { "DISPLAY", "" }, { "DBUS_SESSION_BUS_ADDRESS", sway_.busAddress() } };
         // Later settings win: the test's own come last.
         environment.insert(environment.begin(), session.begin(), session.end());
-        const pid_t child = startProgram(folder_ / err, folder_ / "home", folder_, environment, arguments);
+        const pid_t child = startProgram(folder_ / err, folder_ / "home", folder_, environment, arguments, unset);
         children_.push_back(child);
         return child;
     }

@@ -6,9 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -305,22 +311,63 @@ TEST_F(SwayTrayTest, WithoutSwaybarTheSettingsWindowStandsInUntilTheUserQuits)
 
 // One of the session's two displays answers: the compositor runs, and
 // DISPLAY names an X server that has gone (a stale variable, an Xwayland
-// that ended) in a session that says it is X11. Qt left to choose takes X
-// first; the program hands it Wayland, and the settings window opens there.
+// that ended). Qt left to choose takes X first wherever no Wayland display is
+// named: in a session without a type, a connection the compositor hands over
+// (WAYLAND_SOCKET) is all the program has of Wayland. The program hands Qt
+// Wayland: the settings window opens there, and SIGTERM ends the program by
+// the signal, with no core.
 TEST_F(SwayTrayTest, WithTheXServerGoneTheWindowsOpenOnWayland)
 {
     ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X7391"));
-    SwayUser user(*withoutBar_, true);
-    const pid_t child = user.start(
-        "stderr", {}, { { "QT_QPA_PLATFORM", "" }, { "XDG_SESSION_TYPE", "x11" }, { "DISPLAY", ":7391" } });
-    const auto shown = [&] {
-        return std::ranges::any_of(withoutBar_->windowsOf(child), [&](const Sway::Window& window) {
-            return window.appID == appID && window.title == settingsTitle && window.visible;
-        });
+    const struct {
+        const char* name;
+        // Unset where empty.
+        std::string sessionType;
+        bool handedOver;
+    } sessions[] = {
+        { "an X11 session, the compositor named", "x11", false },
+        { "no session type, the compositor named", "", false },
+        { "no session type, a connection handed over", "", true },
     };
-    EXPECT_TRUE(waitFor([&] { return !user.running(child) || shown(); }) && user.running(child))
-        << "the settings window did not open on the compositor\n"
-        << user.errors();
+    for (const auto& session : sessions) {
+        SCOPED_TRACE(session.name);
+        SwayUser user(*withoutBar_, true);
+        std::vector<std::pair<std::string, std::string>> environment { { "DISPLAY", ":7391" } };
+        std::vector<std::string> unset { "QT_QPA_PLATFORM" };
+        if (session.sessionType.empty())
+            unset.push_back("XDG_SESSION_TYPE");
+        else
+            environment.emplace_back("XDG_SESSION_TYPE", session.sessionType);
+        int handed = -1;
+        if (session.handedOver) {
+            handed = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, withoutBar_->display().c_str(), sizeof(address.sun_path) - 1);
+            ASSERT_EQ(::connect(handed, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0)
+                << std::strerror(errno);
+            environment.emplace_back("WAYLAND_SOCKET", std::to_string(handed));
+            unset.push_back("WAYLAND_DISPLAY");
+        }
+        const pid_t child = user.start("stderr", {}, environment, unset);
+        if (handed >= 0)
+            ::close(handed);
+        // Sway knows a client by the process that connected it.
+        const pid_t client = session.handedOver ? ::getpid() : child;
+        const auto shown = [&] {
+            return std::ranges::any_of(withoutBar_->windowsOf(client), [&](const Sway::Window& window) {
+                return window.appID == appID && window.title == settingsTitle && window.visible;
+            });
+        };
+        EXPECT_TRUE(waitFor([&] { return !user.running(child) || shown(); }) && user.running(child))
+            << "the settings window did not open on the compositor\n"
+            << user.errors();
+        ::kill(child, SIGTERM);
+        const int status = user.wait(child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM && !WCOREDUMP(status))
+            << "status " << status << "\n"
+            << user.errors();
+    }
 }
 
 // Sway has no minimised state: the scratchpad is where a window goes out of

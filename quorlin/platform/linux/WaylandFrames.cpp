@@ -169,8 +169,12 @@ namespace WaylandFrames {
 
 void leaveToCompositor(const std::string& appID)
 {
-    // A setting the user made stays as it is.
-    if (qEnvironmentVariableIsSet(framesSetting) || !qtMayUseWayland())
+    // A setting the user made stays as it is. A connection the compositor
+    // handed over (WAYLAND_SOCKET) serves one client, and the Wayland library
+    // takes it from the environment at the first connect: asked over it, the
+    // question would leave Qt no display at all.
+    if (qEnvironmentVariableIsSet(framesSetting) || !qtMayUseWayland()
+        || !qEnvironmentVariableIsEmpty("WAYLAND_SOCKET"))
         return;
     FrameQuestion question;
     if (question.ask(appID) == ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE) {

@@ -15,7 +15,8 @@ namespace WaylandFrames {
 // Where the compositor draws the frame of a window with this app id (asked
 // for with an unmapped window, which nobody sees), tells Qt to leave frames
 // to it. Elsewhere (GNOME, or a compositor that gives frames back to the
-// clients) nothing changes, and Qt draws them. Call before QApplication.
+// clients, or a connection handed over in WAYLAND_SOCKET, which is Qt's
+// alone) nothing changes, and Qt draws them. Call before QApplication.
 void leaveToCompositor(const std::string& appID);
 
 // The programs the user starts get the environment the program was started
