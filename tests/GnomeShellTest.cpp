@@ -366,9 +366,9 @@ bool prerequisites()
 // not installed; installed while the shell runs (it reads extensions at
 // login); read at login but switched off; switched on through the shell's
 // bus as the Extensions application does; and a shell no form is made for.
-// Switched off again, the extension's focus handler and bus watch go and
-// the front application is no longer known; switched on again, it reports
-// once per change, not twice.
+// Switched off again, the extension's focus handler and bus watch go, and
+// neither the front application nor the running ones are known any more;
+// switched on again, it reports once per change, not twice.
 TEST(GnomeShell, EachStateOfTheExtensionHasItsOwnLineAndSwitchingItOffAndOnLeavesOneReporter)
 {
     if (!installedProgram("gnome-shell"))
@@ -450,6 +450,7 @@ TEST(GnomeShell, EachStateOfTheExtensionHasItsOwnLineAndSwitchingItOffAndOnLeave
         check(*workspace, std::nullopt, K::frontFromGnome, std::nullopt, false);
         session.open(first);
         ASSERT_TRUE(waitFor([&] { return front() == first; })) << session.log();
+        ASSERT_TRUE(waitFor([&] { return !workspace->openApps().empty(); })) << "no running application reported";
     }
     {
         SCOPED_TRACE("switched off again");
@@ -457,6 +458,8 @@ TEST(GnomeShell, EachStateOfTheExtensionHasItsOwnLineAndSwitchingItOffAndOnLeave
         check(*workspace, Gap::extensionOff, K::bannerFrontGnomeOff, K::bannerFrontGnomeOffTip, false);
         EXPECT_TRUE(waitFor([&] { return workspace->frontApp() == Workspace::FrontApp {}; }))
             << "the application in front is still " << workspace->frontApp().bundleID.value_or("none");
+        EXPECT_TRUE(waitFor([&] { return workspace->openApps().empty(); }))
+            << workspace->openApps().size() << " running applications are still reported";
         // The focus moves while the extension is off: no report of it.
         session.open(second);
     }
