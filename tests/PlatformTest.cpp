@@ -39,6 +39,7 @@
 #include "quorlin/platform/linux/ShellReportWorkspace.hpp"
 #include "quorlin/platform/pretend/PretendClock.hpp"
 #include "quorlin/settings/SettingsCommands.hpp"
+#include "quorlin/text/Localization.hpp"
 #include "tests/GuiSupport.hpp"
 
 namespace {
@@ -293,6 +294,49 @@ TEST_F(AppFilesPlatform, MakeFolderIsOwnerOnlyAndToleratesExistingFolders)
         }
     }
     EXPECT_EQ(slurp("plain"), "x");
+}
+
+// Every folder the program makes, its own and the desktop's, is the user's
+// alone whatever the umask: an autostart folder or an extensions folder that
+// others could write would let them plant what runs as this user at the next
+// login. A folder that was there before keeps its mode.
+TEST_F(AppFilesPlatform, EveryFolderMadeIsOwnerOnlyWhateverTheUmask)
+{
+    const SavedVariable config("XDG_CONFIG_HOME");
+    const SavedVariable data("XDG_DATA_HOME");
+    const std::optional<fs::path>& resources = quorlin::InterfaceLanguage::resourceFolder();
+    ASSERT_TRUE(resources.has_value());
+    namespace AutostartEntry = quorlin::AutostartEntry;
+    namespace ShellReport = quorlin::ShellReport;
+    // Wide open, and stricter than owner-only (a folder the user could not write into).
+    for (const mode_t mask : { mode_t(0), mode_t(0277) }) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        const fs::path home = folder_ / ("home-" + std::to_string(mask));
+        fs::create_directories(home / ".local");
+        fs::permissions(home / ".local", fs::perms(0755));
+        config.set((home / ".config").string());
+        data.set((home / ".local" / "share").string());
+        {
+            const UmaskScope scope(mask);
+            AutostartEntry::set(true, "/usr/bin/quorlin");
+            EXPECT_EQ(
+                ShellReport::installExtension(*resources, ShellReport::userExtensionsFolder(), "47.2"), std::nullopt);
+            quorlin::AppFiles::makeFolder(quorlin::AppFiles::recordingsFolder());
+            quorlin::AppFiles::makeFolder(quorlin::AppFiles::snapshotsFolder());
+        }
+        EXPECT_EQ(AutostartEntry::status(), quorlin::LoginItem::Status::enabled);
+        const fs::path shell = home / ".local" / "share" / "gnome-shell";
+        const std::vector<fs::path> made { home / ".config", home / ".config" / "autostart",
+            home / ".config" / "Quorlin", home / ".config" / "Quorlin" / "recordings",
+            home / ".config" / "Quorlin" / "snapshots", home / ".local" / "share", shell, shell / "extensions",
+            shell / "extensions" / ShellReport::extensionUUID };
+        for (const fs::path& folder : made) {
+            SCOPED_TRACE(folder.string());
+            EXPECT_TRUE(fs::is_directory(fs::symlink_status(folder)));
+            EXPECT_EQ(modeOf(folder), 0700u);
+        }
+        EXPECT_EQ(modeOf(home / ".local"), 0755u);
+    }
 }
 
 TEST_F(AppFilesPlatform, SettingsDiskOnTheApplicationFolderMakesItPrivate)

@@ -38,8 +38,12 @@ std::string snapshotsFolder(); // snapshots
 // The folder of a path (what is before its last slash).
 std::string folderOf(const std::string& path);
 
-// Makes the folder and any missing parents with mode 0700; a folder that is
-// already there is no error. Throws std::system_error naming the path.
+// Makes the folder and any missing parents, each level it makes with mode
+// 0700 whatever the umask, as GLib makes the XDG folders: every folder the
+// program makes goes through here, the desktop's too (the autostart folder,
+// the shell's extensions), where a folder other users could write would let
+// them plant what runs as this user. A folder already there is left as it
+// is and is no error. Throws std::system_error naming the path.
 void makeFolder(const std::string& path);
 
 // Replaces the file at the path with the bytes, whole or not at all: the

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
+#include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/BaseFolders.hpp"
 #include "quorlin/platform/InstalledLayout.hpp"
 #include "quorlin/platform/linux/AtomicFile.hpp"
@@ -144,10 +145,11 @@ void set(bool enabled, const fs::path& program, const fs::path& folder)
         removeEntry(earlierEntryPath(folder));
         return;
     }
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error)
-        throw Error("cannot make " + folder.string() + ": " + error.message());
+    try {
+        AppFiles::makeFolder(folder.string());
+    } catch (const std::system_error& failure) {
+        throw Error("cannot make " + folder.string() + ": " + failure.code().message());
+    }
     try {
         AtomicFile::write(path.string(), entryText(program), 0644);
     } catch (const AtomicFile::WriteError& failure) {

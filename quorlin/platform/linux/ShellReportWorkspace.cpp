@@ -25,6 +25,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/BaseFolders.hpp"
 #include "quorlin/platform/linux/AtomicFile.hpp"
 #include "quorlin/platform/linux/DesktopEntryIndex.hpp"
@@ -287,10 +288,12 @@ std::optional<std::string> ShellReport::installExtension(
     const fs::path target = extensions / extensionUUID;
     if (std::optional<std::string> problem = inTheWay(target, formFileNames(resources)))
         return problem;
+    try {
+        AppFiles::makeFolder(extensions.string());
+    } catch (const std::system_error& failure) {
+        return failure.what();
+    }
     std::error_code error;
-    fs::create_directories(extensions, error);
-    if (error)
-        return extensions.string() + ": " + error.message();
     std::string pattern = (extensions / ("." + std::string(extensionUUID) + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr)
         return extensions.string() + ": " + std::strerror(errno);
@@ -299,6 +302,10 @@ std::optional<std::string> ShellReport::installExtension(
         removeEarlierCopy(fresh);
         return std::optional(std::move(problem));
     };
+    // Owner-only as every folder the program makes, whatever the umask took
+    // from mkdtemp's 0700: the shell reads it as the user.
+    if (::chmod(fresh.c_str(), 0700) != 0)
+        return fail(fresh.string() + ": " + std::strerror(errno));
     fs::directory_iterator files(source, error);
     if (error)
         return fail(source.string() + ": " + error.message());
@@ -319,7 +326,6 @@ std::optional<std::string> ShellReport::installExtension(
     }
     if (copied == 0)
         return fail(source.string() + ": no files");
-    ::chmod(fresh.c_str(), 0755);
     // An earlier copy changes places with the new one in one step, then goes;
     // one that cannot go takes its place back, so that nothing is left hidden.
     if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {

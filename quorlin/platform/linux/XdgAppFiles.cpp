@@ -10,6 +10,7 @@
 
 #include "quorlin/platform/BaseFolders.hpp"
 #include "quorlin/platform/linux/AtomicFile.hpp"
+#include "quorlin/platform/linux/FileDescriptor.hpp"
 #include "quorlin/platform/linux/RegularFile.hpp"
 
 namespace quorlin::AppFiles {
@@ -79,8 +80,15 @@ void makeFolder(const std::string& path)
         start = slash + 1;
         if (partial.empty() || partial.back() == '/')
             continue;
-        if (::mkdir(partial.c_str(), folderMode) == 0)
+        if (::mkdir(partial.c_str(), folderMode) == 0) {
+            // A umask stricter than 077 would leave a level the program
+            // cannot write into; only a level made here is ever changed.
+            const FileDescriptor made(::open(partial.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            struct stat info { };
+            if (made.get() >= 0 && ::fstat(made.get(), &info) == 0 && (info.st_mode & 07777) != folderMode)
+                ::fchmod(made.get(), folderMode);
             continue;
+        }
         const int error = errno;
         struct stat info { };
         // There already; a link to a folder counts as the folder.
