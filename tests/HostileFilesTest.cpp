@@ -428,4 +428,68 @@ TEST_F(HostileDesktopFiles, EachFileOfTheDesktopIsReadOnlyWhenARegularFileOfSens
     }
 }
 
+// Links to folders among the applications: one that leads back into its own
+// folder ("selfdir -> .", "sub/up -> ..") made GIO walk the folders until the
+// paths grew too long, billions of them, whenever it was asked about any
+// application. Every folder is read once, only real folders are watched, and
+// GIO is not asked while such a loop is there; two ways to one folder are no
+// loop.
+TEST_F(HostileDesktopFiles, FolderLinksInALoopAreReadOnceAndGioIsNotAskedWhileTheyAreThere)
+{
+    namespace DesktopEntries = quorlin::DesktopEntries;
+    using quorlin::testing::TestDesktop;
+    const fs::path applications = sharedDesktop() / "data" / "applications";
+    const fs::path links = applications / "quorlin-links";
+    struct Case {
+        std::string label;
+        std::vector<std::pair<std::string, std::string>> made; // link, where it leads
+        bool loop;
+    };
+    const std::vector<Case> cases = {
+        { "a folder that holds itself", { { "selfdir", "." } }, true },
+        { "two loops", { { "selfdir", "." }, { "sub/up", ".." } }, true },
+        { "two ways to one folder", { { "again", "sub" } }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::create_directories(links / "sub");
+        quorlin::testing::writeBytes(
+            links / "sub" / "only.desktop", "[Desktop Entry]\nType=Application\nName=Linked Only\nExec=true\n");
+        for (const auto& [link, to] : c.made)
+            fs::create_directory_symlink(to, links / link);
+
+        // The reading ends, with the one entry, and watches the two real folders alone.
+        quorlin::DesktopEntryIndex::shared().readNow();
+        const std::shared_ptr<const quorlin::DesktopEntrySet> set = quorlin::DesktopEntryIndex::shared().current();
+        std::vector<std::string> names;
+        for (const quorlin::DesktopEntry& entry : set->entries())
+            if (entry.name == "Linked Only")
+                names.push_back(entry.id);
+        ASSERT_EQ(names.size(), 1u);
+        if (c.loop)
+            EXPECT_EQ(names.front(), "quorlin-links-sub-only");
+        std::vector<fs::path> watched;
+        for (const fs::path& folder : set->watched())
+            if (folder.string().starts_with(links.string()))
+                watched.push_back(folder);
+        std::sort(watched.begin(), watched.end());
+        ASSERT_EQ(watched.size(), 2u);
+        EXPECT_EQ(watched.front(), links);
+        if (c.loop)
+            EXPECT_EQ(watched.back(), links / "sub");
+
+        const DesktopEntries::Walk found = DesktopEntries::walk(applications);
+        EXPECT_LE(found.subfolders.size(), 2u);
+        EXPECT_EQ(found.endsForGio, !c.loop);
+        EXPECT_EQ(DesktopEntries::gioMayWalk(), !c.loop);
+        EXPECT_EQ(DesktopEntries::gioMayRead(), !c.loop);
+        // GIO would walk the loop for any entry it is handed.
+        EXPECT_EQ(static_cast<bool>(DesktopEntries::findApp(TestDesktop::filesApp)), !c.loop);
+        EXPECT_EQ(DesktopEntries::all().empty(), c.loop);
+        fs::remove_all(links);
+    }
+    EXPECT_TRUE(DesktopEntries::gioMayWalk());
+    EXPECT_TRUE(DesktopEntries::findApp(TestDesktop::filesApp));
+}
+
 } // namespace

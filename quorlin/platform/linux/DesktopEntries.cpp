@@ -1,16 +1,22 @@
 #include "quorlin/platform/linux/DesktopEntries.hpp"
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "quorlin/platform/BaseFolders.hpp"
 #include "quorlin/platform/linux/AtomicFile.hpp"
 #include "quorlin/platform/linux/DesktopEntryIndex.hpp"
+#include "quorlin/platform/linux/FileDescriptor.hpp"
 
 namespace quorlin::DesktopEntries {
 
@@ -138,12 +144,105 @@ bool harmless(const fs::path& path)
     return S_ISREG(info.st_mode) && info.st_size >= 0 && std::size_t(info.st_size) <= largestEntry;
 }
 
-bool isEntryName(const fs::path& path)
-{
-    return path.extension() == ".desktop";
-}
+using FolderKey = std::pair<dev_t, ino_t>;
+
+// Reads each folder of one walk once, and works out on the way how many
+// folders GIO's walk would read below each.
+class Walker {
+public:
+    explicit Walker(Walk& found)
+        : found_(found)
+    {
+    }
+
+    // Reads the folder; gives how many folders GIO's walk reads from it, it
+    // included, or none where that walk would not end or a bound was met.
+    std::optional<std::size_t> read(const fs::path& path, const std::string& prefix, int depth, FolderKey key)
+    {
+        // Opened once and listed through its descriptor: what is judged is
+        // what is read, whatever the path comes to lead to meanwhile.
+        const FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+        if (folder.get() < 0)
+            return 1;
+        const int listed = ::dup(folder.get());
+        DIR* names = listed >= 0 ? ::fdopendir(listed) : nullptr;
+        if (names == nullptr) {
+            if (listed >= 0)
+                ::close(listed);
+            return 1;
+        }
+        std::vector<std::pair<std::string, FolderKey>> below;
+        while (const dirent* entry = ::readdir(names)) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            if (name.ends_with(".desktop")) {
+                found_.entries.push_back({ path / name, prefix + name });
+                continue;
+            }
+            if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+                continue;
+            struct stat info { };
+            if (::fstatat(folder.get(), name.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode))
+                below.emplace_back(name, FolderKey { info.st_dev, info.st_ino });
+        }
+        ::closedir(names);
+
+        onPath_.insert(key);
+        std::optional<std::size_t> gio = 1;
+        const auto add = [&gio](std::optional<std::size_t> more) {
+            gio = gio && more ? std::optional(*gio + *more) : std::nullopt;
+        };
+        for (const auto& [name, sub] : below) {
+            // A folder that holds itself: GIO goes round it.
+            if (onPath_.contains(sub)) {
+                gio.reset();
+                continue;
+            }
+            // Reached before by another way: GIO reads it again that way.
+            if (const auto counted = counted_.find(sub); counted != counted_.end()) {
+                add(counted->second);
+                continue;
+            }
+            if (depth >= deepest || found_.subfolders.size() >= mostFolders) {
+                gio.reset();
+                continue;
+            }
+            found_.subfolders.push_back(path / name);
+            const std::optional<std::size_t> inside = read(path / name, prefix + name + "-", depth + 1, sub);
+            counted_.emplace(sub, inside);
+            add(inside);
+        }
+        onPath_.erase(key);
+        return gio;
+    }
+
+private:
+    Walk& found_;
+    std::set<FolderKey> onPath_;
+    std::map<FolderKey, std::optional<std::size_t>> counted_;
+};
 
 } // namespace
+
+Walk walk(const fs::path& folder)
+{
+    Walk found;
+    struct stat info { };
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return found;
+    // GIO reads more folders than this one walk would only through links;
+    // more than a few times the bound is no sound folder of applications.
+    constexpr std::size_t mostForGio = 4 * mostFolders;
+    const std::optional<std::size_t> gio = Walker(found).read(folder, "", 0, { info.st_dev, info.st_ino });
+    found.endsForGio = gio && *gio <= mostForGio;
+    return found;
+}
+
+bool gioMayWalk()
+{
+    return std::ranges::all_of(folders(), [](const fs::path& folder) { return walk(folder).endsForGio; });
+}
 
 std::vector<fs::path> folders()
 {
@@ -155,6 +254,8 @@ std::vector<fs::path> folders()
 
 App find(const std::string& desktopID)
 {
+    if (!gioMayWalk())
+        return nullptr;
     const std::optional<fs::path> place = placeOf(desktopID);
     return place ? load(*place) : nullptr;
 }
@@ -172,8 +273,10 @@ std::optional<std::string> appName(const std::string& id, std::string_view langu
         return std::nullopt;
     const std::optional<fs::path> place = placeOf(id + ".desktop");
     const KeyFile file = place ? readKeys(*place) : KeyFile(nullptr, &g_key_file_free);
-    // Only an entry GIO would run names an installed application.
-    if (!file || !App(g_desktop_app_info_new_from_keyfile(file.get())))
+    // Only an entry GIO would run names an installed application; while a
+    // folder would send GIO round a loop it is not asked, and the entry's
+    // own name still stands.
+    if (!file || (gioMayWalk() && !App(g_desktop_app_info_new_from_keyfile(file.get()))))
         return std::nullopt;
     // GIO's own name follows the process's locale, fixed at its first
     // question; the interface language may be another and change while the
@@ -202,25 +305,22 @@ std::string folderHandler()
 
 std::vector<Listed> all()
 {
+    std::vector<Walk> walks;
+    for (const fs::path& folder : folders()) {
+        walks.push_back(walk(folder));
+        if (!walks.back().endsForGio)
+            return {};
+    }
     std::vector<Listed> apps;
     std::set<std::string> seen;
-    for (const fs::path& folder : folders()) {
-        std::error_code error;
-        fs::recursive_directory_iterator entries(folder, fs::directory_options::skip_permission_denied, error);
-        for (; !error && entries != fs::recursive_directory_iterator(); entries.increment(error)) {
-            const fs::path& path = entries->path();
-            if (!isEntryName(path))
-                continue;
-            std::string id = path.lexically_relative(folder).string();
-            for (char& c : id)
-                if (c == '/')
-                    c = '-';
+    for (Walk& found : walks) {
+        for (Walk::Entry& entry : found.entries) {
             // An id the user's folder has hides the system's, readable or not.
-            if (!seen.insert(id).second)
+            if (!seen.insert(entry.id).second)
                 continue;
-            App app = load(path);
+            App app = load(entry.path);
             if (app && !g_desktop_app_info_get_is_hidden(app.get()))
-                apps.push_back({ std::move(id), std::move(app) });
+                apps.push_back({ std::move(entry.id), std::move(app) });
         }
     }
     return apps;
@@ -232,12 +332,12 @@ bool gioMayRead()
         for (const char* list : { "mimeapps.list", "defaults.list", "mimeinfo.cache" })
             if (!harmless(folder / list))
                 return false;
-        std::error_code error;
-        fs::recursive_directory_iterator entries(folder, fs::directory_options::skip_permission_denied, error);
-        for (; !error && entries != fs::recursive_directory_iterator(); entries.increment(error)) {
-            if (isEntryName(entries->path()) && !harmless(entries->path()))
+        const Walk found = walk(folder);
+        if (!found.endsForGio)
+            return false;
+        for (const Walk::Entry& entry : found.entries)
+            if (!harmless(entry.path))
                 return false;
-        }
     }
     // The lists of default applications, also per desktop ("gnome-mimeapps.list").
     for (const fs::path& folder : configFolders()) {

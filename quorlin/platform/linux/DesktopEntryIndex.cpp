@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <tuple>
 
@@ -71,41 +73,107 @@ std::pair<std::string, bool> execProgramOf(const std::string& exec)
     return { baseName(words[at]), arguments };
 }
 
+std::vector<std::string> stringList(GKeyFile* file, const char* key)
+{
+    std::vector<std::string> list;
+    gchar** values = g_key_file_get_string_list(file, entryGroup, key, nullptr, nullptr);
+    for (gchar** value = values; value != nullptr && *value != nullptr; ++value)
+        list.emplace_back(*value);
+    g_strfreev(values);
+    return list;
+}
+
+// Whether a program named by an entry's TryExec or Exec is there, as GIO
+// finds it (a path, or a name on the PATH).
+bool programThere(const std::string& program)
+{
+    return !program.empty() && !owned(g_find_program_in_path(program.c_str())).empty();
+}
+
+// Whether a menu of the desktop in $XDG_CURRENT_DESKTOP shows an entry: its
+// OnlyShowIn and NotShowIn, the first of the session's desktops either names
+// deciding.
+bool shownHere(GKeyFile* file)
+{
+    const std::vector<std::string> only = stringList(file, "OnlyShowIn");
+    const std::vector<std::string> not_ = stringList(file, "NotShowIn");
+    const char* current = std::getenv("XDG_CURRENT_DESKTOP");
+    std::string_view desktops = current != nullptr ? current : "";
+    while (!desktops.empty()) {
+        const std::size_t colon = desktops.find(':');
+        const std::string desktop(desktops.substr(0, colon));
+        desktops = colon == std::string_view::npos ? std::string_view() : desktops.substr(colon + 1);
+        if (std::ranges::find(only, desktop) != only.end())
+            return true;
+        if (std::ranges::find(not_, desktop) != not_.end())
+            return false;
+    }
+    return only.empty();
+}
+
+// The icon as GIO writes it: a path as it is, a theme's name without the
+// ".png", ".xpm" or ".svg" that entries often add by mistake.
+std::string iconOf(std::string icon)
+{
+    if (icon.empty() || g_path_is_absolute(icon.c_str()))
+        return icon;
+    for (const std::string_view mistake : { ".png", ".xpm", ".svg" })
+        if (icon.ends_with(mistake)) {
+            icon.resize(icon.size() - mistake.size());
+            break;
+        }
+    return icon;
+}
+
 // The facts of one entry file; none when it cannot be read or is not an
-// application GIO would run (its TryExec missing, another Type).
+// application GIO would run (another Type, its TryExec or its program
+// missing). Read from the file's keys alone, by GIO's rules: GIO's own
+// reading of an entry walks every applications folder first, through any
+// loop of links there, and this runs on every change of those folders.
 std::optional<DesktopEntry> readEntry(const fs::path& path, std::string id, const std::vector<std::string>& languages)
 {
     const std::optional<std::string> bytes
         = AtomicFile::read(path.string(), DesktopEntries::largestEntry, RegularFile::Links::follow);
     if (!bytes)
         return std::nullopt;
-    const std::unique_ptr<GKeyFile, decltype(&g_key_file_free)> file(g_key_file_new(), &g_key_file_free);
-    if (!g_key_file_load_from_data(file.get(), bytes->data(), bytes->size(), G_KEY_FILE_KEEP_TRANSLATIONS, nullptr))
+    const std::unique_ptr<GKeyFile, decltype(&g_key_file_free)> keys(g_key_file_new(), &g_key_file_free);
+    GKeyFile* file = keys.get();
+    if (!g_key_file_load_from_data(file, bytes->data(), bytes->size(), G_KEY_FILE_KEEP_TRANSLATIONS, nullptr))
         return std::nullopt;
-    const DesktopEntries::App app(g_desktop_app_info_new_from_keyfile(file.get()));
-    if (!app)
+    if (owned(g_key_file_get_start_group(file)) != entryGroup
+        || owned(g_key_file_get_string(file, entryGroup, "Type", nullptr)) != "Application")
         return std::nullopt;
-    GAppInfo* info = G_APP_INFO(app.get());
+    const std::string tryExec = owned(g_key_file_get_string(file, entryGroup, "TryExec", nullptr));
+    if (!tryExec.empty() && !programThere(tryExec))
+        return std::nullopt;
+    const std::string exec = owned(g_key_file_get_string(file, entryGroup, "Exec", nullptr));
+    if (!exec.empty()) {
+        gchar** argv = nullptr;
+        if (!g_shell_parse_argv(exec.c_str(), nullptr, &argv, nullptr))
+            return std::nullopt;
+        const bool there = programThere(argv[0]);
+        g_strfreev(argv);
+        if (!there)
+            return std::nullopt;
+    }
+    const auto flag
+        = [file](const char* key) { return g_key_file_get_boolean(file, entryGroup, key, nullptr) != FALSE; };
     DesktopEntry entry;
     entry.id = std::move(id);
-    const char* name = g_app_info_get_name(info);
-    entry.name = name != nullptr ? name : "";
-    entry.plainName = owned(g_key_file_get_string(file.get(), entryGroup, "Name", nullptr));
+    // In the process's locale, as GIO names it.
+    entry.name = owned(g_key_file_get_locale_string(file, entryGroup, "Name", nullptr, nullptr));
+    entry.plainName = owned(g_key_file_get_string(file, entryGroup, "Name", nullptr));
     for (const std::string& language : languages) {
         const std::string locale = DesktopEntryIndex::localeOf(language);
-        std::string translated
-            = owned(g_key_file_get_locale_string(file.get(), entryGroup, "Name", locale.c_str(), nullptr));
+        std::string translated = owned(g_key_file_get_locale_string(file, entryGroup, "Name", locale.c_str(), nullptr));
         if (!translated.empty() && translated != entry.plainName)
             entry.translatedNames.emplace_back(language, std::move(translated));
     }
-    const char* startup = g_desktop_app_info_get_startup_wm_class(app.get());
-    entry.startupClass = startup != nullptr ? startup : "";
-    std::tie(entry.execProgram, entry.execHasArguments)
-        = execProgramOf(owned(g_key_file_get_string(file.get(), entryGroup, "Exec", nullptr)));
-    if (GIcon* icon = g_app_info_get_icon(info))
-        entry.icon = owned(g_icon_to_string(icon));
-    entry.hidden = g_desktop_app_info_get_is_hidden(app.get()) != FALSE;
-    entry.shown = g_app_info_should_show(info) != FALSE;
+    entry.startupClass = owned(g_key_file_get_string(file, entryGroup, "StartupWMClass", nullptr));
+    std::tie(entry.execProgram, entry.execHasArguments) = execProgramOf(exec);
+    entry.icon = iconOf(owned(g_key_file_get_locale_string(file, entryGroup, "Icon", nullptr, nullptr)));
+    entry.hidden = flag("Hidden");
+    entry.shown = !flag("NoDisplay") && shownHere(file);
     return entry;
 }
 
@@ -136,24 +204,15 @@ std::shared_ptr<const DesktopEntrySet> DesktopEntrySet::read(
         // Watched even while missing: installing the first application in
         // ~/.local/share makes the folder.
         set->watched_.push_back(folder);
-        std::error_code error;
-        fs::recursive_directory_iterator files(folder, fs::directory_options::skip_permission_denied, error);
-        for (; !error && files != fs::recursive_directory_iterator(); files.increment(error)) {
-            const fs::path& path = files->path();
-            std::error_code kindError;
-            if (files->is_directory(kindError)) {
-                set->watched_.push_back(path);
-                continue;
-            }
-            if (path.extension() != ".desktop")
-                continue;
-            std::string id = path.lexically_relative(folder).string();
-            std::replace(id.begin(), id.end(), '/', '-');
+        DesktopEntries::Walk found = DesktopEntries::walk(folder);
+        set->watched_.insert(set->watched_.end(), found.subfolders.begin(), found.subfolders.end());
+        for (DesktopEntries::Walk::Entry& file : found.entries) {
             // An id the first folder has hides the others', readable or not.
-            if (!seen.insert(id).second)
+            if (!seen.insert(file.id).second)
                 continue;
+            std::string id = std::move(file.id);
             id.resize(id.size() - std::string_view(".desktop").size());
-            if (std::optional<DesktopEntry> entry = readEntry(path, std::move(id), set->languages_))
+            if (std::optional<DesktopEntry> entry = readEntry(file.path, std::move(id), set->languages_))
                 set->entries_.push_back(std::move(*entry));
         }
     }

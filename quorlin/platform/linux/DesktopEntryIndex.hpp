@@ -41,10 +41,12 @@ struct DesktopEntry {
     // Whether Exec gives the program words of its own beyond the field
     // codes ("gnome-control-center mouse" opens one panel of the settings).
     bool execHasArguments = false;
-    // The icon as GIO writes it (g_icon_to_string); empty for none.
+    // The icon as g_icon_new_for_string reads it: a path, or a name of the
+    // icon theme; empty for none.
     std::string icon;
     bool hidden = false;
-    // Whether a menu of the desktop shows it (g_app_info_should_show).
+    // Whether a menu of the desktop shows it, as g_app_info_should_show
+    // answers (NoDisplay, OnlyShowIn, NotShowIn).
     bool shown = false;
 
     // The name in the interface language (a code such as "de" or "zh-Hans");
@@ -74,7 +76,8 @@ public:
     static std::shared_ptr<const DesktopEntrySet> read(
         std::vector<std::filesystem::path> folders, std::vector<std::string> languages);
 
-    // The folders it was read from, and those with their subfolders (watched).
+    // The folders it was read from, and those with their subfolders, each
+    // real folder once however many links lead to it (watched).
     const std::vector<std::filesystem::path>& folders() const { return folders_; }
     const std::vector<std::filesystem::path>& watched() const { return watched_; }
     const std::vector<std::string>& languages() const { return languages_; }
