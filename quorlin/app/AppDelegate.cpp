@@ -218,6 +218,7 @@ AppDelegate::AppDelegate(ShellEngine& engine, AppUpdates& updates, bool probe, H
     commands.contact = [this](ContactLink::Kind kind) { contact(kind); };
     commands.quit = [this] { quit(); };
     commands.loginStatus = [this] { return AutostartEntry::status(autostartFolder()); };
+    commands.ownStartup = [] { return AutostartEntry::ownStartup(); };
     statusMenu_ = std::make_unique<StatusMenu>(engine_, updates_, std::move(commands));
 }
 
@@ -523,6 +524,9 @@ std::string AppDelegate::autostartFolder() const
 
 void AppDelegate::toggleLogin()
 {
+    // An entry the desktop never reads would only look like a registration.
+    if (AutostartEntry::ownStartup())
+        return;
     const bool enabled = AutostartEntry::status(autostartFolder()) == LoginItem::Status::enabled;
     try {
         AutostartEntry::set(!enabled, AutostartEntry::programPath(), autostartFolder());

@@ -65,6 +65,12 @@ std::string updatesOffLine()
         + quorlin::tr(TextKey::generalUpdatesOff);
 }
 
+std::string ownStartupLine(const LoginItem::OwnStartup& own)
+{
+    return quorlin::tr(TextKey::menuOpenAtLogin) + " \u2014 "
+        + quorlin::tr(TextKey::generalLoginOwnStartup, own.desktop, own.line, own.file);
+}
+
 std::string statusToolTip(const ShellEngine& engine)
 {
     // Hovering the icon gives the remedy too, one trouble a line.
@@ -141,6 +147,27 @@ StatusMenu::StatusMenu(ShellEngine& engine, AppUpdates& updates, Commands comman
     });
     connect(menu_.get(), &QMenu::aboutToShow, this, &StatusMenu::refreshStatusMenu);
     refreshStatusMenu();
+}
+
+void StatusMenu::refreshLoginItem()
+{
+    // Where the desktop reads no autostart folder, a check mark would say
+    // the program starts at login while nothing starts it: the item says
+    // what to add instead, and does nothing.
+    if (const std::optional<LoginItem::OwnStartup> own = commands_.ownStartup ? commands_.ownStartup() : std::nullopt) {
+        loginItem_->setChecked(false);
+        loginItem_->setCheckable(false);
+        loginItem_->setEnabled(false);
+        loginItem_->setText(q(ownStartupLine(*own)));
+        return;
+    }
+    const LoginItem::Status login = commands_.loginStatus ? commands_.loginStatus() : LoginItem::Status::notRegistered;
+    loginItem_->setCheckable(true);
+    loginItem_->setEnabled(true);
+    loginItem_->setChecked(login == LoginItem::Status::enabled);
+    loginItem_->setText(
+        q(quorlin::tr(login == LoginItem::Status::requiresApproval ? TextKey::menuOpenAtLoginNeedsApproval
+                                                                   : TextKey::menuOpenAtLogin)));
 }
 
 StatusMenu::~StatusMenu()
@@ -221,11 +248,7 @@ void StatusMenu::refreshStatusMenu()
     pauseItem_->setText(q(quorlin::tr(engine_.paused() ? TextKey::menuResume : TextKey::menuPause)));
     tryItem_->setText(q(quorlin::tr(TextKey::menuTryMode)));
     tryItem_->setChecked(engine_.trying());
-    const LoginItem::Status login = commands_.loginStatus ? commands_.loginStatus() : LoginItem::Status::notRegistered;
-    loginItem_->setChecked(login == LoginItem::Status::enabled);
-    loginItem_->setText(
-        q(quorlin::tr(login == LoginItem::Status::requiresApproval ? TextKey::menuOpenAtLoginNeedsApproval
-                                                                   : TextKey::menuOpenAtLogin)));
+    refreshLoginItem();
     settingsItem_->setText(q(quorlin::tr(TextKey::menuSettings)));
     touchCheckItem_->setText(q(quorlin::tr(TextKey::menuTouchCheck)));
     quitItem_->setText(q(quorlin::tr(TextKey::menuQuit)));

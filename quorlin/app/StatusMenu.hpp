@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,11 @@ std::string statusToolTip(const ShellEngine& engine);
 // The update item of a copy without an updater: the command, then why it
 // cannot run.
 std::string updatesOffLine();
+// The login item where the desktop opens nothing from the autostart folder:
+// the command, then the line to add to the desktop's own configuration, as
+// the General page says it. No switch stands there: writing the autostart
+// entry would start nothing.
+std::string ownStartupLine(const LoginItem::OwnStartup& own);
 
 // What a click on the tray icon, or a panel's request for the menu, does.
 // Where the program's menu can pop up by itself (X11), a left click opens it
@@ -63,6 +69,9 @@ public:
         std::function<void()> quit;
         // The login item's state, read each time the menu opens.
         std::function<LoginItem::Status()> loginStatus;
+        // What the desktop needs in its own configuration instead of the
+        // autostart entry; none where it runs the autostart folder.
+        std::function<std::optional<LoginItem::OwnStartup>()> ownStartup;
     };
 
     StatusMenu(ShellEngine& engine, AppUpdates& updates, Commands commands, QObject* parent = nullptr);
@@ -93,6 +102,8 @@ public:
     QAction* quitItem() const { return quitItem_; }
 
 private:
+    void refreshLoginItem();
+
     ShellEngine& engine_;
     AppUpdates& updates_;
     Commands commands_;

@@ -763,8 +763,33 @@ bool menuFollowsState()
         return false;
     menu.pauseItem()->trigger();
     menu.refreshStatusMenu();
-    return expect(engine.isPaused && !engine.isTrying, "the pause item did not pause")
-        && expectEqual("the pause item", tr(TextKey::menuResume), menu.pauseItem()->text().toStdString());
+    if (!expect(engine.isPaused && !engine.isTrying, "the pause item did not pause")
+        || !expectEqual("the pause item", tr(TextKey::menuResume), menu.pauseItem()->text().toStdString()))
+        return false;
+
+    // Where the desktop reads no autostart folder, an entry there (left by
+    // another desktop) shows no check: the item says what to add instead,
+    // and writes nothing.
+    std::optional<LoginItem::OwnStartup> own
+        = LoginItem::OwnStartup { "Sway", "exec quorlin", "~/.config/sway/config" };
+    int toggles = 0;
+    StatusMenu::Commands ownCommands;
+    ownCommands.loginStatus = [] { return LoginItem::Status::enabled; };
+    ownCommands.ownStartup = [&own] { return own; };
+    ownCommands.toggleLogin = [&toggles] { ++toggles; };
+    StatusMenu swayMenu(engine, updates, ownCommands);
+    swayMenu.loginItem()->trigger();
+    const std::string said = tr(TextKey::generalLoginOwnStartup, own->desktop, own->line, own->file);
+    if (!expect(!swayMenu.loginItem()->isChecked() && !swayMenu.loginItem()->isCheckable(),
+            "a check mark under a desktop that reads no autostart folder")
+        || !expectEqual("the login item", ownStartupLine(*own), swayMenu.loginItem()->text().toStdString())
+        || !expect(ownStartupLine(*own).find(said) != std::string::npos, "the login item does not name the line")
+        || !expect(toggles == 0, "the login item wrote an autostart entry under Sway"))
+        return false;
+    own.reset();
+    swayMenu.refreshStatusMenu();
+    swayMenu.loginItem()->trigger();
+    return expect(toggles == 1, "the login item does not switch where the desktop reads the autostart folder");
 }
 
 // The menu's first line tells the state and does nothing: it reads, in

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QToolButton>
 
@@ -109,11 +110,32 @@ void generalCases(CheckList& list)
             return false;
         };
         const std::string said = tr(K::generalLoginOwnStartup, sway.desktop, sway.line, sway.file);
+        // An entry left in the autostart folder (from another desktop) is
+        // no registration here: no switch shows it on, and a toggle writes none.
+        const auto switchShown = [&clock](std::optional<LoginItem::OwnStartup> own) {
+            PretendWindowEngine services;
+            services.ownStartupNeeded = own;
+            services.login = LoginItem::Status::enabled;
+            GeneralPage page(Binding<Settings>::constant(Settings()), services, clock, false);
+            const auto* login = page.findChild<QAbstractButton*>(QStringLiteral("login"));
+            return login != nullptr && !login->isHidden() && login->isChecked();
+        };
+        const auto writes = [&clock](std::optional<LoginItem::OwnStartup> own) {
+            PretendWindowEngine services;
+            services.ownStartupNeeded = own;
+            GeneralModel model(services, clock, false);
+            model.toggleLogin(true);
+            return services.login == LoginItem::Status::enabled || model.loginOn();
+        };
         return expect(said.find("exec quorlin") != std::string::npos
                        && said.find("~/.config/sway/config") != std::string::npos,
                    "the sentence leaves out the line or the file: " + said)
             && expect(shows(sway, said), "the page does not say it under Sway")
-            && expect(!shows(std::nullopt, "exec quorlin"), "the page says it where the desktop runs the folder");
+            && expect(!shows(std::nullopt, "exec quorlin"), "the page says it where the desktop runs the folder")
+            && expect(!switchShown(sway), "the login switch shows on under Sway")
+            && expect(switchShown(std::nullopt), "the login switch is missing where the desktop runs the folder")
+            && expect(!writes(sway), "the switch writes an autostart entry under Sway")
+            && expect(writes(std::nullopt), "the switch writes nothing where the desktop runs the folder");
     });
     list.add("一般のページ: アクセスの問題はそれぞれの文の下にコマンドを別に置き、ボタンでそのままコピーする", [] {
         PretendClock clock;

@@ -86,14 +86,23 @@ GeneralModel::GeneralModel(GeneralServices& services, Scheduler& scheduler, bool
 
 void GeneralModel::refreshLogin()
 {
-    const LoginItem::Status status = services_.loginStatus();
+    ownStartup_ = services_.ownStartup();
+    // Where the desktop reads no autostart folder, an entry there starts
+    // nothing: the login is never shown as on.
+    const LoginItem::Status status = ownStartup_ ? LoginItem::Status::notRegistered : services_.loginStatus();
     loginOn_ = status == LoginItem::Status::enabled;
     loginNeedsApproval_ = status == LoginItem::Status::requiresApproval;
-    ownStartup_ = services_.ownStartup();
 }
 
 void GeneralModel::toggleLogin(bool on)
 {
+    // Nothing is written as if it were enough: the row names the line the
+    // desktop's own configuration needs.
+    if (services_.ownStartup()) {
+        refreshLogin();
+        emit changed();
+        return;
+    }
     try {
         services_.setLogin(on);
         loginFailed_ = false;
@@ -423,6 +432,8 @@ QWidget* GeneralPage::mainPage()
         loginDetail = q(quorlin::tr(K::generalLoginOwnStartup, own->desktop, own->line, own->file));
     PageSwitch* login = switchOf(K::generalOpenAtLogin, model_.loginOn(), [this](bool on) { model_.toggleLogin(on); });
     login->setObjectName(QStringLiteral("login"));
+    // No switch where it could not work as one: the line below says what to add.
+    login->setHidden(model_.ownStartup().has_value());
     AppUpdates* updates = services.updates();
     const bool hasController = updates && updates->controller();
     PageSwitch* autoCheck
