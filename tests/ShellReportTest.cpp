@@ -813,6 +813,70 @@ TEST_F(ExtensionInstall, LeavesWhatIsNotItsOwnWhereItIsAndSaysWhatStandsInTheWay
     EXPECT_TRUE(fs::exists(elsewhere / "metadata.json")) << "the link's target was touched";
 }
 
+// A copy counts as installed only when it is the program's own form for the
+// running shell, whole: a folder holding only the metadata, a file cut
+// short, one file more or the other form is none the shell could run, and
+// the Install button stays. The user's copy hides the system's, as the
+// shell loads the first copy of an id it finds.
+TEST_F(ExtensionInstall, ACopyCountsOnlyWhenItIsTheFittingFormWhole)
+{
+    struct Case {
+        const char* name;
+        // Makes the copy under the user's extensions folder; the system's
+        // holds a whole copy for the same version when `systemCopy` is set.
+        std::function<void(const fs::path& extensions)> make;
+        std::string version;
+        bool systemCopy;
+        bool fits;
+    };
+    const auto install = [](const std::string& version) {
+        return [version](const fs::path& extensions) {
+            ASSERT_EQ(ShellReport::installExtension(resources(), extensions, version), std::nullopt);
+        };
+    };
+    const auto installThen = [install](std::function<void(const fs::path& copy)> change) {
+        return [install, change](const fs::path& extensions) {
+            install("47.2")(extensions);
+            change(extensions / ShellReport::extensionUUID);
+        };
+    };
+    const std::vector<Case> cases = {
+        { "installed whole", install("47.2"), "47.2", false, true },
+        { "installed whole, the shell's version unknown", install("47.2"), "", false, true },
+        { "the metadata alone", installThen([](const fs::path& copy) { fs::remove(copy / "extension.js"); }), "47.2",
+            false, false },
+        { "its code cut short", installThen([](const fs::path& copy) { fs::resize_file(copy / "extension.js", 10); }),
+            "47.2", false, false },
+        { "a file more", installThen([](const fs::path& copy) { std::ofstream(copy / "stray.js") << "x"; }), "47.2",
+            false, false },
+        { "its code a link to the same bytes", installThen([](const fs::path& copy) {
+             fs::rename(copy / "extension.js", copy / ".kept");
+             fs::create_symlink(copy / ".kept", copy / "extension.js");
+         }),
+            "47.2", false, false },
+        { "the form before 45 under 47", install("43.9"), "47.2", false, false },
+        { "the form before 45 under 43", install("43.9"), "43.9", false, true },
+        { "an empty folder",
+            [](const fs::path& extensions) { fs::create_directories(extensions / ShellReport::extensionUUID); }, "47.2",
+            false, false },
+        { "none, the system's whole", [](const fs::path&) {}, "47.2", true, true },
+        { "the metadata alone hiding the system's whole",
+            installThen([](const fs::path& copy) { fs::remove(copy / "extension.js"); }), "47.2", true, false },
+    };
+    int round = 0;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const fs::path user = folder_ / ("user-" + std::to_string(round));
+        const fs::path system = folder_ / ("system-" + std::to_string(round++));
+        fs::create_directories(user);
+        fs::create_directories(system);
+        each.make(user);
+        if (each.systemCopy)
+            ASSERT_EQ(ShellReport::installExtension(resources(), system, "47.2"), std::nullopt);
+        EXPECT_EQ(ShellReport::hasFittingCopy({ user, system }, resources(), each.version), each.fits);
+    }
+}
+
 // GNOME Shell looks for the user's extensions under $XDG_DATA_HOME when it
 // is set, else under ~/.local/share.
 TEST(ShellReportExtension, TheUsersExtensionsFolderFollowsXdgDataHome)

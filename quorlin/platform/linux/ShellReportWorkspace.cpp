@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <system_error>
 
@@ -375,18 +376,52 @@ std::vector<std::filesystem::path> ShellReport::extensionsFolders()
     return folders;
 }
 
-bool ShellReport::hasFittingCopy(const std::vector<std::filesystem::path>& folders, const std::string& shellVersion)
+namespace {
+
+// The files of a folder by name with their bytes, when each is a regular
+// file within the limit (never read through a link); none otherwise.
+std::optional<std::map<std::string, std::string>> folderFiles(const std::filesystem::path& folder)
 {
-    const std::string major = shellVersion.substr(0, shellVersion.find_first_not_of("0123456789"));
-    for (const std::filesystem::path& folder : folders) {
-        const std::optional<QJsonObject> metadata = folderMetadata(folder / extensionUUID);
-        if (!metadata || !isOwnMetadata(*metadata))
+    constexpr std::size_t mostFiles = 64;
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::optional<std::string> bytes = AtomicFile::read(entry.path().string(), largestFile);
+        if (!bytes || files.size() == mostFiles)
+            return std::nullopt;
+        files.emplace(entry.path().filename().string(), std::move(*bytes));
+    }
+    if (error)
+        return std::nullopt;
+    return files;
+}
+
+} // namespace
+
+bool ShellReport::hasFittingCopy(const std::vector<std::filesystem::path>& folders,
+    const std::filesystem::path& resources, const std::string& shellVersion)
+{
+    namespace fs = std::filesystem;
+    for (const fs::path& folder : folders) {
+        const fs::path copy = folder / extensionUUID;
+        struct stat info { };
+        // The shell loads the first copy of an id and passes over the others.
+        if (::lstat(copy.c_str(), &info) != 0)
             continue;
-        if (major.empty())
-            return true;
-        for (const QJsonValue& version : metadata->value(QStringLiteral("shell-version")).toArray())
-            if (version.toString().toStdString() == major)
-                return true;
+        const std::optional<std::map<std::string, std::string>> held = folderFiles(copy);
+        if (!held)
+            return false;
+        std::vector<fs::path> forms;
+        if (!shellVersion.empty()) {
+            const std::variant<fs::path, std::string> form = extensionForm(resources, shellVersion);
+            if (const fs::path* fitting = std::get_if<fs::path>(&form))
+                forms.push_back(*fitting);
+        } else {
+            std::error_code error;
+            for (const fs::directory_entry& range : fs::directory_iterator(resources / extensionForms, error))
+                forms.push_back(range.path() / extensionUUID);
+        }
+        return std::ranges::any_of(forms, [&held](const fs::path& form) { return folderFiles(form) == held; });
     }
     return false;
 }
@@ -577,7 +612,8 @@ void ShellReportWorkspace::readExtension()
     if (version && resources_)
         facts.formFits
             = std::holds_alternative<std::filesystem::path>(ShellReport::extensionForm(*resources_, *version));
-    facts.copyFits = ShellReport::hasFittingCopy(ShellReport::extensionsFolders(), version.value_or(""));
+    facts.copyFits = resources_
+        && ShellReport::hasFittingCopy(ShellReport::extensionsFolders(), *resources_, version.value_or(""));
     facts.shellState = ShellReport::extensionShellState(bus_);
     facts.heard = heard_;
     const std::optional<Gap> before = gap();

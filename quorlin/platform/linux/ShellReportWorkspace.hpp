@@ -105,9 +105,14 @@ struct ExtensionFacts {
 };
 // Why the extension gives no front application; none while it does.
 std::optional<Workspace::Gap> extensionGap(const ExtensionFacts& facts);
-// Whether a copy of the program's extension made for that GNOME Shell
-// version (any version when empty) lies in one of `folders`.
-bool hasFittingCopy(const std::vector<std::filesystem::path>& folders, const std::string& shellVersion);
+// Whether the copy of the program's extension GNOME Shell loads from
+// `folders` (the first that holds one) is the program's own and whole: the
+// form under `resources` made for that GNOME Shell version (any form when
+// the version is empty), file for file, byte for byte, and nothing else. A
+// copy missing a file, cut short, of the other form or holding more is
+// none the shell could run.
+bool hasFittingCopy(const std::vector<std::filesystem::path>& folders, const std::filesystem::path& resources,
+    const std::string& shellVersion);
 // The folders GNOME Shell looks for extensions in: the user's, then the
 // system's data folders'.
 std::vector<std::filesystem::path> extensionsFolders();
