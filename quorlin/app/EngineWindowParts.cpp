@@ -10,6 +10,7 @@
 #include "quorlin/platform/AppCatalog.hpp"
 #include "quorlin/platform/AppLauncher.hpp"
 #include "quorlin/platform/linux/DesktopAppCatalog.hpp"
+#include "quorlin/platform/linux/SessionBus.hpp"
 #include "quorlin/platform/linux/ShellReportWorkspace.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/text/Localization.hpp"
@@ -376,8 +377,8 @@ std::function<std::optional<std::string>()> extensionInstaller(AppLauncher& apps
     if (!resources)
         return {};
     return [&apps, folder = *resources, running = engine.guard()]() -> std::optional<std::string> {
-        std::optional<std::string> problem = ShellReport::installForRunningShell(
-            QDBusConnection::sessionBus(), folder, ShellReport::userExtensionsFolder());
+        std::optional<std::string> problem
+            = ShellReport::installForRunningShell(SessionBus::qt(), folder, ShellReport::userExtensionsFolder());
         // The words on the extension follow what is now in place.
         if (running)
             running->workspace().lookAgain();

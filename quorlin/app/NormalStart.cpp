@@ -49,6 +49,7 @@
 #include "quorlin/platform/linux/LogindPowerEvents.hpp"
 #include "quorlin/platform/linux/QtPasteboard.hpp"
 #include "quorlin/platform/linux/QtScheduler.hpp"
+#include "quorlin/platform/linux/SessionBus.hpp"
 #include "quorlin/platform/linux/SessionWorkspace.hpp"
 #include "quorlin/platform/linux/SingleInstance.hpp"
 #include "quorlin/platform/linux/UinputAccess.hpp"
@@ -485,6 +486,8 @@ int runNormalStart(int argc, char** argv)
     FileUserDefaults defaults;
     ApprovalsCarryOver::runAtLaunch(defaults, machineID);
 
+    // Without a session bus, nothing waits for one to be started.
+    SessionBus::keepFromStarting();
     const std::unique_ptr<QApplication> application = qtApplication(argc, argv, display);
     DesktopColourScheme colourScheme;
     followColourScheme(colourScheme);

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -313,6 +314,22 @@ protected:
         return child;
     }
 
+    // Starts the program as a session without a bus would: no address, and
+    // no bus socket in the runtime folder; the commands on `path`.
+    pid_t startWithoutBus(const std::string& path)
+    {
+        const char* earlier = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        const std::optional<std::string> kept = earlier ? std::optional<std::string>(earlier) : std::nullopt;
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        const pid_t child = quorlin::testing::startProgram(folder_ / "stderr", folder_ / "home", runtime_,
+            { { "PATH", path }, { "XDG_CURRENT_DESKTOP", "" }, { "XDG_SESSION_TYPE", "x11" },
+                { "WAYLAND_DISPLAY", "" } });
+        if (kept)
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", kept->c_str(), 1);
+        children_.push_back(child);
+        return child;
+    }
+
     fs::path socket() const { return fs::path(runtime_) / (std::string(quorlin::QuorlinInfo::appID) + ".socket"); }
 
     // Whether the program named a trouble with the touchpad or with sending
@@ -452,6 +469,31 @@ TEST_F(ShellProgram, WithoutATrayTheSettingsWindowStandsIn)
     EXPECT_NE(text.find("Quorlin: no system tray"), std::string::npos) << text;
     EXPECT_NE(text.find("gnome-shell-extension-appindicator"), std::string::npos) << text;
     endBySignal(child);
+}
+
+// Without a session bus (no address, no bus socket), QtDBus and GIO would
+// start dbus-launch and wait for a bus before the tray and the first window:
+// none is started, and the X server's tray takes the icon at once.
+TEST_F(ShellProgram, WithoutASessionBusNoneIsStartedAndTheTrayStillTakesTheIcon)
+{
+    ASSERT_TRUE(server_.ok());
+    TrayHost tray(server_);
+    ASSERT_TRUE(tray.ownsTheTray());
+    guideSeen();
+    // A dbus-launch that only notes that it was started; both libraries find
+    // it on the PATH where Debian's own is not installed.
+    const fs::path bin = folder_ / "bin";
+    const fs::path launched = folder_ / "launched";
+    fs::create_directories(bin);
+    quorlin::testing::writeBytes(
+        bin / "dbus-launch", "#!/bin/sh\necho \"$*\" >> '" + launched.string() + "'\nexit 1\n");
+    fs::permissions(bin / "dbus-launch", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    const pid_t child = startWithoutBus(bin.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
+    ASSERT_TRUE(waitWhileRunning(child, [&] { return tray.docked().has_value(); })) << errors();
+    EXPECT_FALSE(fs::exists(launched)) << quorlin::testing::readBytes(launched);
+    endBySignal(child);
+    EXPECT_FALSE(fs::exists(launched)) << quorlin::testing::readBytes(launched);
 }
 
 // A panel that starts after the program, as at login: the icon docks once

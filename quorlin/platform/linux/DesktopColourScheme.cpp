@@ -9,6 +9,7 @@
 #include <QStyleHints>
 
 #include "quorlin/platform/linux/Gio.hpp"
+#include "quorlin/platform/linux/SessionBus.hpp"
 
 namespace quorlin {
 
@@ -74,7 +75,7 @@ DesktopColourScheme::DesktopColourScheme()
             application->styleHints(), &QStyleHints::colorSchemeChanged, this, [this] { settle(portal_, gnomeKey_); });
 #endif
 
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = SessionBus::qt();
     if (bus.isConnected()) {
         // The slot takes the whole message: QtDBus refused the slot with the
         // signal's three typed parameters (connect returned false), and so

@@ -11,6 +11,7 @@
 
 #include "quorlin/platform/linux/DesktopEntries.hpp"
 #include "quorlin/platform/linux/Gio.hpp"
+#include "quorlin/platform/linux/SessionBus.hpp"
 
 namespace quorlin::FileReveal {
 
@@ -20,7 +21,7 @@ bool reveal(const std::string& path)
     const QString service = QStringLiteral("org.freedesktop.FileManager1");
     // Only a file manager that is there is asked: a call to a name nobody
     // owns could start nothing, or something that shows nothing.
-    const QDBusConnection bus = QDBusConnection::sessionBus();
+    const QDBusConnection bus = SessionBus::qt();
     if (bus.isConnected() && bus.interface() != nullptr && bus.interface()->isServiceRegistered(service).value()) {
         // Short: a file manager that does not answer must not hold the window.
         constexpr int waitMS = 2000;

@@ -9,6 +9,7 @@
 #include "quorlin/platform/linux/FileDescriptor.hpp"
 #include "quorlin/platform/linux/FileReveal.hpp"
 #include "quorlin/platform/linux/Gio.hpp"
+#include "quorlin/platform/linux/SessionBus.hpp"
 
 namespace quorlin {
 
@@ -56,10 +57,15 @@ bool launchApart(GAppInfo* app, const std::vector<std::string>& uris)
     // words. A program the bus starts is the bus's child, not ours.
     auto* desktopApp = G_IS_DESKTOP_APP_INFO(app) ? G_DESKTOP_APP_INFO(app) : nullptr;
     const FileDescriptor nowhere(::open("/dev/null", O_RDWR | O_CLOEXEC));
+    // The stand-in bus address is this process's own: a started program
+    // finds its bus for itself.
+    const std::unique_ptr<GAppLaunchContext, GObjectRelease> context(g_app_launch_context_new());
+    if (SessionBus::keptFromStarting())
+        g_app_launch_context_unsetenv(context.get(), "DBUS_SESSION_BUS_ADDRESS");
     if (desktopApp == nullptr || nowhere.get() < 0 || g_desktop_app_info_get_boolean(desktopApp, "DBusActivatable"))
-        return launched(g_app_info_launch_uris(app, list.get(), nullptr, &error), error);
+        return launched(g_app_info_launch_uris(app, list.get(), context.get(), &error), error);
     return launched(
-        g_desktop_app_info_launch_uris_as_manager_with_fds(desktopApp, list.get(), nullptr, G_SPAWN_SEARCH_PATH,
+        g_desktop_app_info_launch_uris_as_manager_with_fds(desktopApp, list.get(), context.get(), G_SPAWN_SEARCH_PATH,
             nullptr, nullptr, nullptr, nullptr, -1, nowhere.get(), nowhere.get(), &error),
         error);
 }

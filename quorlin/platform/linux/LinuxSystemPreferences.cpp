@@ -11,6 +11,7 @@
 #include "quorlin/platform/linux/DesktopNames.hpp"
 #include "quorlin/platform/linux/Gio.hpp"
 #include "quorlin/platform/linux/LinkTarget.hpp"
+#include "quorlin/platform/linux/SessionBus.hpp"
 
 namespace quorlin {
 
@@ -413,6 +414,9 @@ void LinuxSystemPreferences::askShellVersion()
             g_object_unref(bus);
         }
     };
+    // Without a bus GIO would start one first; the version stays unknown.
+    if (!SessionBus::known())
+        return;
     g_bus_get(G_BUS_TYPE_SESSION, sources_->cancel.get(), Ask::connected, this);
 }
 

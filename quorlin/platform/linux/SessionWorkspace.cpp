@@ -7,6 +7,7 @@
 
 #include <QDBusConnection>
 
+#include "quorlin/platform/linux/SessionBus.hpp"
 #include "quorlin/platform/linux/ShellReportWorkspace.hpp"
 #include "quorlin/platform/linux/WlrootsWorkspace.hpp"
 #include "quorlin/platform/linux/X11Workspace.hpp"
@@ -66,11 +67,11 @@ std::unique_ptr<Workspace> sessionWorkspace(FrontSource source, const std::optio
     case FrontSource::wlroots:
         return std::make_unique<WlrootsWorkspace>();
     case FrontSource::kwin:
-        return std::make_unique<ShellReportWorkspace>(ShellReportWorkspace::Shell::kwin, QDBusConnection::sessionBus(),
+        return std::make_unique<ShellReportWorkspace>(ShellReportWorkspace::Shell::kwin, SessionBus::qt(),
             resources ? std::optional(*resources / ShellReport::kwinScript) : std::nullopt);
     case FrontSource::gnomeShell:
-        return std::make_unique<ShellReportWorkspace>(ShellReportWorkspace::Shell::gnomeShell,
-            QDBusConnection::sessionBus(), std::nullopt, ShellReportWorkspace::noFocusSettle, resources);
+        return std::make_unique<ShellReportWorkspace>(ShellReportWorkspace::Shell::gnomeShell, SessionBus::qt(),
+            std::nullopt, ShellReportWorkspace::noFocusSettle, resources);
     case FrontSource::x11:
         break;
     }
