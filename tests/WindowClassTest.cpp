@@ -105,13 +105,18 @@ TEST_F(WindowNamesTest, AWindowIsNamedByTheEntryTheDesktopsWouldGiveIt)
     entry("org.gnome.Settings", "gnome-control-center", "");
     entry("gnome-network-panel", "gnome-control-center", " network");
     entry("gnome-mouse-panel", "gnome-control-center", " mouse", "NoDisplay=true\n");
+    // What Wine writes for each Windows program, and two Java programs.
+    entry("wine-Programs-Notepad", "wine", " C:/windows/notepad.exe");
+    entry("wine-Programs-Paint", "wine", " C:/windows/paint.exe");
+    entry("org.example.JavaA", "java", " -jar /opt/a/a.jar");
+    entry("org.example.JavaB", "java", " -jar /opt/b/b.jar");
     entry("org.example.Removed", "removed-program", "", "StartupWMClass=Removed\nHidden=true\n");
     // env runs the program named after its settings and options.
     std::ofstream(folder_ / "org.example.Wrapped.desktop")
         << "[Desktop Entry]\nType=Application\nName=Wrapped\n"
            "Exec=env GDK_BACKEND=x11 -u LANG /opt/wrapped/bin/wrapped-program --safe %f\n";
     const std::shared_ptr<const quorlin::DesktopEntrySet> entries = quorlin::DesktopEntrySet::read({ folder_ }, {});
-    ASSERT_EQ(entries->entries().size(), 11u);
+    ASSERT_EQ(entries->entries().size(), 15u);
 
     struct Case {
         const char* what;
@@ -141,6 +146,8 @@ TEST_F(WindowNamesTest, AWindowIsNamedByTheEntryTheDesktopsWouldGiveIt)
             { {}, "gnome-control-center", "Gnome-control-center" }, "org.gnome.Settings" },
         { "the Exec program past env and its options", { {}, "wrapped-program", "Wrapped-program" },
             "org.example.Wrapped" },
+        { "a Wine window, whose program every Wine entry starts", { {}, "notepad.exe", "Wine" }, "" },
+        { "a Java window, whose program two entries start", { {}, "java", "java" }, "" },
         { "a removed entry's class", { {}, "removed-program", "Removed" }, "" },
         { "no entry at all", { {}, "someprogram", "SomeProgram" }, "" },
         { "an empty window", { {}, "", "" }, "" },

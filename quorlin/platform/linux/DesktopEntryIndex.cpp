@@ -8,6 +8,7 @@
 #include <system_error>
 #include <tuple>
 
+#include "QuorlinCore/Foundation/TextClasses.hpp"
 #include "quorlin/platform/linux/AtomicFile.hpp"
 #include "quorlin/platform/linux/DesktopEntries.hpp"
 
@@ -24,13 +25,6 @@ std::string owned(gchar* text)
     std::string copy = text != nullptr ? text : "";
     g_free(text);
     return copy;
-}
-
-std::string asciiLowercased(std::string text)
-{
-    for (char& c : text)
-        c = g_ascii_tolower(c);
-    return text;
 }
 
 bool isFieldCode(std::string_view word)
@@ -216,9 +210,11 @@ std::shared_ptr<const DesktopEntrySet> DesktopEntrySet::read(
                 set->entries_.push_back(std::move(*entry));
         }
     }
-    // How well an entry stands for its Exec program's windows: lower is better.
+    // How well an entry stands for its Exec program's windows: lower is
+    // better. One that starts the program plain is the program itself; one
+    // that gives it words of its own is one use of it among others.
     const auto execFit
-        = [](const DesktopEntry& entry) { return (entry.shown ? 0 : 2) + (entry.execHasArguments ? 1 : 0); };
+        = [](const DesktopEntry& entry) { return (entry.execHasArguments ? 2 : 0) + (entry.shown ? 0 : 1); };
     for (std::size_t i = 0; i < set->entries_.size(); ++i) {
         const DesktopEntry& entry = set->entries_[i];
         set->byID_.emplace(entry.id, i);
@@ -226,14 +222,18 @@ std::shared_ptr<const DesktopEntrySet> DesktopEntrySet::read(
             continue;
         if (!entry.startupClass.empty()) {
             set->byStartupClass_.emplace(entry.startupClass, i);
-            set->byLowerStartupClass_.emplace(asciiLowercased(entry.startupClass), i);
+            set->byLowerStartupClass_.emplace(TextClasses::asciiLowercased(entry.startupClass), i);
         }
         set->byShownID_.emplace(entry.id, i);
-        set->byLowerID_.emplace(asciiLowercased(entry.id), i);
+        set->byLowerID_.emplace(TextClasses::asciiLowercased(entry.id), i);
         if (!entry.execProgram.empty()) {
-            const auto [held, added] = set->byExecProgram_.emplace(asciiLowercased(entry.execProgram), i);
-            if (!added && execFit(entry) < execFit(set->entries_[held->second]))
-                held->second = i;
+            const auto [held, added]
+                = set->byExecProgram_.emplace(TextClasses::asciiLowercased(entry.execProgram), ExecUse { i, false });
+            if (!added) {
+                held->second.several = true;
+                if (execFit(entry) < execFit(set->entries_[held->second.entry]))
+                    held->second.entry = i;
+            }
         }
     }
     return set;
@@ -272,11 +272,11 @@ const DesktopEntry* DesktopEntrySet::forWindow(const WindowNames& window) const
             continue;
         if (const DesktopEntry* entry = first(byShownID_, id, {}))
             return entry;
-        if (const DesktopEntry* entry = first(byLowerID_, asciiLowercased(id), {}))
+        if (const DesktopEntry* entry = first(byLowerID_, TextClasses::asciiLowercased(id), {}))
             return entry;
     }
-    const std::string lowerClass = asciiLowercased(window.windowClass);
-    const std::string lowerInstance = asciiLowercased(window.instance);
+    const std::string lowerClass = TextClasses::asciiLowercased(window.windowClass);
+    const std::string lowerInstance = TextClasses::asciiLowercased(window.instance);
     // Toolkits and desktops spell classes in their own case: xterm's is
     // "XTerm" on X11, "xterm" as KWin reports it, and its entry claims
     // "XTerm". The entry of the same case goes first, as it does for ids:
@@ -294,8 +294,16 @@ const DesktopEntry* DesktopEntrySet::forWindow(const WindowNames& window) const
     for (const std::string* program : { &lowerClass, &lowerInstance }) {
         if (program->empty())
             continue;
-        if (const auto found = byExecProgram_.find(*program); found != byExecProgram_.end())
-            return &entries_[found->second];
+        const auto found = byExecProgram_.find(*program);
+        if (found == byExecProgram_.end())
+            continue;
+        // Wine starts every Windows program as "wine C:/…/foo.exe", all of
+        // whose windows are of the class "Wine", and Java as "java -jar …":
+        // among entries that each give the program words of their own, none
+        // is the one its windows belong to.
+        const DesktopEntry& entry = entries_[found->second.entry];
+        if (!entry.execHasArguments || !found->second.several)
+            return &entry;
     }
     return nullptr;
 }

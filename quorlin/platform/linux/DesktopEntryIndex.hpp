@@ -110,8 +110,13 @@ private:
     // Only entries that are not hidden, the first of each key.
     std::unordered_map<std::string, std::size_t> byStartupClass_;
     std::unordered_map<std::string, std::size_t> byLowerStartupClass_;
-    // By the Exec program in lower case: the entry that fits best.
-    std::unordered_map<std::string, std::size_t> byExecProgram_;
+    // By the Exec program in lower case: the entry that fits best, and
+    // whether other entries start the same program.
+    struct ExecUse {
+        std::size_t entry;
+        bool several;
+    };
+    std::unordered_map<std::string, ExecUse> byExecProgram_;
     std::unordered_map<std::string, std::size_t> byShownID_;
     std::unordered_map<std::string, std::size_t> byLowerID_;
 };
