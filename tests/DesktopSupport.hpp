@@ -18,6 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "quorlin/platform/linux/Gio.hpp"
+#include "tests/CompositorSupport.hpp"
+
 namespace quorlin::testing {
 
 class TestDesktop {
@@ -124,5 +127,33 @@ private:
 
     std::filesystem::path root_;
 };
+
+// xterm and GNOME Text Editor as this machine has them, for the tests that
+// name real programs' windows: their programs and the names their entries
+// debian-xterm and org.gnome.TextEditor give, empty for a missing entry.
+struct RealPrograms {
+    std::string xterm;
+    std::string editor;
+    std::string xtermName;
+    std::string editorName;
+};
+
+inline constexpr const char* realProgramsMissing
+    = "xterm or GNOME Text Editor is not installed (Debian packages xterm, gnome-text-editor)";
+
+// None when either program is not installed.
+inline std::optional<RealPrograms> realPrograms()
+{
+    const std::optional<std::string> xterm = installedProgram("xterm");
+    const std::optional<std::string> editor = installedProgram("gnome-text-editor");
+    if (!xterm || !editor)
+        return std::nullopt;
+    const auto installedName = [](const char* id) {
+        const std::unique_ptr<GDesktopAppInfo, GObjectRelease> app(g_desktop_app_info_new(id));
+        return app ? std::string(g_app_info_get_name(G_APP_INFO(app.get()))) : std::string();
+    };
+    return RealPrograms { *xterm, *editor, installedName("debian-xterm.desktop"),
+        installedName("org.gnome.TextEditor.desktop") };
+}
 
 } // namespace quorlin::testing

@@ -277,16 +277,11 @@ TEST_F(FrontAppTest, AWindowIsNamedByTheDesktopFileItsToolkitNames)
 // each once, beside a window that has no entry at all.
 TEST_F(FrontAppTest, RealProgramsAreNamedAsTheDesktopNamesThem)
 {
-    const std::optional<std::string> xterm = quorlin::testing::installedProgram("xterm");
-    const std::optional<std::string> editor = quorlin::testing::installedProgram("gnome-text-editor");
-    if (!xterm || !editor)
-        GTEST_SKIP() << "xterm or GNOME Text Editor is not installed (Debian packages xterm, gnome-text-editor)";
-    const auto installedName = [](const char* id) {
-        const std::unique_ptr<GDesktopAppInfo, quorlin::GObjectRelease> app(g_desktop_app_info_new(id));
-        return app ? std::string(g_app_info_get_name(G_APP_INFO(app.get()))) : std::string();
-    };
-    const std::string xtermName = installedName("debian-xterm.desktop");
-    const std::string editorName = installedName("org.gnome.TextEditor.desktop");
+    const std::optional<quorlin::testing::RealPrograms> real = quorlin::testing::realPrograms();
+    if (!real)
+        GTEST_SKIP() << quorlin::testing::realProgramsMissing;
+    const std::string& xtermName = real->xtermName;
+    const std::string& editorName = real->editorName;
     ASSERT_FALSE(xtermName.empty() || editorName.empty()) << "the programs' desktop entries are missing";
 
     char pattern[] = "/tmp/quorlin-programs-XXXXXX";
@@ -300,8 +295,8 @@ TEST_F(FrontAppTest, RealProgramsAreNamedAsTheDesktopNamesThem)
         { "HOME", folder.string() }, { "XDG_RUNTIME_DIR", folder.string() },
         { "DBUS_SESSION_BUS_ADDRESS", bus.address }, { "GDK_BACKEND", "x11" }, { "GSETTINGS_BACKEND", "memory" },
         { "NO_AT_BRIDGE", "1" }, { "GTK_A11Y", "none" } };
-    const pid_t programs[] { quorlin::testing::startLogged({ *xterm }, folder / "xterm.log", environment, false),
-        quorlin::testing::startLogged({ *editor }, folder / "editor.log", environment, false) };
+    const pid_t programs[] { quorlin::testing::startLogged({ real->xterm }, folder / "xterm.log", environment, false),
+        quorlin::testing::startLogged({ real->editor }, folder / "editor.log", environment, false) };
 
     Client client(server_->display());
     ASSERT_TRUE(client.ok());

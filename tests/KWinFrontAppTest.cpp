@@ -293,17 +293,11 @@ TEST(KWinXwayland, X11ProgramsAreNamedAsTheDesktopNamesThem)
 {
     if (!installed("kwin_wayland") || !installed("Xwayland"))
         GTEST_SKIP() << "KWin or its X server is not installed (Debian packages kwin-wayland, xwayland)";
-    const std::optional<std::string> xterm = quorlin::testing::installedProgram("xterm");
-    const std::optional<std::string> editor = quorlin::testing::installedProgram("gnome-text-editor");
-    if (!xterm || !editor)
-        GTEST_SKIP() << "xterm or GNOME Text Editor is not installed (Debian packages xterm, gnome-text-editor)";
-    const auto installedName = [](const char* id) {
-        const std::unique_ptr<GDesktopAppInfo, quorlin::GObjectRelease> app(g_desktop_app_info_new(id));
-        return app ? std::string(g_app_info_get_name(G_APP_INFO(app.get()))) : std::string();
-    };
-    const Workspace::FrontApp xtermApp { std::string("debian-xterm"), installedName("debian-xterm.desktop") };
-    const Workspace::FrontApp editorApp { std::string("org.gnome.TextEditor"),
-        installedName("org.gnome.TextEditor.desktop") };
+    const std::optional<quorlin::testing::RealPrograms> real = quorlin::testing::realPrograms();
+    if (!real)
+        GTEST_SKIP() << quorlin::testing::realProgramsMissing;
+    const Workspace::FrontApp xtermApp { std::string("debian-xterm"), real->xtermName };
+    const Workspace::FrontApp editorApp { std::string("org.gnome.TextEditor"), real->editorName };
     ASSERT_FALSE(xtermApp.name->empty() || editorApp.name->empty()) << "the programs' desktop entries are missing";
     quorlin::testing::ensureGuiApplication();
     TestDesktop::get();
@@ -320,9 +314,9 @@ TEST(KWinXwayland, X11ProgramsAreNamedAsTheDesktopNamesThem)
             + workspace->frontApp().name.value_or("nothing");
     };
 
-    kwin.openX11({ *xterm }, {}, "xterm");
+    kwin.openX11({ real->xterm }, {}, "xterm");
     EXPECT_TRUE(inFront(xtermApp)) << "in front: " << front() << "\n" << kwin.log();
-    kwin.openX11({ *editor },
+    kwin.openX11({ real->editor },
         { { "HOME", (kwin.folder() / "home").string() }, { "GDK_BACKEND", "x11" }, { "GSETTINGS_BACKEND", "memory" },
             { "NO_AT_BRIDGE", "1" }, { "GTK_A11Y", "none" } },
         "gnome-text-editor");

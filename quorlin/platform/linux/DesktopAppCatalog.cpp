@@ -10,6 +10,7 @@
 
 #include "QuorlinCore/Actions/OpenRules.hpp"
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
+#include "QuorlinCore/Foundation/TextClasses.hpp"
 #include "quorlin/platform/linux/ClientWindows.hpp"
 #include "quorlin/platform/linux/DesktopEntryIndex.hpp"
 #include "quorlin/platform/linux/Gio.hpp"
@@ -39,13 +40,6 @@ std::optional<QIcon> iconOf(GIcon* icon)
             return QIcon(file);
     }
     return std::nullopt;
-}
-
-std::string asciiLowercased(std::string text)
-{
-    for (char& c : text)
-        c = g_ascii_tolower(c);
-    return text;
 }
 
 std::optional<QIcon> iconNamed(const std::string& icon)
@@ -92,7 +86,7 @@ std::vector<Workspace::FrontApp> DesktopAppCatalog::windowApps() const
     std::set<std::string> listed;
     for (const Workspace::FrontApp& app : session)
         if (app.bundleID)
-            listed.insert(asciiLowercased(*app.bundleID));
+            listed.insert(TextClasses::asciiLowercased(*app.bundleID));
     std::vector<Workspace::FrontApp> windows;
     // Windows that tell the same ask the desktop files once.
     std::map<WindowNames, Workspace::FrontApp> matched;
@@ -109,7 +103,7 @@ std::vector<Workspace::FrontApp> DesktopAppCatalog::windowApps() const
             Workspace::FrontApp app = appForWindow(names);
             found = matched.emplace(std::move(names), std::move(app)).first;
         }
-        if (found->second.bundleID && listed.contains(asciiLowercased(*found->second.bundleID)))
+        if (found->second.bundleID && listed.contains(TextClasses::asciiLowercased(*found->second.bundleID)))
             continue;
         windows.push_back(found->second);
     }
