@@ -137,9 +137,6 @@ protected:
     // The lock that makes a process the one instance, beside the socket.
     fs::path lockFile() const { return folder_ / "run" / (std::string(quorlin::QuorlinInfo::appID) + ".lock"); }
 
-    // Whether the lock file names the process as its holder.
-    bool holds(pid_t child) const { return quorlin::testing::readBytes(lockFile()) == std::to_string(child) + "\n"; }
-
     // Waits until a socket is at its path again; false when the program
     // ended first.
     bool waitUntilListening(pid_t child)
@@ -535,6 +532,55 @@ TEST_F(NormalStart, ASecondStartWaitsForAFirstStillStartingAndIsServed)
     }
 }
 
+// A first instance that is quitting drops the connections its event loop no
+// longer takes, taken or still queued, and then ends: a second start started
+// at that moment is not told of a running instance that does not answer, but
+// becomes the running one once the first has let go. Here the test is that
+// first instance.
+TEST_F(NormalStart, ASecondStartDroppedByAQuittingFirstRunsInItsPlace)
+{
+    for (const bool taken : { true, false }) {
+        SCOPED_TRACE(taken ? "its connection taken and closed unread" : "its connection left queued");
+        fs::remove_all(folder_ / "home");
+        fs::remove_all(folder_ / "run");
+        fs::create_directories(folder_ / "home");
+        fs::create_directories(folder_ / "run");
+        fs::permissions(folder_ / "run", fs::perms::owner_all);
+        const int lock = ::open(lockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(lock, 0) << std::strerror(errno);
+        ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+        const std::string self = std::to_string(::getpid()) + "\n";
+        ASSERT_EQ(::write(lock, self.data(), self.size()), ssize_t(self.size()));
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(listener, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socket().c_str(), sizeof address.sun_path - 1);
+        ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::listen(listener, 4), 0);
+
+        const pid_t second = startSecond();
+        pollfd asked { listener, POLLIN, 0 };
+        ASSERT_EQ(::poll(&asked, 1, quorlin::testing::generousWaitSeconds * 1000), 1) << "no request came";
+        if (taken) {
+            const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            ASSERT_GE(connection, 0);
+            ::close(connection);
+        }
+        // As a quitting instance ends: its listener and socket go, then the
+        // lock goes with the process.
+        ::close(listener);
+        fs::remove(socket());
+        ::close(lock);
+
+        EXPECT_TRUE(waitUntilRunning(second)) << "status " << ended_ << "\n" << secondErrors();
+        EXPECT_EQ(secondErrors().find("does not answer"), std::string::npos) << secondErrors();
+        ::kill(second, SIGTERM);
+        int status = 0;
+        EXPECT_TRUE(quorlin::testing::waitWithin(second, &status)) << "still running after SIGTERM";
+    }
+}
+
 // A first start that is stopped (SIGSTOP, Ctrl+Z in its terminal) cannot
 // answer until it is continued, whether it was stopped while starting or once
 // it serves: a second start says so, naming the process and how to continue
@@ -598,16 +644,18 @@ TEST_F(NormalStart, AStoppedFirstIsNamedAsStopped)
     }
 }
 
-// A quit signal in the first moments of a start, as soon as it holds the
-// lock or as soon as its socket is made, ends it by that signal and leaves
-// no socket behind for a later start to find.
+// A quit signal in the first moments of a start, once it watches the quit
+// signals but before its socket is made (the engine's start makes the
+// settings file) or as soon as its socket is made, ends it by that signal and
+// leaves no socket behind for a later start to find.
 TEST_F(NormalStart, AQuitSignalAsItStartsLeavesNoSocket)
 {
     const struct {
         std::string label;
         std::function<bool(pid_t)> moment;
     } cases[] = {
-        { "as soon as it holds the lock", [&](pid_t child) { return holds(child); } },
+        { "as soon as its engine starts",
+            [&](pid_t) { return fs::exists(folder_ / "home" / "config" / "Quorlin" / "settings.json"); } },
         { "as soon as its socket is made", [&](pid_t) { return fs::exists(fs::symlink_status(socket())); } },
     };
     for (const auto& each : cases) {

@@ -266,7 +266,8 @@ std::optional<int> handedToRunning(SingleInstance::Request request, const std::s
         return 0;
 
     // The running one holds the lock while it starts, before its socket is
-    // made, and while its socket is gone (removed, or being made again):
+    // made, while its socket is gone (removed, or being made again), and
+    // while it ends, dropping the request unread:
     // this start asks it once it serves, and never runs beside it. Taken
     // before anything of the user's is written.
     switch (instance.lock()) {

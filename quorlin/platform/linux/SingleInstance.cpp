@@ -78,6 +78,14 @@ pid_t peerProcess(int descriptor)
     return ::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 ? peer.pid : 0;
 }
 
+// Whether a connection failed because the other end closed it with the
+// request unread: what an instance that is quitting does to connections its
+// event loop no longer takes.
+bool droppedByEnding(int error)
+{
+    return error == ECONNRESET || error == EPIPE;
+}
+
 // Asks the instance at the path and waits for its answer until the deadline,
 // or until its process is seen stopped.
 SingleInstance::Answer ask(SingleInstance::Request request, const QString& socketPath, const std::string& token,
@@ -105,6 +113,8 @@ SingleInstance::Answer ask(SingleInstance::Request request, const QString& socke
         const ssize_t written = ::send(fd, bytes, left, MSG_NOSIGNAL);
         if (written < 0 && errno == EINTR)
             continue;
+        if (written < 0 && droppedByEnding(errno))
+            return Answer::none;
         if (written <= 0)
             return Answer::silent;
         bytes += written;
@@ -130,8 +140,13 @@ SingleInstance::Answer ask(SingleInstance::Request request, const QString& socke
     char rest = 0;
     ssize_t got = 0;
     while ((got = ::read(fd, &rest, 1)) > 0 || (got < 0 && errno == EINTR)) { }
-    // A hang-up after the whole line is the running instance's answer.
-    return got == 0 ? Answer::answered : Answer::silent;
+    // A hang-up after the whole line is the running instance's answer. A
+    // reset is a connection dropped unread: its listener closed as the
+    // process ends. That one is no instance to name; the lock tells whether
+    // any other still runs.
+    if (got == 0)
+        return Answer::answered;
+    return droppedByEnding(errno) ? Answer::none : Answer::silent;
 }
 
 // What stands at a path where the program makes a file of its own, when it

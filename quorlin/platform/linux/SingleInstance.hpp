@@ -48,7 +48,7 @@ public:
 
     // How asking a running instance went.
     enum class Answer {
-        none, // nobody of this user listens: this start is the first
+        none, // nobody of this user listens, or the one that did dropped the request as it ended
         answered, // the running instance took the request
         silent, // it accepted the connection but never took the request
         stopped, // its process is stopped (SIGSTOP, Ctrl+Z in a terminal, a debugger)
