@@ -88,9 +88,10 @@ public:
     ColumnFit(QTreeWidget* table, std::vector<Row> rows)
         : QObject(table)
         , table_(table)
+        , viewport_(table->viewport())
         , rows_(std::move(rows))
     {
-        table->viewport()->installEventFilter(this);
+        viewport_->installEventFilter(this);
         // Its rows grown, the card grows with them, as far as the page has room.
         table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     }
@@ -98,7 +99,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == table_->viewport() && event->type() == QEvent::Resize)
+        // The viewport still has events as the table is taken down around
+        // it, when the table is no longer a scroll area to be asked.
+        if (event->type() == QEvent::Resize && watched == viewport_)
             fit();
         return false;
     }
@@ -144,6 +147,7 @@ private:
     }
 
     QTreeWidget* table_;
+    QWidget* viewport_;
     std::vector<Row> rows_;
 };
 
