@@ -94,9 +94,7 @@ protected:
     // before it listens, is tried again, within the tests' bound.
     int idleConnection() const
     {
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, socket().c_str(), sizeof address.sun_path - 1);
+        const sockaddr_un address = quorlin::testing::unixAddress(socket());
         const auto until = Clock::now() + std::chrono::seconds(quorlin::testing::generousWaitSeconds);
         while (Clock::now() < until) {
             const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -136,6 +134,27 @@ protected:
 
     // The lock that makes a process the one instance, beside the socket.
     fs::path lockFile() const { return folder_ / "run" / (std::string(quorlin::QuorlinInfo::appID) + ".lock"); }
+
+    // Fresh home and runtime folders whose lock this test process holds, with
+    // its process id written as a first start writes its own: the test stands
+    // in for a first start. The lock's descriptor; -1 when it could not be had.
+    int holdTheLockAsTheFirst()
+    {
+        fs::remove_all(folder_ / "home");
+        fs::remove_all(folder_ / "run");
+        fs::create_directories(folder_ / "home");
+        fs::create_directories(folder_ / "run");
+        fs::permissions(folder_ / "run", fs::perms::owner_all);
+        const int lock = ::open(lockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const std::string self = std::to_string(::getpid()) + "\n";
+        if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0
+            || ::write(lock, self.data(), self.size()) != ssize_t(self.size())) {
+            if (lock >= 0)
+                ::close(lock);
+            return -1;
+        }
+        return lock;
+    }
 
     // Waits until a socket is at its path again; false when the program
     // ended first.
@@ -491,33 +510,17 @@ TEST_F(NormalStart, ASecondStartWaitsForAFirstStillStartingAndIsServed)
 {
     for (const bool listening : { false, true }) {
         SCOPED_TRACE(listening ? "listening, not answering yet" : "not listening yet");
-        fs::remove_all(folder_ / "home");
-        fs::remove_all(folder_ / "run");
-        fs::create_directories(folder_ / "home");
-        fs::create_directories(folder_ / "run");
-        fs::permissions(folder_ / "run", fs::perms::owner_all);
-        const int lock = ::open(lockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const int lock = holdTheLockAsTheFirst();
         ASSERT_GE(lock, 0) << std::strerror(errno);
-        ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
-        const std::string self = std::to_string(::getpid()) + "\n";
-        ASSERT_EQ(::write(lock, self.data(), self.size()), ssize_t(self.size()));
-        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        ASSERT_GE(listener, 0);
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, socket().c_str(), sizeof address.sun_path - 1);
-        const auto listen = [&] {
-            ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-            ASSERT_EQ(::listen(listener, 4), 0);
-        };
-        if (listening)
-            listen();
+        int listener = listening ? quorlin::testing::listenAt(socket()) : -1;
+        ASSERT_TRUE(!listening || listener >= 0) << std::strerror(errno);
 
         const pid_t second = startSecond();
         std::this_thread::sleep_for(std::chrono::seconds(8));
         ASSERT_TRUE(stillRunning(second)) << "the second start gave up: " << secondErrors();
         if (!listening)
-            listen();
+            listener = quorlin::testing::listenAt(socket());
+        ASSERT_GE(listener, 0) << std::strerror(errno);
         pollfd asked { listener, POLLIN, 0 };
         ASSERT_EQ(::poll(&asked, 1, quorlin::testing::generousWaitSeconds * 1000), 1) << "no request came";
         const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -541,23 +544,10 @@ TEST_F(NormalStart, ASecondStartDroppedByAQuittingFirstRunsInItsPlace)
 {
     for (const bool taken : { true, false }) {
         SCOPED_TRACE(taken ? "its connection taken and closed unread" : "its connection left queued");
-        fs::remove_all(folder_ / "home");
-        fs::remove_all(folder_ / "run");
-        fs::create_directories(folder_ / "home");
-        fs::create_directories(folder_ / "run");
-        fs::permissions(folder_ / "run", fs::perms::owner_all);
-        const int lock = ::open(lockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const int lock = holdTheLockAsTheFirst();
         ASSERT_GE(lock, 0) << std::strerror(errno);
-        ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
-        const std::string self = std::to_string(::getpid()) + "\n";
-        ASSERT_EQ(::write(lock, self.data(), self.size()), ssize_t(self.size()));
-        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        ASSERT_GE(listener, 0);
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, socket().c_str(), sizeof address.sun_path - 1);
-        ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-        ASSERT_EQ(::listen(listener, 4), 0);
+        const int listener = quorlin::testing::listenAt(socket());
+        ASSERT_GE(listener, 0) << std::strerror(errno);
 
         const pid_t second = startSecond();
         pollfd asked { listener, POLLIN, 0 };

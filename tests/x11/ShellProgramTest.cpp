@@ -516,13 +516,8 @@ TEST_F(ShellProgram, ATrayThatComesLaterTakesTheIcon)
 // request (stopped, or stuck) is said on standard error, with exit 1.
 TEST_F(ShellProgram, ASecondStartThatReachesNoAnswerSaysSo)
 {
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socket().c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 4), 0);
+    const int listener = quorlin::testing::listenAt(socket());
+    ASSERT_GE(listener, 0) << std::strerror(errno);
     const pid_t second = start();
     const int status = wait(second);
     ::close(listener);
@@ -557,9 +552,7 @@ TEST_F(ShellProgram, UnderAFloodOfIdleConnectionsASecondStartStillOpensTheSettin
     std::atomic<bool> flooding { true };
     std::atomic<int> opened { 0 };
     std::thread flood([&] {
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, socket().c_str(), sizeof address.sun_path - 1);
+        const sockaddr_un address = quorlin::testing::unixAddress(socket());
         std::vector<int> held;
         while (flooding) {
             const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
