@@ -116,20 +116,21 @@ public:
     // Starts GNOME Shell and waits until it answers on the bus; whether it does.
     bool startShell()
     {
-        // GNOME Shell 43 has been seen, rarely and only on loaded machines, to stop for good early in its
-        // start: its main thread waits on a pipe for a child it forked, which hangs before it runs its program;
-        // the bus never answers, a TERM is left unheard. Such a shell is ended and started
-        // once more, as a user would log in again; what it was waiting in is kept for the log. A shell that
-        // dies in its start (GNOME Shell 43 has been seen to end by a segmentation fault as it started again
-        // after a restart) is started once more too.
-        for (int attempt = 0; attempt < 2; ++attempt) {
+        // GNOME Shell 43 has been seen, only on loaded machines, to stop for good early in its start: its main
+        // thread waits on a pipe for the child it forked to run ibus-daemon, which hangs on a lock before it
+        // runs its program; the bus never answers, a TERM is left unheard. Such a shell is ended and started
+        // again, as a user would log in again; what it was waiting in is kept for the log. On a loaded two-core
+        // machine two such starts have been seen in a row, so it has three. A shell that dies in its start
+        // (GNOME Shell 43 has been seen to end by a segmentation fault as it started again after a restart)
+        // is started again too.
+        constexpr int starts = 3;
+        for (int attempt = 0; attempt < starts; ++attempt) {
             switch (startShellOnce()) {
             case Start::answered:
                 return true;
             case Start::ended:
-                stalls_ += shellRunning()
-                    ? std::string("GNOME Shell made no Wayland socket; started once more\n")
-                    : "GNOME Shell ended in its start (" + ending(shellEnd_) + "); started once more\n";
+                stalls_ += shellRunning() ? std::string("GNOME Shell made no Wayland socket\n")
+                                          : "GNOME Shell ended in its start (" + ending(shellEnd_) + ")\n";
                 // What else of its group is left goes with it.
                 ::kill(-shell_, SIGKILL);
                 ::waitpid(shell_, nullptr, 0);
