@@ -44,25 +44,6 @@ using quorlin::Workspace;
 using quorlin::X11Workspace;
 using quorlin::testing::TestDesktop;
 
-std::optional<std::string> xvfbPath()
-{
-    const char* path = std::getenv("PATH");
-    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        const std::size_t colon = folders.find(':', start);
-        const std::string folder
-            = folders.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        const std::string candidate = folder + "/Xvfb";
-        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        if (colon == std::string::npos)
-            break;
-        start = colon + 1;
-    }
-    return std::nullopt;
-}
-
 // An Xvfb of the test's own; it picks a free display itself and says which.
 class Xvfb {
 public:
@@ -120,7 +101,7 @@ class FrontAppTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::optional<std::string> program = xvfbPath();
+        const std::optional<std::string> program = quorlin::testing::installedProgram("Xvfb");
         if (!program)
             GTEST_SKIP() << "Xvfb is not installed";
         if (!quorlin::testing::ensureGuiApplication())

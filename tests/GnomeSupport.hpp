@@ -131,18 +131,15 @@ public:
             case Start::ended:
                 stalls_ += shellRunning() ? std::string("GNOME Shell made no Wayland socket\n")
                                           : "GNOME Shell ended in its start (" + ending(shellEnd_) + ")\n";
-                // What else of its group is left goes with it.
-                ::kill(-shell_, SIGKILL);
-                ::waitpid(shell_, nullptr, 0);
-                shell_ = -1;
                 break;
             case Start::stalled:
                 stalls_ += "GNOME Shell stopped in its start; its threads were waiting in:\n" + shellThreads();
-                ::kill(-shell_, SIGKILL);
-                ::waitpid(shell_, nullptr, 0);
-                shell_ = -1;
                 break;
             }
+            // What else of its group is left goes with it.
+            ::kill(-shell_, SIGKILL);
+            ::waitpid(shell_, nullptr, 0);
+            shell_ = -1;
         }
         return false;
     }
@@ -256,8 +253,6 @@ public:
     }
 
 private:
-    static bool running(pid_t pid) { return pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0; }
-
     enum class Start { answered, ended, stalled };
 
     // Whether the shell still runs; how it ended is kept once it has.

@@ -47,13 +47,25 @@ protected:
     pid_t start(std::vector<std::pair<std::string, std::string>> session
         = { { "XDG_SESSION_TYPE", "x11" }, { "WAYLAND_DISPLAY", "" }, { "DISPLAY", "" } })
     {
-        fs::create_directories(folder_ / "home");
-        // A runtime folder of its own: the one-instance socket of another
-        // test's program (or the user's) is never found.
-        fs::create_directories(folder_ / "run");
-        fs::permissions(folder_ / "run", fs::perms::owner_all);
+        makeFolders();
         session.emplace_back("QT_QPA_PLATFORM", "offscreen");
         return quorlin::testing::startProgram(folder_ / "stderr", folder_ / "home", folder_ / "run", session);
+    }
+
+    // The program's home and, of its own, a runtime folder: the one-instance
+    // socket of another test's program (or the user's) is never found.
+    void makeFolders()
+    {
+        fs::create_directories(folder_ / "home");
+        fs::create_directories(folder_ / "run");
+        fs::permissions(folder_ / "run", fs::perms::owner_all);
+    }
+    // The same, empty, for a start that finds nothing of an earlier one.
+    void freshFolders()
+    {
+        fs::remove_all(folder_ / "home");
+        fs::remove_all(folder_ / "run");
+        makeFolders();
     }
 
     std::string errors() const { return quorlin::testing::readBytes(folder_ / "stderr"); }
@@ -140,11 +152,7 @@ protected:
     // in for a first start. The lock's descriptor; -1 when it could not be had.
     int holdTheLockAsTheFirst()
     {
-        fs::remove_all(folder_ / "home");
-        fs::remove_all(folder_ / "run");
-        fs::create_directories(folder_ / "home");
-        fs::create_directories(folder_ / "run");
-        fs::permissions(folder_ / "run", fs::perms::owner_all);
+        freshFolders();
         const int lock = ::open(lockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         const std::string self = std::to_string(::getpid()) + "\n";
         if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0
@@ -365,9 +373,7 @@ TEST_F(NormalStart, RemovesItsOwnStaleTemporaryFilesAndNothingElse)
 // application folder is the user's alone: folders 0700, files 0600.
 TEST_F(NormalStart, EveryFileOfAFreshApplicationFolderIsPrivate)
 {
-    fs::create_directories(folder_ / "home");
-    fs::create_directories(folder_ / "run");
-    fs::permissions(folder_ / "run", fs::perms::owner_all);
+    makeFolders();
     const fs::path folder = folder_ / "home" / "config" / "Quorlin";
     const pid_t child = quorlin::testing::spawnProgram({ "--probe" }, folder_, folder_ / "home", {},
         { { "QT_QPA_PLATFORM", "offscreen" }, { "XDG_RUNTIME_DIR", (folder_ / "run").string() } });
@@ -609,11 +615,7 @@ TEST_F(NormalStart, AStoppedFirstIsNamedAsStopped)
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.label);
-        fs::remove_all(folder_ / "home");
-        fs::remove_all(folder_ / "run");
-        fs::create_directories(folder_ / "home");
-        fs::create_directories(folder_ / "run");
-        fs::permissions(folder_ / "run", fs::perms::owner_all);
+        freshFolders();
         const pid_t first = each.stoppedFirst();
         ASSERT_GT(first, 0);
         int status = 0;
@@ -651,8 +653,7 @@ TEST_F(NormalStart, AQuitSignalAsItStartsLeavesNoSocket)
     for (const auto& each : cases) {
         for (int round = 0; round < 3; ++round) {
             SCOPED_TRACE(each.label + ", round " + std::to_string(round));
-            fs::remove_all(folder_ / "home");
-            fs::remove_all(folder_ / "run");
+            freshFolders();
             const pid_t child = start();
             // Looked at without a pause: the moment is short.
             bool ended = false;

@@ -318,14 +318,10 @@ protected:
     // no bus socket in the runtime folder; the commands on `path`.
     pid_t startWithoutBus(const std::string& path)
     {
-        const char* earlier = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-        const std::optional<std::string> kept = earlier ? std::optional<std::string>(earlier) : std::nullopt;
-        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
         const pid_t child = quorlin::testing::startProgram(folder_ / "stderr", folder_ / "home", runtime_,
             { { "PATH", path }, { "XDG_CURRENT_DESKTOP", "" }, { "XDG_SESSION_TYPE", "x11" },
-                { "WAYLAND_DISPLAY", "" } });
-        if (kept)
-            ::setenv("DBUS_SESSION_BUS_ADDRESS", kept->c_str(), 1);
+                { "WAYLAND_DISPLAY", "" } },
+            {}, { "DBUS_SESSION_BUS_ADDRESS" });
         children_.push_back(child);
         return child;
     }

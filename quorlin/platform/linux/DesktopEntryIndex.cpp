@@ -35,13 +35,8 @@ bool isFieldCode(std::string_view word)
 // The program an Exec line starts, and whether it gives it words of its own.
 // "env NAME=value program" runs the program with a changed environment, as
 // do env's own options before it; the program is the first word past them.
-std::pair<std::string, bool> execProgramOf(const std::string& exec)
+std::pair<std::string, bool> execProgramOf(const gchar* const* words, int count)
 {
-    int count = 0;
-    gchar** words = nullptr;
-    if (exec.empty() || !g_shell_parse_argv(exec.c_str(), &count, &words, nullptr))
-        return {};
-    const std::unique_ptr<gchar*, decltype(&g_strfreev)> owner(words, &g_strfreev);
     const auto baseName = [](std::string_view path) {
         const std::size_t slash = path.rfind('/');
         return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
@@ -141,15 +136,13 @@ std::optional<DesktopEntry> readEntry(const fs::path& path, std::string id, cons
     if (!tryExec.empty() && !programThere(tryExec))
         return std::nullopt;
     const std::string exec = owned(g_key_file_get_string(file, entryGroup, "Exec", nullptr));
-    if (!exec.empty()) {
-        gchar** argv = nullptr;
-        if (!g_shell_parse_argv(exec.c_str(), nullptr, &argv, nullptr))
-            return std::nullopt;
-        const bool there = programThere(argv[0]);
-        g_strfreev(argv);
-        if (!there)
-            return std::nullopt;
-    }
+    int count = 0;
+    gchar** words = nullptr;
+    if (!exec.empty() && !g_shell_parse_argv(exec.c_str(), &count, &words, nullptr))
+        return std::nullopt;
+    const std::unique_ptr<gchar*, decltype(&g_strfreev)> ownedWords(words, &g_strfreev);
+    if (words != nullptr && !programThere(words[0]))
+        return std::nullopt;
     const auto flag
         = [file](const char* key) { return g_key_file_get_boolean(file, entryGroup, key, nullptr) != FALSE; };
     DesktopEntry entry;
@@ -164,7 +157,8 @@ std::optional<DesktopEntry> readEntry(const fs::path& path, std::string id, cons
             entry.translatedNames.emplace_back(language, std::move(translated));
     }
     entry.startupClass = owned(g_key_file_get_string(file, entryGroup, "StartupWMClass", nullptr));
-    std::tie(entry.execProgram, entry.execHasArguments) = execProgramOf(exec);
+    if (words != nullptr)
+        std::tie(entry.execProgram, entry.execHasArguments) = execProgramOf(words, count);
     entry.icon = iconOf(owned(g_key_file_get_locale_string(file, entryGroup, "Icon", nullptr, nullptr)));
     entry.hidden = flag("Hidden");
     entry.shown = !flag("NoDisplay") && shownHere(file);
@@ -306,11 +300,6 @@ const DesktopEntry* DesktopEntrySet::forWindow(const WindowNames& window) const
             return &entry;
     }
     return nullptr;
-}
-
-const DesktopEntry* DesktopEntrySet::forWindowClass(const std::string& instance, const std::string& windowClass) const
-{
-    return forWindow({ {}, instance, windowClass });
 }
 
 // --- DesktopEntryIndex --------------------------------------------------------

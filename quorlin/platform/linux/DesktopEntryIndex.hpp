@@ -95,8 +95,6 @@ public:
     // shows over one it does not, one started without words of its own
     // over one with them, then the first).
     const DesktopEntry* forWindow(const WindowNames& window) const;
-    // The same for a window that names no desktop-file id.
-    const DesktopEntry* forWindowClass(const std::string& instance, const std::string& windowClass) const;
 
 private:
     const DesktopEntry* first(

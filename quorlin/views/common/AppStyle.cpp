@@ -1,6 +1,5 @@
 #include "quorlin/views/common/AppStyle.hpp"
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>

@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QFocusFrame>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -27,11 +28,20 @@ bool byKeyboard(Qt::FocusReason reason)
     return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
 }
 
+// Whether a control shows its focus by itself, so the ring leaves it alone:
+// a framed text field, whose edge takes the ring's colour while it has the
+// focus, as the desktops' fields do, and a control that says so.
+bool showsItsOwnFocus(const QWidget& control)
+{
+    if (control.property(ownFocus).toBool())
+        return true;
+    const auto* field = qobject_cast<const QLineEdit*>(&control);
+    return field != nullptr && field->hasFrame();
+}
+
 class Follower final : public QObject {
 public:
     using QObject::QObject;
-
-    QWidget* ringed() const { return frame_ && frame_->isVisible() ? frame_->widget() : nullptr; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -108,19 +118,6 @@ void install()
         return;
     follower = new Follower(qApp);
     qApp->installEventFilter(follower);
-}
-
-QWidget* ringed()
-{
-    return follower ? follower->ringed() : nullptr;
-}
-
-bool showsItsOwnFocus(const QWidget& control)
-{
-    if (control.property(ownFocus).toBool())
-        return true;
-    const auto* field = qobject_cast<const QLineEdit*>(&control);
-    return field != nullptr && field->hasFrame();
 }
 
 } // namespace quorlin::FocusRing

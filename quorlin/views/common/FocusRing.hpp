@@ -5,12 +5,6 @@
 // One ring, in a widget of its own above the control, serves them all.
 #pragma once
 
-#include <QObject>
-#include <QPointer>
-
-class QFocusFrame;
-class QWidget;
-
 namespace quorlin::FocusRing {
 
 // How far the ring stands outside the control's edge, the gap included,
@@ -30,13 +24,5 @@ inline constexpr const char* ownFocus = "quorlinShowsOwnFocus";
 // keyboard moves the focus again. Called once after the style is put in
 // place; calling it again changes nothing.
 void install();
-
-// The control the ring stands around now; none while it shows nowhere.
-QWidget* ringed();
-
-// Whether a control shows its focus by itself, so the ring leaves it alone:
-// a framed text field, whose edge takes the ring's colour while it has the
-// focus, as the desktops' fields do, and a control that says so.
-bool showsItsOwnFocus(const QWidget& control);
 
 } // namespace quorlin::FocusRing

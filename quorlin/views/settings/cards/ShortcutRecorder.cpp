@@ -321,8 +321,8 @@ void ShortcutRecorder::paintEvent(QPaintEvent* event)
     pen.setDashPattern({ 4, 3 });
     painter.setPen(pen);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    painter.drawText(
-        rect().adjusted(wordsPadding(), 0, -wordsPadding(), 0), Qt::AlignCenter | Qt::TextWordWrap, text());
+    const int pad = wordsPadding();
+    painter.drawText(rect().adjusted(pad, 0, -pad, 0), Qt::AlignCenter | Qt::TextWordWrap, text());
 }
 
 } // namespace quorlin

@@ -118,7 +118,7 @@ private:
             result = std::max(
                 result, table_->fontMetrics().horizontalAdvance(row.item->text(3)) + HistoryPage::cellPadding);
         const int others = head->sectionSize(0) + head->sectionSize(2) + result;
-        const int room = table_->viewport()->width();
+        const int room = viewport_->width();
         const bool wraps = natural + others > room;
         // Never narrower than the longest word of a name, which cannot break.
         int least = 0;
