@@ -220,10 +220,11 @@ TEST_F(CommandLine, WithoutADisplayTheProgramSaysItNeedsAGraphicalSession)
 }
 
 // A display that is named but does not answer (its server ended, its socket
-// went, its compositor takes connections and never answers), or a Qt
-// platform that is not installed, ends the start with one line naming it,
-// before Qt is reached and before anything is written: no settings, no log,
-// no socket, and no abort.
+// went, its compositor takes connections and never answers, the connection
+// handed over is none or is never read), or a Qt platform that is not
+// installed, ends the start with one line naming it, before Qt is reached
+// and before anything is written: no settings, no log, no socket, no lock,
+// and no abort.
 TEST_F(CommandLine, ADisplayThatCannotBeReachedIsNamedInOneLine)
 {
     const fs::path home = folder_ / "home";
@@ -254,6 +255,19 @@ TEST_F(CommandLine, ADisplayThatCannotBeReachedIsNamedInOneLine)
     // A display number no test or desktop uses; its socket is checked absent.
     const std::string deadX = ":7391";
     ASSERT_FALSE(fs::exists("/tmp/.X11-unix/X7391"));
+    // Connections a compositor could have handed over (WAYLAND_SOCKET): a
+    // descriptor this process does not have open, one that is no socket, and
+    // one end of a pair nobody reads, as a compositor that hangs leaves it.
+    // The starts below inherit the last two.
+    const std::string notOpen = "99";
+    ASSERT_EQ(::fcntl(99, F_GETFD), -1) << "the test process has descriptor 99 open";
+    const int plainFile = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(plainFile, 0) << std::strerror(errno);
+    int unread[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, unread), 0) << std::strerror(errno);
+    ASSERT_EQ(::fcntl(unread[1], F_SETFD, FD_CLOEXEC), 0);
+    const std::string handedFile = std::to_string(plainFile);
+    const std::string handedUnread = std::to_string(unread[0]);
     const std::string goneName = "quorlin-gone-0";
     const std::string inRuntime
         = "no Wayland compositor listens at " + (runtime / goneName).string() + " (WAYLAND_DISPLAY)";
@@ -288,6 +302,18 @@ TEST_F(CommandLine, ADisplayThatCannotBeReachedIsNamedInOneLine)
         { "Wayland socket that never answers, X gone",
             { { "DISPLAY", deadX }, { "WAYLAND_DISPLAY", silentSocket.string() } },
             { "the Wayland display " + silentSocket.string() + " takes connections but does not answer", noX } },
+        { "a handed-over connection that is not open",
+            { { "DISPLAY", "" }, { "WAYLAND_DISPLAY", "" }, { "WAYLAND_SOCKET", notOpen } },
+            { "the Wayland connection handed over in WAYLAND_SOCKET=99 is not an open file descriptor" } },
+        { "a handed-over connection that is no number",
+            { { "DISPLAY", "" }, { "WAYLAND_DISPLAY", "" }, { "WAYLAND_SOCKET", "abc" } },
+            { "WAYLAND_SOCKET=abc names no file descriptor" } },
+        { "a handed-over connection that is no socket",
+            { { "DISPLAY", "" }, { "WAYLAND_DISPLAY", "" }, { "WAYLAND_SOCKET", handedFile } },
+            { "the Wayland connection handed over in WAYLAND_SOCKET=" + handedFile + " is not a socket" } },
+        { "a handed-over connection that never answers, X gone",
+            { { "DISPLAY", deadX }, { "WAYLAND_DISPLAY", "" }, { "WAYLAND_SOCKET", handedUnread } },
+            { "the Wayland connection handed over in WAYLAND_SOCKET=" + handedUnread + " does not answer", noX } },
         { "Qt asked for a platform it does not have, with a display",
             { { "QT_QPA_PLATFORM", "bogus" }, { "DISPLAY", deadX }, { "WAYLAND_DISPLAY", "" } },
             { "Qt has no platform named bogus (it has ", "offscreen", "(QT_QPA_PLATFORM=bogus)" },
@@ -318,6 +344,9 @@ TEST_F(CommandLine, ADisplayThatCannotBeReachedIsNamedInOneLine)
         EXPECT_TRUE(fs::is_empty(runtime)) << "written before the display was found";
     }
     ::close(silent);
+    ::close(plainFile);
+    ::close(unread[0]);
+    ::close(unread[1]);
 }
 
 // The modes that only read and print start without Qt's libraries, which

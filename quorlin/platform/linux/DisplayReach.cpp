@@ -1,11 +1,16 @@
 #include "quorlin/platform/linux/DisplayReach.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +29,12 @@
 namespace quorlin::DisplayReach {
 
 namespace {
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return std::string(value != nullptr ? value : "");
+}
 
 enum class Kind { x11, wayland, none };
 
@@ -175,12 +186,55 @@ Tried tryPlatform(const std::string& name, const Variables& variables)
     return { Kind::none, line };
 }
 
+// Without Qt's Wayland platform a Wayland display is of no use to it.
+std::string qtWaylandMissing(const std::string& named)
+{
+    const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/");
+    if (QFileInfo::exists(plugins + QStringLiteral("libqwayland-generic.so"))
+        || QFileInfo::exists(plugins + QStringLiteral("libqwayland.so")))
+        return {};
+    return named + " answers, but Qt's Wayland platform is not installed (qt6-wayland)";
+}
+
+// A connection the compositor handed over (WAYLAND_SOCKET) serves this one
+// client, and the Wayland library takes it at Qt's first connect: given a
+// number that is no open socket, Qt's platform ends the process with an
+// abort, and over one nobody reads, Qt's first round trip waits for ever. It
+// is asked over a copy of its descriptor, so that the variable stays for Qt;
+// a finished round trip leaves the compositor's side of the connection as
+// it was, its callback's id free again for Qt's first object.
+Tried tryHanded(const std::string& handed)
+{
+    const std::string named = "the Wayland connection handed over in WAYLAND_SOCKET=" + handed;
+    int fd = -1;
+    const char* const end = handed.data() + handed.size();
+    if (const auto [stop, error] = std::from_chars(handed.data(), end, fd);
+        error != std::errc() || stop != end || fd < 0)
+        return { Kind::wayland, "WAYLAND_SOCKET=" + handed + " names no file descriptor" };
+    struct stat status { };
+    if (::fstat(fd, &status) != 0)
+        return { Kind::wayland, named + " is not an open file descriptor" };
+    if (!S_ISSOCK(status.st_mode))
+        return { Kind::wayland, named + " is not a socket" };
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        return { Kind::wayland, named + " cannot be used: " + std::strerror(errno) };
+    // The copy is the display's from here, and closed with it, or at once when
+    // none could be made of it.
+    wl_display* display = wl_display_connect_to_fd(copy);
+    if (display == nullptr)
+        return { Kind::wayland, named + " cannot be used: " + std::strerror(errno) };
+    const bool answered = answersWithin(display);
+    wl_display_disconnect(display);
+    if (!answered)
+        return { Kind::wayland, named + " does not answer" };
+    return { Kind::wayland, qtWaylandMissing(named) };
+}
+
 Tried tryWayland(const Variables& variables)
 {
-    // A socket handed over by the compositor is taken by whoever connects
-    // first: it is left to Qt.
-    if (!variables("WAYLAND_SOCKET").empty())
-        return { Kind::wayland, {} };
+    if (const std::string handed = variables("WAYLAND_SOCKET"); !handed.empty())
+        return tryHanded(handed);
     const std::string given = variables("WAYLAND_DISPLAY");
     const std::string name = given.empty() ? "wayland-0" : given;
     const std::string runtime = variables("XDG_RUNTIME_DIR");
@@ -201,13 +255,7 @@ Tried tryWayland(const Variables& variables)
         return { Kind::wayland,
             "the Wayland display " + path + " takes connections but does not answer"
                 + (given.empty() ? std::string() : " (WAYLAND_DISPLAY)") };
-    // Without Qt's Wayland platform the display is of no use to it.
-    const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/");
-    if (!QFileInfo::exists(plugins + QStringLiteral("libqwayland-generic.so"))
-        && !QFileInfo::exists(plugins + QStringLiteral("libqwayland.so")))
-        return { Kind::wayland,
-            "the Wayland display " + path + " answers, but Qt's Wayland platform is not installed (qt6-wayland)" };
-    return { Kind::wayland, {} };
+    return { Kind::wayland, qtWaylandMissing("the Wayland display " + path) };
 }
 
 Tried tryAsked(const Asked& asked, const Variables& variables)
@@ -285,10 +333,7 @@ Verdict check(const Variables& variables)
 
 Verdict check()
 {
-    return check([](const char* name) {
-        const char* value = std::getenv(name);
-        return std::string(value != nullptr ? value : "");
-    });
+    return check(&environment);
 }
 
 } // namespace quorlin::DisplayReach
