@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -205,6 +207,131 @@ bool hungUp(int fd)
     return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
 }
 
+// An X server that lets one client in and turns every later one away, as
+// one at its limit of clients does: the program's own check of its display
+// gets through, Qt's connection after it does not. The first client's
+// handshake gets the smallest setup a client takes; each later connection is
+// closed unread. It listens in the abstract namespace, where
+// X clients look first, at a display number no other server holds, claimed
+// by binding it.
+class OneClientXServer {
+public:
+    OneClientXServer()
+    {
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (listener < 0)
+            return;
+        for (int number = 6000 + ::getpid() % 2000, tries = 0; tries < 2000 && display_.empty(); ++number, ++tries) {
+            const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path + 1, name.data(), name.size());
+            const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+            if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), length) == 0)
+                display_ = ":" + std::to_string(number);
+        }
+        if (display_.empty() || ::listen(listener, 16) != 0) {
+            display_.clear();
+            ::close(listener);
+            return;
+        }
+        server_ = ::fork();
+        if (server_ == 0)
+            serve(listener);
+        ::close(listener);
+        if (server_ < 0)
+            display_.clear();
+    }
+    OneClientXServer(const OneClientXServer&) = delete;
+    OneClientXServer& operator=(const OneClientXServer&) = delete;
+    ~OneClientXServer()
+    {
+        if (server_ > 0) {
+            ::kill(server_, SIGKILL);
+            ::waitpid(server_, nullptr, 0);
+        }
+    }
+
+    // ":N", empty when no server could be made.
+    const std::string& display() const { return display_; }
+
+private:
+    [[noreturn]] static void serve(int listener)
+    {
+        bool first = true;
+        for (;;) {
+            const int client = ::accept(listener, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            if (first && handshake(client)) {
+                first = false;
+                // Kept open: the check closes its end itself.
+                continue;
+            }
+            ::close(client);
+        }
+    }
+
+    static bool readAll(int fd, void* into, std::size_t size)
+    {
+        auto* at = static_cast<char*>(into);
+        while (size > 0) {
+            const ssize_t got = ::read(fd, at, size);
+            if (got <= 0)
+                return false;
+            at += got;
+            size -= std::size_t(got);
+        }
+        return true;
+    }
+
+    // The client's setup request (byte order, version, its authorisation's
+    // name and data, each padded to four bytes) and a success with one
+    // screen of no depths, the least a client takes, in the client's byte
+    // order, which is this machine's.
+    static bool handshake(int client)
+    {
+        std::uint8_t request[12];
+        if (!readAll(client, request, sizeof request))
+            return false;
+        std::uint16_t nameLength = 0, dataLength = 0;
+        std::memcpy(&nameLength, request + 6, 2);
+        std::memcpy(&dataLength, request + 8, 2);
+        std::vector<char> authorisation(std::size_t((nameLength + 3) / 4 * 4 + (dataLength + 3) / 4 * 4));
+        if (!authorisation.empty() && !readAll(client, authorisation.data(), authorisation.size()))
+            return false;
+        std::uint8_t reply[80] {};
+        const auto put16 = [&reply](std::size_t at, std::uint16_t value) { std::memcpy(reply + at, &value, 2); };
+        const auto put32 = [&reply](std::size_t at, std::uint32_t value) { std::memcpy(reply + at, &value, 4); };
+        reply[0] = 1; // success
+        put16(2, 11); // protocol 11.0
+        put16(6, (sizeof reply - 8) / 4);
+        put32(8, 1); // release
+        put32(12, 0x00200000); // resource id base
+        put32(16, 0x001fffff); // resource id mask
+        put16(26, 0xffff); // maximum request length
+        reply[28] = 1; // screens
+        reply[32] = 32; // bitmap scanline unit
+        reply[33] = 32; // bitmap scanline pad
+        reply[34] = 8; // min keycode
+        reply[35] = 255; // max keycode
+        // The screen: its root window, its size in pixels and millimetres,
+        // one colour map, depth 24.
+        put32(40, 0x100);
+        put16(60, 320);
+        put16(62, 240);
+        put16(64, 90);
+        put16(66, 68);
+        put16(68, 1);
+        put16(70, 1);
+        reply[78] = 24;
+        return ::write(client, reply, sizeof reply) == ssize_t(sizeof reply);
+    }
+
+    std::string display_;
+    pid_t server_ = -1;
+};
+
 TEST_F(NormalStart, NamesTheMissingDevicesAndKeepsRunning)
 {
     const bool noInput = !fs::exists("/dev/input");
@@ -296,6 +423,50 @@ TEST_F(NormalStart, EachQuitSignalEndsItByThatSignal)
         ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << signal << " exit " << WEXITSTATUS(status);
         EXPECT_EQ(WTERMSIG(status), signal);
     }
+}
+
+// An X server that answers the program's check of its display but refuses
+// Qt's own connection after it (one at its limit of clients, or too loaded
+// to finish the handshake) ends the start with one line naming the display
+// and exit status 1, not with Qt's abort and a core; the start held the
+// single-instance lock by then, and a later start still runs.
+TEST_F(NormalStart, AnXServerThatTurnsQtAwayAfterTheCheckIsNamedInOneLine)
+{
+    const OneClientXServer server;
+    ASSERT_FALSE(server.display().empty()) << "no display number could be claimed: " << std::strerror(errno);
+    makeFolders();
+    const pid_t child = quorlin::testing::startProgram(folder_ / "stderr", folder_ / "home", folder_ / "run",
+        { { "DISPLAY", server.display() }, { "XDG_SESSION_TYPE", "x11" } }, {},
+        { "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM" });
+    int status = 0;
+    ASSERT_TRUE(quorlin::testing::waitWithin(child, &status)) << errors();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1 && !WCOREDUMP(status)) << "status " << status << "\n"
+                                                                                     << errors();
+    EXPECT_EQ(errors(),
+        "Quorlin: cannot reach its display: Qt could not connect to the X server at " + server.display()
+            + " (DISPLAY); start it from the desktop, or use quorlin --help for the modes that only read and print\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(socket()))) << "a socket was left behind";
+
+    const pid_t later = start();
+    EXPECT_TRUE(waitUntilRunning(later)) << "status " << ended_ << "\n" << errors();
+    ::kill(later, SIGKILL);
+    ::waitpid(later, nullptr, 0);
+}
+
+// What Qt says while its platform starts is held back only until it has
+// started, and then reaches standard error in its place, before the
+// program's own lines.
+TEST_F(NormalStart, WhatQtSaysAsItStartsStillReachesStandardError)
+{
+    const pid_t child = start({ { "XDG_SESSION_TYPE", "x11" }, { "WAYLAND_DISPLAY", "" }, { "DISPLAY", "" },
+        { "QT_LOGGING_RULES", "qt.qpa.plugin.debug=true" } });
+    ASSERT_TRUE(waitUntilRunning(child)) << errors();
+    const std::string said = errors();
+    const std::size_t loaded = said.find("qt.qpa.plugin: Successfully loaded Qt platform plugin \"offscreen\"\n");
+    EXPECT_NE(loaded, std::string::npos) << said;
+    EXPECT_LT(loaded, said.find("Quorlin: ")) << said;
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
 }
 
 // Answers kept before this computer had a mark are settled once, at the first

@@ -299,7 +299,13 @@ std::unique_ptr<QApplication> qtApplication(int& argc, char** argv, const Displa
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*display.platform));
     WaylandFrames::leaveToCompositor(std::string(QuorlinInfo::appID));
     quietenQt();
-    auto application = std::make_unique<QApplication>(argc, argv);
+    std::unique_ptr<QApplication> application;
+    {
+        // The display answered the check, but Qt's own connection to it may
+        // still fail.
+        const DisplayReach::QtStartGuard guard(&say);
+        application = std::make_unique<QApplication>(argc, argv);
+    }
     WaylandFrames::forgetOnceRead();
     if (display.platform)
         qunsetenv("QT_QPA_PLATFORM");

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include <QLibraryInfo>
 #include <QPluginLoader>
 #include <QString>
+#include <QtGlobal>
 
 #include <wayland-client.h>
 #include <xcb/xcb.h>
@@ -334,6 +336,105 @@ Verdict check(const Variables& variables)
 Verdict check()
 {
     return check(&environment);
+}
+
+namespace {
+
+// One message of Qt's, held with copies of what its context points to.
+struct Held {
+    QtMsgType type;
+    std::string category;
+    std::string file;
+    std::string function;
+    int line;
+    QString message;
+};
+
+// One for the process, never freed: Qt's X connection reports from a thread
+// of its own, which may still be saying something as a guard goes.
+struct Guarding {
+    std::mutex mutex;
+    std::function<void(const std::string&)> say;
+    QtMessageHandler previous = nullptr;
+    std::vector<Held> held;
+};
+
+Guarding& guarding()
+{
+    static Guarding* const only = new Guarding;
+    return *only;
+}
+
+// Which display Qt failed on: its own warning's category names the
+// platform; a Wayland connection failure is reported without one, and then
+// the platform asked for says it.
+std::string qtCouldNotStart(const std::vector<Held>& held, const QString& fatal)
+{
+    const auto said = [&held](std::string_view category) {
+        return std::any_of(
+            held.begin(), held.end(), [category](const Held& each) { return each.category.starts_with(category); });
+    };
+    const std::string platform = environment("QT_QPA_PLATFORM");
+    std::string line;
+    if (said("qt.qpa.xcb") || platform.starts_with("xcb"))
+        line = "cannot reach its display: Qt could not connect to the X server at " + environment("DISPLAY")
+            + " (DISPLAY)";
+    else if (said("qt.qpa.wayland") || platform.starts_with("wayland")) {
+        line = "cannot reach its display: Qt could not connect to the Wayland display ";
+        const std::string handed = environment("WAYLAND_SOCKET");
+        const std::string given = environment("WAYLAND_DISPLAY");
+        if (!handed.empty())
+            line += "handed over in WAYLAND_SOCKET=" + handed;
+        else if (!given.empty())
+            line += given + " (WAYLAND_DISPLAY)";
+        else
+            line += "wayland-0 (Qt's default)";
+    } else
+        line = "cannot show its windows: Qt could not start its platform ("
+            + fatal.section(QLatin1Char('\n'), 0, 0).trimmed().toStdString() + ")";
+    return line + std::string(remedy);
+}
+
+void holdOrEnd(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    Guarding& state = guarding();
+    const std::lock_guard lock(state.mutex);
+    if (type == QtFatalMsg) {
+        state.say(qtCouldNotStart(state.held, message));
+        ::_exit(1);
+    }
+    const auto copied = [](const char* text) { return std::string(text != nullptr ? text : ""); };
+    state.held.push_back(
+        { type, copied(context.category), copied(context.file), copied(context.function), context.line, message });
+}
+
+} // namespace
+
+QtStartGuard::QtStartGuard(std::function<void(const std::string&)> say)
+{
+    Guarding& state = guarding();
+    {
+        const std::lock_guard lock(state.mutex);
+        state.say = std::move(say);
+        state.held.clear();
+    }
+    state.previous = qInstallMessageHandler(&holdOrEnd);
+}
+
+QtStartGuard::~QtStartGuard()
+{
+    Guarding& state = guarding();
+    qInstallMessageHandler(state.previous);
+    std::vector<Held> held;
+    {
+        const std::lock_guard lock(state.mutex);
+        held.swap(state.held);
+    }
+    for (const Held& each : held) {
+        const auto text = [](const std::string& kept) { return kept.empty() ? nullptr : kept.c_str(); };
+        const QMessageLogContext context(text(each.file), each.line, text(each.function), text(each.category));
+        state.previous(each.type, context, each.message);
+    }
 }
 
 } // namespace quorlin::DisplayReach
