@@ -466,8 +466,9 @@ TEST_F(HostileDesktopFiles, FolderLinksInALoopAreReadOnceAndGioIsNotAskedWhileTh
             if (entry.name == "Linked Only")
                 names.push_back(entry.id);
         ASSERT_EQ(names.size(), 1u);
-        if (c.loop)
+        if (c.loop) {
             EXPECT_EQ(names.front(), "quorlin-links-sub-only");
+        }
         std::vector<fs::path> watched;
         for (const fs::path& folder : set->watched())
             if (folder.string().starts_with(links.string()))
@@ -475,8 +476,9 @@ TEST_F(HostileDesktopFiles, FolderLinksInALoopAreReadOnceAndGioIsNotAskedWhileTh
         std::sort(watched.begin(), watched.end());
         ASSERT_EQ(watched.size(), 2u);
         EXPECT_EQ(watched.front(), links);
-        if (c.loop)
+        if (c.loop) {
             EXPECT_EQ(watched.back(), links / "sub");
+        }
 
         const DesktopEntries::Walk found = DesktopEntries::walk(applications);
         EXPECT_LE(found.subfolders.size(), 2u);

@@ -871,8 +871,9 @@ TEST_F(ExtensionInstall, ACopyCountsOnlyWhenItIsTheFittingFormWhole)
         fs::create_directories(user);
         fs::create_directories(system);
         each.make(user);
-        if (each.systemCopy)
+        if (each.systemCopy) {
             ASSERT_EQ(ShellReport::installExtension(resources(), system, "47.2"), std::nullopt);
+        }
         EXPECT_EQ(ShellReport::hasFittingCopy({ user, system }, resources(), each.version), each.fits);
     }
 }
