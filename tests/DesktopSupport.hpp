@@ -51,6 +51,8 @@ public:
         return desktop;
     }
 
+    // The user's applications folder of this desktop ($XDG_DATA_HOME/applications).
+    std::filesystem::path applications() const { return root_ / "data/applications"; }
     // Where the recording tool is started, and where it writes.
     std::filesystem::path work() const { return root_ / "work"; }
     // The arguments of the last start of the recording tool, each ended by
@@ -154,6 +156,25 @@ inline std::optional<RealPrograms> realPrograms()
     };
     return RealPrograms { *xterm, *editor, installedName("debian-xterm.desktop"),
         installedName("org.gnome.TextEditor.desktop") };
+}
+
+// The installed entry of a desktop-file id (with ".desktop") as its file
+// holds it, its untranslated Name changed: what a user's own copy of it
+// holds. Empty when no entry of that id is installed.
+inline std::string renamedEntry(const char* desktopID, const std::string& name)
+{
+    const std::unique_ptr<GDesktopAppInfo, GObjectRelease> app(g_desktop_app_info_new(desktopID));
+    const char* file = app ? g_desktop_app_info_get_filename(app.get()) : nullptr;
+    if (file == nullptr)
+        return {};
+    std::string bytes = readBytes(file);
+    const std::size_t line = bytes.starts_with("Name=") ? 0 : bytes.find("\nName=");
+    if (line == std::string::npos)
+        return {};
+    const std::size_t from = line == 0 ? 0 : line + 1;
+    const std::size_t end = bytes.find('\n', from);
+    bytes.replace(from, end == std::string::npos ? std::string::npos : end - from, "Name=" + name);
+    return bytes;
 }
 
 } // namespace quorlin::testing

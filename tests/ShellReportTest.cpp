@@ -40,6 +40,7 @@
 #include "quorlin/platform/AppCatalog.hpp"
 #include "quorlin/platform/DesktopGestures.hpp"
 #include "quorlin/platform/linux/DesktopAppCatalog.hpp"
+#include "quorlin/platform/linux/DesktopEntryIndex.hpp"
 #include "quorlin/platform/linux/Gio.hpp"
 #include "quorlin/platform/linux/LinuxSystemPreferences.hpp"
 #include "quorlin/platform/linux/ShellReportWorkspace.hpp"
@@ -197,6 +198,25 @@ protected:
             QString::fromUtf8(ShellReport::path), QString::fromUtf8(ShellReport::interface),
             QString::fromUtf8(ShellReport::method));
         call.setArguments(arguments);
+        QDBusPendingCall pending = from.asyncCall(call);
+        spinUntil([&] { return pending.isFinished(); });
+        return pending.isError() ? pending.error().name() : QString();
+    }
+
+    // Reports the open windows as the script and the extension do; gives the
+    // error's name, empty when the report was taken.
+    static QString reportOpen(const QDBusConnection& from, const QStringList& names, const QStringList& classes)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(QString::fromUtf8(ShellReport::service),
+            QString::fromUtf8(ShellReport::path), QString::fromUtf8(ShellReport::interface),
+            QStringLiteral("WindowsOpen"));
+        const auto variants = [](const QStringList& texts) {
+            QVariantList list;
+            for (const QString& text : texts)
+                list.push_back(QVariant::fromValue(QDBusVariant(text)));
+            return list;
+        };
+        call.setArguments({ variants(names), variants(classes) });
         QDBusPendingCall pending = from.asyncCall(call);
         spinUntil([&] { return pending.isFinished(); });
         return pending.isError() ? pending.error().name() : QString();
@@ -435,21 +455,7 @@ TEST_F(ShellReportTest, TheOpenWindowsTheShellReportsAreTheRunningApplications)
 {
     const QDBusConnection gnome = shell(QStringLiteral("org.gnome.Shell"));
     ShellReportWorkspace workspace(Shell::gnomeShell, connection(QStringLiteral("quorlin")), std::nullopt);
-    const auto open = [&](const QDBusConnection& from, const QStringList& names, const QStringList& classes) {
-        QDBusMessage call = QDBusMessage::createMethodCall(QString::fromUtf8(ShellReport::service),
-            QString::fromUtf8(ShellReport::path), QString::fromUtf8(ShellReport::interface),
-            QStringLiteral("WindowsOpen"));
-        const auto variants = [](const QStringList& texts) {
-            QVariantList list;
-            for (const QString& text : texts)
-                list.push_back(QVariant::fromValue(QDBusVariant(text)));
-            return list;
-        };
-        call.setArguments({ variants(names), variants(classes) });
-        QDBusPendingCall pending = from.asyncCall(call);
-        spinUntil([&] { return pending.isFinished(); });
-        return pending.isError() ? pending.error().name() : QString();
-    };
+    const auto open = &ShellReportTest::reportOpen;
     EXPECT_TRUE(workspace.openApps().empty());
     EXPECT_EQ(open(gnome, { QString(TestDesktop::filesApp) + ".desktop", QString(), QString() },
                   { QStringLiteral("whatever"), QString(TestDesktop::windowClass), QStringLiteral("NoFileAnywhere") }),
@@ -476,6 +482,54 @@ TEST_F(ShellReportTest, TheOpenWindowsTheShellReportsAreTheRunningApplications)
     EXPECT_EQ(workspace.openApps(), expected) << "a refused report changed the list";
     EXPECT_EQ(open(gnome, {}, {}), QString());
     EXPECT_TRUE(workspace.openApps().empty()) << "no window open";
+}
+
+// The shell reports a window when it comes to the front or opens, not again
+// when an entry is installed for it or the interface language changes: the
+// window in front and the open ones follow the entries and the language as
+// they are when asked.
+TEST_F(ShellReportTest, ReportedWindowsFollowTheEntriesAndTheLanguageAsTheyAreNow)
+{
+    const QDBusConnection gnome = shell(QStringLiteral("org.gnome.Shell"));
+    ShellReportWorkspace workspace(Shell::gnomeShell, connection(QStringLiteral("quorlin")), std::nullopt);
+    const fs::path entry = TestDesktop::get().applications() / "org.quorlin.LaterWindow.desktop";
+    quorlin::DesktopEntryIndex& index = quorlin::DesktopEntryIndex::shared();
+    struct Restore {
+        fs::path entry;
+        ~Restore()
+        {
+            fs::remove(entry);
+            quorlin::DesktopEntryIndex::shared().showNamesIn("");
+            quorlin::DesktopEntryIndex::shared().keepNamesIn({});
+            quorlin::DesktopEntryIndex::shared().readNow();
+        }
+    } restore { entry };
+    index.readNow();
+    ASSERT_EQ(report(gnome, { QString(), QStringLiteral("quorlinLater") }), QString());
+    ASSERT_EQ(reportOpen(gnome, { QString() }, { QStringLiteral("quorlinLater") }), QString());
+    const Workspace::FrontApp before { std::string("quorlinLater"), std::string("quorlinLater") };
+    EXPECT_EQ(workspace.frontApp(), before);
+    EXPECT_EQ(workspace.openApps(), std::vector { before });
+
+    quorlin::testing::writeBytes(entry,
+        "[Desktop Entry]\nType=Application\nName=Later Window\nName[de]=Spätes Fenster\nExec=true\n"
+        "StartupWMClass=quorlinLater\n");
+    struct Case {
+        const char* language;
+        Workspace::FrontApp app;
+    };
+    const Case cases[] {
+        { "", { std::string("org.quorlin.LaterWindow"), std::string("Later Window") } },
+        { "de", { std::string("org.quorlin.LaterWindow"), std::string("Spätes Fenster") } },
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.language);
+        index.keepNamesIn({ "de" });
+        index.showNamesIn(each.language);
+        EXPECT_TRUE(spinUntil([&] { return workspace.frontApp() == each.app; }))
+            << "in front: " << workspace.frontApp().name.value_or("");
+        EXPECT_EQ(workspace.openApps(), std::vector { each.app });
+    }
 }
 
 // Each state of the extension gives its own gap; only one that is on, or

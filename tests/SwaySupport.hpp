@@ -122,6 +122,16 @@ public:
             { { "WAYLAND_DISPLAY", display_ }, { "LC_ALL", "C.UTF-8" } }, folder_ / ("foot-" + appID + ".log")));
     }
 
+    // Another program as a client of the session, given its display and its
+    // bus (when it has one), with the variables in `extra` besides; its
+    // output goes to `log` in Sway's folder. It stays until Sway ends.
+    void run(const std::vector<std::string>& arguments, const std::string& log,
+        std::vector<std::pair<std::string, std::string>> extra = {})
+    {
+        extra.insert(extra.begin(), { { "WAYLAND_DISPLAY", display_ }, { "DBUS_SESSION_BUS_ADDRESS", busAddress_ } });
+        pids_.push_back(spawn(arguments, extra, folder_ / log));
+    }
+
     // Moves the focus to the window with that app id; whether swaymsg said it did.
     bool focus(const std::string& appID) { return command("[app_id=\"" + appID + "\"] focus"); }
 

@@ -10,6 +10,7 @@
 #include "tests/SwaySupport.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/AppCatalog.hpp"
 #include "quorlin/platform/linux/DesktopAppCatalog.hpp"
+#include "quorlin/platform/linux/DesktopEntryIndex.hpp"
 #include "quorlin/platform/linux/WlrootsWorkspace.hpp"
 #include "quorlin/views/settings/window/AppChoices.hpp"
 
@@ -165,6 +167,101 @@ TEST_F(WaylandFrontAppTest, AnEmptyWorkspaceLeavesNoApplicationInFront)
     tap();
     EXPECT_EQ(engine.recent().front().outcome, quorlin::Engine::Outcome::sent(key));
     EXPECT_EQ(posted, quorlin::EngineRig::expected(key));
+}
+
+// Entries installed while the program runs: a new one that claims a foot
+// window's app id as its class, and the user's own copy of GNOME Text
+// Editor's under another name. The windows that were in front before are
+// matched afresh, in front and among the running applications, an
+// assignment made for the new entry fires in its window, and the names
+// follow the interface language.
+TEST_F(WaylandFrontAppTest, WindowsFollowTheEntriesInstalledWhileTheProgramRuns)
+{
+    const std::optional<quorlin::testing::RealPrograms> real = quorlin::testing::realPrograms();
+    if (!real)
+        GTEST_SKIP() << quorlin::testing::realProgramsMissing;
+    ASSERT_TRUE(installedProgram("dbus-daemon")) << "GNOME Text Editor needs a session bus";
+    // GTK applications register on the session bus, or do not start.
+    Sway sway({ .bus = true });
+    ASSERT_TRUE(sway.running()) << sway.log();
+    const std::string foot = "footA";
+    const std::string editor = "org.gnome.TextEditor";
+    const std::string editorCopy = quorlin::testing::renamedEntry("org.gnome.TextEditor.desktop", "My Editor");
+    ASSERT_FALSE(editorCopy.empty()) << "GNOME Text Editor's entry is not installed";
+    const std::filesystem::path applications = TestDesktop::get().applications();
+    quorlin::DesktopEntryIndex& index = quorlin::DesktopEntryIndex::shared();
+    struct Restore {
+        std::filesystem::path applications;
+        ~Restore()
+        {
+            std::filesystem::remove(applications / "mine.desktop");
+            std::filesystem::remove(applications / "org.gnome.TextEditor.desktop");
+            quorlin::DesktopEntryIndex::shared().showNamesIn("");
+            quorlin::DesktopEntryIndex::shared().keepNamesIn({});
+            quorlin::DesktopEntryIndex::shared().readNow();
+        }
+    } restore { applications };
+    index.readNow();
+
+    auto owned = std::make_unique<WlrootsWorkspace>(sway.display());
+    WlrootsWorkspace& workspace = *owned;
+    ASSERT_TRUE(workspace.listing()) << sway.log();
+    quorlin::testing::OnlyInRig rig(std::move(owned), "mine");
+    const quorlin::Engine& engine = rig.engine();
+    quorlin::DesktopAppCatalog catalog;
+    catalog.sessionWindows = [&] { return workspace.openApps(); };
+    const auto running = [&](const Workspace::FrontApp& app) {
+        const std::vector<quorlin::AppChoice> apps = quorlin::runningApps(catalog);
+        return std::ranges::find(apps, quorlin::AppChoice { *app.bundleID, *app.name }) != apps.end();
+    };
+    const auto inFront = [&](const std::string& appID, const Workspace::FrontApp& app) {
+        return sway.focus(appID) && waitFor([&] { return workspace.frontApp() == app; });
+    };
+
+    sway.open(foot);
+    sway.run({ real->editor }, "editor.log",
+        { { "GDK_BACKEND", "wayland" }, { "GSETTINGS_BACKEND", "memory" }, { "NO_AT_BRIDGE", "1" },
+            { "GTK_A11Y", "none" } });
+    const auto windowOf = [&](const std::string& id) {
+        return std::ranges::any_of(
+            workspace.openApps(), [&](const Workspace::FrontApp& app) { return app.bundleID == id; });
+    };
+    ASSERT_TRUE(waitFor([&] { return windowOf(foot) && windowOf(editor); })) << sway.log();
+    const Workspace::FrontApp footBefore { foot, foot };
+    const Workspace::FrontApp editorBefore { editor, real->editorName };
+    ASSERT_TRUE(inFront(foot, footBefore)) << "in front: " << workspace.frontApp().bundleID.value_or("");
+    rig.tap();
+    ASSERT_FALSE(engine.recent().empty());
+    EXPECT_EQ(engine.recent().front().outcome, quorlin::Engine::Outcome::noAssignment());
+    ASSERT_TRUE(inFront(editor, editorBefore)) << "in front: " << workspace.frontApp().bundleID.value_or("");
+    EXPECT_TRUE(running(footBefore));
+    EXPECT_TRUE(running(editorBefore));
+
+    quorlin::testing::writeBytes(applications / "mine.desktop",
+        "[Desktop Entry]\nType=Application\nName=My Foot\nName[de]=Mein Fuß\nExec=true\nStartupWMClass=" + foot + "\n");
+    quorlin::testing::writeBytes(applications / "org.gnome.TextEditor.desktop", editorCopy);
+
+    const Workspace::FrontApp footAfter { std::string("mine"), std::string("My Foot") };
+    const Workspace::FrontApp editorAfter { editor, std::string("My Editor") };
+    EXPECT_TRUE(inFront(foot, footAfter))
+        << "in front: " << workspace.frontApp().bundleID.value_or("") << " " << workspace.frontApp().name.value_or("");
+    rig.tap();
+    EXPECT_EQ(engine.recent().front().outcome, quorlin::Engine::Outcome::sent(rig.key));
+    EXPECT_EQ(engine.recent().front().appName, "My Foot");
+    EXPECT_TRUE(inFront(editor, editorAfter)) << "in front: " << workspace.frontApp().name.value_or("");
+    EXPECT_TRUE(running(footAfter));
+    EXPECT_TRUE(running(editorAfter));
+    EXPECT_FALSE(running(footBefore));
+    EXPECT_FALSE(running(editorBefore));
+
+    // Another interface language names the windows in it, without their
+    // coming to the front again.
+    ASSERT_TRUE(inFront(foot, footAfter));
+    index.keepNamesIn({ "de" });
+    index.showNamesIn("de");
+    EXPECT_TRUE(waitFor([&] { return workspace.frontApp().name == "Mein Fuß"; }))
+        << "named " << workspace.frontApp().name.value_or("");
+    EXPECT_TRUE(running({ std::string("mine"), std::string("Mein Fuß") }));
 }
 
 // The running program, started in the Sway session, names its source.

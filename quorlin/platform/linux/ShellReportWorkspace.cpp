@@ -556,7 +556,7 @@ void ShellReportWorkspace::WindowActivated(const QString& desktopFileName, const
         return;
     }
     noFocus_.stop();
-    bringToFront(ShellReport::appForReport(desktopFileName.toStdString(), windowClass.toStdString()));
+    bringToFront({ desktopFileName.toStdString(), windowClass.toStdString() });
 }
 
 void ShellReportWorkspace::WindowsOpen(const QVariantList& desktopFileNames, const QVariantList& windowClasses)
@@ -588,12 +588,9 @@ void ShellReportWorkspace::WindowsOpen(const QVariantList& desktopFileNames, con
             QDBusError::InvalidArgs, QStringLiteral("Not two lists of desktop-file names and window classes."));
         return;
     }
-    std::vector<FrontApp> open;
-    for (std::size_t i = 0; i < names->size(); ++i) {
-        FrontApp app = ShellReport::appForReport((*names)[i].toStdString(), (*classes)[i].toStdString());
-        if (app.bundleID)
-            open.push_back(std::move(app));
-    }
+    std::vector<Report> open;
+    for (std::size_t i = 0; i < names->size(); ++i)
+        open.emplace_back((*names)[i].toStdString(), (*classes)[i].toStdString());
     open_ = std::move(open);
 }
 
@@ -627,10 +624,17 @@ void ShellReportWorkspace::lookAgain()
     readExtension();
 }
 
-void ShellReportWorkspace::bringToFront(FrontApp app)
+Workspace::FrontApp ShellReportWorkspace::appOf(const Report& window) const
+{
+    if (window.first.empty() && window.second.empty())
+        return {};
+    return matches_(window, [](const Report& each) { return ShellReport::appForReport(each.first, each.second); });
+}
+
+void ShellReportWorkspace::bringToFront(Report window)
 {
     const FrontApp before = frontApp();
-    front_ = std::move(app);
+    front_ = std::move(window);
     if (frontApp().bundleID != before.bundleID)
         emit frontAppChanged();
 }
@@ -639,12 +643,16 @@ Workspace::FrontApp ShellReportWorkspace::frontApp() const
 {
     if (ownWindowHasFocus())
         return ownFrontApp();
-    return front_;
+    return appOf(front_);
 }
 
 std::vector<Workspace::FrontApp> ShellReportWorkspace::openApps() const
 {
-    return open_;
+    std::vector<FrontApp> apps;
+    for (const Report& window : open_)
+        if (FrontApp app = appOf(window); app.bundleID)
+            apps.push_back(std::move(app));
+    return apps;
 }
 
 std::optional<Workspace::Gap> ShellReportWorkspace::gap() const

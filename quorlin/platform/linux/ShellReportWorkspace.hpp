@@ -28,10 +28,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "quorlin/platform/Workspace.hpp"
+#include "quorlin/platform/linux/X11Workspace.hpp"
 
 namespace quorlin {
 
@@ -163,7 +165,10 @@ private:
     // Reads the extension's state again; says when its gap changed.
     void readExtension();
     void loadKWinScript(const std::optional<std::filesystem::path>& file);
-    void bringToFront(FrontApp app);
+    // A window as the shell reports it: its desktop-file name and its class.
+    using Report = std::pair<std::string, std::string>;
+    void bringToFront(Report window);
+    FrontApp appOf(const Report& window) const;
 
     Shell shell_;
     QDBusConnection bus_;
@@ -178,8 +183,12 @@ private:
     std::string problem_;
     // The unique name that owned the shell's bus name when last asked.
     QString shellOwner_;
-    FrontApp front_;
-    std::vector<FrontApp> open_;
+    // The window in front and the open windows as last reported; matched to
+    // desktop entries when asked, so that they follow the entries as they
+    // are then. Both texts empty: none in front.
+    Report front_;
+    std::vector<Report> open_;
+    mutable WindowAppMatches<Report> matches_;
     // Runs while a report of no focused window waits for another.
     QTimer noFocus_;
 };

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -48,8 +47,8 @@ struct WlrootsWorkspace::Connection {
     // The application last reported in front, to tell a change from a new
     // window of the same application.
     std::optional<std::string> lastID;
-    // App ids already matched to desktop files.
-    mutable std::map<std::string, FrontApp> known;
+    // App ids matched to desktop files.
+    mutable WindowAppMatches<std::string> known;
 
     ~Connection()
     {
@@ -215,14 +214,9 @@ Workspace::FrontApp WlrootsWorkspace::appFor(const std::string& appID) const
 {
     if (appID == ownAppID)
         return ownFrontApp();
-    const auto known = wl_->known.find(appID);
-    if (known != wl_->known.end())
-        return known->second;
     // Wayland's app_id is meant to be the desktop-file id; programs that
     // predate that give their X11 class, which the same match finds.
-    const FrontApp found = appForWindowClass(appID, appID);
-    wl_->known.emplace(appID, found);
-    return found;
+    return wl_->known(appID, [](const std::string& id) { return appForWindowClass(id, id); });
 }
 
 void WlrootsWorkspace::readEvents()

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -81,8 +80,8 @@ struct X11Workspace::Connection {
     // The application last reported in front, to tell a change from a new
     // window of the same application.
     std::optional<std::string> lastID;
-    // Windows' names already matched to desktop files.
-    mutable std::map<WindowNames, FrontApp> known;
+    // Windows' names matched to desktop files.
+    mutable WindowAppMatches<WindowNames> known;
     // A change of the active window was seen and not yet reported.
     mutable bool activeChanged = false;
     bool reading = false;
@@ -226,15 +225,10 @@ Workspace::FrontApp X11Workspace::readFrontApp() const
         return {};
     if (isOwnWindow(*window))
         return ownFrontApp();
-    std::optional<WindowNames> names = x_->names(*window);
+    const std::optional<WindowNames> names = x_->names(*window);
     if (!names)
         return {};
-    const auto known = x_->known.find(*names);
-    if (known != x_->known.end())
-        return known->second;
-    const FrontApp found = appForWindow(*names);
-    x_->known.emplace(std::move(*names), found);
-    return found;
+    return x_->known(*names, [](const WindowNames& names) { return appForWindow(names); });
 }
 
 void X11Workspace::readNotices()

@@ -6,9 +6,11 @@
 // windows are known.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "quorlin/platform/Workspace.hpp"
 #include "quorlin/platform/linux/DesktopEntryIndex.hpp"
@@ -46,5 +48,37 @@ private:
 Workspace::FrontApp appForWindow(const WindowNames& window);
 // The same for a window that names no desktop-file id.
 Workspace::FrontApp appForWindowClass(const std::string& instance, const std::string& windowClass);
+
+// Windows' applications as they were matched, kept only while the desktop
+// entries and the interface language stay those they were matched under:
+// the sources ask at every change of the window in front, and an entry
+// installed, edited or removed while the program runs, or another interface
+// language, must give each window its match afresh.
+template <class Key> class WindowAppMatches {
+public:
+    // The application of the window `key` stands for; `match` finds it when
+    // it is not kept.
+    template <class Match> Workspace::FrontApp operator()(const Key& key, Match&& match)
+    {
+        DesktopEntryIndex& index = DesktopEntryIndex::shared();
+        std::shared_ptr<const DesktopEntrySet> entries = index.current();
+        if (entries != entries_ || index.language() != language_) {
+            known_.clear();
+            entries_ = std::move(entries);
+            language_ = index.language();
+        }
+        if (const auto found = known_.find(key); found != known_.end())
+            return found->second;
+        Workspace::FrontApp app = std::forward<Match>(match)(key);
+        known_.emplace(key, app);
+        return app;
+    }
+
+private:
+    // Held, so that a later reading never takes its place in memory.
+    std::shared_ptr<const DesktopEntrySet> entries_;
+    std::string language_;
+    std::map<Key, Workspace::FrontApp> known_;
+};
 
 } // namespace quorlin
