@@ -15,13 +15,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <QCoreApplication>
@@ -34,6 +39,8 @@
 #include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/platform/Workspace.hpp"
 #include "quorlin/platform/linux/DesktopAppCatalog.hpp"
+#include "quorlin/platform/linux/DesktopAppNames.hpp"
+#include "quorlin/platform/linux/DesktopEntryIndex.hpp"
 #include "quorlin/platform/linux/Gio.hpp"
 #include "quorlin/platform/linux/X11Workspace.hpp"
 #include "quorlin/views/settings/window/AppChoices.hpp"
@@ -96,6 +103,61 @@ private:
 };
 
 using Client = quorlin::testing::X11Client;
+
+// Real programs on the test's X server, in a session of their own: a home,
+// a runtime folder and a session bus, on which GTK names the application
+// on X, as it does in every session. Ended with the test.
+class Programs {
+public:
+    explicit Programs(const std::string& display)
+    {
+        char pattern[] = "/tmp/quorlin-programs-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr)
+            return;
+        folder_ = pattern;
+        bus_ = quorlin::testing::startPrivateBus();
+        environment_ = { { "DISPLAY", display }, { "HOME", folder_.string() }, { "XDG_RUNTIME_DIR", folder_.string() },
+            { "DBUS_SESSION_BUS_ADDRESS", bus_.address }, { "GDK_BACKEND", "x11" }, { "GSETTINGS_BACKEND", "memory" },
+            { "NO_AT_BRIDGE", "1" }, { "GTK_A11Y", "none" } };
+    }
+    Programs(const Programs&) = delete;
+    Programs& operator=(const Programs&) = delete;
+    ~Programs()
+    {
+        for (const pid_t program : programs_) {
+            ::kill(program, SIGTERM);
+            quorlin::testing::waitWithin(program, nullptr);
+        }
+        if (bus_.daemon > 0) {
+            ::kill(bus_.daemon, SIGTERM);
+            quorlin::testing::waitWithin(bus_.daemon, nullptr);
+        }
+        std::error_code ignored;
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_, ignored);
+    }
+
+    bool ok() const { return !folder_.empty() && !bus_.address.empty(); }
+    void start(const std::string& program, const std::string& log)
+    {
+        programs_.push_back(quorlin::testing::startLogged({ program }, folder_ / log, environment_, false));
+        logs_.push_back(folder_ / log);
+    }
+    std::string logs() const
+    {
+        std::string all;
+        for (const std::filesystem::path& log : logs_)
+            all += quorlin::testing::readBytes(log);
+        return all;
+    }
+
+private:
+    std::filesystem::path folder_;
+    quorlin::testing::PrivateBus bus_;
+    std::map<std::string, std::string> environment_;
+    std::vector<pid_t> programs_;
+    std::vector<std::filesystem::path> logs_;
+};
 
 class FrontAppTest : public ::testing::Test {
 protected:
@@ -265,19 +327,10 @@ TEST_F(FrontAppTest, RealProgramsAreNamedAsTheDesktopNamesThem)
     const std::string& editorName = real->editorName;
     ASSERT_FALSE(xtermName.empty() || editorName.empty()) << "the programs' desktop entries are missing";
 
-    char pattern[] = "/tmp/quorlin-programs-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::filesystem::path folder = pattern;
-    // GTK names the application on X only once it holds its name on a
-    // session bus, as it does in every session.
-    const quorlin::testing::PrivateBus bus = quorlin::testing::startPrivateBus();
-    ASSERT_FALSE(bus.address.empty());
-    const std::map<std::string, std::string> environment { { "DISPLAY", server_->display() },
-        { "HOME", folder.string() }, { "XDG_RUNTIME_DIR", folder.string() },
-        { "DBUS_SESSION_BUS_ADDRESS", bus.address }, { "GDK_BACKEND", "x11" }, { "GSETTINGS_BACKEND", "memory" },
-        { "NO_AT_BRIDGE", "1" }, { "GTK_A11Y", "none" } };
-    const pid_t programs[] { quorlin::testing::startLogged({ real->xterm }, folder / "xterm.log", environment, false),
-        quorlin::testing::startLogged({ real->editor }, folder / "editor.log", environment, false) };
+    Programs programs(server_->display());
+    ASSERT_TRUE(programs.ok());
+    programs.start(real->xterm, "xterm.log");
+    programs.start(real->editor, "editor.log");
 
     Client client(server_->display());
     ASSERT_TRUE(client.ok());
@@ -288,42 +341,105 @@ TEST_F(FrontAppTest, RealProgramsAreNamedAsTheDesktopNamesThem)
         editorWindow = client.shownWindow("gnome-text-editor");
         return xtermWindow && editorWindow;
     });
+    ASSERT_TRUE(shown) << "the programs' windows did not appear:\n" << programs.logs();
     const xcb_window_t other = client.window("someprogram", "SomeProgram", {}, true);
     // A program GTK names, whose class no entry knows.
     const xcb_window_t named
         = client.window("python3", "Python3", { { "_GTK_APPLICATION_ID", std::string(TestDesktop::filesApp) } }, true);
-    if (shown) {
-        X11Workspace workspace(server_->display());
-        client.activate(*xtermWindow);
-        EXPECT_EQ(workspace.frontApp(), (Workspace::FrontApp { std::string("debian-xterm"), xtermName }));
-        client.activate(*editorWindow);
-        EXPECT_EQ(workspace.frontApp(), (Workspace::FrontApp { std::string("org.gnome.TextEditor"), editorName }));
-        client.activate(other);
-        EXPECT_EQ(
-            workspace.frontApp(), (Workspace::FrontApp { std::string("SomeProgram"), std::string("SomeProgram") }));
+    X11Workspace workspace(server_->display());
+    client.activate(*xtermWindow);
+    EXPECT_EQ(workspace.frontApp(), (Workspace::FrontApp { std::string("debian-xterm"), xtermName }));
+    client.activate(*editorWindow);
+    EXPECT_EQ(workspace.frontApp(), (Workspace::FrontApp { std::string("org.gnome.TextEditor"), editorName }));
+    client.activate(other);
+    EXPECT_EQ(workspace.frontApp(), (Workspace::FrontApp { std::string("SomeProgram"), std::string("SomeProgram") }));
 
-        // The "+" menu's running applications, from the window manager's list.
-        client.listClients({ *xtermWindow, *editorWindow, other, named });
-        const std::optional<std::string> display = quorlin::testing::environmentVariable("DISPLAY");
-        ::setenv("DISPLAY", server_->display().c_str(), 1);
-        std::vector<quorlin::AppChoice> running = quorlin::runningApps(quorlin::DesktopAppCatalog());
-        quorlin::testing::restoreEnvironmentVariable("DISPLAY", display);
-        std::sort(running.begin(), running.end());
-        EXPECT_EQ(running,
-            (std::vector<quorlin::AppChoice> { { "SomeProgram", "SomeProgram" }, { "debian-xterm", xtermName },
-                { "org.gnome.TextEditor", editorName },
-                { std::string(TestDesktop::filesApp), std::string("Quorlin Test Files") } }));
+    // The "+" menu's running applications, from the window manager's list.
+    client.listClients({ *xtermWindow, *editorWindow, other, named });
+    const std::optional<std::string> display = quorlin::testing::environmentVariable("DISPLAY");
+    ::setenv("DISPLAY", server_->display().c_str(), 1);
+    std::vector<quorlin::AppChoice> running = quorlin::runningApps(quorlin::DesktopAppCatalog());
+    quorlin::testing::restoreEnvironmentVariable("DISPLAY", display);
+    std::sort(running.begin(), running.end());
+    EXPECT_EQ(running,
+        (std::vector<quorlin::AppChoice> { { "SomeProgram", "SomeProgram" }, { "debian-xterm", xtermName },
+            { "org.gnome.TextEditor", editorName },
+            { std::string(TestDesktop::filesApp), std::string("Quorlin Test Files") } }));
+}
+
+// The user's own copy of an installed entry, under another name, written
+// while the program runs as another program writes it: made empty, filled
+// a line at a time, closed. Meanwhile the entry never looks absent, neither
+// as the application of the window in front nor as the name a chip shows;
+// once the copy is whole, both give its name.
+TEST_F(FrontAppTest, AnEntryCopiedOverAnInstalledOneNeverLooksAbsent)
+{
+    const std::optional<quorlin::testing::RealPrograms> real = quorlin::testing::realPrograms();
+    if (!real)
+        GTEST_SKIP() << quorlin::testing::realProgramsMissing;
+    const std::string editor = "org.gnome.TextEditor";
+    const std::string copy = quorlin::testing::renamedEntry("org.gnome.TextEditor.desktop", "My Editor");
+    ASSERT_FALSE(copy.empty()) << "GNOME Text Editor's entry is not installed";
+    const std::filesystem::path file = TestDesktop::get().applications() / "org.gnome.TextEditor.desktop";
+    struct Remove {
+        std::filesystem::path file;
+        ~Remove()
+        {
+            std::filesystem::remove(file);
+            quorlin::DesktopEntryIndex::shared().readNow();
+        }
+    } remove { file };
+    quorlin::DesktopEntryIndex::shared().readNow();
+
+    Programs programs(server_->display());
+    ASSERT_TRUE(programs.ok());
+    programs.start(real->editor, "editor.log");
+    Client client(server_->display());
+    ASSERT_TRUE(client.ok());
+    std::optional<xcb_window_t> window;
+    ASSERT_TRUE(quorlin::testing::waitFor([&] {
+        return (window = client.shownWindow("gnome-text-editor")).has_value();
+    })) << "the editor's window did not appear:\n"
+        << programs.logs();
+    X11Workspace workspace(server_->display());
+    client.activate(*window);
+    const Workspace::FrontApp before { editor, real->editorName };
+    ASSERT_EQ(workspace.frontApp(), before);
+
+    const quorlin::DesktopAppNames names;
+    std::vector<std::string> absent;
+    const auto look = [&] {
+        const Workspace::FrontApp front = workspace.frontApp();
+        const std::optional<std::string> name = names.installedName(editor);
+        if (front.bundleID != editor || !name)
+            absent.push_back(
+                front.bundleID.value_or("nothing") + " in front, named " + name.value_or("(not installed)"));
+        return front == Workspace::FrontApp { editor, std::string("My Editor") } && name == "My Editor";
+    };
+    std::atomic<bool> written = false;
+    std::thread writer([&] {
+        // A line at a time, each a change the folder's watch reports, for
+        // longer than a reading of the folders takes.
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        const std::size_t firstLine = copy.find('\n') + 1;
+        out << copy.substr(0, firstLine) << std::flush;
+        for (int line = 0; line < 30; ++line) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            out << "# written a line at a time\n" << std::flush;
+        }
+        out << copy.substr(firstLine);
+        out.close();
+        written = true;
+    });
+    while (!written) {
+        look();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
     }
-    for (const pid_t program : programs) {
-        ::kill(program, SIGTERM);
-        quorlin::testing::waitWithin(program, nullptr);
-    }
-    ::kill(bus.daemon, SIGTERM);
-    quorlin::testing::waitWithin(bus.daemon, nullptr);
-    const std::string logs
-        = quorlin::testing::readBytes(folder / "xterm.log") + quorlin::testing::readBytes(folder / "editor.log");
-    std::filesystem::remove_all(folder);
-    EXPECT_TRUE(shown) << "the programs' windows did not appear:\n" << logs;
+    writer.join();
+    EXPECT_TRUE(quorlin::testing::waitFor(look)) << "in front: " << workspace.frontApp().name.value_or("");
+    EXPECT_TRUE(absent.empty()) << "the installed entry looked absent " << absent.size()
+                                << " times, first: " << absent.front();
 }
 
 } // namespace

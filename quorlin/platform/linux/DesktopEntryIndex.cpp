@@ -325,8 +325,16 @@ std::string DesktopEntryIndex::localeOf(std::string_view language)
 
 void DesktopEntryIndex::takeFinished()
 {
-    if (pending_.valid() && pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-        take(pending_.get());
+    if (!pending_.valid() || pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    std::shared_ptr<const DesktopEntrySet> set = pending_.get();
+    // A change that came after the reading began may have been half made
+    // when it read: a file being copied in reads as empty, and an entry of
+    // the user's that cannot be read hides the installed one of its id, so
+    // the installed application would look gone until the next reading.
+    // Only a reading no change overtook replaces the one in use.
+    if (pendingAt_ == changes_ || !set_)
+        take(std::move(set));
 }
 
 void DesktopEntryIndex::take(std::shared_ptr<const DesktopEntrySet> set)
@@ -335,47 +343,83 @@ void DesktopEntryIndex::take(std::shared_ptr<const DesktopEntrySet> set)
         set_ = std::move(set);
     if (set_)
         watch(set_->watched());
-    // A change seen while the reading ran, or new languages to keep.
-    if (again_ || (set_ && set_->languages() != languages_)) {
-        again_ = false;
-        readInBackground();
-    }
+}
+
+void DesktopEntryIndex::readIfDue()
+{
+    takeFinished();
+    if (!pending_.valid() && readAt_ != changes_ && !beingWritten())
+        startReading();
+}
+
+void DesktopEntryIndex::startReading()
+{
+    pendingFolders_ = DesktopEntries::folders();
+    pendingAt_ = readAt_ = changes_;
+    pending_ = std::async(std::launch::async, &DesktopEntrySet::read, pendingFolders_, languages_);
+}
+
+bool DesktopEntryIndex::beingWritten()
+{
+    // GIO tells a file done when its writer closes it, or two seconds after
+    // its last change; one it never tells of (its folder's watch was
+    // replaced meanwhile) holds the readings back only for a while.
+    constexpr std::chrono::seconds longest { 10 };
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(writing_, [now, longest](const auto& file) { return now - file.second > longest; });
+    return !writing_.empty();
 }
 
 std::shared_ptr<const DesktopEntrySet> DesktopEntryIndex::current()
 {
-    takeFinished();
+    readIfDue();
     const std::vector<fs::path> folders = DesktopEntries::folders();
     if (!set_ || set_->folders() != folders) {
         if (pending_.valid() && pendingFolders_ == folders)
             take(pending_.get());
-        if (!set_ || set_->folders() != folders)
+        if (!set_ || set_->folders() != folders) {
+            // Read at once, the folders named now: a reading under way of
+            // others is outdated by it.
+            readAt_ = ++changes_;
             take(DesktopEntrySet::read(folders, languages_));
+        }
     }
     return set_;
 }
 
 void DesktopEntryIndex::readInBackground()
 {
-    takeFinished();
-    if (pending_.valid()) {
-        again_ = true;
-        return;
-    }
-    pendingFolders_ = DesktopEntries::folders();
-    pending_ = std::async(std::launch::async, &DesktopEntrySet::read, pendingFolders_, languages_);
+    ++changes_;
+    readIfDue();
 }
 
-void DesktopEntryIndex::changedOnDisk()
+void DesktopEntryIndex::changedOnDisk(GFile* file, GFile* other, GFileMonitorEvent event)
 {
-    // Called while a monitor signals: the reading under way (or done and not
-    // yet taken, which would replace the monitors) is followed by another.
-    if (pending_.valid()) {
-        again_ = true;
-        return;
+    ++changes_;
+    const auto path = [](GFile* changed) {
+        const char* local = changed != nullptr ? g_file_peek_path(changed) : nullptr;
+        return std::string(local != nullptr ? local : "");
+    };
+    switch (event) {
+    case G_FILE_MONITOR_EVENT_CREATED:
+    case G_FILE_MONITOR_EVENT_CHANGED:
+        writing_[path(file)] = std::chrono::steady_clock::now();
+        break;
+    case G_FILE_MONITOR_EVENT_ATTRIBUTE_CHANGED:
+        break;
+    case G_FILE_MONITOR_EVENT_RENAMED:
+        // Written whole under another name first, as careful writers do.
+        writing_.erase(path(other));
+        writing_.erase(path(file));
+        break;
+    default:
+        writing_.erase(path(file));
+        break;
     }
-    pendingFolders_ = DesktopEntries::folders();
-    pending_ = std::async(std::launch::async, &DesktopEntrySet::read, pendingFolders_, languages_);
+    // Called while a monitor signals: a reading done and not yet taken,
+    // whose taking would replace the monitors, waits for the next question.
+    if (!pending_.valid() && !beingWritten())
+        startReading();
 }
 
 void DesktopEntryIndex::readNow()
@@ -383,7 +427,7 @@ void DesktopEntryIndex::readNow()
     if (pending_.valid())
         pending_.wait();
     pending_ = {};
-    again_ = false;
+    readAt_ = changes_;
     take(DesktopEntrySet::read(DesktopEntries::folders(), languages_));
 }
 
@@ -392,8 +436,10 @@ void DesktopEntryIndex::keepNamesIn(std::vector<std::string> languages)
     if (languages == languages_)
         return;
     languages_ = std::move(languages);
-    if (set_ || pending_.valid())
-        readInBackground();
+    if (set_ || pending_.valid()) {
+        ++changes_;
+        readIfDue();
+    }
 }
 
 void DesktopEntryIndex::watch(const std::vector<fs::path>& folders)
@@ -412,8 +458,8 @@ void DesktopEntryIndex::watch(const std::vector<fs::path>& folders)
         // Any change in the folder, whatever the file: an entry made, edited,
         // renamed or removed, or a subfolder of entries.
         g_signal_connect(monitor.get(), "changed",
-            G_CALLBACK(+[](GFileMonitor*, GFile*, GFile*, GFileMonitorEvent, gpointer) {
-                DesktopEntryIndex::shared().changedOnDisk();
+            G_CALLBACK(+[](GFileMonitor*, GFile* changed, GFile* other, GFileMonitorEvent event, gpointer) {
+                DesktopEntryIndex::shared().changedOnDisk(changed, other, event);
             }),
             nullptr);
         kept.emplace(folder, std::move(monitor));

@@ -3,11 +3,14 @@
 // class or an app id to match, a name to show) is answered from memory, in
 // time that does not grow with the number of entries. The folders are
 // watched (GIO file monitors) and read again off the main thread when they
-// change; the new reading is taken at the next question. Only the first
-// question of a run may wait, for the first reading.
+// change, once no file there is still being written; the new reading is
+// taken at the next question, unless another change came after it began.
+// Only the first question of a run may wait, for the first reading.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -129,7 +132,7 @@ public:
     // XDG_DATA_DIRS), reads them first (or waits for the reading under way).
     std::shared_ptr<const DesktopEntrySet> current();
     // Starts a reading off the main thread, unless one is under way (then
-    // one more follows it).
+    // one more takes its place).
     void readInBackground();
     // Reads now, on this thread, and takes the reading: for tests that
     // change the folders and ask at once, without an event loop to deliver
@@ -151,13 +154,23 @@ private:
     DesktopEntryIndex() = default;
     void take(std::shared_ptr<const DesktopEntrySet> set);
     void takeFinished();
-    void changedOnDisk();
+    void readIfDue();
+    void startReading();
+    bool beingWritten();
+    void changedOnDisk(GFile* file, GFile* other, GFileMonitorEvent event);
     void watch(const std::vector<std::filesystem::path>& folders);
 
     std::shared_ptr<const DesktopEntrySet> set_;
     std::future<std::shared_ptr<const DesktopEntrySet>> pending_;
     std::vector<std::filesystem::path> pendingFolders_;
-    bool again_ = false;
+    // Counts the changes seen (on disk, or of the languages to keep); a
+    // reading counts as of the changes seen when it began.
+    std::uint64_t changes_ = 0;
+    std::uint64_t pendingAt_ = 0;
+    std::uint64_t readAt_ = 0;
+    // Files made or changed whose writer has not closed them yet, with when
+    // that was last heard.
+    std::map<std::string, std::chrono::steady_clock::time_point> writing_;
     std::vector<std::string> languages_;
     std::string language_;
     std::map<std::filesystem::path, std::unique_ptr<GFileMonitor, GObjectRelease>> monitors_;
