@@ -416,27 +416,52 @@ TEST_F(FrontAppTest, AnEntryCopiedOverAnInstalledOneNeverLooksAbsent)
                 front.bundleID.value_or("nothing") + " in front, named " + name.value_or("(not installed)"));
         return front == Workspace::FrontApp { editor, std::string("My Editor") } && name == "My Editor";
     };
-    std::atomic<bool> written = false;
-    std::thread writer([&] {
-        // A line at a time, each a change the folder's watch reports, for
-        // longer than a reading of the folders takes.
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        const std::size_t firstLine = copy.find('\n') + 1;
-        out << copy.substr(0, firstLine) << std::flush;
-        for (int line = 0; line < 30; ++line) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            out << "# written a line at a time\n" << std::flush;
+    // GIO tells a file done two seconds after its last change even while its
+    // writer still holds it open; a writer stalled that long by a loaded
+    // machine leaves a half-written copy that rightly hides the installed
+    // entry. Such a round proves nothing and is made again.
+    constexpr auto stalled = std::chrono::seconds(1);
+    bool conclusive = false;
+    for (int round = 0; round < 5 && !conclusive; ++round) {
+        std::filesystem::remove(file);
+        quorlin::DesktopEntryIndex::shared().readNow();
+        ASSERT_EQ(workspace.frontApp(), before);
+        absent.clear();
+        std::atomic<bool> written = false;
+        std::chrono::steady_clock::duration longestGap {};
+        std::thread writer([&] {
+            // A line at a time, each a change the folder's watch reports, for
+            // longer than a reading of the folders takes.
+            auto last = std::chrono::steady_clock::now();
+            const auto wrote = [&] {
+                const auto now = std::chrono::steady_clock::now();
+                longestGap = std::max(longestGap, now - last);
+                last = now;
+            };
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            const std::size_t firstLine = copy.find('\n') + 1;
+            out << copy.substr(0, firstLine) << std::flush;
+            wrote();
+            for (int line = 0; line < 30; ++line) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                out << "# written a line at a time\n" << std::flush;
+                wrote();
+            }
+            out << copy.substr(firstLine);
+            out.close();
+            wrote();
+            written = true;
+        });
+        while (!written) {
+            look();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(5);
         }
-        out << copy.substr(firstLine);
-        out.close();
-        written = true;
-    });
-    while (!written) {
-        look();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
+        writer.join();
+        conclusive = longestGap < stalled;
     }
-    writer.join();
+    if (!conclusive)
+        GTEST_SKIP() << "the machine stalled the writer for a second or more in every round";
     EXPECT_TRUE(quorlin::testing::waitFor(look)) << "in front: " << workspace.frontApp().name.value_or("");
     EXPECT_TRUE(absent.empty()) << "the installed entry looked absent " << absent.size()
                                 << " times, first: " << absent.front();
