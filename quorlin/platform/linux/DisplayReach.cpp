@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -357,6 +358,7 @@ struct Guarding {
     std::function<void(const std::string&)> say;
     QtMessageHandler previous = nullptr;
     std::vector<Held> held;
+    struct sigaction brokenPipe { };
 };
 
 Guarding& guarding()
@@ -419,11 +421,20 @@ QtStartGuard::QtStartGuard(std::function<void(const std::string&)> say)
         state.held.clear();
     }
     state.previous = qInstallMessageHandler(&holdOrEnd);
+    // A server that hangs up between Qt's connect and its first write (an X
+    // server at its limit of clients closes a connection whose setup is
+    // slow to come) would end the process by SIGPIPE, before Qt could say
+    // anything; ignored, the write fails and Qt reports the connection.
+    struct sigaction ignore { };
+    ignore.sa_handler = SIG_IGN;
+    ::sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &state.brokenPipe);
 }
 
 QtStartGuard::~QtStartGuard()
 {
     Guarding& state = guarding();
+    ::sigaction(SIGPIPE, &state.brokenPipe, nullptr);
     qInstallMessageHandler(state.previous);
     std::vector<Held> held;
     {
