@@ -213,7 +213,9 @@ bool hungUp(int fd)
 // handshake gets the smallest setup a client takes; each later connection is
 // closed unread. It listens in the abstract namespace, where
 // X clients look first, at a display number no other server holds, claimed
-// by binding it.
+// by binding it; the numbers tried lie above the one other tests keep free
+// for an X server that is gone (:7391), whose starts would otherwise reach
+// this server when its number came up.
 class OneClientXServer {
 public:
     OneClientXServer()
@@ -221,7 +223,7 @@ public:
         const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (listener < 0)
             return;
-        for (int number = 6000 + ::getpid() % 2000, tries = 0; tries < 2000 && display_.empty(); ++number, ++tries) {
+        for (int number = 8000 + ::getpid() % 2000, tries = 0; tries < 2000 && display_.empty(); ++number, ++tries) {
             const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
             sockaddr_un address {};
             address.sun_family = AF_UNIX;
