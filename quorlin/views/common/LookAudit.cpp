@@ -308,6 +308,11 @@ std::optional<std::string> cut(const QWidget& widget)
         return std::nullopt;
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {
+        // A button that paints its own parts (dots for a count, a word, a
+        // badge) says what its paint drew, and where; its text is only for
+        // the screen reader.
+        if (dynamic_cast<const DrawnTexts*>(button) != nullptr)
+            return std::nullopt;
         QString text = button->text();
         text.remove(QLatin1Char('&'));
         if (text.isEmpty())

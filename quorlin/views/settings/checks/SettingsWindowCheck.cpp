@@ -25,6 +25,8 @@
 #include "quorlin/settings/MapLayout.hpp"
 #include "quorlin/settings/RecorderLogic.hpp"
 #include "quorlin/settings/WindowModel.hpp"
+#include "quorlin/views/common/LookAudit.hpp"
+#include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/cards/ActionFields.hpp"
 #include "quorlin/views/settings/cards/KeyListFields.hpp"
 #include "quorlin/views/settings/checks/AssignmentCardsCheck.hpp"
@@ -599,6 +601,49 @@ void choicePillCases(CheckList& list)
         settle();
         return expect(!pill->isChecked(), "a clicked pill stays chosen")
             && expect(onScreen() == drawnAnew(), "the picture after a click") && all;
+    });
+    // The dots are drawn as discs, whatever width a font gives "•": a CJK
+    // font makes it almost a whole sign wide, which the pill never draws.
+    list.add("指の数の札: 点検は描いた点と言葉と数を測る。求めた幅では欠けず、狭めると欠けたと言う", [] {
+        struct Row {
+            const char* what;
+            int fingers;
+            const char* word;
+            int assigned;
+        };
+        const std::vector<Row> rows { { "two fingers, no count", 2, "2 指", 0 },
+            { "four fingers with a count", 4, "4 指", 4 }, { "five fingers with a count", 5, "5 指", 4 } };
+        const auto cuts = [](QWidget& window) {
+            std::vector<std::string> found;
+            for (const std::string& fault : LookAudit::faults(window))
+                if (fault.rfind("cut:", 0) == 0 || fault.rfind("outside:", 0) == 0)
+                    found.push_back(fault);
+            return found;
+        };
+        bool all = true;
+        for (const Row& row : rows) {
+            QFont font = Theme::bodyFont();
+            font.setFamilies({ QStringLiteral("Noto Sans CJK SC") });
+            QWidget window;
+            auto* line = new QHBoxLayout(&window);
+            auto* pill = new ChoicePill(row.fingers);
+            pill->setFont(font);
+            pill->display(QString::fromUtf8(row.word), row.assigned, false);
+            line->addWidget(pill);
+            line->addStretch(1);
+            window.resize(300, 60);
+            window.show();
+            settle();
+            const std::vector<std::string> asked = cuts(window);
+            all = expect(asked.empty(),
+                      std::string(row.what) + ", at the width it asks: " + (asked.empty() ? "" : asked.front()))
+                && all;
+            pill->setFixedWidth(pill->sizeHint().width() - 8);
+            settle();
+            const std::vector<std::string> squeezed = cuts(window);
+            all = expect(!squeezed.empty(), std::string(row.what) + ", 8 px narrower: nothing named cut") && all;
+        }
+        return all;
     });
 }
 

@@ -106,15 +106,29 @@ void ChoicePill::paintEvent(QPaintEvent*)
         x += dotSize + (i + 1 < fingers_ ? dotGap : partGap);
     }
 
+    // A part that runs past the padding runs into the capsule's round end,
+    // or past the button's edge.
+    drawn_.clear();
+    const auto keep = [this, &inside](const QString& text, const QRectF& box) {
+        drawn_.push_back({ .text = text.toStdString(),
+            .cut = box.right() > inside.right() + 1.0 || box.bottom() > inside.bottom() + 1.0,
+            .lines = { text.toStdString() },
+            .box = box });
+    };
+
     const QFontMetrics metrics(font());
     const int wordWidth = metrics.horizontalAdvance(word_);
     painter.setPen(ink);
     painter.setFont(font());
-    painter.drawText(QRectF(x, inside.top(), wordWidth, inside.height()), Qt::AlignVCenter | Qt::AlignLeft, word_);
+    const QRectF wordBox(x, inside.top(), wordWidth, inside.height());
+    painter.drawText(wordBox, Qt::AlignVCenter | Qt::AlignLeft, word_);
+    if (!word_.isEmpty())
+        keep(word_, wordBox);
     x += wordWidth + partGap;
 
     if (const QSize count = countSize(); count.isValid()) {
         const QRectF capsule(x, middle - count.height() / 2.0, count.width(), count.height());
+        keep(QString::number(assigned_), capsule);
         QColor fill = ink;
         fill.setAlphaF(0.09);
         painter.setPen(Qt::NoPen);

@@ -5,9 +5,13 @@
 
 #include <QPushButton>
 
+#include <vector>
+
+#include "quorlin/views/common/LookAudit.hpp"
+
 namespace quorlin {
 
-class ChoicePill : public QPushButton {
+class ChoicePill : public QPushButton, public LookAudit::DrawnTexts {
     Q_OBJECT
 
 public:
@@ -21,6 +25,7 @@ public:
     void setSegment(bool segment);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    const std::vector<LookAudit::FittedText>& fittedTexts() const override { return drawn_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -34,6 +39,7 @@ private:
     int assigned_ = 0;
     bool displayed_ = false;
     bool segment_ = false;
+    std::vector<LookAudit::FittedText> drawn_;
 };
 
 // One choice of a few, as the desktop shows it: the choices side by side in
