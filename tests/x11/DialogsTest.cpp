@@ -4,6 +4,7 @@
 // picture. (Every dialog any test opens is also watched: X11Support.hpp.)
 #include <QApplication>
 #include <QDialog>
+#include <QFocusFrame>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 
 #include "quorlin/app/NotOpened.hpp"
 #include "quorlin/views/common/Dialogs.hpp"
+#include "quorlin/views/common/FocusRing.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/map/TargetApps.hpp"
 #include "tests/x11/X11Support.hpp"
@@ -109,6 +111,49 @@ TEST(Dialogs, TheQuestionsStandOverTheirWindowWithATitle)
         looked = true;
     });
     quorlin::Dialogs::tell(shown.inner, QStringLiteral("Install Extension"), QStringLiteral("Done."), "info.circle");
+    EXPECT_TRUE(looked);
+}
+
+// A note's one button is its row's default and takes the focus for it: the
+// keyboard's ring goes round that button, never round the row, which would
+// show as an empty frame stretched across the note beside OK.
+TEST(Dialogs, TheKeyboardsRingInANoteGoesRoundItsButtonAlone)
+{
+    x11Application();
+    ShownWindow shown;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window, quorlin::testing::windowPatienceMS));
+
+    bool looked = false;
+    whenModal([&](QDialog& dialog) {
+        const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), 1);
+        QPushButton* ok = buttons.front();
+        // As Tab brings the focus there.
+        ok->clearFocus();
+        ok->setFocus(Qt::TabFocusReason);
+        QFocusFrame* ring = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (QFocusFrame* frame : dialog.findChildren<QFocusFrame*>())
+                    if (frame->isVisible())
+                        ring = frame;
+                return ring != nullptr;
+            },
+            quorlin::testing::windowPatienceMS))
+            << "no ring shows where the keyboard is";
+        EXPECT_EQ(ring->widget(), ok) << "the ring goes round " << ring->widget()->metaObject()->className();
+        const QRect around(ok->mapTo(&dialog, QPoint(0, 0)), ok->size());
+        const QRect drawn(ring->mapTo(&dialog, QPoint(0, 0)), ring->size());
+        const int reach = quorlin::FocusRing::margin + 2;
+        EXPECT_TRUE(around.adjusted(-reach, -reach, reach, reach).contains(drawn))
+            << "the ring spans " << drawn.width() << "x" << drawn.height() << " about a button of " << around.width()
+            << "x" << around.height();
+        looked = true;
+    });
+    quorlin::Dialogs::tell(shown.inner, QStringLiteral("Install Extension"),
+        QStringLiteral("The extension could not be installed: /home/user/.local/share/gnome-shell/extensions: "
+                       "Permission denied."),
+        "exclamationmark.triangle.fill");
     EXPECT_TRUE(looked);
 }
 

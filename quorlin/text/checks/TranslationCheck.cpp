@@ -719,6 +719,26 @@ CheckResults run(const InterfaceLanguageCheck::Hooks& hooks)
             return passed;
         });
 
+    // The note after Install Extension ends as a sentence, also when the
+    // installer's own reason (a path and the system's error) closes it.
+    check(results, "訳: 拡張機能を入れたあとの知らせは、どの言語でも理由を入れても文の終わりの記号で終わる", [] {
+        bool passed = true;
+        const std::string reason = "/home/user/.local/share/gnome-shell/extensions: Permission denied";
+        for (const std::string& language : InterfaceLanguage::available()) {
+            const TextTable table = InterfaceLanguage::loadTexts(language);
+            for (const TextKey key : { TextKey::extensionInstalled, TextKey::extensionInstallFailed }) {
+                const std::string* found = table.find(key);
+                std::string text = found != nullptr ? *found : std::string();
+                if (const std::size_t at = text.find("%@"); at != std::string::npos)
+                    text.replace(at, 2, reason);
+                const bool ends = text.ends_with(".") || text.ends_with("\u3002");
+                passed &= expect(
+                    ends, language + " " + std::string(TextKeys::name(key)) + " ends without a full stop: " + text);
+            }
+        }
+        return passed;
+    });
+
     // 10. The interface-language setting cases.
     InterfaceLanguageCheck::languageSettingCases(results, hooks);
     return results;

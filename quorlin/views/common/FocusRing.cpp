@@ -1,6 +1,7 @@
 #include "quorlin/views/common/FocusRing.hpp"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFocusFrame>
@@ -15,9 +16,12 @@ namespace {
 
 // The control a focus belongs to: a drop-down or a number field hands its
 // focus to the text field inside it, and the ring goes around the whole.
+// A dialog's row of buttons hands its focus to its default button, but is
+// no control of its own: the ring stays on the button, not round the row.
 QWidget* controlOf(QWidget* widget)
 {
-    for (QWidget* outer = widget->parentWidget(); outer != nullptr && outer->focusProxy() == widget;
+    for (QWidget* outer = widget->parentWidget();
+         outer != nullptr && outer->focusProxy() == widget && qobject_cast<QDialogButtonBox*>(outer) == nullptr;
          outer = widget->parentWidget())
         widget = outer;
     return widget;
