@@ -38,6 +38,8 @@ struct SwayOptions {
     // swaybar on every output, with its tray (the bus's
     // StatusNotifierWatcher and host).
     bool bar = false;
+    // The output's size ("1366x768"); where empty, the headless backend's own.
+    std::string screen = {};
 };
 
 class Sway {
@@ -59,6 +61,9 @@ public:
         // The width the client gave the window itself, whatever tile Sway
         // fits it into.
         int naturalWidth = 0;
+        // The width of the room Sway gives the client's window: its tile
+        // less the borders Sway draws.
+        int tileWidth = 0;
     };
 
     explicit Sway(Options options = {})
@@ -70,7 +75,8 @@ public:
         folder_ = pattern;
         busAddress_ = "unix:path=" + (folder_ / (options.bus ? "bus" : "no-bus")).string();
         std::ofstream(folder_ / "config") << "xwayland disable\n"
-                                          << (options.bar ? "bar {\n    tray_output *\n}\n" : "");
+                                          << (options.bar ? "bar {\n    tray_output *\n}\n" : "")
+                                          << (options.screen.empty() ? "" : "output * mode " + options.screen + "\n");
         ::chmod((folder_ / "config").c_str(), 0644);
         if (::getuid() == 0 && ::chown(folder_.c_str(), nobody, nobody) != 0)
             return;
@@ -151,7 +157,8 @@ public:
             if (node.value("pid").toInteger() == client)
                 windows.push_back({ node.value("app_id").toString().toStdString(),
                     node.value("name").toString().toStdString(), node.value("border").toString().toStdString(),
-                    node.value("visible").toBool(), node.value("geometry").toObject().value("width").toInt() });
+                    node.value("visible").toBool(), node.value("geometry").toObject().value("width").toInt(),
+                    node.value("window_rect").toObject().value("width").toInt() });
             for (const char* children : { "nodes", "floating_nodes" })
                 for (const QJsonValue& child : node.value(children).toArray())
                     visit(child.toObject());

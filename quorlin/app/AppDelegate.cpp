@@ -131,7 +131,12 @@ WindowHost::WindowHost(const WindowFrame& frame, QSettings* places, QWidget* con
     room_->setFocusPolicy(Qt::NoFocus);
     inner->addWidget(room_);
     applyWindowChrome(*this);
-    setMinimumSize(frame.minimum);
+    // Qt on Wayland never lays a window out below its least size, whatever
+    // size the compositor configures: a tiling compositor such as Sway
+    // ignores the hint, and would crop a window laid out wider than its tile.
+    // There the content alone keeps its least size, and scrolls in the room.
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        setMinimumSize(frame.minimum);
     setContent(content);
 
     QScreen* screen = QGuiApplication::primaryScreen();
