@@ -45,6 +45,24 @@ void whenModal(std::function<void(QDialog&)> look)
     timer->start();
 }
 
+// Runs `answer` on the modal dialog once it is up; closes it unanswered
+// only when the answer left it open.
+void answerModal(std::function<void(QDialog&)> answer)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            answer(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        }
+    });
+    timer->start();
+}
+
 // A window of the program with a control deep inside it, as the pages
 // hand their own widgets to the dialogs.
 struct ShownWindow {
@@ -175,5 +193,39 @@ TEST(Dialogs, ANoteWithoutAWindowOfItsOwnStandsOverTheOneThatIsUp)
     QTest::qWait(50);
     if (shown.window.isMinimized()) {
         EXPECT_EQ(quorlin::Dialogs::parentFor(), nullptr);
+    }
+}
+
+// Enter presses the button the keyboard is on, as Space does: on Cancel it
+// answers no, on the destructive button yes, and either way the dialog
+// closes at once.
+TEST(Dialogs, EnterPressesTheButtonTheKeyboardIsOn)
+{
+    x11Application();
+    ShownWindow shown;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window, quorlin::testing::windowPatienceMS));
+    for (const Qt::Key enter : { Qt::Key_Return, Qt::Key_Enter }) {
+        for (const bool onDelete : { false, true }) {
+            SCOPED_TRACE(
+                std::string(enter == Qt::Key_Return ? "Return" : "Enter") + " on " + (onDelete ? "Delete" : "Cancel"));
+            bool closedByEnter = false;
+            QString pressedOn;
+            answerModal([&](QDialog& dialog) {
+                // The keyboard starts on Cancel; Tab takes it to Delete.
+                ASSERT_NE(QApplication::focusWidget(), nullptr);
+                if (onDelete)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+                ASSERT_NE(focused, nullptr);
+                pressedOn = focused->text();
+                QTest::keyClick(focused, enter, enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+                closedByEnter = !dialog.isVisible();
+            });
+            const bool deleted
+                = quorlin::TargetApps::confirmWithDialog(shown.inner, "Delete “Mail”?", "It goes.", "Delete", "Cancel");
+            EXPECT_EQ(pressedOn.toStdString(), onDelete ? "Delete" : "Cancel");
+            EXPECT_TRUE(closedByEnter) << "Enter left the dialog open";
+            EXPECT_EQ(deleted, onDelete);
+        }
     }
 }

@@ -1,10 +1,12 @@
 #include "quorlin/views/common/Dialogs.hpp"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -27,6 +29,25 @@ bool standsAlone(const QWidget* window)
     const Qt::WindowType type = window->windowType();
     return type == Qt::Window || type == Qt::Dialog;
 }
+
+// A button of a question that Enter presses while the keyboard is on it, as
+// Space does: neither button is the default, so Enter alone never deletes,
+// but one who tabbed to a button and pressed Enter means that button.
+class PressedByEnter final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
 
 } // namespace
 
@@ -80,11 +101,12 @@ bool confirm(QWidget* near, const QString& question, const QString& consequence,
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    auto* no = new QPushButton(cancel, &dialog);
-    auto* yes = new QPushButton(destructive, &dialog);
+    auto* no = new PressedByEnter(cancel, &dialog);
+    auto* yes = new PressedByEnter(destructive, &dialog);
     yes->setObjectName(QStringLiteral("destructive"));
-    for (QPushButton* button : { no, yes }) {
-        // Neither takes Enter, and neither wears the accent of a default.
+    for (QPushButton* button : std::initializer_list<QPushButton*> { no, yes }) {
+        // Neither is the default that Enter presses from anywhere, and
+        // neither wears its accent.
         button->setAutoDefault(false);
         button->setDefault(false);
         button->setFont(Theme::bodyFont());

@@ -26,8 +26,9 @@ void dress(QMessageBox& box, const QString& title, std::string_view symbol);
 // form for it: the question as a centred heading, what follows under it,
 // and two buttons of one width, the destructive one in the warning colour.
 // Escape and the window's close cancel; nothing is the default, so Enter
-// cannot delete by accident. The window is titled by the action. True for
-// the destructive button.
+// cannot delete by accident: it presses only the button the keyboard is on,
+// as Space does. The window is titled by the action. True for the
+// destructive button.
 bool confirm(QWidget* near, const QString& question, const QString& consequence, const QString& destructive,
     const QString& cancel);
 
