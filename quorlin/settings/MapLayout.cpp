@@ -420,6 +420,42 @@ MapRect padRect(MapSize size, MapAngle angle)
     return { (size.width - w) / 2, (size.height - 44 - h) / 2, w, h };
 }
 
+std::optional<std::size_t> neighbour(const std::vector<MapRect>& places, std::size_t from, SwipeDirection toward)
+{
+    if (from >= places.size())
+        return std::nullopt;
+    const bool across = toward == SwipeDirection::left || toward == SwipeDirection::right;
+    const double sign = toward == SwipeDirection::right || toward == SwipeDirection::down ? 1 : -1;
+    const MapRect& here = places[from];
+    // A spot in the same row or column comes before any aslant of it, however
+    // near that one is: the corner spots of a row are reached along it, not
+    // passed by for the middle block's nearer cards.
+    std::optional<std::size_t> best;
+    bool bestInLine = false;
+    double bestScore = 0;
+    for (std::size_t index = 0; index < places.size(); ++index) {
+        if (index == from)
+            continue;
+        const MapRect& there = places[index];
+        const double along = sign * (across ? there.midX() - here.midX() : there.midY() - here.midY());
+        // Half a point of rounding does not make a spot lie that way.
+        if (along <= 0.5)
+            continue;
+        const double gap = across
+            ? std::max(0.0, std::max(here.minY(), there.minY()) - std::min(here.maxY(), there.maxY()))
+            : std::max(0.0, std::max(here.minX(), there.minX()) - std::min(here.maxX(), there.maxX()));
+        const bool inLine = gap == 0;
+        const double offset = std::abs(across ? there.midY() - here.midY() : there.midX() - here.midX());
+        const double score = along + 2 * gap + offset / 4;
+        if (!best || (inLine && !bestInLine) || (inLine == bestInLine && score < bestScore)) {
+            best = index;
+            bestInLine = inLine;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
 Gesture firstGesture(int fingers, const std::vector<Assignment>& assignments)
 {
     const std::vector<Spot> list = spots(fingers);

@@ -4,6 +4,8 @@
 // picture is MapProjection's business.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -74,6 +76,10 @@ double pastInset(const std::vector<MapRect>& frames, const MapRect& pad);
 // flatter, up to aspect 1.6, in an area wide enough for the side swipes beside
 // the middle block but too low for that pad at aspect 1.4.
 MapRect padRect(MapSize size, MapAngle angle);
+// The spot the arrow key `toward` goes to from spot `from` among the spots
+// drawn at `places`: the nearest one that way, one in the same row or column
+// before one aslant of it; none at the map's edge.
+std::optional<std::size_t> neighbour(const std::vector<MapRect>& places, std::size_t from, SwipeDirection toward);
 // The first spot whose gesture has any assignment, else the first spot.
 Gesture firstGesture(int fingers, const std::vector<Assignment>& assignments);
 

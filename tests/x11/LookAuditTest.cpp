@@ -34,6 +34,7 @@
 #include <cctype>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,7 @@
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
 #include "quorlin/views/settings/cards/Switch.hpp"
+#include "quorlin/views/settings/map/PadMap.hpp"
 #include "quorlin/views/settings/window/SettingsWindow.hpp"
 #include "tests/x11/X11Support.hpp"
 
@@ -819,11 +821,45 @@ int plainlyChanged(const QImage& focused, const QImage& other, const QRect& cont
     return plain;
 }
 
+// The spot's frame as the map's last paint drew it.
+std::optional<QRect> spotFrame(const PadMap& map, const Gesture& gesture)
+{
+    for (const PadMap::SpotLook& look : map.looks()) {
+        if (!(look.gesture == gesture))
+            continue;
+        for (const LookAudit::FittedText& fitted : map.fittedTexts())
+            if (fitted.text == look.title.toStdString())
+                return fitted.box.toAlignedRect();
+    }
+    return std::nullopt;
+}
+
+// Where a stop's ring goes, in the window: round the control, or, on the
+// map, which rings the spot the keyboard is on, round that spot.
+std::optional<QRect> ringPlace(QWidget* stop, QWidget* window)
+{
+    if (const auto* map = qobject_cast<const PadMap*>(stop)) {
+        const std::optional<Gesture> spot = map->keyboardSpot();
+        if (!spot)
+            return std::nullopt;
+        const std::optional<QRect> frame = spotFrame(*map, *spot);
+        if (!frame)
+            return std::nullopt;
+        return frame->translated(map->mapTo(window, QPoint(0, 0)));
+    }
+    QWidget* control = stop;
+    while (control->parentWidget() != nullptr && control->parentWidget()->focusProxy() == control)
+        control = control->parentWidget();
+    return QRect(control->mapTo(window, QPoint(0, 0)), control->size());
+}
+
 // Tab from the chosen section's row of the sidebar through every stop of
-// each page and back to it, in both looks: at each stop the window draws
+// each page and back to it, and Shift+Tab the other way round, in both
+// looks: at each stop the key brought the focus to, the window draws
 // something about the control that it does not draw once the focus has
 // left it, all round its edge, and at 3:1 against what is there without
-// it: the keyboard's place can be seen on every control.
+// it: the keyboard's place can be seen on every control, whichever way the
+// keyboard went.
 TEST(LookAudit, EveryStopOfTheKeyboardShowsItsFocusPlainly)
 {
     quorlin::testing::x11Application();
@@ -836,67 +872,131 @@ TEST(LookAudit, EveryStopOfTheKeyboardShowsItsFocusPlainly)
         QApplication::setPalette(Snapshots::lookPalette(dark));
         for (const Section section :
             { Section::assignments, Section::shapes, Section::history, Section::general, Section::help }) {
-            const std::string where = std::string(dark ? "dark" : "light") + ", page " + std::to_string(int(section));
-            SCOPED_TRACE(where);
-            std::unique_ptr<SettingsWindow> window(
-                engineSettingsWindow(*engine, scheduler, Snapshots::previewDesktop()));
-            window->resize(fittedWindowSize(windowFrame(ShellWindow::settings), laptopScreen));
-            window->model().setSection(section);
-            window->model().setFingers(3);
-            window->refresh();
-            window->show();
-            window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), quorlin::testing::windowPatienceMS));
-            settle(10);
-            QWidget* first = nullptr;
-            for (QPushButton* row : window->findChildren<QPushButton*>(QStringLiteral("sidebarSection")))
-                if (row->isVisible() && row->isChecked())
-                    first = row;
-            ASSERT_NE(first, nullptr);
-            // As Tab would bring it there: the window gave it the focus already.
-            first->clearFocus();
-            first->setFocus(Qt::TabFocusReason);
-            settle(10);
-            std::vector<QWidget*> seen;
-            QWidget* stop = first;
-            while (seen.size() < 300) {
-                seen.push_back(stop);
-                const std::string name = stop->metaObject()->className() + std::string(" \"")
-                    + (stop->accessibleName().isEmpty() ? stop->objectName() : stop->accessibleName()).toStdString()
-                    + "\"";
-                QWidget* control = stop;
-                while (control->parentWidget() != nullptr && control->parentWidget()->focusProxy() == control)
-                    control = control->parentWidget();
-                const QRect place(control->mapTo(window.get(), QPoint(0, 0)), control->size());
-                const QImage focused = window->grab().toImage();
-                stop->clearFocus();
-                settle(4);
-                const QImage left = window->grab().toImage();
-                const int plain = plainlyChanged(focused, left, place);
-                // Half of the edge's length at the least: a ring round the
-                // control, not a pixel or two of something else.
-                EXPECT_GE(plain, place.width() + place.height())
-                    << name << " at " << place.x() << "," << place.y() << " " << place.width() << "x" << place.height()
-                    << ": " << plain << " pixels about its edge show its focus plainly";
-                stop->setFocus(Qt::TabFocusReason);
-                settle(4);
-                QTest::keyClick(stop, Qt::Key_Tab);
-                settle(6);
-                QWidget* next = QApplication::focusWidget();
-                ASSERT_NE(next, nullptr) << "Tab from " << name << " left the window";
-                ASSERT_NE(next, stop) << "Tab stays on " << name;
-                if (next == first)
-                    break;
-                ASSERT_EQ(std::find(seen.begin(), seen.end(), next), seen.end())
-                    << "Tab from " << name << " goes round without reaching the sidebar again";
-                stop = next;
+            for (const bool back : { false, true }) {
+                const std::string where = std::string(dark ? "dark" : "light") + ", page "
+                    + std::to_string(int(section)) + (back ? ", Shift+Tab" : ", Tab");
+                SCOPED_TRACE(where);
+                std::unique_ptr<SettingsWindow> window(
+                    engineSettingsWindow(*engine, scheduler, Snapshots::previewDesktop()));
+                window->resize(fittedWindowSize(windowFrame(ShellWindow::settings), laptopScreen));
+                window->model().setSection(section);
+                window->model().setFingers(3);
+                window->refresh();
+                window->show();
+                window->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), quorlin::testing::windowPatienceMS));
+                settle(10);
+                QWidget* first = nullptr;
+                for (QPushButton* row : window->findChildren<QPushButton*>(QStringLiteral("sidebarSection")))
+                    if (row->isVisible() && row->isChecked())
+                        first = row;
+                ASSERT_NE(first, nullptr);
+                const Qt::FocusReason reason = back ? Qt::BacktabFocusReason : Qt::TabFocusReason;
+                // As the key would bring it there: the window gave it the focus already.
+                first->clearFocus();
+                first->setFocus(reason);
+                settle(10);
+                std::vector<QWidget*> seen;
+                QWidget* stop = first;
+                bool mapSeen = false;
+                while (seen.size() < 300) {
+                    seen.push_back(stop);
+                    mapSeen = mapSeen || qobject_cast<PadMap*>(stop) != nullptr;
+                    const std::string name = stop->metaObject()->className() + std::string(" \"")
+                        + (stop->accessibleName().isEmpty() ? stop->objectName() : stop->accessibleName()).toStdString()
+                        + "\"";
+                    const std::optional<QRect> place = ringPlace(stop, window.get());
+                    EXPECT_TRUE(place.has_value()) << name << " shows no place for its ring";
+                    if (place) {
+                        const QImage focused = window->grab().toImage();
+                        stop->clearFocus();
+                        settle(4);
+                        const QImage left = window->grab().toImage();
+                        const int plain = plainlyChanged(focused, left, *place);
+                        // Half of the edge's length at the least: a ring round the
+                        // control, not a pixel or two of something else.
+                        EXPECT_GE(plain, place->width() + place->height())
+                            << name << " at " << place->x() << "," << place->y() << " " << place->width() << "x"
+                            << place->height() << ": " << plain << " pixels about its edge show its focus plainly";
+                        stop->setFocus(reason);
+                        settle(4);
+                    }
+                    if (back)
+                        QTest::keyClick(stop, Qt::Key_Backtab, Qt::ShiftModifier);
+                    else
+                        QTest::keyClick(stop, Qt::Key_Tab);
+                    settle(6);
+                    QWidget* next = QApplication::focusWidget();
+                    ASSERT_NE(next, nullptr) << "the key from " << name << " left the window";
+                    ASSERT_NE(next, stop) << "the key stays on " << name;
+                    if (next == first)
+                        break;
+                    ASSERT_EQ(std::find(seen.begin(), seen.end(), next), seen.end())
+                        << "the key from " << name << " goes round without reaching the sidebar again";
+                    stop = next;
+                }
+                EXPECT_GE(seen.size(), 6U);
+                // The map's spots are reached by the keyboard too.
+                if (section == Section::assignments) {
+                    EXPECT_TRUE(mapSeen) << "the keyboard passes the map by";
+                }
+                window.reset();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             }
-            EXPECT_GE(seen.size(), 6U);
-            window.reset();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
     QApplication::setPalette(Snapshots::lookPalette(false));
+    useFixedAppNames(nullptr);
+}
+
+// A look switched while the window is open: the ring round the control the
+// keyboard is on takes the new look's colour as everything else does, and
+// shows at 3:1 against what it stands on, from light to dark and from dark
+// to light.
+TEST(LookAudit, TheFocusRingFollowsALookSwitchedWhileTheWindowIsOpen)
+{
+    quorlin::testing::x11Application();
+    QtScheduler scheduler;
+    useFixedAppNames(&Snapshots::sampleNames());
+    const std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
+    Snapshots::fillPreviewState(*engine, Snapshots::sampleSettings(Settings::defaults()));
+    for (const auto& [from, to] :
+        { std::pair { Appearance::light, Appearance::dark }, std::pair { Appearance::dark, Appearance::light } }) {
+        const std::string where = std::string("switched to ") + (to == Appearance::dark ? "dark" : "light");
+        SCOPED_TRACE(where);
+        Theme::showAppearance(from);
+        settle(4);
+        std::unique_ptr<SettingsWindow> window(engineSettingsWindow(*engine, scheduler, Snapshots::previewDesktop()));
+        window->resize(fittedWindowSize(windowFrame(ShellWindow::settings), laptopScreen));
+        window->model().setSection(WindowModel::Section::general);
+        window->refresh();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), quorlin::testing::windowPatienceMS));
+        settle(10);
+        QPushButton* row = nullptr;
+        for (QPushButton* each : window->findChildren<QPushButton*>(QStringLiteral("sidebarSection")))
+            if (each->isVisible() && each->isChecked())
+                row = each;
+        ASSERT_NE(row, nullptr);
+        row->clearFocus();
+        row->setFocus(Qt::TabFocusReason);
+        settle(10);
+        Theme::showAppearance(to);
+        settle(10);
+        ASSERT_TRUE(row->hasFocus());
+        const QRect place(row->mapTo(window.get(), QPoint(0, 0)), row->size());
+        const QImage focused = window->grab().toImage();
+        row->clearFocus();
+        settle(4);
+        const QImage left = window->grab().toImage();
+        const int plain = plainlyChanged(focused, left, place);
+        EXPECT_GE(plain, place.width() + place.height())
+            << plain << " pixels about the sidebar's row show its focus plainly";
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Theme::showAppearance(Appearance::system);
     useFixedAppNames(nullptr);
 }
 

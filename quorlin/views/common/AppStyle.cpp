@@ -139,19 +139,18 @@ void drawFace(QPainter& painter, const QStyleOption& option, bool primary)
 
 // The keyboard's ring around the control it stands outside of, with the
 // control's corners widened by its margin.
-void drawRing(QPainter& painter, const QStyleOption& option, const QWidget* control)
+void drawRing(QPainter& painter, const QStyleOption& option, const QFocusFrame* frame)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal half = FocusRing::thickness / 2;
-    const QRectF box = QRectF(option.rect).adjusted(half, half, -half, -half);
+    const QWidget* control = frame != nullptr ? frame->widget() : nullptr;
     const bool round = control != nullptr && control->property(FocusRing::roundEnds).toBool();
-    const qreal radius
-        = round ? box.height() / 2 : std::min<qreal>(AppStyle::faceRadius + FocusRing::margin - half, box.height() / 2);
-    painter.setPen(QPen(Theme::focusRing.in(darkGround(option)), FocusRing::thickness));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(box, radius, radius);
-    painter.restore();
+    const QRectF outer(option.rect);
+    // The ring's look is that of what it stands in. The frame takes a copy
+    // of the control's palette, and a style sheet fixes a control's palette
+    // when it is first shown: after a switch of look both would still be
+    // the old one's.
+    const QWidget* ground = frame != nullptr ? frame->parentWidget() : nullptr;
+    const bool dark = ground != nullptr ? Theme::isDark(*ground) : darkGround(option);
+    FocusRing::paint(painter, outer, round ? outer.height() : AppStyle::faceRadius, dark);
 }
 
 // A text field: the field colour inside a thin edge, the focus ring's
@@ -510,8 +509,7 @@ void AppStyle::drawControl(
     ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
     if (element == CE_FocusFrame) {
-        const auto* frame = qobject_cast<const QFocusFrame*>(widget);
-        drawRing(*painter, *option, frame != nullptr ? frame->widget() : nullptr);
+        drawRing(*painter, *option, qobject_cast<const QFocusFrame*>(widget));
         return;
     }
     // Push buttons with a menu get the same chevron as tool buttons.

@@ -6,9 +6,15 @@
 #include <QFocusEvent>
 #include <QFocusFrame>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
+
+#include "quorlin/views/common/Theme.hpp"
 
 namespace quorlin::FocusRing {
 
@@ -43,9 +49,24 @@ bool showsItsOwnFocus(const QWidget& control)
     return field != nullptr && field->hasFrame();
 }
 
+// A scroll area shows the control Tab brings the focus to only when the
+// focus came from inside it: Shift+Tab from the sidebar lands on a page's
+// last control, out of sight below, and its ring with it. Every scroll area
+// around the control brings it into view, the innermost first.
+void bringIntoView(QWidget* control)
+{
+    for (QWidget* outer = control->parentWidget(); outer != nullptr && !outer->isWindow();
+         outer = outer->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(outer);
+            area != nullptr && area->widget() != nullptr && area->widget()->isAncestorOf(control))
+            area->ensureWidgetVisible(control);
+}
+
 class Follower final : public QObject {
 public:
     using QObject::QObject;
+
+    bool keyboard() const { return keyboard_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -57,10 +78,12 @@ protected:
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             // A focus given back to a window, or after a menu, keeps the
             // way the last one came.
-            if (byKeyboard(reason))
+            if (byKeyboard(reason)) {
                 keyboard_ = true;
-            else if (reason == Qt::MouseFocusReason)
+                bringIntoView(static_cast<QWidget*>(watched));
+            } else if (reason == Qt::MouseFocusReason) {
                 keyboard_ = false;
+            }
             ring(keyboard_ ? controlOf(static_cast<QWidget*>(watched)) : nullptr);
             break;
         }
@@ -122,6 +145,24 @@ void install()
         return;
     follower = new Follower(qApp);
     qApp->installEventFilter(follower);
+}
+
+bool cameByKeyboard()
+{
+    return follower && follower->keyboard();
+}
+
+void paint(QPainter& painter, const QRectF& outer, double cornerRadius, bool dark)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal half = thickness / 2;
+    const QRectF box = outer.adjusted(half, half, -half, -half);
+    const qreal radius = std::min<qreal>(cornerRadius + margin - half, box.height() / 2);
+    painter.setPen(QPen(Theme::focusRing.in(dark), thickness));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box, radius, radius);
+    painter.restore();
 }
 
 } // namespace quorlin::FocusRing

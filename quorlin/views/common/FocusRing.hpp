@@ -5,6 +5,9 @@
 // One ring, in a widget of its own above the control, serves them all.
 #pragma once
 
+class QPainter;
+class QRectF;
+
 namespace quorlin::FocusRing {
 
 // How far the ring stands outside the control's edge, the gap included,
@@ -24,5 +27,14 @@ inline constexpr const char* ownFocus = "quorlinShowsOwnFocus";
 // keyboard moves the focus again. Called once after the style is put in
 // place; calling it again changes nothing.
 void install();
+
+// Whether the focus last came by the keyboard, so that a ring shows: a
+// control that rings a part of itself (ownFocus) draws it only then.
+bool cameByKeyboard();
+
+// Draws the ring in the colour of the look, `dark` or light, inside `outer`:
+// the edge of what it goes round grown by the margin. Its corners are those
+// of a control with corners of `cornerRadius`, widened by the margin.
+void paint(QPainter& painter, const QRectF& outer, double cornerRadius, bool dark);
 
 } // namespace quorlin::FocusRing

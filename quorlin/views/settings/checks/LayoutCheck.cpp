@@ -209,6 +209,49 @@ CheckResults run(const std::function<bool()>& reopens)
             failures.empty(), failures.empty() ? "" : "spots of one page overlap");
     }
 
+    {
+        // The arrow keys go from any spot to every other, by some way, on
+        // the pads of a wide map, tilted or flat, and of a narrow one whose
+        // spots stack, at their usual heights and grown by long texts.
+        const MapRect narrow { 0, 0, 333, 560 };
+        std::vector<std::string> failures;
+        for (const MapRect& pad : { MapLayout::padRect(mapArea, { 0, 0 }), MapLayout::padRect(mapArea, { 20, 0 }),
+                 MapLayout::padRect({ narrow.width, narrow.height }, { 20, 0 }) }) {
+            const MapRect area = MapLayout::stacks(pad) ? narrow : MapRect { 0, 0, mapArea.width, mapArea.height };
+            for (int fingers = 1; fingers <= 5; ++fingers) {
+                const std::vector<MapLayout::Spot> spots = MapLayout::spots(fingers);
+                for (const double tall : { 0.0, 90.0 }) {
+                    const std::vector<MapRect> places = MapLayout::frames(
+                        spots, fingers, pad, std::vector<double>(spots.size(), tall), area, tall > 0);
+                    for (std::size_t start = 0; start < places.size(); ++start) {
+                        std::vector<bool> reached(places.size(), false);
+                        std::vector<std::size_t> waiting { start };
+                        reached[start] = true;
+                        while (!waiting.empty()) {
+                            const std::size_t here = waiting.back();
+                            waiting.pop_back();
+                            for (const SwipeDirection toward : { SwipeDirection::left, SwipeDirection::right,
+                                     SwipeDirection::up, SwipeDirection::down })
+                                if (const auto next = MapLayout::neighbour(places, here, toward);
+                                    next && !reached[*next]) {
+                                    reached[*next] = true;
+                                    waiting.push_back(*next);
+                                }
+                        }
+                        for (std::size_t index = 0; index < places.size(); ++index)
+                            if (!reached[index])
+                                failures.push_back(std::to_string(int(pad.width)) + " " + std::to_string(fingers)
+                                    + " 本 " + spots[start].gesture.code() + "→" + spots[index].gesture.code());
+                    }
+                }
+            }
+        }
+        list.record(
+            "地図: 矢印キーでどのカードからもほかのすべてのカードに行ける（平ら・傾き・並べた板、長い文で伸びたカード）"
+                + failurePart(failures, 4),
+            failures.empty(), failures.empty() ? "" : "a spot cannot be reached with the arrow keys");
+    }
+
     CheckResults results = list.take();
     results.push_back(GuideCheck::demosStayOnThePad());
     return results;

@@ -1,12 +1,15 @@
 #include "quorlin/views/settings/map/PadMap.hpp"
 
 #include <QAbstractScrollArea>
+#include <QFocusEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
@@ -20,6 +23,7 @@
 #include "quorlin/platform/AppNames.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
+#include "quorlin/views/common/FocusRing.hpp"
 #include "quorlin/views/common/GestureGlyph.hpp"
 #include "quorlin/views/common/LookAudit.hpp"
 #include "quorlin/views/common/PaintedText.hpp"
@@ -58,6 +62,8 @@ constexpr double hintBand = 44;
 // The slab's corners, and its thickness.
 constexpr double padCorner = 26;
 constexpr double padDepth = 9;
+// A spot's corners.
+constexpr double spotRadius = 9;
 
 // A spot moved onto the slanting face of a turned pad keeps this much
 // inside its edge.
@@ -191,6 +197,10 @@ PadMap::PadMap(Inputs inputs, QWidget* parent)
 {
     setMouseTracking(true);
     setMinimumSize(leastWidth, wideHeight);
+    // Tab stops at the map, and the arrow keys go from spot to spot in it:
+    // the ring goes round the spot, not round the whole map.
+    setFocusPolicy(Qt::StrongFocus);
+    setProperty(FocusRing::ownFocus, true);
     pointerAnimation_.setEasingCurve(QEasingCurve::OutCubic);
     connect(&pointerAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         if (value.isValid())
@@ -676,6 +686,7 @@ void PadMap::paintEvent(QPaintEvent* event)
     }
     const QRegion& region = event->region();
     const QColor primary = Theme::textColour(*this);
+    const std::optional<Gesture> ringed = ringShown_ ? keyboardSpot() : std::nullopt;
     for (std::size_t index = 0; index < now.size(); ++index) {
         const SpotLook& look = now[index];
         const Drawn& spot = places[index];
@@ -732,8 +743,8 @@ void PadMap::paintEvent(QPaintEvent* event)
             pen.setDashPattern({ 4, 3 });
         painter.setPen(pen);
         painter.setBrush(fill);
-        painter.drawRoundedRect(
-            rect.adjusted(pen.widthF() / 2, pen.widthF() / 2, -pen.widthF() / 2, -pen.widthF() / 2), 9, 9);
+        painter.drawRoundedRect(rect.adjusted(pen.widthF() / 2, pen.widthF() / 2, -pen.widthF() / 2, -pen.widthF() / 2),
+            spotRadius, spotRadius);
 
         const QRectF area = rect.adjusted(8, 0, -8, 0);
         const double top = rect.center().y() - textHeight / 2;
@@ -762,6 +773,10 @@ void PadMap::paintEvent(QPaintEvent* event)
             QRectF(area.left(), top + glyphRow + double(title.lines.size()) * titleLine + 1, area.width(), 0),
             second.lines, captionLine);
         painter.restore();
+        if (ringed && *ringed == look.gesture)
+            FocusRing::paint(painter,
+                rect.adjusted(-FocusRing::margin, -FocusRing::margin, FocusRing::margin, FocusRing::margin), spotRadius,
+                dark);
     }
     std::vector<LookAudit::FittedText>& fitted = fitted_;
     fitted.clear();
@@ -801,8 +816,106 @@ std::optional<Gesture> PadMap::spotAt(QPointF point) const
 
 void PadMap::mousePressEvent(QMouseEvent* event)
 {
+    // A click takes the keyboard's ring away, as everywhere.
+    ringShown_ = false;
+    keyed_.reset();
+    update();
     if (const std::optional<Gesture> gesture = spotAt(event->position()); gesture && inputs_.select)
         inputs_.select(*gesture);
+}
+
+std::optional<Gesture> PadMap::keyboardSpot() const
+{
+    if (!hasFocus())
+        return std::nullopt;
+    // A spot of another finger count, or none yet: the chosen one.
+    const std::vector<MapLayout::Spot> spots = MapLayout::spots(inputs_.fingers());
+    if (keyed_ && std::any_of(spots.begin(), spots.end(), [this](const MapLayout::Spot& spot) {
+            return spot.gesture == *keyed_;
+        }))
+        return keyed_;
+    return inputs_.selected();
+}
+
+void PadMap::keyTo(const Gesture& gesture)
+{
+    keyed_ = gesture;
+    ringShown_ = true;
+    update();
+    for (const Drawn& spot : layout()) {
+        if (!(spot.gesture == gesture))
+            continue;
+        // A map lower than its spots scrolls by itself: the spot comes into view.
+        for (QWidget* outer = parentWidget(); outer != nullptr; outer = outer->parentWidget()) {
+            if (auto* scroll = qobject_cast<QScrollArea*>(outer); scroll != nullptr && scroll->widget() == this) {
+                const QRect seen = reach(spot);
+                scroll->ensureVisible(seen.center().x(), seen.center().y(), seen.width() / 2, seen.height() / 2);
+                break;
+            }
+        }
+    }
+}
+
+void PadMap::keyPressEvent(QKeyEvent* event)
+{
+    const std::optional<Gesture> here = keyboardSpot();
+    std::optional<SwipeDirection> toward;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        toward = SwipeDirection::left;
+        break;
+    case Qt::Key_Right:
+        toward = SwipeDirection::right;
+        break;
+    case Qt::Key_Up:
+        toward = SwipeDirection::up;
+        break;
+    case Qt::Key_Down:
+        toward = SwipeDirection::down;
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (here && inputs_.select) {
+            keyTo(*here);
+            inputs_.select(*here);
+        }
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (!here)
+        return;
+    const std::vector<Drawn> drawn = layout();
+    std::vector<MapRect> places;
+    std::optional<std::size_t> from;
+    for (const Drawn& spot : drawn) {
+        if (spot.gesture == *here)
+            from = places.size();
+        places.push_back(spot.shown);
+    }
+    // At the map's edge the keyboard stays on its spot, and the ring shows
+    // where that is.
+    const std::optional<std::size_t> next = from ? MapLayout::neighbour(places, *from, *toward) : std::nullopt;
+    keyTo(next ? drawn[*next].gesture : *here);
+}
+
+void PadMap::focusInEvent(QFocusEvent* event)
+{
+    // The focus given back with the window keeps the spot it was on.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        keyed_.reset();
+    ringShown_ = FocusRing::cameByKeyboard();
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void PadMap::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void PadMap::movePointer(std::optional<QPointF> target, int milliseconds)

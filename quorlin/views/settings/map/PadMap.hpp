@@ -96,6 +96,10 @@ public:
     // paint with nothing changed breaks none again.
     std::size_t textsBroken() const { return texts_.breaks(); }
     const std::vector<LookAudit::FittedText>& fittedTexts() const override { return fitted_; }
+    // The spot the keyboard is on while the map has the focus: the arrow
+    // keys move it from spot to spot, Space or Enter chooses it. It starts
+    // on the chosen one; none while the focus is elsewhere.
+    std::optional<Gesture> keyboardSpot() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -104,6 +108,9 @@ protected:
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // The pad as drawn, and the spots on it.
@@ -146,7 +153,14 @@ private:
     static QRect reach(const Drawn& spot);
     void movePointer(std::optional<QPointF> target, int milliseconds);
 
+    // Moves the keyboard to the spot of `gesture` and brings it into view.
+    void keyTo(const Gesture& gesture);
+
     Inputs inputs_;
+    // The spot the keyboard was last moved to, and whether its ring shows:
+    // as for every control, only once the keyboard has moved the focus.
+    std::optional<Gesture> keyed_;
+    bool ringShown_ = false;
     std::optional<QPointF> pointer_;
     QVariantAnimation pointerAnimation_;
     SlabPicture slab_;
