@@ -1,5 +1,6 @@
 // The settings window by the keyboard alone, on a real X server: Tab
-// reaches the map and the arrow keys its spots.
+// reaches the map and the arrow keys its spots, and Tab goes in reading
+// order.
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -55,6 +56,16 @@ void settle(int rounds = 4)
     }
 }
 
+// The program's files go to a home of the test's own.
+void useHomeOfItsOwn(const QTemporaryDir& home)
+{
+    ASSERT_TRUE(home.isValid());
+    const QString config = home.filePath(QStringLiteral("config"));
+    ASSERT_TRUE(QDir().mkpath(config));
+    setenv("XDG_CONFIG_HOME", config.toUtf8().constData(), 1);
+    setenv("HOME", home.path().toUtf8().constData(), 1);
+}
+
 std::string nameOf(const QWidget* widget)
 {
     if (widget == nullptr)
@@ -83,6 +94,22 @@ std::unique_ptr<SettingsWindow> shownWindow(Engine& engine, Scheduler& scheduler
         }
     settle();
     return window;
+}
+
+// Every stop Tab goes to from the focus, in order, once round the window.
+std::vector<QWidget*> tabWalk(QWidget& window)
+{
+    std::vector<QWidget*> stops;
+    QWidget* first = QApplication::focusWidget();
+    for (QWidget* stop = first; stop != nullptr && stops.size() < 300;) {
+        stops.push_back(stop);
+        QTest::keyClick(stop, Qt::Key_Tab);
+        settle(3);
+        stop = QApplication::focusWidget();
+        if (stop == first || !window.isAncestorOf(stop))
+            break;
+    }
+    return stops;
 }
 
 } // namespace
@@ -167,4 +194,55 @@ TEST(Keyboard, TheMapsSpotsAreReachedByArrowKeysAndChosenByEnterOrSpace)
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     useFixedAppNames(nullptr);
+}
+
+// With the defaults on a desktop that has few of their applications, the
+// For row says how many are not installed; Tab reaches that note where it
+// is read, after the row's pills and before its add button and the map,
+// not after everything else on the page.
+TEST(Keyboard, TabGoesThroughTheForRowInReadingOrder)
+{
+    if (quorlin::testing::ranInAProcessOfItsOwn())
+        return;
+    QTemporaryDir home;
+    ASSERT_NO_FATAL_FAILURE(useHomeOfItsOwn(home));
+    quorlin::testing::OwnDesktop desktop;
+    ASSERT_TRUE(desktop.ready());
+    ASSERT_TRUE(desktop.add(QStringLiteral("firefox-esr"), QStringLiteral("Firefox ESR")));
+    desktop.use();
+    x11Application();
+    QtScheduler scheduler;
+    useFixedAppNames(nullptr);
+    static const DesktopAppNames desktopNames;
+    useSystemAppNames(&desktopNames);
+    const std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
+    Settings settings = SettingsStore::localizedDefaults();
+    Snapshots::fillPreviewState(*engine, settings);
+    std::unique_ptr<SettingsWindow> window = shownWindow(*engine, scheduler);
+    auto* strip = window->findChild<TargetApps*>();
+    ASSERT_NE(strip, nullptr);
+    QWidget* note = strip->findChild<QWidget*>(QStringLiteral("notInstalled"));
+    ASSERT_NE(note, nullptr) << "the For row names no application as not installed";
+    ASSERT_TRUE(note->isVisible());
+
+    const std::vector<QWidget*> stops = tabWalk(*window);
+    const auto at = [&stops](const QWidget* widget) {
+        return static_cast<int>(std::find(stops.begin(), stops.end(), widget) - stops.begin());
+    };
+    const int noteAt = at(note);
+    ASSERT_LT(noteAt, int(stops.size())) << "Tab never reaches the note";
+    const int allAt = at(strip->findChild<QWidget*>(QStringLiteral("targetAll")));
+    const int addAt = at(strip->findChild<QWidget*>(QStringLiteral("targetAdd")));
+    const int mapAt = at(window->findChild<PadMap*>());
+    EXPECT_LT(allAt, noteAt) << "the note comes before the row's first pill";
+    EXPECT_LT(noteAt, addAt) << "the note comes after the row's add button";
+    EXPECT_LT(noteAt, mapAt) << "the note comes after the map";
+    // Every stop of the row in one run, none of the page's other stops
+    // among them.
+    for (int index = allAt; index <= addAt && index < int(stops.size()); ++index)
+        EXPECT_TRUE(strip->isAncestorOf(stops[std::size_t(index)]))
+            << nameOf(stops[std::size_t(index)]) << " stands among the For row's stops";
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    useSystemAppNames(nullptr);
 }

@@ -589,8 +589,12 @@ void TargetApps::makeMore(std::size_t count)
         items_->addWidget(item);
         keepTabOrder(item);
     }
-    if (QLabel* note = notInstalledNote(drawn.named->notInstalled))
+    if (QLabel* note = notInstalledNote(drawn.named->notInstalled)) {
         items_->addWidget(note);
+        // It unfolds by a key too, and is read where it stands: after the
+        // pills, before the add button.
+        keepTabOrder(note);
+    }
     row_->adjustSize();
 }
 
