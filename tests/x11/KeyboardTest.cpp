@@ -1,6 +1,6 @@
 // The settings window by the keyboard alone, on a real X server: Tab
-// reaches the map and the arrow keys its spots, and Tab goes in reading
-// order.
+// reaches the map and the arrow keys its spots, Tab goes in reading order,
+// and deleting an assignment leaves the keyboard in the list.
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -110,6 +110,23 @@ std::vector<QWidget*> tabWalk(QWidget& window)
             break;
     }
     return stops;
+}
+
+// Runs `answer` on the modal dialog once it is up.
+void answerModal(std::function<void(QDialog&)> answer)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            answer(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        }
+    });
+    timer->start();
 }
 
 } // namespace
@@ -245,4 +262,78 @@ TEST(Keyboard, TabGoesThroughTheForRowInReadingOrder)
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     useSystemAppNames(nullptr);
+}
+
+// Deleting an assignment from its card by the keyboard, the question
+// answered by Enter on Delete: the keyboard stays in the list, on the same
+// button of the card that comes up in the deleted one's place, and, once
+// the last card is gone, on the list's add button; never the sidebar.
+TEST(Keyboard, DeletingAnAssignmentLeavesTheKeyboardInTheList)
+{
+    QTemporaryDir home;
+    ASSERT_NO_FATAL_FAILURE(useHomeOfItsOwn(home));
+    x11Application();
+    QtScheduler scheduler;
+    useFixedAppNames(&Snapshots::sampleNames());
+    const std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
+    const Gesture gesture = Gesture::tap(3);
+    Settings settings = Settings::defaults();
+    std::erase_if(settings.assignments, [&](const Assignment& each) { return each.gesture == gesture; });
+    for (const char* key : { "a", "b", "c" })
+        settings.assignments.emplace_back(UUID::random(), true, gesture,
+            AssignmentAction(Shortcut(key, { Modifier::control })), AppScope(), "", false, false);
+    Snapshots::fillPreviewState(*engine, settings);
+    std::unique_ptr<SettingsWindow> window = shownWindow(*engine, scheduler);
+    window->model().setSelected(gesture);
+    settle(10);
+    const auto count = [&] {
+        int cards = 0;
+        for (const Assignment& each : window->model().draft().assignments)
+            cards += each.gesture == gesture ? 1 : 0;
+        return cards;
+    };
+    ASSERT_EQ(count(), 3);
+
+    const QString deleteName = QString::fromStdString(quorlin::tr(TextKey::inspectorDelete));
+    const auto deleteButtons = [&] {
+        std::vector<QToolButton*> buttons;
+        auto* cards = window->findChild<AssignmentCards*>();
+        if (cards == nullptr)
+            return buttons;
+        for (QToolButton* button : cards->findChildren<QToolButton*>())
+            if (button->isVisible() && button->accessibleName() == deleteName)
+                buttons.push_back(button);
+        return buttons;
+    };
+    for (int left = 3; left >= 1; --left) {
+        SCOPED_TRACE(std::to_string(left) + " left");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return int(deleteButtons().size()) == left; }, windowPatienceMS));
+        // The first card's delete button, as Tab brings the keyboard to it.
+        QToolButton* button = deleteButtons().front();
+        const QString name = button->accessibleName();
+        button->setFocus(Qt::TabFocusReason);
+        settle();
+        answerModal([](QDialog&) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QTest::keyClick(button, Qt::Key_Space);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return count() == left - 1; }, windowPatienceMS)) << "nothing was deleted";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle(10);
+        auto* cards = window->findChild<AssignmentCards*>();
+        ASSERT_NE(cards, nullptr);
+        QWidget* focus = window->focusWidget();
+        ASSERT_NE(focus, nullptr) << "the keyboard's place was lost";
+        EXPECT_TRUE(cards->isAncestorOf(focus)) << "the keyboard went to " << nameOf(focus);
+        if (left > 1) {
+            EXPECT_EQ(focus, deleteButtons().front()) << "the keyboard went to " << nameOf(focus);
+            EXPECT_EQ(focus->accessibleName(), name);
+        } else {
+            EXPECT_EQ(focus->objectName(), QStringLiteral("addAssignment")) << "the keyboard went to " << nameOf(focus);
+        }
+    }
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    useFixedAppNames(nullptr);
 }

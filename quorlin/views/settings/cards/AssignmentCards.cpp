@@ -296,17 +296,28 @@ void AssignmentCards::rebuild(const Shape& shape)
     // complete list stays complete, so a card just added at its end shows.
     const std::size_t wanted = complete() ? shape.ids.size() : std::max(made_.size(), cardsAtOnce);
     // The focus in a card goes to the same place in that card made again,
-    // so typing or tabbing goes on where it was.
-    std::optional<std::pair<UUID, std::size_t>> focus;
-    if (QWidget* now = QApplication::focusWidget(); now && isAncestorOf(now)) {
-        for (const Made& each : made_) {
+    // so typing or tabbing goes on where it was. The window's own focus
+    // counts too: a question asked before a card goes holds the keyboard
+    // while the list is made again.
+    struct Kept {
+        UUID id;
+        std::size_t part = 0;
+        std::size_t position = 0;
+        QString name;
+        QByteArray kind;
+    };
+    std::optional<Kept> focus;
+    if (QWidget* now = window()->focusWidget(); now && isAncestorOf(now)) {
+        for (std::size_t position = 0; position < made_.size(); ++position) {
+            const Made& each = made_[position];
             if (!each.holder || !each.holder->isAncestorOf(now))
                 continue;
             const std::vector<QWidget*> parts = focusable(each.holder);
             const auto at = std::find_if(
                 parts.begin(), parts.end(), [now](QWidget* part) { return part == now || part->isAncestorOf(now); });
             if (at != parts.end())
-                focus.emplace(each.id, static_cast<std::size_t>(at - parts.begin()));
+                focus = Kept { each.id, static_cast<std::size_t>(at - parts.begin()), position, (*at)->accessibleName(),
+                    (*at)->metaObject()->className() };
             break;
         }
     }
@@ -314,6 +325,7 @@ void AssignmentCards::rebuild(const Shape& shape)
     made_.clear();
     updaters_.clear();
     tailMade_ = false;
+    addButton_ = nullptr;
     clear(column_);
     // Made again while in a window, the list's parts would go to the end of
     // its Tab order: they are put back where the list stands.
@@ -323,15 +335,29 @@ void AssignmentCards::rebuild(const Shape& shape)
     keepTabOrder(heading);
     makeMore(wanted);
     if (focus) {
+        QWidget* target = nullptr;
         const auto card
-            = std::find_if(made_.begin(), made_.end(), [&focus](const Made& each) { return each.id == focus->first; });
+            = std::find_if(made_.begin(), made_.end(), [&focus](const Made& each) { return each.id == focus->id; });
         if (card != made_.end() && card->holder) {
             const std::vector<QWidget*> parts = focusable(card->holder);
-            if (focus->second < parts.size()) {
-                // After the layout has shown the new card's parts.
-                QWidget* target = parts[focus->second];
-                onNextTurn(target, [target] { target->setFocus(Qt::OtherFocusReason); });
-            }
+            if (focus->part < parts.size())
+                target = parts[focus->part];
+        } else if (focus->position < made_.size() && made_[focus->position].holder) {
+            // The card is gone, deleted from its own button: the keyboard
+            // stays in the list, on the same part of the card that came up
+            // in its place.
+            const std::vector<QWidget*> parts = focusable(made_[focus->position].holder);
+            const auto same = std::find_if(parts.begin(), parts.end(), [&focus](QWidget* part) {
+                return part->accessibleName() == focus->name && focus->kind == part->metaObject()->className();
+            });
+            target = same != parts.end() ? *same : parts.empty() ? nullptr : parts.front();
+        } else {
+            // It was the last: the list's add button comes next.
+            target = addButton_;
+        }
+        if (target != nullptr) {
+            // After the layout has shown the new card's parts.
+            onNextTurn(target, [target] { target->setFocus(Qt::OtherFocusReason); });
         }
     }
     fillSoon_();
@@ -394,6 +420,7 @@ void AssignmentCards::makeMore(std::size_t count)
             }
         }
         auto* add = new QPushButton(q(shape.addTitle));
+        addButton_ = add;
         add->setObjectName(QStringLiteral("addAssignment"));
         add->setIcon(Theme::symbolIcon("plus"));
         connect(add, &QPushButton::clicked, this,

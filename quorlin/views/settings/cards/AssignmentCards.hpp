@@ -160,6 +160,8 @@ private:
     // The last widget of the list that Tab stops at, and the last card made.
     QPointer<QWidget> tabEnd_;
     QPointer<QWidget> lastMade_;
+    // The add button under the cards, once it is made.
+    QPointer<QWidget> addButton_;
 };
 
 } // namespace quorlin
