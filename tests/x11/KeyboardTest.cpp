@@ -1,6 +1,7 @@
-// The settings window by the keyboard alone, on a real X server: Tab
-// reaches the map and the arrow keys its spots, Tab goes in reading order,
-// and deleting an assignment leaves the keyboard in the list.
+// The settings window and the guide by the keyboard alone, on a real X
+// server: Tab reaches the map and the arrow keys its spots, Tab goes in
+// reading order, deleting an assignment leaves the keyboard in the list,
+// and Enter presses the button the keyboard is on.
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -336,4 +337,39 @@ TEST(Keyboard, DeletingAnAssignmentLeavesTheKeyboardInTheList)
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     useFixedAppNames(nullptr);
+}
+
+// In the guide, Return or Enter presses the button the keyboard is on:
+// Back goes back, the main button goes on; from no button it goes on.
+TEST(Keyboard, InTheGuideEnterPressesTheFocusedButton)
+{
+    x11Application();
+    QtScheduler scheduler;
+    const std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
+    OnboardingView guide(guideEngine(*engine), scheduler, 1.0, OnboardingStep::gestures);
+    guide.show();
+    guide.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&guide, windowPatienceMS));
+    settle();
+    for (const auto& [key, modifiers] :
+        { std::pair { Qt::Key_Return, Qt::NoModifier }, std::pair { Qt::Key_Enter, Qt::KeypadModifier } }) {
+        guide.backButton()->setFocus(Qt::TabFocusReason);
+        settle();
+        QTest::keyClick(guide.backButton(), key, modifiers);
+        settle();
+        EXPECT_EQ(guide.step(), OnboardingStep::permission) << "Enter on Back";
+        guide.primaryButton()->setFocus(Qt::TabFocusReason);
+        settle();
+        QTest::keyClick(guide.primaryButton(), key, modifiers);
+        settle();
+        EXPECT_EQ(guide.step(), OnboardingStep::gestures) << "Enter on Next";
+        guide.primaryButton()->clearFocus();
+        settle();
+        QTest::keyClick(&guide, key, modifiers);
+        settle();
+        EXPECT_EQ(guide.step(), OnboardingStep::assign) << "Enter on no button";
+        guide.move(-1);
+        settle();
+        ASSERT_EQ(guide.step(), OnboardingStep::gestures);
+    }
 }

@@ -14,6 +14,7 @@
 #include <QRadialGradient>
 #include <QScrollArea>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
@@ -1048,9 +1049,30 @@ void OnboardingView::changeEvent(QEvent* event)
         showStep();
 }
 
+void OnboardingView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The keyboard starts on the main button, as in the desktops' dialogs, so
+    // that Enter goes on; left to Qt it would start on the first button of
+    // the page, which Enter would then press.
+    if (!focusPlaced_) {
+        focusPlaced_ = true;
+        primary_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void OnboardingView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter presses the button the keyboard is on, as Space does; from
+        // anywhere else it goes on, as the default button says.
+        QAbstractButton* button = qobject_cast<QPushButton*>(focusWidget());
+        if (button == nullptr)
+            button = qobject_cast<QToolButton*>(focusWidget());
+        if (button != nullptr && button->isVisible() && button->isEnabled()) {
+            button->click();
+            return;
+        }
         primary_->click();
         return;
     }

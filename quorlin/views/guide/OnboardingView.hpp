@@ -193,9 +193,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* backdrop_ = nullptr;
+    // Whether the keyboard was put on the main button, as the guide first showed.
+    bool focusPlaced_ = false;
 
     void showStep();
     void grantedChanged();
