@@ -343,9 +343,9 @@ void AssignmentCards::rebuild(const Shape& shape)
             if (focus->part < parts.size())
                 target = parts[focus->part];
         } else if (focus->position < made_.size() && made_[focus->position].holder) {
-            // The card is gone, deleted from its own button: the keyboard
-            // stays in the list, on the same part of the card that came up
-            // in its place.
+            // The card is gone, deleted from its own button or no longer
+            // shown: the keyboard stays in the list, on the same part of the
+            // card that came up in its place.
             const std::vector<QWidget*> parts = focusable(made_[focus->position].holder);
             const auto same = std::find_if(parts.begin(), parts.end(), [&focus](QWidget* part) {
                 return part->accessibleName() == focus->name && focus->kind == part->metaObject()->className();
