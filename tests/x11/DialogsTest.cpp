@@ -211,11 +211,13 @@ TEST(Dialogs, EnterPressesTheButtonTheKeyboardIsOn)
             bool closedByEnter = false;
             QString pressedOn;
             answerModal([&](QDialog& dialog) {
-                // The keyboard starts on Cancel; Tab takes it to Delete.
-                ASSERT_NE(QApplication::focusWidget(), nullptr);
+                // The keyboard starts on Cancel; Tab takes it to Delete. The
+                // dialog's own focus, which is there before the X server
+                // makes the dialog active.
+                ASSERT_NE(dialog.focusWidget(), nullptr);
                 if (onDelete)
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+                    QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+                auto* focused = qobject_cast<QPushButton*>(dialog.focusWidget());
                 ASSERT_NE(focused, nullptr);
                 pressedOn = focused->text();
                 QTest::keyClick(focused, enter, enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);

@@ -314,9 +314,10 @@ TEST(Keyboard, DeletingAnAssignmentLeavesTheKeyboardInTheList)
         const QString name = button->accessibleName();
         button->setFocus(Qt::TabFocusReason);
         settle();
-        answerModal([](QDialog&) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        answerModal([](QDialog& dialog) {
+            ASSERT_NE(dialog.focusWidget(), nullptr);
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
         });
         QTest::keyClick(button, Qt::Key_Space);
         ASSERT_TRUE(QTest::qWaitFor([&] { return count() == left - 1; }, windowPatienceMS)) << "nothing was deleted";
