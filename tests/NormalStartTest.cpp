@@ -455,6 +455,53 @@ TEST_F(NormalStart, AnXServerThatTurnsQtAwayAfterTheCheckIsNamedInOneLine)
     ::waitpid(later, nullptr, 0);
 }
 
+// A compositor that answers the program's check of the connection it handed
+// over (WAYLAND_SOCKET) and hangs up before Qt has used it: Qt's Wayland
+// client then ends the process itself, without a fatal message. The start
+// still ends with one line naming the connection, though Wayland's library
+// has taken the variable from the environment by then, and not in silence.
+TEST_F(NormalStart, AHandedOverConnectionThatHangsUpAfterTheCheckIsNamedInOneLine)
+{
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0) << std::strerror(errno);
+    // The program's end is inherited; the compositor's stays here.
+    ASSERT_EQ(::fcntl(ends[1], F_SETFD, 0), 0);
+    const pid_t compositor = ::fork();
+    if (compositor == 0) {
+        ::close(ends[1]);
+        // The check's wl_display.sync: object 1, opcode 0, its callback's id.
+        std::uint32_t sync[3] {};
+        if (::read(ends[0], sync, sizeof sync) != ssize_t(sizeof sync))
+            ::_exit(1);
+        // The callback's done, then the display's delete_id of it.
+        const std::uint32_t answer[6] { sync[2], 12u << 16, 1, 1, (12u << 16) | 1, sync[2] };
+        ::_exit(::write(ends[0], answer, sizeof answer) == ssize_t(sizeof answer) ? 0 : 1);
+    }
+    ASSERT_GT(compositor, 0) << std::strerror(errno);
+    ::close(ends[0]);
+    makeFolders();
+    const std::string handed = std::to_string(ends[1]);
+    const pid_t child = quorlin::testing::startProgram(folder_ / "stderr", folder_ / "home", folder_ / "run",
+        { { "WAYLAND_SOCKET", handed }, { "XDG_SESSION_TYPE", "wayland" } }, {},
+        { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" });
+    ::close(ends[1]);
+    int status = 0;
+    const bool ended = quorlin::testing::waitWithin(child, &status);
+    int answered = 0;
+    ::waitpid(compositor, &answered, 0);
+    ASSERT_TRUE(ended) << errors();
+    ASSERT_TRUE(WIFEXITED(answered) && WEXITSTATUS(answered) == 0) << "the check's sync was not answered";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status << "\n" << errors();
+    // Qt may find the connection broken only once its start is over, on a
+    // loaded machine; then its own words end the output.
+    const std::string said = errors();
+    const std::string oneLine = "Quorlin: cannot reach its display: Qt could not connect to the Wayland display "
+                                "handed over in WAYLAND_SOCKET="
+        + handed + "; start it from the desktop, or use quorlin --help for the modes that only read and print\n";
+    EXPECT_TRUE(said == oneLine || said.ends_with("The Wayland connection broke. Did the Wayland compositor die?\n"))
+        << said;
+}
+
 // What Qt says while its platform starts is held back only until it has
 // started, and then reaches standard error in its place, before the
 // program's own lines.

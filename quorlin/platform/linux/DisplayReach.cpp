@@ -359,6 +359,12 @@ struct Guarding {
     QtMessageHandler previous = nullptr;
     std::vector<Held> held;
     struct sigaction brokenPipe { };
+    // The display's variables as Qt found them: Wayland's library takes
+    // WAYLAND_SOCKET from the environment as Qt connects over it.
+    std::string platform;
+    std::string x11;
+    std::string handed;
+    std::string given;
 };
 
 Guarding& guarding()
@@ -367,28 +373,33 @@ Guarding& guarding()
     return *only;
 }
 
+// Qt's Wayland client says this of a connection that broke, on whichever
+// thread found it, and then ends the process itself, not through a fatal
+// message: held back, its words would be lost and the start would end
+// without a word.
+bool waylandConnectionEnded(const QString& message)
+{
+    return message.startsWith(QStringLiteral("The Wayland connection "));
+}
+
 // Which display Qt failed on: its own warning's category names the
 // platform; a Wayland connection failure is reported without one, and then
 // the platform asked for says it.
-std::string qtCouldNotStart(const std::vector<Held>& held, const QString& fatal)
+std::string qtCouldNotStart(const Guarding& state, const QString& fatal)
 {
-    const auto said = [&held](std::string_view category) {
+    const auto said = [&held = state.held](std::string_view category) {
         return std::any_of(
             held.begin(), held.end(), [category](const Held& each) { return each.category.starts_with(category); });
     };
-    const std::string platform = environment("QT_QPA_PLATFORM");
     std::string line;
-    if (said("qt.qpa.xcb") || platform.starts_with("xcb"))
-        line = "cannot reach its display: Qt could not connect to the X server at " + environment("DISPLAY")
-            + " (DISPLAY)";
-    else if (said("qt.qpa.wayland") || platform.starts_with("wayland")) {
+    if (said("qt.qpa.xcb") || state.platform.starts_with("xcb"))
+        line = "cannot reach its display: Qt could not connect to the X server at " + state.x11 + " (DISPLAY)";
+    else if (said("qt.qpa.wayland") || state.platform.starts_with("wayland") || waylandConnectionEnded(fatal)) {
         line = "cannot reach its display: Qt could not connect to the Wayland display ";
-        const std::string handed = environment("WAYLAND_SOCKET");
-        const std::string given = environment("WAYLAND_DISPLAY");
-        if (!handed.empty())
-            line += "handed over in WAYLAND_SOCKET=" + handed;
-        else if (!given.empty())
-            line += given + " (WAYLAND_DISPLAY)";
+        if (!state.handed.empty())
+            line += "handed over in WAYLAND_SOCKET=" + state.handed;
+        else if (!state.given.empty())
+            line += state.given + " (WAYLAND_DISPLAY)";
         else
             line += "wayland-0 (Qt's default)";
     } else
@@ -401,8 +412,8 @@ void holdOrEnd(QtMsgType type, const QMessageLogContext& context, const QString&
 {
     Guarding& state = guarding();
     const std::lock_guard lock(state.mutex);
-    if (type == QtFatalMsg) {
-        state.say(qtCouldNotStart(state.held, message));
+    if (type == QtFatalMsg || waylandConnectionEnded(message)) {
+        state.say(qtCouldNotStart(state, message));
         ::_exit(1);
     }
     const auto copied = [](const char* text) { return std::string(text != nullptr ? text : ""); };
@@ -419,6 +430,10 @@ QtStartGuard::QtStartGuard(std::function<void(const std::string&)> say)
         const std::lock_guard lock(state.mutex);
         state.say = std::move(say);
         state.held.clear();
+        state.platform = environment("QT_QPA_PLATFORM");
+        state.x11 = environment("DISPLAY");
+        state.handed = environment("WAYLAND_SOCKET");
+        state.given = environment("WAYLAND_DISPLAY");
     }
     state.previous = qInstallMessageHandler(&holdOrEnd);
     // A server that hangs up between Qt's connect and its first write (an X

@@ -38,7 +38,8 @@ Verdict check();
 // A display that answered the check may still refuse Qt's own connection (an
 // X server at its limit of clients, or one too loaded to finish the
 // handshake) or go in between; Qt's platform then ends the process with an
-// abort and a core dump, or the server's hang-up ends it by SIGPIPE. While a
+// abort and a core dump, or by itself once its Wayland client finds the
+// connection broken, or the server's hang-up ends it by SIGPIPE. While a
 // guard lives, around the making of the application, that end is instead the
 // one line given to `say`, naming the display, and exit status 1. What Qt
 // says meanwhile is held back, so that the line stands alone, and passed on
