@@ -31,6 +31,7 @@
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "Support.hpp"
+#include "quorlin/platform/linux/SingleInstance.hpp"
 
 namespace {
 
@@ -725,6 +726,74 @@ TEST_F(NormalStart, OneInstanceHoldsAgainstAFloodAndALostSocket)
         ::kill(first, SIGKILL);
         ::waitpid(first, nullptr, 0);
     }
+}
+
+// More connections than may wait at once, none saying anything: the oldest
+// makes room for each new one, so a later start's connection keeps its turn
+// while idle ones keep coming after it. What else closes them, their wait for
+// a line, closes them in the order they came: at every look, those closed are
+// the oldest.
+TEST_F(NormalStart, TooManyWaitingConnectionsLetTheOldestGoFirst)
+{
+    const pid_t child = start();
+    ASSERT_TRUE(waitUntilRunning(child)) << errors();
+    ASSERT_TRUE(waitUntilListening(child)) << errors();
+    std::vector<int> waiting;
+    for (int i = 0; i <= quorlin::SingleInstance::connectionsAtOnce; ++i) {
+        const int fd = idleConnection();
+        ASSERT_GE(fd, 0) << "connection " << i << " was refused";
+        waiting.push_back(fd);
+    }
+    // Looked at newest first: one closed while the look goes on is then seen
+    // with every older one, closed before it. Ends once all are closed, or at
+    // the first one closed while an older one still waits.
+    std::string outOfOrder;
+    EXPECT_TRUE(waitWhileRunning(child, [&] {
+        std::size_t newestClosed = 0;
+        bool anyOpen = false;
+        for (std::size_t i = waiting.size(); i-- > 0;) {
+            if (hungUp(waiting[i])) {
+                newestClosed = std::max(newestClosed, i + 1);
+                continue;
+            }
+            anyOpen = true;
+            if (newestClosed != 0) {
+                outOfOrder = "connection " + std::to_string(newestClosed) + " of " + std::to_string(waiting.size())
+                    + " was let go while connection " + std::to_string(i + 1) + ", older, still waits";
+                return true;
+            }
+        }
+        return !anyOpen;
+    })) << "the waiting connections were not all closed";
+    EXPECT_EQ(outOfOrder, "");
+    for (const int fd : waiting)
+        ::close(fd);
+    EXPECT_TRUE(stillRunning(child)) << errors();
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+}
+
+// A quit signal while the event loop is too busy to take it (here its thread
+// is held for good) still ends the program by that signal, a moment later,
+// and takes the socket with it.
+TEST_F(NormalStart, AQuitSignalWhileTheEventLoopIsBusyLeavesNoSocket)
+{
+    std::string sanitizerOptions = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
+    // A sanitizer's runtime wants to come first; the preloaded holder comes
+    // before it, harmlessly.
+    sanitizerOptions += (sanitizerOptions.empty() ? "" : ":") + std::string("verify_asan_link_order=0");
+    const pid_t child = start({ { "XDG_SESSION_TYPE", "x11" }, { "WAYLAND_DISPLAY", "" }, { "DISPLAY", "" },
+        { "LD_PRELOAD", QUORLIN_HOLD_MAIN_THREAD }, { "ASAN_OPTIONS", sanitizerOptions } });
+    ASSERT_TRUE(waitUntilRunning(child)) << errors();
+    ASSERT_TRUE(waitUntilListening(child)) << errors();
+    // The main thread is held before the quit signal, which a held thread
+    // still takes first of all.
+    ASSERT_EQ(::tgkill(child, child, SIGUSR2), 0) << std::strerror(errno);
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(quorlin::testing::waitWithin(child, &status)) << "still running after SIGTERM";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status << "\n" << errors();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(socket()))) << "the socket was left behind";
 }
 
 // A first start still busy starting holds the lock and has no socket yet,
