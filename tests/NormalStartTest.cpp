@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sched.h>
 #include <signal.h>
 #include <stdio.h>
@@ -24,6 +25,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -1171,6 +1173,175 @@ TEST_F(RuntimeFolderInTheWay, NoRoomForTheSocketIsNamedAndTheSocketComesWithRoom
     for (int i = 0; i < 3; ++i)
         freeOne();
     expectReachedOnceListening(first);
+}
+
+} // namespace
+
+namespace {
+
+// Without XDG_RUNTIME_DIR (su, some SSH and cron sessions) the lock and the
+// socket go to a folder in the temporary folder, where every user may make
+// one: the program uses a folder only when it is this user's own, a folder and
+// no link, and private; otherwise it says so in one line, puts nothing there
+// and does not start.
+class RuntimeFolderOfItsOwn : public NormalStart {
+protected:
+    static constexpr uid_t otherUser = 65534;
+
+    void SetUp() override
+    {
+        NormalStart::SetUp();
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "making another user's folder needs root";
+        fs::create_directories(temporary());
+        // Qt makes no folder of its own for this user: another user made it.
+        othersFolder(qtFolder());
+    }
+
+    // The temporary folder the program is given, and the folders it looks at
+    // there: the one Qt makes for this user, and its own when Qt has none.
+    fs::path temporary() const { return folder_ / "tmp"; }
+    fs::path qtFolder() const { return temporary() / ("runtime-" + nameOf(::geteuid())); }
+    fs::path fallback() const { return temporary() / ("quorlin-" + std::to_string(::getuid())); }
+
+    static std::string nameOf(uid_t user)
+    {
+        const passwd* entry = ::getpwuid(user);
+        return entry != nullptr ? entry->pw_name : std::to_string(user);
+    }
+    // The user as the program names one.
+    static std::string ownerWords(uid_t user)
+    {
+        const passwd* entry = ::getpwuid(user);
+        return entry != nullptr ? "user " + std::string(entry->pw_name) + " (" + std::to_string(user) + ")"
+                                : "user " + std::to_string(user);
+    }
+
+    // A folder another user made open to all, as `mkdir -m 0777` makes it.
+    static void othersFolder(const fs::path& path)
+    {
+        fs::create_directories(path);
+        ASSERT_EQ(::chown(path.c_str(), otherUser, otherUser), 0) << std::strerror(errno);
+        ASSERT_EQ(::chmod(path.c_str(), 0777), 0) << std::strerror(errno);
+    }
+
+    // Starts the program in a session without XDG_RUNTIME_DIR; standard
+    // error goes to `errors` in the test's folder.
+    pid_t startWithoutRuntimeFolder(const std::string& errors = "stderr")
+    {
+        fs::create_directories(folder_ / "home");
+        return quorlin::testing::startProgram(folder_ / errors, folder_ / "home", folder_ / "unused",
+            { { "XDG_SESSION_TYPE", "x11" }, { "WAYLAND_DISPLAY", "" }, { "DISPLAY", "" },
+                { "QT_QPA_PLATFORM", "offscreen" }, { "TMPDIR", temporary().string() } },
+            {}, { "XDG_RUNTIME_DIR" });
+    }
+
+    // The program's own lines; Qt's say what it thinks of the folders too.
+    static std::vector<std::string> ownLines(const std::string& text)
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("Quorlin: ", 0) == 0)
+                lines.push_back(line);
+        return lines;
+    }
+
+    // What is in a folder, and the mode of each.
+    static std::vector<std::string> listing(const fs::path& folder)
+    {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string() + " "
+                + std::to_string(int(fs::symlink_status(entry.path()).permissions())));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(RuntimeFolderOfItsOwn, AFolderNotThisUsersOwnIsNamedAndLeftAlone)
+{
+    const std::string lockName = std::string(quorlin::QuorlinInfo::appID) + ".lock";
+    const struct {
+        std::string label;
+        // Makes what stands at the fallback's path; gives the folder whose
+        // contents must not change.
+        std::function<fs::path()> make;
+        std::string cause;
+    } cases[] = {
+        { "another user's folder, whose lock that user's process holds",
+            [&] {
+                othersFolder(fallback());
+                const fs::path lock = fallback() / lockName;
+                quorlin::testing::writeBytes(lock, std::to_string(::getpid()) + "\n");
+                EXPECT_EQ(::chown(lock.c_str(), otherUser, otherUser), 0);
+                EXPECT_EQ(::chmod(lock.c_str(), 0666), 0);
+                return fallback();
+            },
+            "it belongs to " + ownerWords(otherUser) + ", not to this user" },
+        { "another user's link to a folder of this user's",
+            [&] {
+                const fs::path mine = folder_ / "mine";
+                fs::create_directory(mine);
+                fs::permissions(mine, fs::perms::owner_all);
+                fs::create_directory_symlink(mine, fallback());
+                EXPECT_EQ(::lchown(fallback().c_str(), otherUser, otherUser), 0);
+                return mine;
+            },
+            "it is a symbolic link of " + ownerWords(otherUser) + ", not a folder" },
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.label);
+        fs::remove_all(fallback());
+        fs::remove_all(folder_ / "home");
+        const fs::path untouched = each.make();
+        // Held as that user's running program holds it.
+        const int held = ::open((untouched / lockName).c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_TRUE(held < 0 || ::flock(held, LOCK_EX | LOCK_NB) == 0);
+        const std::vector<std::string> before = listing(untouched);
+
+        const pid_t child = startWithoutRuntimeFolder();
+        // An engine that runs makes the application folder.
+        if (waitWhileRunning(child, [&] { return fs::exists(folder_ / "home" / "config" / "Quorlin"); })) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            ADD_FAILURE() << "it started with its lock and socket there: " << errors();
+        } else {
+            EXPECT_TRUE(WIFEXITED(ended_) && WEXITSTATUS(ended_) == 1) << "status " << ended_ << "\n" << errors();
+        }
+        const std::vector<std::string> said = ownLines(errors());
+        ASSERT_EQ(said.size(), 1u) << errors();
+        for (const std::string& words : { "the runtime folder " + fallback().string() + ": " + each.cause,
+                 std::string("it puts nothing there and does not start"),
+                 std::string("set XDG_RUNTIME_DIR to a private folder of this user's own") })
+            EXPECT_NE(said[0].find(words), std::string::npos) << "missing: " << words << "\n" << said[0];
+        EXPECT_EQ(listing(untouched), before) << "something was put in the refused folder";
+        if (held >= 0)
+            ::close(held);
+    }
+}
+
+TEST_F(RuntimeFolderOfItsOwn, ItsOwnFolderIsMadePrivateAndUsed)
+{
+    const fs::path socketThere = fallback() / (std::string(quorlin::QuorlinInfo::appID) + ".socket");
+    for (const bool openToAll : { true, false }) {
+        SCOPED_TRACE(openToAll ? "this user's folder, open to all" : "no folder yet");
+        fs::remove_all(fallback());
+        fs::remove_all(folder_ / "home");
+        if (openToAll) {
+            fs::create_directory(fallback());
+            fs::permissions(fallback(), fs::perms::all);
+        }
+        const pid_t first = startWithoutRuntimeFolder();
+        ASSERT_TRUE(waitUntilRunning(first)) << errors();
+        ASSERT_TRUE(waitWhileRunning(first, [&] { return fs::exists(fs::symlink_status(socketThere)); })) << errors();
+        EXPECT_EQ(fs::symlink_status(fallback()).permissions() & fs::perms::all, fs::perms::owner_all);
+        // A later start in the same kind of session finds it there.
+        EXPECT_EQ(exitStatus(startWithoutRuntimeFolder("stderr2")), 0) << secondErrors();
+        EXPECT_TRUE(stillRunning(first)) << errors();
+        ::kill(first, SIGKILL);
+        ::waitpid(first, nullptr, 0);
+    }
 }
 
 } // namespace

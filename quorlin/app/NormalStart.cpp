@@ -483,6 +483,12 @@ int runNormalStart(int argc, char** argv)
     // The launcher's activation token goes with the request: without it a
     // Wayland compositor lets no program bring its window forward.
     const std::string token = WindowActivation::launcherToken();
+    // The lock and the socket go only into a runtime folder of this user's
+    // own: in another user's, that user's process could hold the lock.
+    if (const std::string& refusal = SingleInstance::runtimeFolder().refusal; !refusal.empty()) {
+        say(refusal);
+        return 1;
+    }
     SingleInstance instance;
     if (const std::optional<int> status = handedToRunning(request, token, instance))
         return *status;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include <QDir>
 #include <QEventLoop>
@@ -176,6 +178,49 @@ bool folderFull(const std::string& folder)
     return (room.f_files > 0 && room.f_favail == 0) || (room.f_blocks > 0 && room.f_bavail == 0);
 }
 
+// The owner of a file, as "user NAME (UID)", or "user UID" when the system
+// has no name for it.
+std::string ownerWords(uid_t owner)
+{
+    const long hint = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(hint > 0 ? std::size_t(hint) : 16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(owner, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr
+        && found->pw_name != nullptr && found->pw_name[0] != '\0')
+        return "user " + std::string(found->pw_name) + " (" + std::to_string(owner) + ")";
+    return "user " + std::to_string(owner);
+}
+
+// Why the folder may not hold the lock and the socket: it must be this
+// user's own, a folder and no link, and private. A missing one is made so; one
+// of this user's whose mode lets others in is made private. Empty when it may
+// be used.
+std::string refusedFolder(const std::string& folder)
+{
+    if (::mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST)
+        return "it cannot be made: " + errorText(errno);
+    const FileDescriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info { };
+    if (opened.get() < 0) {
+        const int error = errno;
+        if (::lstat(folder.c_str(), &info) != 0)
+            return "it cannot be read: " + errorText(error);
+        if (S_ISLNK(info.st_mode))
+            return "it is a symbolic link of " + ownerWords(info.st_uid) + ", not a folder";
+        if (!S_ISDIR(info.st_mode))
+            return "it is a file of " + ownerWords(info.st_uid) + ", not a folder";
+        return "it cannot be opened: " + errorText(error);
+    }
+    if (::fstat(opened.get(), &info) != 0)
+        return "it cannot be read: " + errorText(errno);
+    if (info.st_uid != ::geteuid())
+        return "it belongs to " + ownerWords(info.st_uid) + ", not to this user";
+    if ((info.st_mode & 07777) != S_IRWXU && ::fchmod(opened.get(), S_IRWXU) != 0)
+        return "it lets other users in and cannot be made private: " + errorText(errno);
+    return {};
+}
+
 std::string folderOf(const QString& path)
 {
     return QFile::encodeName(QFileInfo(path).absolutePath()).toStdString();
@@ -311,12 +356,31 @@ QString SingleInstance::defaultSocketPath()
 
 QString SingleInstance::socketPath(std::string_view appID)
 {
-    // Qt checks that $XDG_RUNTIME_DIR belongs to this user and is private,
-    // and makes a private folder of its own when there is none.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath() + QStringLiteral("/quorlin-") + QString::number(::getuid());
-    return QDir(folder).filePath(QString::fromUtf8(appID.data(), qsizetype(appID.size())) + QStringLiteral(".socket"));
+    return QDir(runtimeFolder().path)
+        .filePath(QString::fromUtf8(appID.data(), qsizetype(appID.size())) + QStringLiteral(".socket"));
+}
+
+const SingleInstance::RuntimeFolder& SingleInstance::runtimeFolder()
+{
+    static const RuntimeFolder folder = [] {
+        // Qt checks that $XDG_RUNTIME_DIR belongs to this user and is
+        // private, and makes a private folder of its own when there is none;
+        // it gives none when another user made the one it would make.
+        QString path = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (path.isEmpty())
+            path = QDir::tempPath() + QStringLiteral("/quorlin-") + QString::number(::getuid());
+        // The fallback sits in a folder every user may write in: whoever made
+        // it first owns it. Qt's own is looked at again, which costs nothing.
+        const std::string native = QFile::encodeName(path).toStdString();
+        std::string refusal = refusedFolder(native);
+        if (!refusal.empty())
+            refusal = "cannot keep its lock and socket in the runtime folder " + native + ": " + refusal
+                + "; it puts nothing there and does not start, lest another user's process hold its lock or answer "
+                  "in its place; set XDG_RUNTIME_DIR to a private folder of this user's own (mode 0700), or have "
+                + native + " removed, and start again";
+        return RuntimeFolder { path, refusal };
+    }();
+    return folder;
 }
 
 bool SingleInstance::isListening() const

@@ -18,6 +18,10 @@
 // socket yet waits for it as long as the holder lives and is not stopped,
 // within a generous bound; on a loaded machine a start takes long, and a
 // busy instance is no stuck one.
+//
+// Both files live in the user's runtime folder, and only in one that is this
+// user's own: in a folder another user made, that user could hold the lock
+// and keep the program from ever starting, or answer on its socket.
 #pragma once
 
 #include <deque>
@@ -67,10 +71,22 @@ public:
     explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // "<application id>.socket" in the user's runtime folder ($XDG_RUNTIME_DIR,
-    // or the private folder Qt makes for this user when there is none).
+    // "<application id>.socket" in the user's runtime folder.
     static QString defaultSocketPath();
     static QString socketPath(std::string_view appID);
+
+    // The user's runtime folder: $XDG_RUNTIME_DIR, or the private folder Qt
+    // makes for this user when there is none, or "quorlin-<uid>" in the
+    // temporary folder when Qt has none either. Looked at once per process.
+    struct RuntimeFolder {
+        QString path;
+        // Empty when the folder is this user's own, a folder and no link, and
+        // private (made so when only its mode let others in, as Qt does with
+        // its own); otherwise one line naming the folder, its owner and the
+        // remedy, and nothing of the program's may go there.
+        std::string refusal;
+    };
+    static const RuntimeFolder& runtimeFolder();
 
     // How taking the lock went.
     enum class Lock {
