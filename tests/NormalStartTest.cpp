@@ -813,7 +813,16 @@ TEST_F(NormalStart, ASecondStartWaitsForAFirstStillStartingAndIsServed)
         ASSERT_TRUE(!listening || listener >= 0) << std::strerror(errno);
 
         const pid_t second = startSecond();
-        std::this_thread::sleep_for(std::chrono::seconds(8));
+        // One still starting is said to be waited for, once, and is waited
+        // for well past the patience given to one that does not answer.
+        const std::string waiting = "Quorlin: waiting for process " + std::to_string(::getpid())
+            + ", another Quorlin of this user that is still starting; it is asked once its start is done\n";
+        if (!listening) {
+            ASSERT_TRUE(waitWhileRunning(second, [&] { return secondErrors() == waiting; })) << secondErrors();
+            std::this_thread::sleep_for(std::chrono::milliseconds(quorlin::SingleInstance::patienceMS + 5000));
+        } else {
+            std::this_thread::sleep_for(std::chrono::seconds(8));
+        }
         ASSERT_TRUE(stillRunning(second)) << "the second start gave up: " << secondErrors();
         if (!listening)
             listener = quorlin::testing::listenAt(socket());
@@ -827,7 +836,8 @@ TEST_F(NormalStart, ASecondStartWaitsForAFirstStillStartingAndIsServed)
         ::close(listener);
         EXPECT_EQ(line.rfind("reopen", 0), 0u) << line;
         EXPECT_EQ(exitStatus(second), 0) << secondErrors();
-        EXPECT_EQ(secondErrors(), "");
+        // One that serves takes the request at once: nothing is said.
+        EXPECT_EQ(secondErrors(), listening ? "" : waiting);
         ::close(lock);
     }
 }

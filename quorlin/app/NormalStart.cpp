@@ -142,7 +142,15 @@ std::optional<int> askHolder(SingleInstance& instance, SingleInstance::Request r
     std::string blocked = SingleInstance::socketBlocked(path);
     if (blocked.empty()) {
         pid_t process = 0;
-        switch (const SingleInstance::Answer answer = instance.askHolder(request, token, &process)) {
+        // A start on a loaded machine takes long: the wait is said once, so
+        // that a start that seems to hang is known to wait.
+        const auto stillStarting = [](pid_t holder) {
+            say("waiting for "
+                + (holder > 0 ? "process " + std::to_string(holder) + ", another Quorlin of this user"
+                              : std::string("another Quorlin of this user"))
+                + " that is still starting; it is asked once its start is done");
+        };
+        switch (const SingleInstance::Answer answer = instance.askHolder(request, token, &process, stillStarting)) {
         case SingleInstance::Answer::answered:
             return 0;
         case SingleInstance::Answer::none:

@@ -248,15 +248,20 @@ SingleInstance::Answer SingleInstance::askRunning(
     return ask(request, socketPath, token, patienceFromNow(), asked);
 }
 
-SingleInstance::Answer SingleInstance::askHolder(Request request, const std::string& token, pid_t* asked)
+SingleInstance::Answer SingleInstance::askHolder(
+    Request request, const std::string& token, pid_t* asked, const std::function<void(pid_t)>& stillStarting)
 {
-    const Deadline deadline = patienceFromNow();
+    const Deadline notice = std::chrono::steady_clock::now() + std::chrono::milliseconds(stillStartingNoticeMS);
+    bool told = false;
     for (;;) {
-        const Answer answer = ask(request, path_, token, deadline, asked);
+        // The patience counts from the connection: a holder that took long
+        // to start has all of it once it serves.
+        const Answer answer = ask(request, path_, token, patienceFromNow(), asked);
         if (answer != Answer::none)
             return answer;
         // No socket: the holder is still starting, or makes its socket
-        // again. It is waited for while it lives; once it is gone, this
+        // again. It is waited for while it lives, however long a machine
+        // short of memory or time makes its start; once it is gone, this
         // start is the one instance.
         if (lock() == Lock::taken)
             return Answer::none;
@@ -265,8 +270,14 @@ SingleInstance::Answer SingleInstance::askHolder(Request request, const std::str
             *asked = process;
         if (isStopped(process))
             return Answer::stopped;
-        if (std::chrono::steady_clock::now() >= deadline)
+        // No wait brings a socket that nothing can make.
+        if (!socketBlocked(path_).empty())
             return Answer::silent;
+        if (!told && std::chrono::steady_clock::now() >= notice) {
+            told = true;
+            if (stillStarting)
+                stillStarting(process);
+        }
         ::poll(nullptr, 0, glanceMS);
     }
 }

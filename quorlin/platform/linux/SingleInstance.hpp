@@ -16,8 +16,8 @@
 // The socket is made once the instance serves: its start is done and its
 // quit signals are watched. A later start that finds the lock held and no
 // socket yet waits for it as long as the holder lives and is not stopped,
-// within a generous bound; on a loaded machine a start takes long, and a
-// busy instance is no stuck one.
+// however long: on a loaded machine (or one short of memory) a start takes
+// long, and a busy instance is no stuck one.
 //
 // Both files live in the user's runtime folder, and only in one that is this
 // user's own: in a folder another user made, that user could hold the lock
@@ -25,6 +25,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,10 +59,15 @@ public:
         stopped, // its process is stopped (SIGSTOP, Ctrl+Z in a terminal, a debugger)
     };
 
-    // How long a start waits for a running instance that lives and is not
-    // stopped: to make its socket, and then to take the request. It bounds a
-    // hang, and is far beyond what a start takes on a loaded machine.
+    // How long a start waits for a running instance that lives, is not
+    // stopped and has taken its connection, to take the request. It bounds a
+    // hang, and is far beyond what a turn of a loaded machine's event loop
+    // takes. One still starting has no socket yet and is waited for without
+    // a bound.
     static constexpr int patienceMS = 60000;
+
+    // How long a start waits for one still starting before it says so.
+    static constexpr int stillStartingNoticeMS = 3000;
 
     // How long a connection may take to send its line, and how many may wait
     // at once.
@@ -137,10 +143,15 @@ public:
 
     // Asks the lock's holder for the request, waiting while it lives, is not
     // stopped and has no socket yet (it is still starting, or making its
-    // socket again), within the patience. Answer::none when the holder ended
-    // meanwhile and this process took the lock in its place. `asked` is set
-    // to the holder's process id where it is known.
-    Answer askHolder(Request request, const std::string& token, pid_t* asked = nullptr);
+    // socket again), however long; `stillStarting` is told once, with the
+    // holder's process id (0 when unknown), when that wait has lasted
+    // stillStartingNoticeMS. Answer::none when the holder ended meanwhile and
+    // this process took the lock in its place; Answer::silent when it took
+    // the connection but not the request within the patience, or when
+    // something keeps any socket from being made (socketBlocked says what).
+    // `asked` is set to the holder's process id where it is known.
+    Answer askHolder(Request request, const std::string& token, pid_t* asked = nullptr,
+        const std::function<void(pid_t)>& stillStarting = {});
 
     // Asks the instance listening at the path, if there is one of this
     // user's, for the request, and waits until it took it: while its process
