@@ -1,6 +1,10 @@
 // The running applications as the settings window lists them, read from the
 // window manager's client list on a private X server. Xvfb runs no window
 // manager, so the test writes the list itself, as a window manager would.
+#include <QAction>
+#include <QDir>
+#include <QImage>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -10,6 +14,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +25,12 @@
 
 #include "quorlin/platform/linux/ClientWindows.hpp"
 #include "quorlin/platform/linux/DesktopAppCatalog.hpp"
+#include "quorlin/platform/linux/QtScheduler.hpp"
+#include "quorlin/views/settings/cards/AppChips.hpp"
+#include "quorlin/views/settings/map/TargetApps.hpp"
+#include "quorlin/views/settings/map/TargetStrip.hpp"
 #include "quorlin/views/settings/window/AppChoices.hpp"
+#include "quorlin/views/settings/window/AppLookup.hpp"
 #include "tests/x11/X11Support.hpp"
 
 using quorlin::testing::x11Application;
@@ -108,5 +121,88 @@ TEST(RunningApps, TheClientListGivesRegularWindowsOncePerApplication)
     EXPECT_EQ(apps,
         (std::vector<quorlin::AppChoice> {
             { "com.example.Quorlin", "Quorlin" }, { "Zeta2", "Zeta2" }, { "Zeta10", "Zeta10" } }));
+    xcb_disconnect(x);
+}
+
+// The "+" menus that add a running application, the one of an assignment's
+// applications and the one of the map's row, show each application with the
+// icon its desktop entry names, the icon its chip and pill wear.
+TEST(RunningApps, TheAddMenusShowEachRunningApplicationWithItsIcon)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const std::string folder = home.path().toStdString();
+    setenv("HOME", folder.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+    setenv("XDG_DATA_DIRS", (folder + "/none").c_str(), 1);
+    x11Application();
+
+    // An icon of one colour no theme draws, named by its path.
+    const QColor painted(0, 128, 255);
+    QImage picture(32, 32, QImage::Format_ARGB32);
+    picture.fill(painted);
+    const std::string iconFile = folder + "/iconic.png";
+    ASSERT_TRUE(picture.save(QString::fromStdString(iconFile)));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "/data/applications")));
+    std::ofstream(folder + "/data/applications/org.example.Iconic.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Iconic\nExec=true\nIcon=" << iconFile
+        << "\nStartupWMClass=IconicClass\n";
+
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(x), 0);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    const std::vector<xcb_window_t> clients { makeWindow(x, root, "iconic", "IconicClass", {}, {}) };
+    xcb_change_property(x, XCB_PROP_MODE_REPLACE, root, atom(x, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 32,
+        static_cast<uint32_t>(clients.size()), clients.data());
+    std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+
+    const quorlin::DesktopAppCatalog catalog;
+    const quorlin::AppLookup apps = quorlin::AppLookup::system(catalog);
+    ASSERT_FALSE(apps.icon("org.example.Iconic").isNull()) << "the entry's icon is not found";
+
+    std::vector<std::string> listed;
+    auto chips
+        = std::make_unique<quorlin::AppChips>(quorlin::Binding<std::vector<std::string>> { [&listed] { return listed; },
+                                                  [&listed](std::vector<std::string> next) { listed = next; } },
+            std::nullopt, std::vector<quorlin::AppGroup> {}, quorlin::AppScope::Mode::only, apps);
+
+    std::optional<quorlin::TargetScope> scope;
+    std::vector<std::string> extra;
+    std::vector<quorlin::AppGroup> groups;
+    std::vector<std::string> pills;
+    quorlin::TargetStrip::Inputs inputs;
+    inputs.scope = { [&scope] { return scope; }, [&scope](std::optional<quorlin::TargetScope> next) { scope = next; } };
+    inputs.extraApps = { [&extra] { return extra; }, [&extra](std::vector<std::string> next) { extra = next; } };
+    inputs.groups = { [&groups] { return groups; }, [&groups](std::vector<quorlin::AppGroup> next) { groups = next; } };
+    inputs.apps = [&]() -> const std::vector<std::string>& {
+        pills = extra;
+        return pills;
+    };
+    inputs.assignments = [] { return std::vector<quorlin::Assignment>(); };
+    inputs.remove = [](const std::string&) {};
+    quorlin::QtScheduler scheduler;
+    auto row = std::make_unique<quorlin::TargetApps>(std::move(inputs), scheduler, apps);
+
+    const struct {
+        const char* name;
+        std::function<QMenu*()> menu;
+    } menus[] {
+        { "an assignment's applications", [&] { return chips->addMenu(); } },
+        { "the map's row", [&] { return row->addMenu(); } },
+    };
+    for (const auto& each : menus) {
+        SCOPED_TRACE(each.name);
+        const QAction* offered = nullptr;
+        for (const QAction* action : each.menu()->actions())
+            if (action->text() == QStringLiteral("Iconic"))
+                offered = action;
+        ASSERT_NE(offered, nullptr) << "the running application is not offered";
+        const QImage shown = offered->icon().pixmap(QSize(16, 16), 1.0).toImage();
+        ASSERT_FALSE(shown.isNull()) << "no icon beside the application";
+        EXPECT_EQ(shown.pixelColor(8, 8), painted) << "another picture than the entry's icon";
+    }
+    row.reset();
+    chips.reset();
     xcb_disconnect(x);
 }

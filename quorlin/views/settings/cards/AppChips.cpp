@@ -396,7 +396,9 @@ void AppChips::fillMenu()
                 != listedNames.end())
             continue;
         const std::string bundleID = running.bundleID;
-        menu_->addAction(q(running.name), this, [append, bundleID] { append(bundleID); });
+        // The icon the application's chip will wear once it is added.
+        QAction* offered = menu_->addAction(q(running.name), this, [append, bundleID] { append(bundleID); });
+        offered->setIcon(apps_.icon(bundleID));
     }
     menu_->addSeparator();
     menu_->addAction(text(K::assignChooseApp), this, [this, append] {

@@ -642,7 +642,9 @@ void TargetApps::fillMenu()
         if (std::find(shown.begin(), shown.end(), running.bundleID) != shown.end())
             continue;
         const std::string bundleID = running.bundleID;
-        menu_->addAction(q(running.name), this, [this, bundleID] { strip_.add(bundleID); });
+        // The icon the application's pill will wear once it is added.
+        QAction* offered = menu_->addAction(q(running.name), this, [this, bundleID] { strip_.add(bundleID); });
+        offered->setIcon(apps_.icon(bundleID));
     }
     menu_->addSeparator();
     menu_->addAction(text(K::assignChooseApp), this, [this] {
