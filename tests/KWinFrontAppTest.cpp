@@ -353,4 +353,58 @@ TEST(KWinXwayland, X11ProgramsAreNamedAsTheDesktopNamesThem)
     EXPECT_NE(std::ranges::find(running, quorlin::AppChoice { *editorApp.bundleID, *editorApp.name }), running.end());
 }
 
+// The program itself as an X11 program under KWin's X server (Qt's xcb
+// platform in a Plasma Wayland session): KWin reports its windows with no
+// desktop file and their class in lower case. They are still the program's
+// own: in front they are Quorlin, and the open windows the "+" menu reads
+// name no other application for them.
+TEST(KWinXwayland, TheProgramsOwnX11WindowsAreItsOwn)
+{
+    if (!installed("kwin_wayland") || !installed("Xwayland"))
+        GTEST_SKIP() << "KWin or its X server is not installed (Debian packages kwin-wayland, xwayland)";
+    quorlin::testing::ensureGuiApplication();
+    TestDesktop::get();
+    KWin kwin(true);
+    ASSERT_TRUE(kwin.running()) << "KWin did not start:\n" << kwin.log();
+    const std::optional<std::pair<std::string, std::string>> x = kwin.xDisplay();
+    ASSERT_TRUE(x) << "KWin's X server did not start:\n" << kwin.log();
+    std::unique_ptr<ShellReportWorkspace> workspace = kwin.programSide();
+    ASSERT_EQ(workspace->gap(), std::nullopt) << workspace->sourceLine();
+
+    // The settings window opens at the start.
+    const fs::path folder = kwin.folder() / "program";
+    fs::create_directories(folder / "home" / "config" / "Quorlin");
+    fs::create_directories(folder / "runtime");
+    fs::permissions(folder / "runtime", fs::perms::owner_all);
+    quorlin::testing::writeBytes(
+        folder / "home" / "config" / "Quorlin" / "settings.json", R"({"version": 2, "onboardingDone": true})");
+    const pid_t child = quorlin::testing::startProgram(folder / "stderr", folder / "home", folder / "runtime",
+        { { "QT_QPA_PLATFORM", "xcb" }, { "DISPLAY", x->first }, { "XAUTHORITY", x->second }, { "WAYLAND_DISPLAY", "" },
+            { "XDG_SESSION_TYPE", "x11" }, { "XDG_CURRENT_DESKTOP", "KDE" } },
+        {}, { "DBUS_SESSION_BUS_ADDRESS" });
+    const Workspace::FrontApp own { std::string(quorlin::QuorlinInfo::appID), std::string("Quorlin") };
+    const auto listed = [&] {
+        std::string names;
+        for (const Workspace::FrontApp& app : workspace->openApps())
+            names += " " + app.bundleID.value_or("none");
+        return names;
+    };
+    EXPECT_TRUE(waitFor([&] { return !workspace->openApps().empty(); }))
+        << "KWin listed no window of the program\n"
+        << quorlin::testing::readBytes(folder / "stderr") << kwin.log();
+    // Whatever is in front is the program's window, the only one there is.
+    EXPECT_TRUE(waitFor([&] { return workspace->frontApp().bundleID.has_value(); }))
+        << quorlin::testing::readBytes(folder / "stderr");
+    EXPECT_EQ(workspace->frontApp(), own) << "in front: " << workspace->frontApp().bundleID.value_or("none");
+    for (const Workspace::FrontApp& app : workspace->openApps())
+        EXPECT_EQ(app, own) << "listed:" << listed();
+
+    quorlin::DesktopAppCatalog catalog;
+    catalog.sessionWindows = [&] { return workspace->openApps(); };
+    for (const quorlin::AppChoice& app : quorlin::runningApps(catalog))
+        EXPECT_EQ(app.first, quorlin::Workspace::ownAppID) << "the program's window counts as " << app.first;
+    ::kill(child, SIGTERM);
+    EXPECT_TRUE(quorlin::testing::waitWithin(child, nullptr));
+}
+
 } // namespace

@@ -26,6 +26,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include "QuorlinCore/Foundation/TextClasses.hpp"
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/BaseFolders.hpp"
 #include "quorlin/platform/linux/AtomicFile.hpp"
@@ -88,7 +89,11 @@ std::optional<std::vector<std::string>> formVersions(const std::filesystem::path
 Workspace::FrontApp ShellReport::appForReport(const std::string& desktopFileName, const std::string& windowClass)
 {
     const std::string id = withoutDesktopSuffix(desktopFileName);
-    if (id == Workspace::ownAppID)
+    // The program's windows under KWin's X server (Qt's xcb platform) carry
+    // no desktop file, only their class, which is the application id and
+    // which KWin spells in lower case: they are still the program's own.
+    const std::string own = TextClasses::asciiLowercased(Workspace::ownAppID);
+    if (TextClasses::asciiLowercased(id) == own || (id.empty() && TextClasses::asciiLowercased(windowClass) == own))
         return ownFrontApp();
     // The shell's desktop file first, then its class by the rules of X11's
     // windows: KWin gives no desktop file for many X11 programs, and their

@@ -59,7 +59,8 @@ inline constexpr const char* extensionName = "Quorlin Front Application";
 // The application a report names: the desktop file of that name (letter
 // case aside), else the one the window class finds by the rules of X11's
 // windows (appForWindow), else the class itself; the program itself for its
-// own id. None when both are empty.
+// own id, letter case aside, as the name or, without a name, as the class.
+// None when both are empty.
 Workspace::FrontApp appForReport(const std::string& desktopFileName, const std::string& windowClass);
 // Whether a report's texts are of the shapes a desktop-file name and a
 // window class have: short, printable, and for the name only the letters,
