@@ -396,6 +396,36 @@ TEST_F(NormalStart, NamesWhyTheFrontApplicationCannotBeKnown)
     }
 }
 
+// GNOME without a session bus: GNOME Shell, its extension and the panel's
+// tray are reached only over the bus, so none of them could be asked. The
+// lines say so, not that the extension or the tray's is not installed.
+TEST_F(NormalStart, OnGnomeWithoutASessionBusSaysTheShellCouldNotBeAsked)
+{
+    makeFolders();
+    const pid_t child = quorlin::testing::startProgram(folder_ / "stderr", folder_ / "home", folder_ / "run",
+        { { "QT_QPA_PLATFORM", "offscreen" }, { "XDG_SESSION_TYPE", "wayland" },
+            { "WAYLAND_DISPLAY", (folder_ / "no-wayland-socket").string() }, { "XDG_CURRENT_DESKTOP", "GNOME" } },
+        {}, { "DBUS_SESSION_BUS_ADDRESS" });
+    const std::string front = "Quorlin: no session bus answered (DBUS_SESSION_BUS_ADDRESS), so the desktop's shell "
+                              "could not be asked which application is in front";
+    const std::string tray = "Quorlin: no system tray";
+    // The front application's source is named as the engine is made, before
+    // the tray is looked for.
+    EXPECT_TRUE(waitWhileRunning(child, [&] { return errors().find(tray) != std::string::npos; })) << errors();
+    const std::string text = errors();
+    EXPECT_NE(text.find(front), std::string::npos) << text;
+    EXPECT_NE(text.find("assignments for particular applications do not apply"), std::string::npos) << text;
+    EXPECT_NE(text.find("no session bus answered (DBUS_SESSION_BUS_ADDRESS), over which the desktop's panel takes "
+                        "tray icons"),
+        std::string::npos)
+        << text;
+    for (const char* wrong : { "not installed", "Install the extension", "gnome-shell-extension-appindicator" })
+        EXPECT_EQ(text.find(wrong), std::string::npos) << wrong << " in:\n" << text;
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+}
+
 // A settings file with a JSON error is named on standard error with the
 // place of the error, in words that read as a sentence.
 TEST_F(NormalStart, NamesWhereTheSettingsFileHasAnError)

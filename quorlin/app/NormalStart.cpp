@@ -105,11 +105,16 @@ bool desktopIsGnome()
     return false;
 }
 
-std::string noTrayLine(bool gnome)
+// Without a session bus, no panel that takes its icons over the bus (GNOME's
+// AppIndicator extension among them) can be reached, installed or not.
+std::string noTrayLine(bool gnome, bool busAnswers)
 {
     std::string line = "no system tray: the settings window stands in for the tray icon; quit with its Quit "
                        "Quorlin button or Ctrl+Q";
-    if (gnome)
+    if (!busAnswers)
+        line += "; no session bus answered (DBUS_SESSION_BUS_ADDRESS), over which the desktop's panel takes tray "
+                "icons";
+    else if (gnome)
         line += "; GNOME shows tray icons with the AppIndicator extension: install "
                 "gnome-shell-extension-appindicator (sudo apt install gnome-shell-extension-appindicator), "
                 "enable it in Extensions and log in again";
@@ -213,7 +218,9 @@ AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, DesktopServi
     };
     actions.openLink = openLink;
     actions.reveal = reveal;
-    const bool gnome = desktopIsGnome();
+    // GNOME's remedy, its AppIndicator extension, takes the icon over the
+    // session bus: without one it would not help.
+    const bool gnome = desktopIsGnome() && SessionBus::qt().isConnected();
     actions.trayMissingOnGnome = [shell, gnome]() -> std::optional<bool> {
         if (*shell && !(*shell)->trayShown())
             return gnome;
@@ -408,7 +415,7 @@ AppDelegate::Hooks liveShellHooks(
             NotOpened::openOrSay(link, [&opener, &link] { return opener.openLink(link); });
         },
         std::move(shell));
-    hooks.trayMissing = [] { say(noTrayLine(desktopIsGnome())); };
+    hooks.trayMissing = [] { say(noTrayLine(desktopIsGnome(), SessionBus::qt().isConnected())); };
     return hooks;
 }
 

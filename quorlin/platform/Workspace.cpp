@@ -34,6 +34,10 @@ std::string gapLine(Workspace::Gap gap)
     case Workspace::Gap::kwinRefusedScript:
         why = "KWin did not run Quorlin's script";
         break;
+    case Workspace::Gap::noSessionBus:
+        why = "no session bus answered (DBUS_SESSION_BUS_ADDRESS), so the desktop's shell could not be asked which "
+              "application is in front";
+        break;
     case Workspace::Gap::extensionMissing:
         why = "Quorlin's GNOME Shell extension is not installed for this GNOME Shell";
         break;

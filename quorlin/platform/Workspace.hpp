@@ -41,6 +41,9 @@ public:
         noToplevelList,
         // KWin did not take the program's script.
         kwinRefusedScript,
+        // KWin or GNOME Shell, which tell the application in front only over
+        // the session bus, in a session where no session bus answered.
+        noSessionBus,
         // GNOME Shell: no copy of the program's extension made for this
         // shell lies where the shell looks for extensions.
         extensionMissing,

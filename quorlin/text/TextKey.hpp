@@ -701,6 +701,7 @@ namespace quorlin {
     KEY(bannerFrontNoX11) \
     KEY(bannerFrontNoList) \
     KEY(bannerFrontKWin) \
+    KEY(bannerFrontNoBus) \
     KEY(bannerFrontGnome) \
     KEY(bannerFrontGnomeTip) \
     KEY(bannerFrontGnomeLogin) \

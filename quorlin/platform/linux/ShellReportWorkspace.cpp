@@ -459,6 +459,7 @@ ShellReportWorkspace::ShellReportWorkspace(Shell shell, const QDBusConnection& b
     noFocus_.setInterval(settle);
     QObject::connect(&noFocus_, &QTimer::timeout, this, [this] { bringToFront({}); });
     if (!bus_.isConnected()) {
+        noBus_ = true;
         problem_ = "no session bus answered";
         return;
     }
@@ -662,6 +663,10 @@ std::vector<Workspace::FrontApp> ShellReportWorkspace::openApps() const
 
 std::optional<Workspace::Gap> ShellReportWorkspace::gap() const
 {
+    // Neither shell can be asked anything: nothing the user installs or
+    // switches on in it would help.
+    if (noBus_)
+        return Gap::noSessionBus;
     if (shell_ == Shell::kwin)
         return registered_ && scriptLoaded_ && problem_.empty() ? std::nullopt : std::optional(Gap::kwinRefusedScript);
     return registered_ ? extensionGap_ : std::optional(Gap::extensionMissing);
@@ -674,6 +679,8 @@ bool ShellReportWorkspace::throughExtension() const
 
 std::string ShellReportWorkspace::sourceLine() const
 {
+    if (noBus_)
+        return gapLine(Gap::noSessionBus);
     if (shell_ == Shell::kwin) {
         if (!gap())
             return "the application in front comes from KWin, through Quorlin's KWin script";

@@ -173,6 +173,8 @@ private:
 
     Shell shell_;
     QDBusConnection bus_;
+    // No session bus answered at the start: the shell was never asked.
+    bool noBus_ = false;
     bool registered_ = false;
     bool scriptLoaded_ = false;
     bool scriptTakenBack_ = false;

@@ -121,6 +121,8 @@ TextKey frontGapText(Workspace::Gap gap)
         return K::bannerFrontNoList;
     case Gap::kwinRefusedScript:
         return K::bannerFrontKWin;
+    case Gap::noSessionBus:
+        return K::bannerFrontNoBus;
     case Gap::extensionMissing:
         return K::bannerFrontGnome;
     case Gap::extensionAwaitingLogin:

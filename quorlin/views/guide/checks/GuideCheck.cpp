@@ -319,6 +319,7 @@ bool frontGapStep()
         { "known", std::nullopt, true, "", false },
         { "a compositor without a window list", Gap::noToplevelList, true, tr(TextKey::bannerFrontNoList), false },
         { "KWin refused the script", Gap::kwinRefusedScript, true, tr(TextKey::bannerFrontKWin), false },
+        { "GNOME without a session bus", Gap::noSessionBus, true, tr(TextKey::bannerFrontNoBus), false },
         { "GNOME without the extension", Gap::extensionMissing, true, gnome, true },
         { "GNOME, nothing to install from", Gap::extensionMissing, false, gnome, false },
         { "GNOME with the extension switched off", Gap::extensionOff, true, gnomeOff, false },

@@ -249,6 +249,7 @@ void bannerCases(CheckList& list)
                 { Gap::noXServer, K::bannerFrontNoX11, false, std::nullopt },
                 { Gap::noToplevelList, K::bannerFrontNoList, false, std::nullopt },
                 { Gap::kwinRefusedScript, K::bannerFrontKWin, false, std::nullopt },
+                { Gap::noSessionBus, K::bannerFrontNoBus, false, std::nullopt },
                 { Gap::extensionMissing, K::bannerFrontGnome, true, K::bannerFrontGnomeTip },
                 { Gap::extensionAwaitingLogin, K::bannerFrontGnomeLogin, false, K::bannerFrontGnomeLoginTip },
                 { Gap::extensionOff, K::bannerFrontGnomeOff, false, K::bannerFrontGnomeOffTip },
