@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -36,6 +37,7 @@
 #include "quorlin/platform/AppFiles.hpp"
 #include "quorlin/platform/PostingAccess.hpp"
 #include "quorlin/platform/Updates.hpp"
+#include "quorlin/platform/linux/AutostartEntry.hpp"
 #include "quorlin/platform/linux/FileSettingsDisk.hpp"
 #include "quorlin/platform/linux/MultitouchDecoder.hpp"
 #include "quorlin/platform/linux/QtScheduler.hpp"
@@ -49,6 +51,7 @@
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
 #include "tests/Support.hpp"
+#include "tests/X11ClientSupport.hpp"
 #include "tests/tools/EvemuRecording.hpp"
 #include "tests/x11/X11Support.hpp"
 
@@ -420,6 +423,42 @@ TEST_F(ShellWindows, GuideWalksToItsEndWithReturnAndHandsOverToTheSettingsWindow
 // program with nothing on screen: the settings window stands in, and closing
 // it only minimises it.
 // The guide's reading as the program gives it, but with the tray icon shown.
+// The tray menu on the desktops that read no autostart folder: its Open at
+// Login item is no check box, even with an entry there that another desktop
+// left, names the line for the desktop's own configuration, and writes
+// nothing; on a desktop that reads the folder the item is the switch again.
+TEST_F(ShellWindows, TheTrayMenusOpenAtLoginFollowsWhetherTheDesktopReadsTheAutostartFolder)
+{
+    const fs::path autostart = folder_ / "autostart";
+    AutostartEntry::set(true, AutostartEntry::programPath(), autostart);
+    ASSERT_EQ(AutostartEntry::status(autostart), LoginItem::Status::enabled);
+    const fs::path entry = AutostartEntry::entryPath(autostart);
+    const std::string written = testing::readBytes(entry);
+    const std::optional<std::string> desktop = testing::environmentVariable("XDG_CURRENT_DESKTOP");
+    build(recording("tap3.evemu"), false);
+    StatusMenu& tray = delegate_->statusMenu();
+    for (const char* own : { "sway", "Hyprland", "river", "labwc:wlroots" }) {
+        SCOPED_TRACE(own);
+        ::setenv("XDG_CURRENT_DESKTOP", own, 1);
+        // As when the menu opens.
+        emit tray.menu().aboutToShow();
+        const std::optional<LoginItem::OwnStartup> line = AutostartEntry::ownStartup();
+        ASSERT_TRUE(line.has_value());
+        QAction* item = tray.loginItem();
+        EXPECT_FALSE(item->isCheckable());
+        EXPECT_FALSE(item->isChecked());
+        EXPECT_EQ(item->text().toStdString(), ownStartupLine(*line));
+        item->trigger();
+        EXPECT_EQ(testing::readBytes(entry), written) << "the item changed the autostart entry";
+    }
+    ::setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+    emit tray.menu().aboutToShow();
+    EXPECT_TRUE(tray.loginItem()->isCheckable());
+    EXPECT_TRUE(tray.loginItem()->isChecked());
+    EXPECT_EQ(tray.loginItem()->text().toStdString(), tr(TextKey::menuOpenAtLogin));
+    testing::restoreEnvironmentVariable("XDG_CURRENT_DESKTOP", desktop);
+}
+
 class TrayShown final : public GuideEngine {
 public:
     std::unique_ptr<GuideEngine> was;
