@@ -27,6 +27,9 @@
 #include <utility>
 #include <vector>
 
+#include <QProcess>
+#include <QString>
+
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "tests/Support.hpp"
 
@@ -302,12 +305,12 @@ protected:
     // Starts the program as the session would; standard error goes to a file
     // named `err`.
     pid_t start(const std::string& err = "stderr", const std::vector<std::string>& arguments = {},
-        const std::string& desktop = "")
+        const std::string& desktop = "", const std::string& bus = "")
     {
-        // No session bus: the tray is the X server's, as on a plain X
-        // desktop.
+        // No session bus unless one is given: the tray is the X server's, as
+        // on a plain X desktop.
         const pid_t child = quorlin::testing::startProgram(folder_ / err, folder_ / "home", runtime_,
-            { { "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder_ / "no-bus").string() },
+            { { "DBUS_SESSION_BUS_ADDRESS", bus.empty() ? "unix:path=" + (folder_ / "no-bus").string() : bus },
                 { "XDG_CURRENT_DESKTOP", desktop }, { "XDG_SESSION_TYPE", "x11" }, { "WAYLAND_DISPLAY", "" } },
             arguments);
         children_.push_back(child);
@@ -446,25 +449,54 @@ TEST_F(ShellProgram, WithoutATrayTheSettingsWindowStandsIn)
 {
     ASSERT_TRUE(server_.ok());
     guideSeen();
-    const pid_t child = start("stderr", {}, "ubuntu:GNOME");
-    std::optional<TopWindow> settings;
-    ASSERT_TRUE(waitWhileRunning(child, [&] { return (settings = server_.shownWindow("Quorlin")).has_value(); }))
-        << errors();
-    EXPECT_EQ(settings->width, 1220);
-    EXPECT_EQ(settings->height, 760);
-    // Both missing devices are named, and the program keeps running.
-    const std::string text = errors();
-    EXPECT_NE(text.find("the application in front comes from X11"), std::string::npos) << text;
-    if (!fs::exists("/dev/uinput")) {
-        EXPECT_NE(text.find("sudo modprobe uinput"), std::string::npos) << text;
+    // A session bus of the test's own, on which no panel takes tray icons.
+    QProcess daemon;
+    const std::string busAddress = "unix:path=" + (folder_ / "bus").string();
+    daemon.start(QStringLiteral("dbus-daemon"),
+        { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+            QStringLiteral("--print-address=1"), QString::fromStdString("--address=" + busAddress) });
+    ASSERT_TRUE(daemon.waitForStarted(int(std::chrono::milliseconds(patience).count()))) << "dbus-daemon did not start";
+    ASSERT_TRUE(daemon.waitForReadyRead(int(std::chrono::milliseconds(patience).count())))
+        << "the session bus gave no address";
+    // The missing tray is named, with GNOME's remedy on GNOME; without a
+    // session bus the remedy, which takes the icon over the bus, would not
+    // help, and the missing bus is named instead.
+    const struct {
+        const char* name;
+        std::string bus;
+        std::string said;
+        std::string unsaid;
+    } rows[] = {
+        { "with a session bus", busAddress, "gnome-shell-extension-appindicator", "no session bus answered" },
+        { "without one", "",
+            "no session bus answered (DBUS_SESSION_BUS_ADDRESS), over which the desktop's panel takes tray icons",
+            "gnome-shell-extension-appindicator" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string err = std::string("stderr-") + (row.bus.empty() ? "no-bus" : "bus");
+        const pid_t child = start(err, {}, "ubuntu:GNOME", row.bus);
+        std::optional<TopWindow> settings;
+        ASSERT_TRUE(waitWhileRunning(child, [&] { return (settings = server_.shownWindow("Quorlin")).has_value(); }))
+            << errors(err);
+        EXPECT_EQ(settings->width, 1220);
+        EXPECT_EQ(settings->height, 760);
+        // Both missing devices are named, and the program keeps running.
+        const std::string text = errors(err);
+        EXPECT_NE(text.find("the application in front comes from X11"), std::string::npos) << text;
+        if (!fs::exists("/dev/uinput")) {
+            EXPECT_NE(text.find("sudo modprobe uinput"), std::string::npos) << text;
+        }
+        if (!fs::exists("/dev/input")) {
+            EXPECT_NE(text.find("touchpad"), std::string::npos) << text;
+        }
+        EXPECT_NE(text.find("Quorlin: no system tray"), std::string::npos) << text;
+        EXPECT_NE(text.find(row.said), std::string::npos) << text;
+        EXPECT_EQ(text.find(row.unsaid), std::string::npos) << text;
+        endBySignal(child);
     }
-    if (!fs::exists("/dev/input")) {
-        EXPECT_NE(text.find("touchpad"), std::string::npos) << text;
-    }
-    // The missing tray is named, with GNOME's remedy on GNOME.
-    EXPECT_NE(text.find("Quorlin: no system tray"), std::string::npos) << text;
-    EXPECT_NE(text.find("gnome-shell-extension-appindicator"), std::string::npos) << text;
-    endBySignal(child);
+    daemon.terminate();
+    daemon.waitForFinished(int(std::chrono::milliseconds(patience).count()));
 }
 
 // Without a session bus (no address, no bus socket), QtDBus and GIO would
