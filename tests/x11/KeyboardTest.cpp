@@ -374,3 +374,92 @@ TEST(Keyboard, InTheGuideEnterPressesTheFocusedButton)
         ASSERT_EQ(guide.step(), OnboardingStep::gestures);
     }
 }
+
+// An assignment's application chips, edited by the keyboard: the chips made
+// again after one is taken away stand where they are read in the Tab order,
+// after the card's applications button and before its delete button, not at
+// the page's end; and the keyboard stays in the chips, on the remove button
+// of the chip that takes the gone one's place, or on the add button after
+// the last, not on the card's delete button.
+TEST(Keyboard, TheCardsAppChipsKeepTheirPlaceInTheTabOrder)
+{
+    QTemporaryDir home;
+    ASSERT_NO_FATAL_FAILURE(useHomeOfItsOwn(home));
+    x11Application();
+    QtScheduler scheduler;
+    useFixedAppNames(&Snapshots::sampleNames());
+    const std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
+    const Gesture gesture = Gesture::tap(3);
+    Settings settings = Settings::defaults();
+    std::erase_if(settings.assignments, [&](const Assignment& each) { return each.gesture == gesture; });
+    settings.assignments.emplace_back(UUID::random(), true, gesture,
+        AssignmentAction(Shortcut("a", { Modifier::control })),
+        AppScope(AppScope::Mode::only, { "firefox-esr", "chromium", "org.gnome.Nautilus" }, {}), "", false, false);
+    Snapshots::fillPreviewState(*engine, settings);
+    std::unique_ptr<SettingsWindow> window = shownWindow(*engine, scheduler);
+    window->model().setSelected(gesture);
+    settle(10);
+
+    const auto shown = [&](const QString& objectName) {
+        std::vector<QWidget*> found;
+        for (QWidget* each : window->findChildren<QWidget*>(objectName))
+            if (each->isVisible())
+                found.push_back(each);
+        return found;
+    };
+    const auto named = [&](const std::string& name) -> QWidget* {
+        auto* cards = window->findChild<AssignmentCards*>();
+        if (cards == nullptr)
+            return nullptr;
+        for (QToolButton* button : cards->findChildren<QToolButton*>())
+            if (button->isVisible() && button->accessibleName() == QString::fromStdString(name))
+                return button;
+        return nullptr;
+    };
+    // Every chip's remove button, then the add button, straight after the
+    // card's applications button and before its delete button.
+    const auto inReadingOrder = [&] {
+        QWidget* apps = named(quorlin::tr(TextKey::assignApps));
+        QWidget* remove = named(quorlin::tr(TextKey::inspectorDelete));
+        ASSERT_NE(apps, nullptr);
+        ASSERT_NE(remove, nullptr);
+        std::vector<QWidget*> expected { apps };
+        for (QWidget* each : shown(QStringLiteral("chipRemove")))
+            expected.push_back(each);
+        for (QWidget* each : shown(QStringLiteral("chipsAdd")))
+            expected.push_back(each);
+        expected.push_back(remove);
+        apps->setFocus(Qt::TabFocusReason);
+        settle();
+        for (std::size_t index = 1; index < expected.size(); ++index) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            settle(3);
+            EXPECT_EQ(QApplication::focusWidget(), expected[index])
+                << "Tab number " << index << " from the applications button went to "
+                << nameOf(QApplication::focusWidget()) << ", not " << nameOf(expected[index]);
+        }
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(QStringLiteral("chipRemove")).size() == 3; }, windowPatienceMS));
+    ASSERT_NO_FATAL_FAILURE(inReadingOrder());
+
+    // The first chip, then the last, taken away by Space on its remove button.
+    for (const std::size_t left : { std::size_t(2), std::size_t(1) }) {
+        SCOPED_TRACE(std::to_string(left) + " left");
+        const std::vector<QWidget*> removes = shown(QStringLiteral("chipRemove"));
+        const std::size_t taken = left == 2 ? 0 : removes.size() - 1;
+        removes[taken]->setFocus(Qt::TabFocusReason);
+        settle();
+        QTest::keyClick(removes[taken], Qt::Key_Space);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return shown(QStringLiteral("chipRemove")).size() == left; }, windowPatienceMS));
+        settle(5);
+        QWidget* focus = window->focusWidget();
+        QWidget* expected
+            = left == 2 ? shown(QStringLiteral("chipRemove")).front() : shown(QStringLiteral("chipsAdd")).front();
+        EXPECT_EQ(focus, expected) << "the keyboard went to " << nameOf(focus);
+        ASSERT_NO_FATAL_FAILURE(inReadingOrder());
+    }
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    useFixedAppNames(nullptr);
+}

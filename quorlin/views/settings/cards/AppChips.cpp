@@ -15,6 +15,7 @@
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/views/common/TabChain.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/common/ToneLabel.hpp"
 #include "quorlin/views/settings/cards/FlowLayout.hpp"
@@ -225,23 +226,48 @@ int AppChips::heightForWidth(int width) const
 
 void AppChips::rebuild()
 {
+    // Made again while in a window, the chips would go to the end of its Tab
+    // order, after everything below them: they are put back where they stand.
+    QWidget* before = tabStopBefore(this);
+    std::vector<QWidget*> old;
     while (QLayoutItem* item = flow_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
+        if (QWidget* widget = item->widget())
+            old.push_back(widget);
         delete item;
     }
+    // The keyboard stays where it was among the chips: on the add button,
+    // from which another may be added, or on the chip that takes the place
+    // of the one taken away, else the add button. Hidden while it holds the
+    // focus, a chip would hand the focus on down the card, to its delete
+    // button.
+    std::optional<std::size_t> focusAt;
+    bool focusOnAdd = false;
+    if (QWidget* focus = window()->focusWidget(); focus != nullptr && isAncestorOf(focus)) {
+        focusOnAdd = focus == add_;
+        const auto at = std::find(stops_.begin(), stops_.end(), focus);
+        focusAt = at != stops_.end() ? std::size_t(at - stops_.begin()) : 0;
+        focus->clearFocus();
+    }
+    for (QWidget* widget : old) {
+        widget->hide();
+        widget->deleteLater();
+    }
+    stops_.clear();
+    const auto place = [this](QWidget* block) {
+        flow_->addWidget(block);
+        for (QWidget* stop : tabStops(block))
+            stops_.emplace_back(stop);
+    };
     if (groupIDs_)
         for (const std::string& groupID : groupIDs_->get())
-            flow_->addWidget(groupChip(groupID));
+            place(groupChip(groupID));
     // Several desktop ids of one application share one chip, as in the
     // target strip.
     const AppLookup::Shown shown = apps_.shown(bundleIDs_.get());
     for (const AppLookup::Application& application : shown.applications)
-        flow_->addWidget(appChip(application));
+        place(appChip(application));
     if (QLabel* note = notInstalledNote(shown.notInstalled))
-        flow_->addWidget(note);
+        place(note);
 
     add_ = new QToolButton;
     add_->setObjectName(QStringLiteral("chipsAdd"));
@@ -263,7 +289,14 @@ void AppChips::rebuild()
         else
             menu_->popup(add_->mapToGlobal(QPoint(0, add_->height())));
     });
-    flow_->addWidget(add_);
+    place(add_);
+    if (before != nullptr)
+        chainAfter(before, std::vector<QWidget*>(stops_.begin(), stops_.end()));
+    if (focusAt) {
+        // Once the layout has shown the new chips.
+        QWidget* target = focusOnAdd ? add_ : stops_[std::min(*focusAt, stops_.size() - 1)].data();
+        onNextTurn(target, [target] { target->setFocus(Qt::OtherFocusReason); });
+    }
     updateGeometry();
 }
 

@@ -4,6 +4,7 @@
 // through their bindings; the caller owns them.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -56,6 +57,8 @@ private:
     FlowLayout* flow_ = nullptr;
     QToolButton* add_ = nullptr;
     QMenu* menu_ = nullptr;
+    // Where Tab stops among the chips, in order, the add button last.
+    std::vector<QPointer<QWidget>> stops_;
 };
 
 } // namespace quorlin
