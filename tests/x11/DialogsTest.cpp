@@ -9,13 +9,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "quorlin/app/NotOpened.hpp"
@@ -25,43 +23,10 @@
 #include "quorlin/views/settings/map/TargetApps.hpp"
 #include "tests/x11/X11Support.hpp"
 
+using quorlin::testing::answerModal;
 using quorlin::testing::x11Application;
 
 namespace {
-
-// Runs `look` on the modal dialog once it is up, then closes it.
-void whenModal(std::function<void(QDialog&)> look)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, look] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            look(*dialog);
-            dialog->reject();
-        }
-    });
-    timer->start();
-}
-
-// Runs `answer` on the modal dialog once it is up; closes it unanswered
-// only when the answer left it open.
-void answerModal(std::function<void(QDialog&)> answer)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            answer(*dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        }
-    });
-    timer->start();
-}
 
 // A window of the program with a control deep inside it, as the pages
 // hand their own widgets to the dialogs.
@@ -103,7 +68,7 @@ TEST(Dialogs, TheQuestionsStandOverTheirWindowWithATitle)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window, quorlin::testing::windowPatienceMS));
 
     bool looked = false;
-    whenModal([&](QDialog& dialog) {
+    answerModal([&](QDialog& dialog) {
         expectDressed(dialog, shown.window);
         // The question heads the dialog; the window is named by the action.
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Remove"));
@@ -124,7 +89,7 @@ TEST(Dialogs, TheQuestionsStandOverTheirWindowWithATitle)
     EXPECT_TRUE(looked);
 
     looked = false;
-    whenModal([&](QDialog& dialog) {
+    answerModal([&](QDialog& dialog) {
         expectDressed(dialog, shown.window);
         looked = true;
     });
@@ -142,7 +107,7 @@ TEST(Dialogs, TheKeyboardsRingInANoteGoesRoundItsButtonAlone)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window, quorlin::testing::windowPatienceMS));
 
     bool looked = false;
-    whenModal([&](QDialog& dialog) {
+    answerModal([&](QDialog& dialog) {
         const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
         ASSERT_EQ(buttons.size(), 1);
         QPushButton* ok = buttons.front();

@@ -8,14 +8,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <deque>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -43,6 +41,7 @@
 #include "tests/x11/X11Support.hpp"
 
 using namespace quorlin;
+using quorlin::testing::answerModal;
 using quorlin::testing::windowPatienceMS;
 using quorlin::testing::x11Application;
 
@@ -111,23 +110,6 @@ std::vector<QWidget*> tabWalk(QWidget& window)
             break;
     }
     return stops;
-}
-
-// Runs `answer` on the modal dialog once it is up.
-void answerModal(std::function<void(QDialog&)> answer)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            answer(*dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        }
-    });
-    timer->start();
 }
 
 } // namespace

@@ -64,18 +64,25 @@ xcb_window_t makeWindow(xcb_connection_t* x, xcb_window_t root, const std::strin
     return window;
 }
 
-} // namespace
-
-TEST(RunningApps, TheClientListGivesRegularWindowsOncePerApplication)
+// No desktop file of the user's is read but those a test writes in the
+// home's data folder; the system's data folders are an empty one.
+std::string livingIn(const QTemporaryDir& home)
 {
-    // No desktop file of the user's is read: the data folders are empty ones.
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
     const std::string folder = home.path().toStdString();
     setenv("HOME", folder.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
     setenv("XDG_DATA_DIRS", (folder + "/none").c_str(), 1);
+    return folder;
+}
+
+} // namespace
+
+TEST(RunningApps, TheClientListGivesRegularWindowsOncePerApplication)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    livingIn(home);
 
     x11Application();
     QWidget own;
@@ -131,11 +138,7 @@ TEST(RunningApps, TheAddMenusShowEachRunningApplicationWithItsIcon)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const std::string folder = home.path().toStdString();
-    setenv("HOME", folder.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
-    setenv("XDG_DATA_DIRS", (folder + "/none").c_str(), 1);
+    const std::string folder = livingIn(home);
     x11Application();
 
     // An icon of one colour no theme draws, named by its path.

@@ -17,9 +17,11 @@
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -207,6 +209,24 @@ inline std::vector<int> wrappedLineStarts(const QString& text, const QFont& font
     }
     layout.endLayout();
     return starts;
+}
+
+// Runs `answer` on the modal dialog once it is up; closes it unanswered
+// only when the answer left it open.
+inline void answerModal(std::function<void(QDialog&)> answer)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            answer(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        }
+    });
+    timer->start();
 }
 
 } // namespace quorlin::testing
