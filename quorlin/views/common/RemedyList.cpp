@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "quorlin/views/common/CopyField.hpp"
+#include "quorlin/views/common/EmptyLayout.hpp"
 #include "quorlin/views/common/Theme.hpp"
 
 namespace quorlin {
@@ -47,10 +48,7 @@ void RemedyList::setRemedies(const std::vector<AccessRemedy>& remedies)
     if (remedies == shown_)
         return;
     shown_ = remedies;
-    while (QLayoutItem* item = rows_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    emptyLayout(rows_);
     for (std::size_t i = 0; i < remedies.size(); ++i) {
         auto* sentence = new QLabel(wordsKeptWhole(QString::fromStdString(remedies[i].sentence)), this);
         sentence->setObjectName("accessSentence");

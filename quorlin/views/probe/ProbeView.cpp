@@ -20,6 +20,7 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Card.hpp"
+#include "quorlin/views/common/EmptyLayout.hpp"
 #include "quorlin/views/common/GestureGlyph.hpp"
 #include "quorlin/views/common/RemedyList.hpp"
 #include "quorlin/views/common/RowDivider.hpp"
@@ -465,10 +466,7 @@ void ProbeView::refresh()
     setColour(receiving_, tap ? Theme::textColour(*this, Theme::secondaryOpacity) : warningText(*this));
 
     // The newest five gestures, a line above every row but the first.
-    while (QLayoutItem* item = recentColumn_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    emptyLayout(recentColumn_);
     const auto& recent = model_.recent();
     if (recent.empty()) {
         auto* none = new QLabel(text(TextKey::probeNone));

@@ -16,6 +16,7 @@
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
+#include "quorlin/views/common/EmptyLayout.hpp"
 #include "quorlin/views/common/SettingsRow.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/settings/cards/ActionTextArea.hpp"
@@ -144,11 +145,7 @@ void ActionRows::clearRows()
 {
     updaters_.clear();
     textArea_ = nullptr;
-    while (QLayoutItem* child = layout_->takeAt(0)) {
-        if (QWidget* widget = child->widget())
-            widget->deleteLater();
-        delete child;
-    }
+    emptyLayout(layout_);
 }
 
 void ActionRows::addKindMenu(Kind kind)

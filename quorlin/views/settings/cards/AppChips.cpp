@@ -15,6 +15,7 @@
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/views/common/EmptyLayout.hpp"
 #include "quorlin/views/common/TabChain.hpp"
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/common/ToneLabel.hpp"
@@ -229,12 +230,6 @@ void AppChips::rebuild()
     // Made again while in a window, the chips would go to the end of its Tab
     // order, after everything below them: they are put back where they stand.
     QWidget* before = tabStopBefore(this);
-    std::vector<QWidget*> old;
-    while (QLayoutItem* item = flow_->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            old.push_back(widget);
-        delete item;
-    }
     // The keyboard stays where it was among the chips: on the add button,
     // from which another may be added, or on the chip that takes the place
     // of the one taken away, else the add button. Hidden while it holds the
@@ -248,10 +243,7 @@ void AppChips::rebuild()
         focusAt = at != stops_.end() ? std::size_t(at - stops_.begin()) : 0;
         focus->clearFocus();
     }
-    for (QWidget* widget : old) {
-        widget->hide();
-        widget->deleteLater();
-    }
+    emptyLayout(flow_);
     stops_.clear();
     const auto place = [this](QWidget* block) {
         flow_->addWidget(block);

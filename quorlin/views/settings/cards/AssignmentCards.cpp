@@ -19,6 +19,7 @@
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Card.hpp"
+#include "quorlin/views/common/EmptyLayout.hpp"
 #include "quorlin/views/common/RowDivider.hpp"
 #include "quorlin/views/common/SectionLabel.hpp"
 #include "quorlin/views/common/SettingsRow.hpp"
@@ -60,17 +61,6 @@ TextKey modeTitle(Mode mode)
         return K::scopeModeExcept;
     }
     return K::scopeModeAll;
-}
-
-void clear(QLayout* layout)
-{
-    while (QLayoutItem* child = layout->takeAt(0)) {
-        if (QWidget* widget = child->widget())
-            widget->deleteLater();
-        if (QLayout* inner = child->layout())
-            clear(inner);
-        delete child;
-    }
 }
 
 // The parts of a card that take the focus, in the order they were made: the
@@ -326,7 +316,7 @@ void AssignmentCards::rebuild(const Shape& shape)
     updaters_.clear();
     tailMade_ = false;
     addButton_ = nullptr;
-    clear(column_);
+    emptyLayout(column_);
     // Made again while in a window, the list's parts would go to the end of
     // its Tab order: they are put back where the list stands.
     tabEnd_ = tabStopBefore(this);

@@ -18,6 +18,7 @@
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Dialogs.hpp"
+#include "quorlin/views/common/EmptyLayout.hpp"
 #include "quorlin/views/common/FocusRing.hpp"
 #include "quorlin/views/common/TabChain.hpp"
 #include "quorlin/views/common/Theme.hpp"
@@ -414,13 +415,7 @@ void TargetApps::refresh()
 
 void TargetApps::draw(const Drawn& drawn)
 {
-    while (QLayoutItem* item = items_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    emptyLayout(items_);
     editButton_ = nullptr;
 
     auto* all = new QLabel(text(K::mapAllApps));

@@ -19,6 +19,7 @@
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Card.hpp"
 #include "quorlin/views/common/Dialogs.hpp"
+#include "quorlin/views/common/EmptyLayout.hpp"
 #include "quorlin/views/common/EmptyState.hpp"
 #include "quorlin/views/common/RowDivider.hpp"
 #include "quorlin/views/common/SectionLabel.hpp"
@@ -39,19 +40,6 @@ constexpr int widestPage = 1010;
 
 const QColor green(52, 199, 89);
 const QColor orange(255, 149, 0);
-
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* child = layout->takeAt(0)) {
-        if (QWidget* widget = child->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        if (QLayout* inner = child->layout())
-            clearLayout(inner);
-        delete child;
-    }
-}
 
 QLabel* symbolLabel(const char* symbol, int pixels, const QColor& colour, const QWidget& from)
 {
@@ -439,7 +427,7 @@ void ShapesPage::showEvent(QShowEvent* event)
 
 void ShapesPage::refresh()
 {
-    clearLayout(triggerHolder_);
+    emptyLayout(triggerHolder_);
     trigger_ = new TriggerRow(drawing_);
     triggerHolder_->addWidget(trigger_);
     refreshList();

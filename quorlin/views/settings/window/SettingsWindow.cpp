@@ -24,6 +24,7 @@
 #include "quorlin/views/common/Banners.hpp"
 #include "quorlin/views/common/Card.hpp"
 #include "quorlin/views/common/Dialogs.hpp"
+#include "quorlin/views/common/EmptyLayout.hpp"
 #include "quorlin/views/common/GestureGlyph.hpp"
 #include "quorlin/views/common/HelpMark.hpp"
 #include "quorlin/views/common/LookAudit.hpp"
@@ -86,21 +87,6 @@ constexpr SectionItem sectionItems[] = {
     { Section::general, "gearshape", K::navGeneral, 16 },
     { Section::help, "questionmark.circle", K::navHelp, 0 },
 };
-
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* child = layout->takeAt(0)) {
-        if (QWidget* widget = child->widget()) {
-            // Out of sight at once: until the event loop deletes it, it would
-            // still draw under its successor.
-            widget->hide();
-            widget->deleteLater();
-        }
-        if (QLayout* inner = child->layout())
-            clearLayout(inner);
-        delete child;
-    }
-}
 
 // A rounded box that paints its fill and, when asked, a one-point border.
 // Keeps a click layer the size of the row it lies over.
@@ -290,7 +276,7 @@ SettingsWindow::SettingsWindow(std::unique_ptr<WindowEngine> engine, Scheduler& 
     loadNotice_ = std::make_unique<LoadNoticeWatch>(
         [&bannerInputs] { bannerInputs.noticeShown(); }, [&bannerInputs] { bannerInputs.noticeGone(); });
     refreshBanners_ = [this] {
-        clearLayout(banners_->layout());
+        emptyLayout(banners_->layout());
         BannerInputs& inputs = engine_->banners();
         BannerFacts facts;
         facts.access = inputs.access();
@@ -647,7 +633,7 @@ void SettingsWindow::showPage()
         return;
     }
     shownSection_ = model_.section();
-    clearLayout(pageHolder_->layout());
+    emptyLayout(pageHolder_->layout());
     padMap_ = nullptr;
     targetStrip_ = nullptr;
     refreshPage_ = nullptr;
