@@ -224,14 +224,6 @@ std::string withMachine(std::string_view bytes, const JSONValue& value)
     }
 }
 
-std::string quoted(std::string_view text)
-{
-    std::string out = "\"";
-    out.append(text);
-    out += '"';
-    return out;
-}
-
 std::string upper(std::string text)
 {
     for (char& c : text) {
@@ -533,8 +525,8 @@ CheckResults approvalCases()
             markedFile = twoAnswers.data(*markOne);
 
             const Approvals again(markedFile, *markOne);
-            const std::string mark = quoted(markOne->text);
-            const std::string listID = quoted(f.listText.id.text());
+            const std::string mark = JSONValue::quoted(markOne->text);
+            const std::string listID = JSONValue::quoted(f.listText.id.text());
             const Approvals oneX(R"({"machine":)" + mark + R"(,"agreed":{)" + listID + R"(:"x"}})", *markOne);
             return again == twoAnswers && covers(again, f.listText) && covers(again, f.notesApp)
                 && again.data(*markOne) == markedFile && Approvals("not json", *markOne) == Approvals()
@@ -579,8 +571,9 @@ CheckResults approvalCases()
                 = std::all_of(wrongMarks.begin(), wrongMarks.end(), [&](const JSONValue& value) {
                       return Approvals(withMachine(unmarkedFile, value), one) == Approvals();
                   });
-            const std::string twice = R"({"machine":)" + quoted(markTwo.value().text) + R"(,"machine":)"
-                + quoted(one.text) + R"(,"agreed":{)" + quoted(f.listText.id.text()) + R"(:"x"}})";
+            const std::string twice = R"({"machine":)" + JSONValue::quoted(markTwo.value().text) + R"(,"machine":)"
+                + JSONValue::quoted(one.text) + R"(,"agreed":{)" + JSONValue::quoted(f.listText.id.text())
+                + R"(:"x"}})";
             return unmarkedFile != markedFile && unmarkedFile.find("machine") == std::string::npos
                 && Approvals(unmarkedFile, one) == Approvals() && Approvals(emptyAgreed, one) == Approvals()
                 && withOne == markedFile && Approvals(withOne, one) == twoAnswers && wrongReadAsNothing
@@ -595,7 +588,7 @@ CheckResults approvalCases()
                 return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
             });
             return hexDigits && Approvals::MachineMark("TEST-MAC-1") == *markOne && !(*markOne == markTwo.value())
-                && markedFile.find("\"machine\": " + quoted(text)) != std::string::npos
+                && markedFile.find("\"machine\": " + JSONValue::quoted(text)) != std::string::npos
                 && markedFile.find("TEST") == std::string::npos && markedFile.find("MAC-") == std::string::npos;
         });
 
@@ -606,7 +599,7 @@ CheckResults approvalCases()
             const Approvals::MachineMark& one = markOne.value();
             const std::optional<std::string> carried = Approvals::carriedOver(unmarkedFile, one);
             const std::optional<std::string> carriedX
-                = Approvals::carriedOver(R"({"agreed":{)" + quoted(f.listText.id.text()) + R"(:"x"}})", one);
+                = Approvals::carriedOver(R"({"agreed":{)" + JSONValue::quoted(f.listText.id.text()) + R"(:"x"}})", one);
             const std::optional<std::string> carriedEmpty = Approvals::carriedOver(emptyAgreed, one);
             return carried && *carried == markedFile && Approvals(*carried, one) == twoAnswers
                 && Approvals(*carried, markTwo.value()) == Approvals() && carriedX
@@ -645,7 +638,7 @@ CheckResults approvalCases()
                 R"([{"agreed":{}}])",
                 R"({"answers":{}})",
                 R"({"agreed":["x"]})",
-                R"({"agreed":{},"agreed":{)" + quoted(f.listText.id.text()) + R"(:"x"}})",
+                R"({"agreed":{},"agreed":{)" + JSONValue::quoted(f.listText.id.text()) + R"(:"x"}})",
             };
             const std::optional<std::string> fits = Approvals::carriedOver(padded(unmarkedFile, 2'000'000), one);
             return refused[2].size() == 15 && refused[3].size() == 14
@@ -660,8 +653,8 @@ CheckResults approvalCases()
             const Fixtures& f = fixtures();
             const Approvals::MachineMark& one = markOne.value();
             const std::string text = R"({"note":"from elsewhere","agreed":{"not-an-id":"x",)"
-                + quoted(f.notesApp.id.text()) + R"(:"",)" + quoted(f.listText.id.text()) + R"(:"x",)"
-                + quoted(UUID::random().text()) + ":7}}";
+                + JSONValue::quoted(f.notesApp.id.text()) + R"(:"",)" + JSONValue::quoted(f.listText.id.text())
+                + R"(:"x",)" + JSONValue::quoted(UUID::random().text()) + ":7}}";
             const std::optional<std::string> carried = Approvals::carriedOver(text, one);
             return carried && Approvals(*carried, one).agreed() == answersOf({ { f.listText.id, "x" } })
                 && carried->find("elsewhere") == std::string::npos;

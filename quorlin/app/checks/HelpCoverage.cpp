@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "QuorlinCore/Foundation/JSONValue.hpp"
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "QuorlinCore/Foundation/Unicode.hpp"
 #include "QuorlinCore/Gestures/Gesture.hpp"
@@ -12,18 +13,6 @@
 #include "quorlin/views/settings/pages/WhatsNew.hpp"
 
 namespace quorlin::HelpCoverage {
-
-namespace {
-
-std::string quoted(const std::vector<std::string>& texts)
-{
-    std::string out = "[";
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        out += (i > 0 ? ", \"" : "\"") + texts[i] + "\"";
-    return out + "]";
-}
-
-} // namespace
 
 const std::vector<HelpSpot>& extraLinkedSpots()
 {
@@ -68,7 +57,7 @@ CheckResults run()
                 if (!linked.contains(spot) && std::find(extra.begin(), extra.end(), spot) == extra.end())
                     missing.push_back(spot.caseText());
             std::sort(missing.begin(), missing.end());
-            return expect(missing.empty(), "unlinked " + quoted(missing));
+            return expect(missing.empty(), "unlinked " + JSONValue::quotedList(missing));
         });
 
     checks.add("ヘルプ: ジェスチャーの種類の図にすべての種類がある", [] {
@@ -108,7 +97,9 @@ CheckResults run()
         std::vector<std::string> newestFirst = dates;
         std::sort(newestFirst.begin(), newestFirst.end(), std::greater<>());
         checks.record("新着情報: 新しい順に並ぶ", dates == newestFirst,
-            dates == newestFirst ? "" : "order " + quoted(dates) + ", newest first " + quoted(newestFirst));
+            dates == newestFirst
+                ? ""
+                : "order " + JSONValue::quotedList(dates) + ", newest first " + JSONValue::quotedList(newestFirst));
     }
 
     {
