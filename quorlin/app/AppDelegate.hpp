@@ -181,8 +181,7 @@ public:
     bool trayShown() const { return trayShown_; }
     // For work that may outlive the shell.
     Guard<AppDelegate> guard() const { return lifeline_.guard(); }
-    // The window commands every window carries.
-    QAction* quitAction() const { return quitAction_; }
+    // The Close command every window carries.
     QAction* closeAction() const { return closeAction_; }
 
 private:

@@ -99,7 +99,6 @@ public:
     QAction* loginItem() const { return loginItem_; }
     QAction* touchCheckItem() const { return touchCheckItem_; }
     QAction* updateItem() const { return updateItem_; }
-    QAction* quitItem() const { return quitItem_; }
 
 private:
     void refreshLoginItem();

@@ -219,9 +219,7 @@ public:
     EngineHistory& history() { return history_; }
     ApprovalQuestion& question() { return question_; }
     const GestureRecognizer& recognizer() const { return recognizer_; }
-    const KeyHold& hold() const { return held_.rules(); }
     bool watchingClicks() const { return clicks_.watching(); }
-    const std::optional<Running>& running() const { return running_; }
     Workspace& workspace() { return *workspace_; }
     SystemPreferences& system() { return *system_; }
     // For work that may outlive the engine.

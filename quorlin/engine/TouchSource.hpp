@@ -72,7 +72,6 @@ public:
     // Observed state; `changed` tells of every real change.
     const PermissionState& permissions() const { return permissions_; }
     const std::optional<TouchTap::Kind>& tapKind() const { return tapKind_; }
-    bool filteringAllowed() const { return filteringAllowed_; }
     bool listenOnlyAllowed() const { return listenOnlyAllowed_; }
     int tapReenabledCount() const { return tapReenabledCount_; }
     const PadSize& padSizeMM() const { return padSizeMM_; }

@@ -134,7 +134,8 @@ bool widerLogNarrowedFirst()
 
 // The example contact: three fingers for 0.25 s, scrolled twice (once held
 // back), pressed, then a stretch of two fingers that spreads 1.26 mm and
-// turns 4.6 degrees, with two rotate events and one magnify event.
+// turns 4.6 degrees, scrolls once, with two rotate events and one magnify
+// event. The two fingers' scroll is counted apart and is no leak.
 bool fullContactLine()
 {
     Rig rig;
@@ -150,6 +151,7 @@ bool fullContactLine()
     m.noteFrame(frame(1.1, { at(1, 10, 10), at(2, 20, 10) }), {});
     const double turn = 4.6 * std::numbers::pi / 180;
     m.noteFrame(frame(1.2, { at(1, 10, 10), at(2, 10 + 11.26 * std::cos(turn), 10 + 11.26 * std::sin(turn)) }), {});
+    m.noteScroll(false);
     ContactSummary summary;
     summary.start = 1.0;
     summary.end = 1.25;
@@ -161,9 +163,12 @@ bool fullContactLine()
     const std::string expected = "contact fingers=3 dur=0.250s move=12.3mm gap=0.500s tap=no pressed=yes "
                                  "motion=swipe3-left pinch=1.3mm rotate=5deg system=[magnify:1 rotate:2] "
                                  "scrolls(3+ fingers)=2 heldBack=1";
+    m.publishLive();
     const auto lines = rig.lines();
     return expectEqual("last line", expected, lines.empty() ? std::string() : lines.back())
         && expectEqual("two-finger contacts", std::int64_t(1), m.twoFingerContacts())
+        && expectEqual("scrolls while two", std::int64_t(1), m.scrollsWhileTwo())
+        && expectEqual("scrolls while three or more", std::int64_t(2), m.scrollsWhileThreePlus())
         && expectEqual("leak app", std::optional<std::string>("Files"), m.lastLeakApp());
 }
 
