@@ -96,6 +96,18 @@ std::unique_ptr<SettingsWindow> shownWindow(Engine& engine, Scheduler& scheduler
     return window;
 }
 
+// The defaults with the gesture's assignments made anew: one for each key
+// (Ctrl and the key), in `scope`.
+Settings defaultsWithCards(const Gesture& gesture, const std::vector<std::string>& keys, const AppScope& scope)
+{
+    Settings settings = Settings::defaults();
+    std::erase_if(settings.assignments, [&](const Assignment& each) { return each.gesture == gesture; });
+    for (const std::string& key : keys)
+        settings.assignments.emplace_back(UUID::random(), true, gesture,
+            AssignmentAction(Shortcut(key, { Modifier::control })), scope, "", false, false);
+    return settings;
+}
+
 // Every stop Tab goes to from the focus, in order, once round the window.
 std::vector<QWidget*> tabWalk(QWidget& window)
 {
@@ -260,12 +272,7 @@ TEST(Keyboard, DeletingAnAssignmentLeavesTheKeyboardInTheList)
     useFixedAppNames(&Snapshots::sampleNames());
     const std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
     const Gesture gesture = Gesture::tap(3);
-    Settings settings = Settings::defaults();
-    std::erase_if(settings.assignments, [&](const Assignment& each) { return each.gesture == gesture; });
-    for (const char* key : { "a", "b", "c" })
-        settings.assignments.emplace_back(UUID::random(), true, gesture,
-            AssignmentAction(Shortcut(key, { Modifier::control })), AppScope(), "", false, false);
-    Snapshots::fillPreviewState(*engine, settings);
+    Snapshots::fillPreviewState(*engine, defaultsWithCards(gesture, { "a", "b", "c" }, AppScope()));
     std::unique_ptr<SettingsWindow> window = shownWindow(*engine, scheduler);
     window->model().setSelected(gesture);
     settle(10);
@@ -372,12 +379,9 @@ TEST(Keyboard, TheCardsAppChipsKeepTheirPlaceInTheTabOrder)
     useFixedAppNames(&Snapshots::sampleNames());
     const std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
     const Gesture gesture = Gesture::tap(3);
-    Settings settings = Settings::defaults();
-    std::erase_if(settings.assignments, [&](const Assignment& each) { return each.gesture == gesture; });
-    settings.assignments.emplace_back(UUID::random(), true, gesture,
-        AssignmentAction(Shortcut("a", { Modifier::control })),
-        AppScope(AppScope::Mode::only, { "firefox-esr", "chromium", "org.gnome.Nautilus" }, {}), "", false, false);
-    Snapshots::fillPreviewState(*engine, settings);
+    Snapshots::fillPreviewState(*engine,
+        defaultsWithCards(
+            gesture, { "a" }, AppScope(AppScope::Mode::only, { "firefox-esr", "chromium", "org.gnome.Nautilus" }, {})));
     std::unique_ptr<SettingsWindow> window = shownWindow(*engine, scheduler);
     window->model().setSelected(gesture);
     settle(10);
