@@ -1,7 +1,8 @@
 // Views that make their parts anew empty their layouts from the signals of
 // the very parts they take away (a card's Delete button, an action's kind
 // menu): what is taken must vanish from sight at once, so nothing draws
-// under its successor, and stay alive until the signal has returned.
+// under its successor, and stay alive until the signal has returned; the
+// keyboard on one of them is not handed on down the window.
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +23,11 @@ TEST(EmptyLayout, WhatIsTakenVanishesAtOnceAndIsDeletedOnceItsSignalHasReturned)
 {
     quorlin::testing::x11Application();
     QWidget holder;
-    auto* column = new QVBoxLayout(&holder);
+    auto* outer = new QVBoxLayout(&holder);
+    auto* column = new QVBoxLayout;
+    outer->addLayout(column);
+    auto* below = new QPushButton(QStringLiteral("below"));
+    outer->addWidget(below);
     QPointer<QLabel> label = new QLabel(QStringLiteral("before"));
     column->addWidget(label);
     QPointer<QHBoxLayout> row = new QHBoxLayout;
@@ -38,10 +43,14 @@ TEST(EmptyLayout, WhatIsTakenVanishesAtOnceAndIsDeletedOnceItsSignalHasReturned)
         EXPECT_FALSE(button.isNull());
     });
     holder.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
+    holder.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&holder, quorlin::testing::windowPatienceMS));
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(button->hasFocus());
 
-    QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_FALSE(successor.isNull()) << "the click did not reach the button";
+    QTest::keyClick(button, Qt::Key_Space);
+    ASSERT_FALSE(successor.isNull()) << "the key did not press the button";
+    EXPECT_FALSE(below->hasFocus()) << "the keyboard was handed on down the window";
     EXPECT_EQ(column->count(), 1) << "what was taken is still in the layout";
     EXPECT_TRUE(row.isNull()) << "the inner layout is left";
     ASSERT_FALSE(label.isNull()) << "deleted before the event loop ran";

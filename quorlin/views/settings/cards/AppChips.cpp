@@ -232,16 +232,13 @@ void AppChips::rebuild()
     QWidget* before = tabStopBefore(this);
     // The keyboard stays where it was among the chips: on the add button,
     // from which another may be added, or on the chip that takes the place
-    // of the one taken away, else the add button. Hidden while it holds the
-    // focus, a chip would hand the focus on down the card, to its delete
-    // button.
+    // of the one taken away, else the add button.
     std::optional<std::size_t> focusAt;
     bool focusOnAdd = false;
     if (QWidget* focus = window()->focusWidget(); focus != nullptr && isAncestorOf(focus)) {
         focusOnAdd = focus == add_;
         const auto at = std::find(stops_.begin(), stops_.end(), focus);
         focusAt = at != stops_.end() ? std::size_t(at - stops_.begin()) : 0;
-        focus->clearFocus();
     }
     emptyLayout(flow_);
     stops_.clear();
