@@ -524,15 +524,19 @@ TEST_F(NormalStart, AHandedOverConnectionThatHangsUpAfterTheCheckIsNamedInOneLin
     ::waitpid(compositor, &answered, 0);
     ASSERT_TRUE(ended) << errors();
     ASSERT_TRUE(WIFEXITED(answered) && WEXITSTATUS(answered) == 0) << "the check's sync was not answered";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status << "\n" << errors();
     // Qt may find the connection broken only once its start is over, on a
-    // loaded machine; then its own words end the output.
+    // loaded machine; then its own words end the output, and Qt ends the
+    // process with a status of its own.
     const std::string said = errors();
     const std::string oneLine = "Quorlin: cannot reach its display: Qt could not connect to the Wayland display "
                                 "handed over in WAYLAND_SOCKET="
         + handed + "; start it from the desktop, or use quorlin --help for the modes that only read and print\n";
-    EXPECT_TRUE(said == oneLine || said.ends_with("The Wayland connection broke. Did the Wayland compositor die?\n"))
-        << said;
+    if (said == oneLine) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    } else {
+        EXPECT_TRUE(said.ends_with("The Wayland connection broke. Did the Wayland compositor die?\n")) << said;
+        EXPECT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << said;
+    }
 }
 
 // What Qt says while its platform starts is held back only until it has
