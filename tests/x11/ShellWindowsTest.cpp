@@ -418,11 +418,6 @@ TEST_F(ShellWindows, GuideWalksToItsEndWithReturnAndHandsOverToTheSettingsWindow
     EXPECT_EQ(file.find("\"onboardingDone\": false"), std::string::npos) << file;
 }
 
-// Where the desktop shows no tray, the guide says where the program lives
-// instead, and neither its Skip nor closing the settings window leaves the
-// program with nothing on screen: the settings window stands in, and closing
-// it only minimises it.
-// The guide's reading as the program gives it, but with the tray icon shown.
 // The tray menu on the desktops that read no autostart folder: its Open at
 // Login item is no check box, even with an entry there that another desktop
 // left, names the line for the desktop's own configuration, and writes
@@ -434,7 +429,11 @@ TEST_F(ShellWindows, TheTrayMenusOpenAtLoginFollowsWhetherTheDesktopReadsTheAuto
     ASSERT_EQ(AutostartEntry::status(autostart), LoginItem::Status::enabled);
     const fs::path entry = AutostartEntry::entryPath(autostart);
     const std::string written = testing::readBytes(entry);
-    const std::optional<std::string> desktop = testing::environmentVariable("XDG_CURRENT_DESKTOP");
+    // Put back however the test ends.
+    struct PutBack {
+        std::optional<std::string> desktop = testing::environmentVariable("XDG_CURRENT_DESKTOP");
+        ~PutBack() { testing::restoreEnvironmentVariable("XDG_CURRENT_DESKTOP", desktop); }
+    } putBack;
     build(recording("tap3.evemu"), false);
     StatusMenu& tray = delegate_->statusMenu();
     for (const char* own : { "sway", "Hyprland", "river", "labwc:wlroots" }) {
@@ -456,9 +455,13 @@ TEST_F(ShellWindows, TheTrayMenusOpenAtLoginFollowsWhetherTheDesktopReadsTheAuto
     EXPECT_TRUE(tray.loginItem()->isCheckable());
     EXPECT_TRUE(tray.loginItem()->isChecked());
     EXPECT_EQ(tray.loginItem()->text().toStdString(), tr(TextKey::menuOpenAtLogin));
-    testing::restoreEnvironmentVariable("XDG_CURRENT_DESKTOP", desktop);
 }
 
+// Where the desktop shows no tray, the guide says where the program lives
+// instead, and neither its Skip nor closing the settings window leaves the
+// program with nothing on screen: the settings window stands in, and closing
+// it only minimises it.
+// The guide's reading as the program gives it, but with the tray icon shown.
 class TrayShown final : public GuideEngine {
 public:
     std::unique_ptr<GuideEngine> was;
