@@ -855,7 +855,8 @@ std::optional<QRect> ringPlace(QWidget* stop, QWidget* window)
 
 // Tab from the chosen section's row of the sidebar through every stop of
 // each page and back to it, and Shift+Tab the other way round, in both
-// looks: at each stop the key brought the focus to, the window draws
+// looks, and Tab again in a window opened in one look and switched to the
+// other: at each stop the key brought the focus to, the window draws
 // something about the control that it does not draw once the focus has
 // left it, all round its edge, and at 3:1 against what is there without
 // it: the keyboard's place can be seen on every control, whichever way the
@@ -868,14 +869,26 @@ TEST(LookAudit, EveryStopOfTheKeyboardShowsItsFocusPlainly)
     const std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
     Snapshots::fillPreviewState(*engine, Snapshots::sampleSettings(Settings::defaults()));
     using Section = WindowModel::Section;
-    for (const bool dark : { false, true }) {
-        QApplication::setPalette(Snapshots::lookPalette(dark));
+    const struct {
+        const char* name;
+        Appearance opened;
+        Appearance shown;
+        std::vector<bool> backs;
+    } looks[] {
+        { "light", Appearance::light, Appearance::light, { false, true } },
+        { "dark", Appearance::dark, Appearance::dark, { false, true } },
+        { "switched to dark", Appearance::light, Appearance::dark, { false } },
+        { "switched to light", Appearance::dark, Appearance::light, { false } },
+    };
+    for (const auto& look : looks) {
         for (const Section section :
             { Section::assignments, Section::shapes, Section::history, Section::general, Section::help }) {
-            for (const bool back : { false, true }) {
-                const std::string where = std::string(dark ? "dark" : "light") + ", page "
-                    + std::to_string(int(section)) + (back ? ", Shift+Tab" : ", Tab");
+            for (const bool back : look.backs) {
+                const std::string where = std::string(look.name) + ", page " + std::to_string(int(section))
+                    + (back ? ", Shift+Tab" : ", Tab");
                 SCOPED_TRACE(where);
+                Theme::showAppearance(look.opened);
+                settle(4);
                 std::unique_ptr<SettingsWindow> window(
                     engineSettingsWindow(*engine, scheduler, Snapshots::previewDesktop()));
                 window->resize(fittedWindowSize(windowFrame(ShellWindow::settings), laptopScreen));
@@ -886,6 +899,10 @@ TEST(LookAudit, EveryStopOfTheKeyboardShowsItsFocusPlainly)
                 window->activateWindow();
                 ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), quorlin::testing::windowPatienceMS));
                 settle(10);
+                if (look.shown != look.opened) {
+                    Theme::showAppearance(look.shown);
+                    settle(10);
+                }
                 QWidget* first = nullptr;
                 for (QPushButton* row : window->findChildren<QPushButton*>(QStringLiteral("sidebarSection")))
                     if (row->isVisible() && row->isChecked())
@@ -945,7 +962,7 @@ TEST(LookAudit, EveryStopOfTheKeyboardShowsItsFocusPlainly)
             }
         }
     }
-    QApplication::setPalette(Snapshots::lookPalette(false));
+    Theme::showAppearance(Appearance::system);
     useFixedAppNames(nullptr);
 }
 
