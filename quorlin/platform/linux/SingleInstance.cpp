@@ -324,7 +324,20 @@ SingleInstance::Lock SingleInstance::lock()
     // Opened as every file of the program's own is: never through a link,
     // never waiting on something that is not a file.
     const std::string path = QFile::encodeName(lockPath(path_)).toStdString();
+    // A start under a strict umask (0277, say) made its lock file without
+    // the owner's own reading and writing; its owner may still change that
+    // (the folder is this user's own and private, so nobody else can have
+    // put a link there in between).
+    struct stat before { };
+    if (::lstat(path.c_str(), &before) == 0 && S_ISREG(before.st_mode) && before.st_uid == ::geteuid()
+        && (before.st_mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR))
+        (void)::chmod(path.c_str(), S_IRUSR | S_IWUSR);
     RegularFile::Opened opened = RegularFile::open(path, O_RDWR | O_CREAT, RegularFile::Links::refuse, 0600);
+    // A file made now took the umask's narrowing: it must open again at the
+    // next start, whatever that start's umask.
+    if (opened.isOpen() && opened.info.st_uid == ::geteuid()
+        && (opened.info.st_mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR))
+        (void)::fchmod(opened.file.get(), S_IRUSR | S_IWUSR);
     if (!opened.isOpen()) {
         // Without the lock nothing tells this start from a second one: it
         // says why rather than run, perhaps, beside another.
