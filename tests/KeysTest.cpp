@@ -17,12 +17,22 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include <libevdev/libevdev.h>
+#include <libudev.h>
 #include <linux/input-event-codes.h>
+#include <poll.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
 
 #include "QuorlinCore/Actions/KeyCodes.hpp"
 #include "quorlin/engine/AccessState.hpp"
@@ -30,13 +40,15 @@
 #include "quorlin/engine/checks/RecordingPoster.hpp"
 #include "quorlin/platform/EventPoster.hpp"
 #include "quorlin/platform/PostingAccess.hpp"
-#include "quorlin/platform/linux/FileDescriptor.hpp"
 #include "quorlin/platform/linux/LayoutCounterparts.hpp"
 #include "quorlin/platform/linux/LinuxEventPoster.hpp"
 #include "quorlin/platform/linux/LinuxKeyboardLayouts.hpp"
+#include "quorlin/platform/linux/QtScheduler.hpp"
 #include "quorlin/platform/linux/UinputAccess.hpp"
 #include "quorlin/platform/linux/UinputEvents.hpp"
 #include "quorlin/platform/linux/XkbKeymap.hpp"
+#include "quorlin/platform/pretend/PretendClock.hpp"
+#include "tests/GuiSupport.hpp"
 
 namespace {
 
@@ -400,7 +412,7 @@ TEST(KeyboardLayouts, RecordedKeysAreNamedFromTheLayoutInUse)
 class WritingPoster final : public EventPoster {
 public:
     explicit WritingPoster(const quorlin::KeyboardLayouts& layouts)
-        : real_(layouts, "/nonexistent/uinput")
+        : real_(layouts, clock_, "/nonexistent/uinput")
     {
     }
 
@@ -421,6 +433,7 @@ public:
     bool refuseUps = false;
 
 private:
+    quorlin::PretendClock clock_;
     quorlin::LinuxEventPoster real_;
 };
 
@@ -618,7 +631,8 @@ TEST_F(Posting, NeedsTheUinputDeviceOpenForWritingAndTheActiveSession)
     EXPECT_FALSE(quorlin::Permissions::canPostKeys(at("missing")));
 
     const LinuxKeyboardLayouts layouts(fixed(names("us")));
-    quorlin::LinuxEventPoster poster(layouts, at("missing"));
+    quorlin::PretendClock clock;
+    quorlin::LinuxEventPoster poster(layouts, clock, at("missing"));
     poster.sessionActive = [] { return true; };
     EXPECT_FALSE(poster.mayPost());
     poster.prepare();
@@ -631,7 +645,7 @@ TEST_F(Posting, NeedsTheUinputDeviceOpenForWritingAndTheActiveSession)
     // A device that is there but refuses: the remedy is the rule, or a new
     // login once the rule is installed (here: whatever this machine has).
     std::filesystem::create_directories(at("folder"));
-    quorlin::LinuxEventPoster refused(layouts, at("folder"));
+    quorlin::LinuxEventPoster refused(layouts, clock, at("folder"));
     refused.sessionActive = [] { return true; };
     refused.prepare();
     EXPECT_FALSE(quorlin::Permissions::uinputMissing(at("folder")));
@@ -640,7 +654,7 @@ TEST_F(Posting, NeedsTheUinputDeviceOpenForWritingAndTheActiveSession)
         << refused.problem();
 
     // Another user's session in front: nothing may be posted, whatever the device.
-    quorlin::LinuxEventPoster elsewhere(layouts, at("writable"));
+    quorlin::LinuxEventPoster elsewhere(layouts, clock, at("writable"));
     elsewhere.sessionActive = [] { return false; };
     EXPECT_FALSE(elsewhere.mayPost());
     KeySender sender(layouts, &elsewhere);
@@ -726,39 +740,376 @@ TEST_F(Posting, TheRuleIsInstalledWhereUdevReadsIt)
         (std::vector<std::string> { "/etc/udev/rules.d", "/usr/lib/udev/rules.d", "/lib/udev/rules.d" }));
 }
 
+// --- A keyboard the display server has yet to adopt ---------------------------------
+
+// A keyboard that writes down when each event reached it, on the pretend clock.
+class PretendKeyboard final : public quorlin::LinuxEventPoster::Keyboard {
+public:
+    explicit PretendKeyboard(const quorlin::PretendClock& clock)
+        : clock_(clock)
+    {
+    }
+
+    bool mayBeMade() override { return true; }
+    std::optional<std::string> make(std::string&) override
+    {
+        ++made;
+        exists_ = true;
+        return "/dev/input/event" + std::to_string(40 + made);
+    }
+    bool write(const UinputEvent& event) override
+    {
+        written.push_back(event);
+        writtenAt.push_back(clock_.now());
+        return true;
+    }
+    void drop() override { exists_ = false; }
+    bool exists() const override { return exists_; }
+    std::optional<std::string> node() const override
+    {
+        return exists_ ? std::optional<std::string>("/dev/input/event" + std::to_string(40 + made)) : std::nullopt;
+    }
+
+    int made = 0;
+    std::vector<UinputEvent> written;
+    std::vector<double> writtenAt;
+
+private:
+    const quorlin::PretendClock& clock_;
+    bool exists_ = false;
+};
+
+// udev, or no udev, announcing nodes when the test says.
+class PretendAnnouncements final : public quorlin::LinuxEventPoster::Announcements {
+public:
+    explicit PretendAnnouncements(bool udev)
+        : udev_(udev)
+    {
+    }
+
+    bool listen() override { return udev_; }
+    void await(const std::string& node, std::function<void()> announced) override
+    {
+        awaited = node;
+        announced_ = std::move(announced);
+    }
+    void stop() override { announced_ = nullptr; }
+    void announce()
+    {
+        if (const std::function<void()> announced = std::exchange(announced_, nullptr))
+            announced();
+    }
+
+    std::string awaited;
+
+private:
+    bool udev_;
+    std::function<void()> announced_;
+};
+
+struct AdoptionRig {
+    explicit AdoptionRig(bool udev)
+    {
+        auto made = std::make_unique<PretendKeyboard>(clock);
+        auto announcing = std::make_unique<PretendAnnouncements>(udev);
+        keyboard = made.get();
+        announcements = announcing.get();
+        poster = std::make_unique<quorlin::LinuxEventPoster>(
+            layouts, clock, std::move(made), std::move(announcing), waits);
+        poster->sessionActive = [this] { return active; };
+    }
+
+    // Ctrl+V, then A: two gestures' keys.
+    void postTwoGestures()
+    {
+        for (const PostedKey& each : { posted(KEY_V, true, { KEY_LEFTCTRL }), posted(KEY_V, false, { KEY_LEFTCTRL }),
+                 posted(KEY_A, true), posted(KEY_A, false) })
+            EXPECT_TRUE(poster->post(each));
+    }
+    static std::vector<UinputEvent> twoGestures()
+    {
+        return keys(
+            { { KEY_LEFTCTRL, 1 }, { KEY_V, 1 }, { KEY_V, 0 }, { KEY_LEFTCTRL, 0 }, { KEY_A, 1 }, { KEY_A, 0 } });
+    }
+
+    const LinuxKeyboardLayouts layouts { fixed(names("us")) };
+    quorlin::PretendClock clock { 100 };
+    const quorlin::LinuxEventPoster::Waits waits {};
+    bool active = true;
+    PretendKeyboard* keyboard = nullptr;
+    PretendAnnouncements* announcements = nullptr;
+    std::unique_ptr<quorlin::LinuxEventPoster> poster;
+};
+
+// A keyboard made at the moment keys are posted holds them, in order, until
+// the display server can have opened it; then they go out at once, whole.
+TEST(VirtualKeyboardAdoption, KeysOfAKeyboardJustMadeWaitUntilTheDisplayServerCanHaveOpenedIt)
+{
+    const quorlin::LinuxEventPoster::Waits waits;
+    const struct {
+        const char* name;
+        bool udev;
+        // When udev announces the node, after the keys were posted; none: never.
+        std::optional<double> announcedAfter;
+        // When the keys go out.
+        double writtenAfter;
+    } rows[] = {
+        { "udev announces it", true, 0.05, 0.05 + waits.settle },
+        { "udev announces it late", true, waits.announcement - 0.1, waits.announcement - 0.1 + waits.settle },
+        { "udev never announces it", true, std::nullopt, waits.announcement + waits.settle },
+        { "no udev here", false, std::nullopt, waits.withoutAnnouncements + waits.settle },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        AdoptionRig rig(row.udev);
+        const double start = rig.clock.now();
+        rig.postTwoGestures();
+        EXPECT_EQ(rig.keyboard->made, 1);
+        if (row.udev)
+            EXPECT_EQ(rig.announcements->awaited, "/dev/input/event41");
+        if (row.announcedAfter) {
+            rig.clock.advance(*row.announcedAfter);
+            EXPECT_TRUE(rig.keyboard->written.empty()) << "written as it was announced";
+            rig.announcements->announce();
+        }
+        rig.clock.advance(start + row.writtenAfter - 0.001 - rig.clock.now());
+        EXPECT_TRUE(rig.keyboard->written.empty()) << "written before the display server could have opened it";
+        EXPECT_FALSE(rig.poster->adopted());
+        rig.clock.advance(0.002);
+        EXPECT_EQ(rig.keyboard->written, AdoptionRig::twoGestures());
+        EXPECT_TRUE(rig.poster->adopted());
+
+        // Once adopted, keys go out as they are posted.
+        const std::size_t before = rig.keyboard->written.size();
+        EXPECT_TRUE(rig.poster->post(posted(KEY_B, true)));
+        EXPECT_EQ(rig.keyboard->written.size(), before + 2);
+    }
+}
+
+// Made ahead, the keyboard is ready by the first gesture; dropped while
+// another session was in front, the next one waits again, and what waits
+// when the session goes to the background never goes out.
+TEST(VirtualKeyboardAdoption, AKeyboardMadeAheadTakesTheFirstKeysAtOnceAndADroppedOneWaitsAgain)
+{
+    AdoptionRig rig(true);
+    rig.poster->prepare();
+    EXPECT_EQ(rig.keyboard->made, 1);
+    // An action about to send keys waits until they would go out at once.
+    int woken = 0;
+    EXPECT_TRUE(rig.poster->whenAdopted([&woken] { ++woken; }).has_value());
+    rig.announcements->announce();
+    EXPECT_EQ(woken, 0);
+    rig.clock.advance(rig.waits.settle);
+    EXPECT_TRUE(rig.poster->adopted());
+    EXPECT_EQ(woken, 1);
+    EXPECT_FALSE(rig.poster->whenAdopted([&woken] { ++woken; }).has_value());
+    rig.postTwoGestures();
+    EXPECT_EQ(rig.keyboard->written, AdoptionRig::twoGestures());
+
+    // A key still down as the session goes: the keyboard is dropped.
+    EXPECT_TRUE(rig.poster->post(posted(KEY_C, true)));
+    rig.active = false;
+    EXPECT_FALSE(rig.poster->post(posted(KEY_C, false)));
+    EXPECT_FALSE(rig.keyboard->exists());
+    rig.active = true;
+    rig.keyboard->written.clear();
+    rig.postTwoGestures();
+    EXPECT_EQ(rig.keyboard->made, 2);
+    EXPECT_TRUE(rig.keyboard->written.empty());
+    // The session goes before the keys could go out: they never do.
+    rig.active = false;
+    rig.announcements->announce();
+    rig.clock.advance(rig.waits.settle + rig.waits.announcement);
+    EXPECT_TRUE(rig.keyboard->written.empty());
+    EXPECT_FALSE(rig.keyboard->exists());
+
+    // Back in front: prepared anew, and the keys wait for the new keyboard.
+    rig.active = true;
+    rig.poster->prepare();
+    EXPECT_EQ(rig.keyboard->made, 3);
+    rig.postTwoGestures();
+    EXPECT_TRUE(rig.keyboard->written.empty());
+    rig.announcements->announce();
+    rig.clock.advance(rig.waits.settle);
+    EXPECT_EQ(rig.keyboard->written, AdoptionRig::twoGestures());
+}
+
 // --- A real virtual keyboard -------------------------------------------------------
 
-TEST(VirtualKeyboard, CtrlVReadsBackFromTheDevice)
+// Reads keyboards the way a display server does: a node is opened only once
+// udev announces it, and only then are its keys seen. Each keyboard of the
+// poster's name that it opened keeps its own list of keys, in order.
+class DisplayServerReader {
+public:
+    DisplayServerReader()
+        : udev_(udev_new())
+    {
+        monitor_ = udev_ ? udev_monitor_new_from_netlink(udev_, "udev") : nullptr;
+        ready_ = monitor_ && udev_monitor_filter_add_match_subsystem_devtype(monitor_, "input", nullptr) >= 0
+            && udev_monitor_enable_receiving(monitor_) >= 0 && ::pipe2(stop_, O_CLOEXEC) == 0;
+        if (ready_)
+            thread_ = std::thread([this] { run(); });
+    }
+    ~DisplayServerReader()
+    {
+        if (thread_.joinable()) {
+            (void)!::write(stop_[1], "x", 1);
+            thread_.join();
+        }
+        for (const int fd : stop_)
+            if (fd >= 0)
+                ::close(fd);
+        if (monitor_)
+            udev_monitor_unref(monitor_);
+        if (udev_)
+            udev_unref(udev_);
+    }
+
+    bool ready() const { return ready_; }
+    std::vector<std::vector<std::pair<int, int>>> keyboards() const
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return keyboards_;
+    }
+
+private:
+    struct Opened {
+        int fd = -1;
+        libevdev* device = nullptr;
+        std::size_t index = 0;
+    };
+
+    void run()
+    {
+        std::vector<Opened> opened;
+        for (;;) {
+            std::vector<pollfd> watched { { stop_[0], POLLIN, 0 }, { udev_monitor_get_fd(monitor_), POLLIN, 0 } };
+            for (const Opened& each : opened)
+                watched.push_back({ each.fd, POLLIN, 0 });
+            if (::poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR)
+                break;
+            if (watched[0].revents != 0)
+                break;
+            if (watched[1].revents & POLLIN)
+                announced(opened);
+            for (Opened& each : opened)
+                read(each);
+        }
+        for (Opened& each : opened) {
+            libevdev_free(each.device);
+            ::close(each.fd);
+        }
+    }
+
+    void announced(std::vector<Opened>& opened)
+    {
+        while (udev_device* const device = udev_monitor_receive_device(monitor_)) {
+            const char* const action = udev_device_get_action(device);
+            const char* const node = udev_device_get_devnode(device);
+            if (action && node && std::string_view(action) == "add") {
+                Opened one;
+                one.fd = ::open(node, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                if (one.fd >= 0 && libevdev_new_from_fd(one.fd, &one.device) == 0
+                    && std::string_view(libevdev_get_name(one.device)) == quorlin::LinuxEventPoster::deviceName) {
+                    const std::lock_guard<std::mutex> lock(mutex_);
+                    one.index = keyboards_.size();
+                    keyboards_.emplace_back();
+                    opened.push_back(one);
+                } else {
+                    if (one.device)
+                        libevdev_free(one.device);
+                    if (one.fd >= 0)
+                        ::close(one.fd);
+                }
+            }
+            udev_device_unref(device);
+        }
+    }
+
+    void read(Opened& each)
+    {
+        input_event event {};
+        int status = 0;
+        while ((status = libevdev_next_event(each.device, LIBEVDEV_READ_FLAG_NORMAL, &event)) >= 0) {
+            if (status == LIBEVDEV_READ_STATUS_SUCCESS && event.type == EV_KEY) {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                keyboards_[each.index].emplace_back(event.code, event.value);
+            }
+        }
+    }
+
+    udev* udev_ = nullptr;
+    udev_monitor* monitor_ = nullptr;
+    int stop_[2] = { -1, -1 };
+    bool ready_ = false;
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::vector<std::vector<std::pair<int, int>>> keyboards_;
+};
+
+// Runs the event loop until `done`, or a generous while.
+bool runLoopUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > 60'000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// The first gesture after a start, and the first after the keyboard was
+// dropped, reach a display server that opens the keyboard only once udev has
+// announced it: none of their keys is written before then. The settle is
+// long here so that a loaded machine's reader is surely in place; the program
+// keeps it short.
+TEST(VirtualKeyboard, EveryKeyOfTheFirstGestureReachesAReaderThatOpensItOnlyOnceAnnounced)
 {
     if (!quorlin::Permissions::canPostKeys())
         GTEST_SKIP() << "/dev/uinput is not writable here";
+    if (::access("/run/udev/control", F_OK) != 0)
+        GTEST_SKIP() << "no udev announces devices here";
+    quorlin::testing::ensureApplication();
+    DisplayServerReader reader;
+    ASSERT_TRUE(reader.ready()) << "cannot hear udev";
+
     const LinuxKeyboardLayouts layouts(fixed(names("us")));
-    quorlin::LinuxEventPoster poster(layouts);
-    poster.sessionActive = [] { return true; };
-    poster.prepare();
-    const std::optional<std::string> node = poster.deviceNode();
-    ASSERT_TRUE(node.has_value()) << poster.problem();
+    quorlin::QtScheduler scheduler;
+    quorlin::LinuxEventPoster::Waits waits;
+    waits.settle = 5;
+    quorlin::LinuxEventPoster poster(layouts, scheduler, quorlin::LinuxEventPoster::uinputKeyboard(),
+        quorlin::LinuxEventPoster::udevAnnouncements(), waits);
+    bool active = true;
+    poster.sessionActive = [&active] { return active; };
+    const std::vector<std::pair<int, int>> ctrlV { { KEY_LEFTCTRL, 1 }, { KEY_V, 1 }, { KEY_V, 0 },
+        { KEY_LEFTCTRL, 0 } };
+    const auto gesture = [&poster] {
+        EXPECT_TRUE(poster.post(posted(KEY_V, true, { KEY_LEFTCTRL })));
+        EXPECT_TRUE(poster.post(posted(KEY_V, false, { KEY_LEFTCTRL })));
+    };
 
-    const quorlin::FileDescriptor reader(::open(node->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (reader.get() < 0)
-        GTEST_SKIP() << *node << " cannot be read here: " << quorlin::errorText(errno);
-    libevdev* device = nullptr;
-    ASSERT_EQ(libevdev_new_from_fd(reader.get(), &device), 0);
-    EXPECT_STREQ(libevdev_get_name(device), quorlin::LinuxEventPoster::deviceName);
+    // After a start: the keyboard is made as the keys are posted.
+    gesture();
+    ASSERT_TRUE(poster.deviceNode().has_value()) << poster.problem();
+    ASSERT_TRUE(runLoopUntil([&] { return poster.adopted(); }));
+    ASSERT_TRUE(runLoopUntil([&] { return !reader.keyboards().empty() && reader.keyboards()[0].size() >= 4; }))
+        << "the reader never got the first keys";
+    EXPECT_EQ(reader.keyboards()[0], ctrlV);
 
-    ASSERT_TRUE(poster.post(posted(KEY_V, true, { KEY_LEFTCTRL })));
-    ASSERT_TRUE(poster.post(posted(KEY_V, false, { KEY_LEFTCTRL })));
-
-    std::vector<std::pair<int, int>> seen;
-    input_event event {};
-    int status = 0;
-    while ((status = libevdev_next_event(device, LIBEVDEV_READ_FLAG_NORMAL, &event)) >= 0) {
-        if (status == LIBEVDEV_READ_STATUS_SUCCESS && event.type == EV_KEY)
-            seen.emplace_back(event.code, event.value);
-    }
-    libevdev_free(device);
-    EXPECT_EQ(seen,
-        (std::vector<std::pair<int, int>> { { KEY_LEFTCTRL, 1 }, { KEY_V, 1 }, { KEY_V, 0 }, { KEY_LEFTCTRL, 0 } }));
+    // Dropped with a key down as the session went to the background.
+    EXPECT_TRUE(poster.post(posted(KEY_C, true)));
+    active = false;
+    EXPECT_FALSE(poster.post(posted(KEY_C, false)));
+    EXPECT_FALSE(poster.deviceNode().has_value());
+    active = true;
+    gesture();
+    ASSERT_TRUE(runLoopUntil([&] { return poster.adopted(); }));
+    ASSERT_TRUE(runLoopUntil([&] { return reader.keyboards().size() >= 2 && reader.keyboards()[1].size() >= 4; }))
+        << "the reader never got the keys of the keyboard made again";
+    EXPECT_EQ(reader.keyboards()[1], ctrlV);
 }
 
 } // namespace

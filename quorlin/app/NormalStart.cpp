@@ -376,15 +376,19 @@ void readDesktopEntries()
 }
 
 // The parts: the engine's Linux pieces.
-Engine::Parts liveParts(
-    LiveDesktop& desktop, const MachineID& machineID, const Clock& uptime, std::vector<std::string>& problems)
+Engine::Parts liveParts(LiveDesktop& desktop, const MachineID& machineID, Scheduler& scheduler, const Clock& uptime,
+    std::vector<std::string>& problems)
 {
     Engine::Parts parts;
     parts.input = std::make_unique<LinuxTouchInput>();
     parts.power = std::make_unique<LogindPowerEvents>();
     parts.posting = std::make_unique<UinputAccess>();
     parts.layouts = std::make_unique<LinuxKeyboardLayouts>();
-    parts.poster = std::make_unique<LinuxEventPoster>(*parts.layouts);
+    auto poster = std::make_unique<LinuxEventPoster>(*parts.layouts, scheduler);
+    // Whether the session is in front is followed by logind's signal, not
+    // asked over the system bus at every key; both live in the engine.
+    poster->sessionActive = [power = parts.power.get()] { return power->sessionActive(); };
+    parts.poster = std::move(poster);
     parts.keys = std::make_unique<KeySender>(*parts.layouts, parts.poster.get());
     parts.clipboard = ClipboardLoan::live(desktop.pasteboard);
     parts.open = [&opener = desktop.opener](const OpenRequest& request) { return opener.open(request); };
@@ -537,7 +541,7 @@ int runNormalStart(int argc, char** argv)
     useSystemAppNames(&desktop.appNames);
     readDesktopEntries();
     std::vector<std::string> problems;
-    Engine::Parts parts = liveParts(desktop, machineID, uptime, problems);
+    Engine::Parts parts = liveParts(desktop, machineID, scheduler, uptime, problems);
 
     // The engine keeps the layouts; the recorders name keys from them.
     const KeyboardLayouts& layouts = *parts.layouts;

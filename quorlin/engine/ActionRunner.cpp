@@ -36,6 +36,17 @@ ActionRunner::Report ActionRunner::run()
                 onStopped(Stop::reason(*reason));
                 return report;
             }
+            // Keys held for a keyboard the display server has yet to take
+            // would go out late, all at once, after the action's own waits
+            // and perhaps after the clipboard's return: the action waits for
+            // the keyboard instead, as it waits at a wait step.
+            if (std::optional<Cancel> waiting = keys_.whenReady([self = lifeline_.guard()] {
+                    if (self)
+                        self->continueAfterWait();
+                })) {
+                cancelWait_ = std::move(*waiting);
+                return report;
+            }
         }
         const ActionStep step = std::move(remaining.front());
         remaining.erase(remaining.begin());

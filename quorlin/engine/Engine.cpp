@@ -149,6 +149,9 @@ void Engine::start()
             self->clicksMayHaveBeenMissed();
     };
     source_->start();
+    // The display server takes a moment to adopt a new keyboard: made now,
+    // it is ready before the first gesture.
+    prepareKeyboard();
     connect(workspace_.get(), &Workspace::frontAppChanged, this, &Engine::frontAppChanged, Qt::UniqueConnection);
     observingFront_ = true;
     slowTimer_ = Timer(scheduler_, scheduler_.repeating(housekeepingSeconds, housekeepingTolerance, [self] {
@@ -156,6 +159,12 @@ void Engine::start()
             self->housekeeping();
     }));
     refreshStatus();
+}
+
+void Engine::prepareKeyboard()
+{
+    if (poster_ && power_->sessionActive())
+        poster_->prepare();
 }
 
 void Engine::stop()

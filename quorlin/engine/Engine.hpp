@@ -246,6 +246,8 @@ private:
     void runFinished();
     Outcome run(const Assignment& assignment, bool isHold, const std::optional<std::string>& front);
     void wireHeldKey();
+    // Makes the virtual keyboard ahead of the keys, while the session is in front.
+    void prepareKeyboard();
     void checkHoldState();
     void endHoldIfLifted();
     void endClickHoldBack();

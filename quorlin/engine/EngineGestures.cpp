@@ -70,6 +70,10 @@ void Engine::handle(const TouchSource::Event& event)
         recognizer_.reset();
         if (probe_->isActive())
             probe_->notePower(event.text);
+        // A keyboard dropped while another session was in front is made
+        // again now, not at the next gesture, which would wait for it.
+        if (event.text == "session became active")
+            prepareKeyboard();
         break;
     case Kind::note:
         writeProbeLine(event.text);

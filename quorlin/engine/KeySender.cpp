@@ -210,4 +210,11 @@ std::optional<std::string> KeySender::keyName(
     return std::nullopt;
 }
 
+std::optional<std::function<void()>> KeySender::whenReady(std::function<void()> ready)
+{
+    if (!poster_)
+        return std::nullopt;
+    return poster_->whenAdopted(std::move(ready));
+}
+
 } // namespace quorlin

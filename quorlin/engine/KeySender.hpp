@@ -62,6 +62,7 @@ public:
     // found before the first is typed, so that a text is typed whole or not
     // at all; none when every piece can be typed now.
     std::optional<Result> typingRefusal(const std::vector<std::string>& pieces) override;
+    std::optional<std::function<void()>> whenReady(std::function<void()> ready) override;
 
     bool askedForPermission() const { return askedForPermission_; }
     bool isHolding() const { return held_.has_value(); }

@@ -2,6 +2,7 @@
 // short piece of text. The live key sender implements it; the checks record.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,13 @@ public:
     // The refusal that typing these pieces one after another would meet, found
     // before the first is typed, so that a text is typed whole or not at all.
     virtual std::optional<Result> typingRefusal(const std::vector<std::string>& pieces) = 0;
+    // Whether keys sent now go out at once. None when they do; otherwise
+    // `ready` runs once they would, and the function returned forgets it.
+    virtual std::optional<std::function<void()>> whenReady(std::function<void()> ready)
+    {
+        (void)ready;
+        return std::nullopt;
+    }
 };
 
 } // namespace quorlin

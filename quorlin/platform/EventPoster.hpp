@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -91,6 +92,15 @@ public:
     virtual bool canMake(const PostedKey& event) = 0;
     // Posts the event; false when nothing of it was posted.
     virtual bool post(const PostedKey& event) = 0;
+    // Whether keys posted now go out at once. None when they do; when they
+    // would be held instead (a keyboard just made, which the display server
+    // has yet to take), `adopted` runs once they would go out, and the
+    // function returned forgets it. Makes the keyboard when there is none.
+    virtual std::optional<std::function<void()>> whenAdopted(std::function<void()> adopted)
+    {
+        (void)adopted;
+        return std::nullopt;
+    }
 };
 
 } // namespace quorlin

@@ -125,6 +125,28 @@ CheckResults runnerChecks()
         });
     }
     {
+        const std::string name = "アプリ: 作ったばかりのキーボードが受け取られるまでは、⌘V もクリップボードを戻すのも"
+                                 "待ち、受け取られたらそこから同じ間隔で続ける";
+        checks.add(name, [&] {
+            bool passed = true;
+            Rig rig({ s.paste }, true, {});
+            rig.poster->adopting = true;
+            rig.tap(3);
+            rig.advance(3.0);
+            passed &= expect(rig.log->posted.empty(),
+                "posted before the keyboard was taken: " + EngineRig::describe(rig.log->posted));
+            passed &= expect(rig.log->takenBack == 0, "the clipboard given back before the paste key went out");
+            rig.poster->adopt();
+            passed &= expect(rig.log->posted == paste, "once taken, posted " + EngineRig::describe(rig.log->posted));
+            rig.advance(0.5);
+            passed &= expect(rig.log->takenBack == 0, "given back 0.5 s after the paste key");
+            rig.advance(0.2);
+            passed &= expect(rig.log->takenBack == 1, "taken back " + std::to_string(rig.log->takenBack) + " times");
+            passed &= expect(rig.outcomes() == std::vector { Outcome::did(s.paste.action) }, describe(rig.outcomes()));
+            return passed;
+        });
+    }
+    {
         const std::string name = "履歴には、送ったテキストの中身を出さない";
         checks.add(name, [&] {
             const std::string words = text(TextKey::resultSentText);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -10,11 +11,15 @@
 #include <linux/input-event-codes.h>
 
 #include "QuorlinCore/Actions/Shortcut.hpp"
+#include "quorlin/engine/Engine.hpp"
 #include "quorlin/engine/KeySender.hpp"
+#include "quorlin/engine/checks/EngineRig.hpp"
 #include "quorlin/engine/checks/RecordingPoster.hpp"
 #include "quorlin/platform/EventPoster.hpp"
 #include "quorlin/platform/linux/LinuxKeyboardLayouts.hpp"
 #include "quorlin/platform/linux/UinputEvents.hpp"
+#include "quorlin/platform/pretend/PretendClock.hpp"
+#include "quorlin/platform/pretend/PretendPowerEvents.hpp"
 
 namespace quorlin::KeySenderCheck {
 
@@ -301,6 +306,42 @@ CheckResults run()
             return expectRecorded(name, rig.recorded,
                 { key(KEY_TAB, true, { KEY_LEFTCTRL, KEY_LEFTSHIFT }),
                     key(KEY_TAB, false, { KEY_LEFTCTRL, KEY_LEFTSHIFT }) });
+        });
+    }
+    {
+        const std::string name = "仮想キーボード: エンジンの起動時と、ほかのセッションから戻ったときに前もって作る"
+                                 "（ほかのセッションが前にある間は作らない）";
+        checks.add(name, [&] {
+            bool passed = true;
+            for (const bool activeAtStart : { true, false }) {
+                PretendClock clock(100);
+                Engine::Parts parts = EngineRig::quietParts([](const Posted&) {}, [] { return true; },
+                    std::make_shared<std::optional<std::string>>(), [] { return 100.0; });
+                const auto* const poster = static_cast<const RecordingPoster*>(parts.poster.get());
+                auto power = std::make_unique<PretendPowerEvents>();
+                PretendPowerEvents& session = *power;
+                session.active = activeAtStart;
+                parts.power = std::move(power);
+                Engine engine(std::move(parts), clock);
+                engine.start();
+                std::vector<int> made { poster->prepared };
+                session.send("session resigned");
+                made.push_back(poster->prepared);
+                session.send("session became active");
+                made.push_back(poster->prepared);
+                engine.stop();
+                const std::vector<int> expected
+                    = activeAtStart ? std::vector<int> { 1, 1, 2 } : std::vector<int> { 0, 0, 1 };
+                if (made != expected) {
+                    report(name,
+                        std::string(activeAtStart ? "started in front" : "started behind another session") + ": made "
+                            + std::to_string(made[0]) + ", " + std::to_string(made[1]) + ", " + std::to_string(made[2])
+                            + " times at start, in the background and back, expected " + std::to_string(expected[0])
+                            + ", " + std::to_string(expected[1]) + ", " + std::to_string(expected[2]));
+                    passed = false;
+                }
+            }
+            return passed;
         });
     }
     return checks.take();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "quorlin/platform/EventPoster.hpp"
@@ -19,7 +20,7 @@ public:
     }
 
     bool mayPost() override { return allowed(); }
-    void prepare() override { }
+    void prepare() override { ++prepared; }
     // Any event can be made: no layout is asked, so a check reads the events
     // of its shortcut whatever keyboard the machine has.
     bool canMake(const PostedKey&) override { return true; }
@@ -28,7 +29,26 @@ public:
         record(event);
         return true;
     }
+    // While `adopting`, keys would wait for a keyboard the display server
+    // has yet to take; adopt() ends that and calls back who waited.
+    std::optional<std::function<void()>> whenAdopted(std::function<void()> then) override
+    {
+        if (!adopting)
+            return std::nullopt;
+        waiting = std::move(then);
+        return [this] { waiting = nullptr; };
+    }
+    void adopt()
+    {
+        adopting = false;
+        if (const std::function<void()> then = std::exchange(waiting, nullptr))
+            then();
+    }
 
+    // How often the keyboard was asked to be made ahead of the keys.
+    int prepared = 0;
+    bool adopting = false;
+    std::function<void()> waiting;
     // Both may be replaced while the poster is in use.
     std::function<void(const PostedKey&)> record;
     std::function<bool()> allowed;

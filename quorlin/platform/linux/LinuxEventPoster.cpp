@@ -6,50 +6,231 @@
 #include <fcntl.h>
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
+#include <libudev.h>
 #include <linux/input-event-codes.h>
+#include <unistd.h>
+
+#include <QScopeGuard>
+#include <QSocketNotifier>
 
 #include "quorlin/platform/linux/FileDescriptor.hpp"
-#include "quorlin/platform/linux/LoginSession.hpp"
 #include "quorlin/platform/linux/UinputAccess.hpp"
 
 namespace quorlin {
 
-struct LinuxEventPoster::Device {
-    explicit Device(int fd)
-        : file(fd)
+namespace {
+
+class UinputKeyboard final : public LinuxEventPoster::Keyboard {
+public:
+    explicit UinputKeyboard(std::string path)
+        : path_(std::move(path))
     {
     }
-    ~Device()
+    ~UinputKeyboard() override { drop(); }
+
+    bool mayBeMade() override { return Permissions::canPostKeys(path_); }
+
+    std::optional<std::string> make(std::string& problem) override
+    {
+        drop();
+        FileDescriptor file(::open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+        if (file.get() < 0) {
+            const int error = errno;
+            problem = path_ + " cannot be opened for writing (" + errorText(error) + "): keys cannot be sent. ";
+            if (Permissions::meansNoDevice(error))
+                problem += "The uinput module is not loaded now: load it with sudo modprobe uinput, or restart the "
+                           "computer (Quorlin's package loads it at startup).";
+            else if (Permissions::ruleInstalled())
+                problem += "Quorlin's udev rule is installed: log out and back in (or reload the rules: sudo udevadm "
+                           "control --reload && sudo udevadm trigger).";
+            else
+                problem += "Install the program's udev rule, or add yourself to the input group.";
+            return std::nullopt;
+        }
+        libevdev* const description = libevdev_new();
+        if (!description) {
+            problem = "The virtual keyboard cannot be described (out of memory).";
+            return std::nullopt;
+        }
+        libevdev_set_name(description, LinuxEventPoster::deviceName);
+        libevdev_set_id_bustype(description, BUS_VIRTUAL);
+        libevdev_enable_event_type(description, EV_KEY);
+        for (int key = 1; key <= EventPoster::lastKey; ++key)
+            libevdev_enable_event_code(description, EV_KEY, static_cast<unsigned>(key), nullptr);
+        libevdev_uinput* made = nullptr;
+        const int status = libevdev_uinput_create_from_device(description, file.get(), &made);
+        libevdev_free(description);
+        if (status != 0) {
+            problem = "The virtual keyboard cannot be made (" + errorText(-status) + "): keys cannot be sent.";
+            return std::nullopt;
+        }
+        file_ = std::move(file);
+        uinput_ = made;
+        return node().value_or(std::string());
+    }
+
+    bool write(const UinputEvent& event) override
+    {
+        return uinput_ && libevdev_uinput_write_event(uinput_, event.type, event.code, event.value) == 0;
+    }
+
+    void drop() override
     {
         // The uinput device goes away with its last release; the descriptor
         // is ours and closes after it.
-        if (uinput)
-            libevdev_uinput_destroy(uinput);
+        if (uinput_)
+            libevdev_uinput_destroy(uinput_);
+        uinput_ = nullptr;
+        file_ = FileDescriptor(-1);
     }
 
-    FileDescriptor file;
-    libevdev_uinput* uinput = nullptr;
+    bool exists() const override { return uinput_ != nullptr; }
+
+    std::optional<std::string> node() const override
+    {
+        if (const char* const found = uinput_ ? libevdev_uinput_get_devnode(uinput_) : nullptr)
+            return std::string(found);
+        return std::nullopt;
+    }
+
+private:
+    std::string path_;
+    FileDescriptor file_ { -1 };
+    libevdev_uinput* uinput_ = nullptr;
 };
 
-LinuxEventPoster::LinuxEventPoster(const KeyboardLayouts& layouts, std::string uinputPath)
-    : sessionActive(LoginSession::isActive)
-    , layouts_(layouts)
-    , uinputPath_(std::move(uinputPath))
+// udev's own announcements, which display servers (libinput) follow: a
+// node is announced once udev has given it its tags and rights.
+class UdevAnnouncements final : public LinuxEventPoster::Announcements {
+public:
+    ~UdevAnnouncements() override
+    {
+        stop();
+        if (udev_)
+            udev_unref(udev_);
+    }
+
+    bool listen() override
+    {
+        stop();
+        // Without its daemon, libudev's monitor hears nothing.
+        if (::access("/run/udev/control", F_OK) != 0)
+            return false;
+        if (!udev_ && !(udev_ = udev_new()))
+            return false;
+        monitor_ = udev_monitor_new_from_netlink(udev_, "udev");
+        if (!monitor_ || udev_monitor_filter_add_match_subsystem_devtype(monitor_, "input", nullptr) < 0
+            || udev_monitor_enable_receiving(monitor_) < 0) {
+            stop();
+            return false;
+        }
+        notifier_ = std::make_unique<QSocketNotifier>(udev_monitor_get_fd(monitor_), QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { read(); });
+        return true;
+    }
+
+    void await(const std::string& node, std::function<void()> announced) override
+    {
+        node_ = node;
+        announced_ = std::move(announced);
+    }
+
+    void stop() override
+    {
+        // Stopped from its own signal, the notifier goes once that returns.
+        if (notifier_ && reading_) {
+            notifier_->setEnabled(false);
+            notifier_.release()->deleteLater();
+        }
+        notifier_.reset();
+        if (monitor_)
+            udev_monitor_unref(monitor_);
+        monitor_ = nullptr;
+        announced_ = nullptr;
+        node_.clear();
+    }
+
+private:
+    void read()
+    {
+        reading_ = true;
+        const auto done = qScopeGuard([this] { reading_ = false; });
+        while (monitor_) {
+            udev_device* const device = udev_monitor_receive_device(monitor_);
+            if (!device)
+                return;
+            const char* const action = udev_device_get_action(device);
+            const char* const node = udev_device_get_devnode(device);
+            const bool ours = announced_ && action && node && std::string_view(action) == "add" && node_ == node;
+            udev_device_unref(device);
+            if (ours) {
+                const std::function<void()> announced = std::move(announced_);
+                stop();
+                announced();
+                return;
+            }
+        }
+    }
+
+    udev* udev_ = nullptr;
+    udev_monitor* monitor_ = nullptr;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    bool reading_ = false;
+    std::string node_;
+    std::function<void()> announced_;
+};
+
+} // namespace
+
+std::unique_ptr<LinuxEventPoster::Keyboard> LinuxEventPoster::uinputKeyboard(std::string uinputPath)
+{
+    return std::make_unique<UinputKeyboard>(std::move(uinputPath));
+}
+
+std::unique_ptr<LinuxEventPoster::Announcements> LinuxEventPoster::udevAnnouncements()
+{
+    return std::make_unique<UdevAnnouncements>();
+}
+
+LinuxEventPoster::LinuxEventPoster(const KeyboardLayouts& layouts, Scheduler& scheduler, std::string uinputPath)
+    : LinuxEventPoster(layouts, scheduler, uinputKeyboard(std::move(uinputPath)), udevAnnouncements(), Waits {})
 {
 }
 
-LinuxEventPoster::~LinuxEventPoster() = default;
+LinuxEventPoster::LinuxEventPoster(const KeyboardLayouts& layouts, Scheduler& scheduler,
+    std::unique_ptr<Keyboard> keyboard, std::unique_ptr<Announcements> announcements, Waits waits)
+    : layouts_(layouts)
+    , scheduler_(scheduler)
+    , keyboard_(std::move(keyboard))
+    , announcements_(std::move(announcements))
+    , waits_(waits)
+{
+}
+
+LinuxEventPoster::~LinuxEventPoster()
+{
+    // Its callbacks reach this poster.
+    wait_.cancel();
+    wakeLater_.cancel();
+    if (announcements_)
+        announcements_->stop();
+}
+
+bool LinuxEventPoster::active() const
+{
+    return !sessionActive || sessionActive();
+}
 
 bool LinuxEventPoster::mayPost()
 {
-    if (sessionActive && !sessionActive())
+    if (!active())
         return false;
-    return device_ || Permissions::canPostKeys(uinputPath_);
+    return keyboard_->exists() || keyboard_->mayBeMade();
 }
 
 void LinuxEventPoster::prepare()
 {
-    if (!device_ && (!sessionActive || sessionActive()))
+    if (!keyboard_->exists() && active())
         makeDevice();
 }
 
@@ -65,11 +246,11 @@ bool LinuxEventPoster::post(const PostedKey& event)
     // Typed text travels on its key-down; its key-up has nothing left to do.
     if (event.text && !event.down)
         return true;
-    if (sessionActive && !sessionActive()) {
+    if (!active()) {
         // The keyboard feeds whichever session is in front. A key still down
         // is let go by dropping the keyboard, not by a key-up that another
-        // user's session would receive.
-        if (!down_.empty())
+        // user's session would receive; keys still held back never go out.
+        if (!down_.empty() || !held_.empty())
             dropDevice();
         return false;
     }
@@ -82,55 +263,80 @@ bool LinuxEventPoster::post(const PostedKey& event)
     }
     if (!events)
         return false;
-    if (!device_ && !makeDevice())
+    if (!keyboard_->exists() && !makeDevice())
         return false;
+    if (stage_ != Stage::adopted) {
+        held_.insert(held_.end(), events->begin(), events->end());
+        return true;
+    }
     return write(*events);
+}
+
+std::optional<std::function<void()>> LinuxEventPoster::whenAdopted(std::function<void()> adopted)
+{
+    if (!active() || (!keyboard_->exists() && !makeDevice()) || stage_ == Stage::adopted)
+        return std::nullopt;
+    const std::uint64_t id = ++lastWaiting_;
+    waiting_.emplace_back(id, std::move(adopted));
+    return [this, id] { std::erase_if(waiting_, [id](const auto& each) { return each.first == id; }); };
 }
 
 bool LinuxEventPoster::makeDevice()
 {
-    const int fd = ::open(uinputPath_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        const int error = errno;
-        problem_ = uinputPath_ + " cannot be opened for writing (" + errorText(error) + "): keys cannot be sent. ";
-        if (Permissions::meansNoDevice(error))
-            problem_ += "The uinput module is not loaded now: load it with sudo modprobe uinput, or restart the "
-                        "computer (Quorlin's package loads it at startup).";
-        else if (Permissions::ruleInstalled())
-            problem_ += "Quorlin's udev rule is installed: log out and back in (or reload the rules: sudo udevadm "
-                        "control --reload && sudo udevadm trigger).";
-        else
-            problem_ += "Install the program's udev rule, or add yourself to the input group.";
+    dropDevice();
+    const bool listening = announcements_ && announcements_->listen();
+    const std::optional<std::string> node = keyboard_->make(problem_);
+    if (!node) {
+        if (announcements_)
+            announcements_->stop();
         return false;
     }
-    auto device = std::make_unique<Device>(fd);
-    libevdev* const description = libevdev_new();
-    if (!description) {
-        problem_ = "The virtual keyboard cannot be described (out of memory).";
-        return false;
-    }
-    libevdev_set_name(description, deviceName);
-    libevdev_set_id_bustype(description, BUS_VIRTUAL);
-    libevdev_enable_event_type(description, EV_KEY);
-    for (int key = 1; key <= lastKey; ++key)
-        libevdev_enable_event_code(description, EV_KEY, static_cast<unsigned>(key), nullptr);
-    const int made = libevdev_uinput_create_from_device(description, device->file.get(), &device->uinput);
-    libevdev_free(description);
-    if (made != 0) {
-        device->uinput = nullptr;
-        problem_ = "The virtual keyboard cannot be made (" + errorText(-made) + "): keys cannot be sent.";
-        return false;
-    }
-    device_ = std::move(device);
-    down_.clear();
     problem_.clear();
+    stage_ = Stage::announcing;
+    if (listening && !node->empty()) {
+        wait_ = Timer(scheduler_, scheduler_.once(waits_.announcement, 0, [this] { settle(); }));
+        announcements_->await(*node, [this] { settle(); });
+    } else {
+        if (announcements_)
+            announcements_->stop();
+        wait_ = Timer(scheduler_, scheduler_.once(waits_.withoutAnnouncements, 0, [this] { settle(); }));
+    }
     return true;
+}
+
+void LinuxEventPoster::settle()
+{
+    if (stage_ != Stage::announcing)
+        return;
+    if (announcements_)
+        announcements_->stop();
+    stage_ = Stage::settling;
+    wait_ = Timer(scheduler_, scheduler_.once(waits_.settle, 0, [this] { writeHeld(); }));
+}
+
+void LinuxEventPoster::writeHeld()
+{
+    stage_ = Stage::adopted;
+    const std::vector<UinputEvent> events = std::exchange(held_, {});
+    // The session may have gone to the background meanwhile.
+    if (!events.empty() && !active())
+        dropDevice();
+    else if (!events.empty())
+        write(events);
+    wake();
+}
+
+void LinuxEventPoster::wake()
+{
+    wakeLater_.cancel();
+    for (auto& each : std::exchange(waiting_, {}))
+        each.second();
 }
 
 bool LinuxEventPoster::write(const std::vector<UinputEvent>& events)
 {
     for (const UinputEvent& event : events) {
-        if (libevdev_uinput_write_event(device_->uinput, event.type, event.code, event.value) != 0) {
+        if (!keyboard_->write(event)) {
             // A keyboard that stopped taking events may hold keys down: the
             // next key makes a fresh one.
             dropDevice();
@@ -148,17 +354,20 @@ bool LinuxEventPoster::write(const std::vector<UinputEvent>& events)
 
 void LinuxEventPoster::dropDevice()
 {
-    device_.reset();
+    wait_.cancel();
+    if (announcements_)
+        announcements_->stop();
+    keyboard_->drop();
+    stage_ = Stage::adopted;
+    held_.clear();
     down_.clear();
+    if (!waiting_.empty() && !wakeLater_.isScheduled())
+        wakeLater_ = Timer(scheduler_, scheduler_.once(0, 0, [this] { wake(); }));
 }
 
 std::optional<std::string> LinuxEventPoster::deviceNode() const
 {
-    if (!device_)
-        return std::nullopt;
-    if (const char* const node = libevdev_uinput_get_devnode(device_->uinput))
-        return std::string(node);
-    return std::nullopt;
+    return keyboard_->node();
 }
 
 } // namespace quorlin
