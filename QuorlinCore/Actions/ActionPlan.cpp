@@ -71,7 +71,9 @@ void characterSteps(std::string_view character, std::vector<ActionStep>& out)
         out.push_back(ActionStep::type(piece));
 }
 
-std::vector<ActionStep> typingPlan(std::string_view text)
+} // namespace
+
+std::vector<ActionStep> typingSteps(std::string_view text)
 {
     std::vector<ActionStep> pieces;
     for (const std::string_view character : TextClasses::graphemes(text))
@@ -85,6 +87,8 @@ std::vector<ActionStep> typingPlan(std::string_view text)
     }
     return plan;
 }
+
+namespace {
 
 std::vector<ActionStep> pastePlan(const std::string& text)
 {
@@ -130,7 +134,7 @@ std::vector<ActionStep> steps(const AssignmentAction& action)
         const TextAction& text = *action.get<TextAction>();
         if (text.text.empty())
             return {};
-        return text.method == TextAction::Method::paste ? pastePlan(text.text) : typingPlan(text.text);
+        return text.method == TextAction::Method::paste ? pastePlan(text.text) : typingSteps(text.text);
     }
     case AssignmentAction::Kind::keys:
         return keySequencePlan(*action.get<KeySequence>());

@@ -104,6 +104,10 @@ inline constexpr int typedPiece = 20;
 // step that follows lendClipboard, not this key mapped by position.
 Shortcut pasteShortcut();
 
+// The steps that type the text: its pieces with typingGap between them, a
+// line break as Return and a tab as Tab.
+std::vector<ActionStep> typingSteps(std::string_view text);
+
 // The steps of the action; an empty list means there is nothing to do.
 std::vector<ActionStep> steps(const AssignmentAction& action);
 

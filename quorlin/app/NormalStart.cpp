@@ -17,6 +17,7 @@
 
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "quorlin/app/AppDelegate.hpp"
+#include "quorlin/app/DesktopPaste.hpp"
 #include "quorlin/app/EngineWindowParts.hpp"
 #include "quorlin/app/LiveShellEngine.hpp"
 #include "quorlin/app/NotOpened.hpp"
@@ -353,6 +354,8 @@ void followColourScheme(DesktopColourScheme& colourScheme)
 // from.
 struct LiveDesktop {
     QtPasteboard pasteboard;
+    // What a pasted text goes through.
+    DesktopPaste paste = DesktopPaste::choose(pasteboard);
     GioAppLauncher launcher;
     // The applications' names the windows show: those of the desktop files.
     const DesktopAppNames appNames;
@@ -390,7 +393,7 @@ Engine::Parts liveParts(LiveDesktop& desktop, const MachineID& machineID, Schedu
     poster->sessionActive = [power = parts.power.get()] { return power->sessionActive(); };
     parts.poster = std::move(poster);
     parts.keys = std::make_unique<KeySender>(*parts.layouts, parts.poster.get());
-    parts.clipboard = ClipboardLoan::live(desktop.pasteboard);
+    parts.clipboard = desktop.paste.loan;
     parts.open = [&opener = desktop.opener](const OpenRequest& request) { return opener.open(request); };
     // The front application from the session's own source; the line on
     // standard error names it, or why there is none.

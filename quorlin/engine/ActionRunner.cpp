@@ -1,5 +1,7 @@
 #include "quorlin/engine/ActionRunner.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "quorlin/platform/Scheduler.hpp"
@@ -88,8 +90,20 @@ ActionRunner::Report ActionRunner::run()
             });
             return report;
         }
-        case ActionStep::Kind::lendClipboard:
-            if (!clipboard_.lend(step.get<ActionStep::LendClipboard>()->text)) {
+        case ActionStep::Kind::lendClipboard: {
+            const std::string& text = step.get<ActionStep::LendClipboard>()->text;
+            // Where the desktop does not take the text onto its clipboard, the
+            // paste key would paste whatever the user copied last: the text
+            // is typed instead, or nothing happens.
+            const bool lent = clipboard_.way != PasteWay::typing && clipboard_.lend(text);
+            if (!lent && clipboard_.way != PasteWay::clipboard) {
+                if (const std::optional<KeySending::Result> refusal = typeInstead(text)) {
+                    stop();
+                    return Report::notTyped(*refusal);
+                }
+                break;
+            }
+            if (!lent) {
                 stop();
                 return Report::clipboardRefused();
             }
@@ -102,6 +116,7 @@ ActionRunner::Report ActionRunner::run()
             }
             lentWithoutReturn_ = true;
             break;
+        }
         case ActionStep::Kind::returnClipboard: {
             lentWithoutReturn_ = false;
             if (cancelReturn_)
@@ -118,6 +133,24 @@ ActionRunner::Report ActionRunner::run()
         }
     }
     return report;
+}
+
+std::optional<KeySending::Result> ActionRunner::typeInstead(const std::string& text)
+{
+    const auto pasteEnd = std::find_if(remaining.begin(), remaining.end(),
+        [](const ActionStep& step) { return step.kind() == ActionStep::Kind::returnClipboard; });
+    if (pasteEnd != remaining.end())
+        remaining.erase(remaining.begin(), pasteEnd + 1);
+    std::vector<ActionStep> typing = ActionPlan::typingSteps(text);
+    std::vector<std::string> pieces;
+    for (const ActionStep& step : typing) {
+        if (const ActionStep::Type* piece = step.get<ActionStep::Type>())
+            pieces.push_back(piece->text);
+    }
+    if (std::optional<KeySending::Result> refusal = keys_.typingRefusal(pieces))
+        return refusal;
+    remaining.insert(remaining.begin(), std::make_move_iterator(typing.begin()), std::make_move_iterator(typing.end()));
+    return std::nullopt;
 }
 
 void ActionRunner::continueAfterWait()

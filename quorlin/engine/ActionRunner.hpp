@@ -45,10 +45,11 @@ public:
 
     // What starting (or continuing) a run met in the steps it carried out.
     struct Report {
-        enum class Kind { quiet, clipboardRefused, key, open };
+        // notTyped: a pasted text that had to be typed could not be.
+        enum class Kind { quiet, clipboardRefused, key, open, notTyped };
 
         Kind kind = Kind::quiet;
-        // The failed key or typing step's result, for key.
+        // The failed key or typing step's result, for key and notTyped.
         std::optional<KeySending::Result> key;
         // The last open step's result, for open.
         std::optional<OpenResult> open;
@@ -56,6 +57,10 @@ public:
         static Report quiet() { return {}; }
         static Report clipboardRefused() { return { Kind::clipboardRefused, std::nullopt, std::nullopt }; }
         static Report keyFailed(KeySending::Result result) { return { Kind::key, std::move(result), std::nullopt }; }
+        static Report notTyped(KeySending::Result result)
+        {
+            return { Kind::notTyped, std::move(result), std::nullopt };
+        }
         static Report opened(OpenResult result) { return { Kind::open, std::nullopt, std::move(result) }; }
 
         friend bool operator==(const Report&, const Report&) = default;
@@ -88,11 +93,18 @@ public:
     void stopAndReturn();
 
     bool isBusy() const { return !remaining.empty(); }
+    // Which way a pasted text goes: the loan's, settable so that a check
+    // can walk each way with one rig.
+    PasteWay pasteWay() const { return clipboard_.way; }
+    void setPasteWay(PasteWay way) { clipboard_.way = way; }
     // A wait or a return of the clipboard is still to come.
     bool isWaiting() const { return cancelWait_.has_value() || cancelReturn_.has_value(); }
 
 private:
     void continueAfterWait();
+    // The paste steps that follow a lend make way for typing the text,
+    // judged whole first; the refusal when any of it cannot be typed.
+    std::optional<KeySending::Result> typeInstead(const std::string& text);
     void returnClipboardNow();
     // The key a step posts: the paste step of a lent clipboard is the
     // desktop's paste shortcut, Ctrl+V, not the stored key by position.

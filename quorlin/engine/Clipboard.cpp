@@ -120,9 +120,23 @@ ClipboardLoan ClipboardLoan::live(Pasteboard& pasteboard)
     };
 }
 
+ClipboardLoan ClipboardLoan::confirmed(Pasteboard& pasteboard)
+{
+    ClipboardLoan loan = live(pasteboard);
+    loan.way = PasteWay::clipboardElseTyping;
+    return loan;
+}
+
+ClipboardLoan ClipboardLoan::typing()
+{
+    ClipboardLoan loan = none();
+    loan.way = PasteWay::typing;
+    return loan;
+}
+
 ClipboardLoan ClipboardLoan::none()
 {
-    return { [](const std::string&) { return false; }, [] {} };
+    return { [](const std::string&) { return false; }, [] {}, PasteWay::clipboard };
 }
 
 } // namespace quorlin

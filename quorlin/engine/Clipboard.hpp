@@ -34,13 +34,33 @@ bool isLent();
 
 } // namespace Clipboard
 
-// The two operations with which the action runner borrows a clipboard.
+// Which way a text with the paste method reaches the application in front on
+// this desktop.
+enum class PasteWay {
+    // Lent to the clipboard and pasted; a refused loan pastes nothing (X11).
+    clipboard,
+    // Lent to the clipboard and pasted where the desktop confirms the loan,
+    // typed where it does not (Wayland with data control).
+    clipboardElseTyping,
+    // Typed: the desktop lets no program in the background set its clipboard
+    // (Wayland without data control).
+    typing,
+};
+
+// The two operations with which the action runner borrows a clipboard, and
+// the way a pasted text goes.
 struct ClipboardLoan {
     std::function<bool(const std::string&)> lend;
     std::function<void()> takeBack;
+    PasteWay way = PasteWay::clipboard;
 
     // Lends the given pasteboard, which must outlive the loan.
     static ClipboardLoan live(Pasteboard& pasteboard);
+    // Lends a pasteboard whose read-back is the desktop's own word on what
+    // it holds; a text it does not confirm is typed instead.
+    static ClipboardLoan confirmed(Pasteboard& pasteboard);
+    // Lends nothing: every pasted text is typed.
+    static ClipboardLoan typing();
     // Refuses every loan: for engines that have no clipboard.
     static ClipboardLoan none();
 };

@@ -269,6 +269,10 @@ Engine::Outcome Engine::run(const Assignment& assignment, bool isHold, const std
         if (report.key && report.key->kind == KeySender::Result::Kind::unknownKey)
             return Outcome::unknownKey(report.key->text);
         return Outcome::noPermission();
+    case ActionRunner::Report::Kind::notTyped:
+        if (report.key && report.key->kind == KeySender::Result::Kind::unknownKey)
+            return Outcome::notTyped(report.key->text);
+        return Outcome::noPermission();
     case ActionRunner::Report::Kind::open:
         if (report.open) {
             if (const std::string* name = report.open->openedName()) {

@@ -51,6 +51,9 @@ std::string GestureOutcome::text() const
             [](const UnknownKey& unknown) {
                 return quorlin::text(TextKey::resultUnknownKey, { outside(unknown.name) });
             },
+            [](const NotTyped& notTyped) {
+                return quorlin::text(TextKey::resultPasteNotTyped, { outside(notTyped.piece) });
+            },
             [](const UnknownShape& shape) {
                 if (!shape.closest)
                     return quorlin::text(TextKey::resultNoShapes);
@@ -106,6 +109,7 @@ std::string GestureOutcome::debugText() const
                 return "held(" + held.shortcut.display() + ", " + std::string(toString(held.why)) + ")";
             },
             [](const UnknownKey& unknown) { return "unknownKey(" + unknown.name + ")"; },
+            [](const NotTyped& notTyped) { return "notTyped(" + notTyped.piece + ")"; },
             [](const UnknownShape& shape) { return "unknownShape(" + shape.closest.value_or("none") + ")"; },
             [](const Did& did) { return "did(" + std::string(toString(did.action.kind())) + ")"; },
             [](const Opened& opened) { return "opened(" + opened.name + ")"; },

@@ -36,6 +36,12 @@ struct GestureOutcome {
         std::string name;
         friend bool operator==(const UnknownKey&, const UnknownKey&) = default;
     };
+    // A pasted text that the desktop would not take onto its clipboard, with
+    // the piece of it that cannot be typed instead.
+    struct NotTyped {
+        std::string piece;
+        friend bool operator==(const NotTyped&, const NotTyped&) = default;
+    };
     struct UnknownShape {
         std::optional<std::string> closest;
         double score = 0;
@@ -68,7 +74,8 @@ struct GestureOutcome {
     // The cases without payload.
     enum class Plain { paused, ownWindow, macScreen, noPermission, noAssignment, clipboardFull, busy, needsOK };
 
-    std::variant<Sent, Holding, Held, UnknownKey, UnknownShape, Did, Opened, Ran, NotOpened, Stopped, Tried, Plain>
+    std::variant<Sent, Holding, Held, UnknownKey, NotTyped, UnknownShape, Did, Opened, Ran, NotOpened, Stopped, Tried,
+        Plain>
         value;
 
     static GestureOutcome sent(Shortcut shortcut) { return { Sent { std::move(shortcut) } }; }
@@ -78,6 +85,7 @@ struct GestureOutcome {
         return { Held { std::move(shortcut), seconds, why } };
     }
     static GestureOutcome unknownKey(std::string name) { return { UnknownKey { std::move(name) } }; }
+    static GestureOutcome notTyped(std::string piece) { return { NotTyped { std::move(piece) } }; }
     static GestureOutcome unknownShape(std::optional<std::string> closest, double score)
     {
         return { UnknownShape { std::move(closest), score } };

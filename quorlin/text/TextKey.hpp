@@ -655,6 +655,9 @@ namespace quorlin {
     KEY(doesMethod) \
     KEY(methodPaste) \
     KEY(methodType) \
+    KEY(methodWayClipboard) \
+    KEY(methodWayConfirmed) \
+    KEY(methodWayTyping) \
     KEY(doesAddKey) \
     KEY(doesAddWait) \
     KEY(doesWait) \
@@ -677,6 +680,7 @@ namespace quorlin {
     KEY(resultRan) \
     KEY(resultNotOpened) \
     KEY(resultClipboardFull) \
+    KEY(resultPasteNotTyped) \
     KEY(resultBusy) \
     KEY(resultNeedsOK) \
     KEY(resultStopped) \

@@ -216,6 +216,78 @@ CheckResults runnerChecks()
     }
     {
         const std::string name
+            = "アプリ: 貼る道がデスクトップで選ばれる。クリップボードを貸せない Wayland "
+              "では打ち、貸したテキストをデスクトップが認めないときも打つ（前の中身は決して貼らない）。打てない文字が"
+              "あれば何も送らず、理由を履歴と知らせに出す。X11 では今までどおり";
+        checks.add(name, [&] {
+            struct Case {
+                const char* what;
+                PasteWay way;
+                // The desktop keeps its contents whatever is written.
+                bool ignoresWrites;
+                std::string text;
+                bool lends;
+                // What the key-downs spell; the paste key where it is pressed.
+                std::string typed;
+                bool pastes;
+                Outcome outcome;
+            };
+            const std::string snowman = "\u2603";
+            const auto pasted = [](const std::string& text) { return TextAction { text, TextAction::Method::paste }; };
+            const std::vector<Case> cases = {
+                { "no data control", PasteWay::typing, false, "Hello\nworld", false, "Hello⏎world", false,
+                    Outcome::did(pasted("Hello\nworld")) },
+                { "loan not confirmed", PasteWay::clipboardElseTyping, true, "Hello\nworld", false, "Hello⏎world",
+                    false, Outcome::did(pasted("Hello\nworld")) },
+                { "loan confirmed", PasteWay::clipboardElseTyping, false, "Hello\nworld", true, "", true,
+                    Outcome::did(pasted("Hello\nworld")) },
+                { "X11, clipboard refused", PasteWay::clipboard, true, "Hello\nworld", false, "", false,
+                    Outcome::clipboardFull() },
+                { "no data control, untypeable", PasteWay::typing, false, "Hi " + snowman + "!", false, "", false,
+                    Outcome::notTyped(snowman) },
+                { "loan not confirmed, untypeable", PasteWay::clipboardElseTyping, true, "Hi " + snowman + "!", false,
+                    "", false, Outcome::notTyped(snowman) },
+            };
+            bool passed = true;
+            for (const Case& c : cases) {
+                const std::string what = std::string(c.what) + ": ";
+                MemoryPasteboard pasteboard;
+                pasteboard.write({ { { std::string(Pasteboard::plainTextType), "kept" } } });
+                Rig rig({ EngineRig::sample(Gesture::tap(3), pasted(c.text)) }, true, {});
+                rig.engine->runner().setPasteWay(c.way);
+                rig.poster->makes = [&snowman](const KeySender::Posted& event) {
+                    return !event.text || event.text->find(snowman) == std::string::npos;
+                };
+                pasteboard.ignoresWrites = c.ignoresWrites;
+                rig.log->pasteboard = &pasteboard;
+                rig.tap(3);
+                rig.advance(2);
+                rig.log->pasteboard = nullptr;
+                passed
+                    &= expect(rig.log->lent.empty() != c.lends, what + "lent " + std::to_string(rig.log->lent.size()));
+                if (c.pastes)
+                    passed &= expect(rig.log->posted == paste, what + "posted " + EngineRig::describe(rig.log->posted));
+                else
+                    passed &= expect(rig.typed() == c.typed, what + "typed \"" + rig.typed() + "\"");
+                passed &= expect(pasteboard.plainText() == "kept", what + "the clipboard lost what it held");
+                passed &= expect(!Clipboard::isLent(), what + "a loan was left on record");
+                passed &= expect(rig.outcomes() == std::vector { c.outcome }, what + describe(rig.outcomes()));
+                passed &= expect(rig.remaining() == 0, what + "steps remain");
+                if (c.outcome.as<Outcome::NotTyped>()) {
+                    const std::string said = c.outcome.text();
+                    passed &= expect(said.find(snowman) != std::string::npos
+                            && said == InterfaceLanguage::shared().text(TextKey::resultPasteNotTyped, { snowman }),
+                        what + "the history says \"" + said + "\"");
+                    passed &= expect(!rig.log->notices.empty() && rig.log->notices.back().title == said,
+                        what + "the notice says \"" + (rig.log->notices.empty() ? "" : rig.log->notices.back().title)
+                            + "\"");
+                }
+            }
+            return passed;
+        });
+    }
+    {
+        const std::string name
             = "アプリ: 続けて 2 回貼っても、クリップボードを戻すのは最後の 1 回（1 回目の戻しは取り消す）";
         checks.add(name, [&] {
             bool passed = true;

@@ -21,9 +21,10 @@ public:
 
     bool mayPost() override { return allowed(); }
     void prepare() override { ++prepared; }
-    // Any event can be made: no layout is asked, so a check reads the events
-    // of its shortcut whatever keyboard the machine has.
-    bool canMake(const PostedKey&) override { return true; }
+    // Any event can be made unless the check says otherwise: no layout is
+    // asked, so a check reads the events of its shortcut whatever keyboard
+    // the machine has.
+    bool canMake(const PostedKey& event) override { return makes(event); }
     bool post(const PostedKey& event) override
     {
         record(event);
@@ -49,9 +50,10 @@ public:
     int prepared = 0;
     bool adopting = false;
     std::function<void()> waiting;
-    // Both may be replaced while the poster is in use.
+    // These may be replaced while the poster is in use.
     std::function<void(const PostedKey&)> record;
     std::function<bool()> allowed;
+    std::function<bool(const PostedKey&)> makes = [](const PostedKey&) { return true; };
 };
 
 } // namespace quorlin
