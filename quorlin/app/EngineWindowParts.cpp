@@ -180,6 +180,7 @@ public:
 
     // Only where the desktop has its own touchpad settings installed.
     bool hasTouchpadSettings() const override { return static_cast<bool>(engine_.system().settingsApp()); }
+    PasteWay pasteWay() const override { return engine_.runner().pasteWay(); }
     void openTouchpadSettings() override
     {
         if (hasTouchpadSettings())

@@ -336,6 +336,20 @@ void ActionRows::addTextRows()
         [method, fields] { method->setCurrentIndex(fields.textMethod() == TextAction::Method::type ? 1 : 0); });
     layout_->addWidget(
         new SettingsRow({ "arrow.down.doc", q(quorlin::tr(K::doesMethod)), std::nullopt, std::nullopt }, method));
+
+    // Under a pasting method, the way the text goes on this desktop.
+    const K wayKey = services_.pasteWay == PasteWay::typing   ? K::methodWayTyping
+        : services_.pasteWay == PasteWay::clipboardElseTyping ? K::methodWayConfirmed
+                                                              : K::methodWayClipboard;
+    auto* way = new QLabel(q(quorlin::tr(wayKey)));
+    way->setWordWrap(true);
+    way->setFont(Theme::calloutFont());
+    QPalette secondary = way->palette();
+    secondary.setColor(QPalette::WindowText, Theme::textColour(*this, Theme::secondaryOpacity));
+    way->setPalette(secondary);
+    QWidget* wayRow = inset(way);
+    updaters_.push_back([wayRow, fields] { wayRow->setVisible(fields.textMethod() == TextAction::Method::paste); });
+    layout_->addWidget(wayRow);
 }
 
 void ActionRows::addAppRow()

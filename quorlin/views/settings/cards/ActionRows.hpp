@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "quorlin/engine/Clipboard.hpp"
 #include "quorlin/views/settings/cards/ActionFields.hpp"
 
 class QHBoxLayout;
@@ -30,6 +31,8 @@ struct ActionEditorServices {
     std::function<std::vector<std::pair<std::string, std::string>>()> runningApps; // id, name
     std::function<std::optional<std::string>()> chooseApp;
     std::function<std::optional<std::string>()> chooseFile;
+    // Which way a pasted text goes on this desktop.
+    PasteWay pasteWay = PasteWay::clipboard;
 };
 
 class ActionRows : public QWidget {

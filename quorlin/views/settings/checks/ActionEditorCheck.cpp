@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -15,6 +16,7 @@
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/text/Localization.hpp"
 #include "quorlin/views/settings/cards/ActionRows.hpp"
 #include "quorlin/views/settings/cards/ActionTextArea.hpp"
 
@@ -49,7 +51,7 @@ struct Stage {
     std::unique_ptr<QWidget> window;
     ActionRows* rows = nullptr;
 
-    explicit Stage(const Assignment& start)
+    explicit Stage(const Assignment& start, ActionEditorServices services = {})
         : item(std::make_shared<Assignment>(start))
         , latest(start)
     {
@@ -64,7 +66,7 @@ struct Stage {
                 latest = *item;
                 onNextTurn(window.get(), [this] { rows->refresh(); });
             } };
-        rows = new ActionRows(binding, {});
+        rows = new ActionRows(binding, std::move(services));
         layout->addWidget(rows);
         layout->addStretch(1);
         window->setGeometry(0, 0, 320, 420);
@@ -240,6 +242,49 @@ const std::string sampleLink = "https://example.com/a ";
 const std::string paddedLink = " " + sampleLink;
 const std::string bareLink = "https://example.com";
 
+void pasteWayCases(CheckList& list)
+{
+    list.add(
+        "貼る方法では、このデスクトップでテキストがどう届くか（クリップボードで貼る・デスクトップが認めなければ打つ・"
+        "打つ）を出す。打つ方法では出さない",
+        [] {
+            struct Case {
+                PasteWay way;
+                TextKey said;
+            };
+            const Case cases[] = { { PasteWay::clipboard, TextKey::methodWayClipboard },
+                { PasteWay::clipboardElseTyping, TextKey::methodWayConfirmed },
+                { PasteWay::typing, TextKey::methodWayTyping } };
+            bool passed = true;
+            for (const Case& c : cases) {
+                ActionEditorServices services;
+                services.pasteWay = c.way;
+                Stage stage(sample(TextAction { "a", TextAction::Method::paste }), services);
+                stage.settle();
+                const QString words = QString::fromStdString(tr(c.said));
+                const auto shown = [&] {
+                    std::vector<QString> lines;
+                    for (const QLabel* label : stage.rows->findChildren<QLabel*>()) {
+                        if (label->isVisibleTo(stage.window.get())
+                            && (label->text() == QString::fromStdString(tr(TextKey::methodWayClipboard))
+                                || label->text() == QString::fromStdString(tr(TextKey::methodWayConfirmed))
+                                || label->text() == QString::fromStdString(tr(TextKey::methodWayTyping))))
+                            lines.push_back(label->text());
+                    }
+                    return lines;
+                };
+                const std::vector<QString> pasting = shown();
+                passed &= expect(pasting == std::vector { words },
+                    std::to_string(static_cast<int>(c.way)) + ": " + std::to_string(pasting.size())
+                        + " lines of the way, not \"" + words.toStdString() + "\"");
+                stage.rows->fields().setTextMethod(TextAction::Method::type);
+                stage.settle();
+                passed &= expect(shown().empty(), std::to_string(static_cast<int>(c.way)) + ": shown for typing");
+            }
+            return passed;
+        });
+}
+
 void bindingCases(CheckList& list)
 {
     const Counting counting(sample(TextAction { "a", TextAction::Method::type }));
@@ -345,6 +390,7 @@ CheckResults run()
 {
     CheckList list;
     windowCases(list);
+    pasteWayCases(list);
     bindingCases(list);
     CheckResults results = list.take();
     for (CheckResult& result : results)

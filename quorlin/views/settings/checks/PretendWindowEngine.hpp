@@ -42,6 +42,8 @@ public:
 
     bool isPaused = false;
     bool isTrying = false;
+    // Which way the desktop takes a pasted text.
+    PasteWay way = PasteWay::clipboard;
     AccessState accessState;
     // The gesture capture: whether it runs, where it hands a gesture, and
     // how often it was stopped.
@@ -102,6 +104,7 @@ public:
     void openTouchpadSettings() override { }
     QWidget* meter(const Knob&, Binding<double>, const Gesture&) override { return nullptr; }
     const AppCatalog* apps() const override { return nullptr; }
+    PasteWay pasteWay() const override { return way; }
 
     GeneralServices& general() override { return *this; }
     HistoryServices& history() override { return *this; }

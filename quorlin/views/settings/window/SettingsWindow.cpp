@@ -665,6 +665,7 @@ AssignmentCards::Inputs SettingsWindow::cardInputs(const Gesture& gesture)
     inputs.services.runningApps = [this] { return runningApps(appsOf(*engine_)); };
     inputs.services.chooseApp = [this] { return chooseApp(appsOf(*engine_), this); };
     inputs.services.chooseFile = [this] { return chooseFile(this); };
+    inputs.services.pasteWay = engine_->pasteWay();
     inputs.suggestions
         = [](const Assignment& waiting, const std::vector<Assignment>& assignments, const std::vector<AppGroup>& groups,
               std::function<void(Suggestions::Action)> take) -> QWidget* {

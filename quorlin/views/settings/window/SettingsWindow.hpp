@@ -79,6 +79,8 @@ public:
     // The desktop's applications the lists, icons and choosers show; it must
     // outlive the window. None: no icons, nothing running, nothing to choose.
     virtual const AppCatalog* apps() const = 0;
+    // Which way a pasted text goes on this desktop, as the action editor says.
+    virtual PasteWay pasteWay() const = 0;
 };
 
 class SettingsWindow : public QWidget {
