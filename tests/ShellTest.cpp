@@ -265,58 +265,67 @@ TEST_F(SingleInstanceTest, TheLockFileOpensAgainWhateverTheUmaskThatMadeIt)
     fs::create_directory(folder);
     fs::permissions(folder, fs::perms::owner_all);
     const QString socket = QString::fromStdString((folder / "socket").string());
-    const fs::path lock = SingleInstance::lockPath(socket).toStdString();
+    const std::string lock = SingleInstance::lockPath(socket).toStdString();
     const auto ownerMayReadAndWrite = [&lock] {
         struct stat info { };
         return ::lstat(lock.c_str(), &info) == 0 && (info.st_mode & 0600) == 0600;
     };
-
-    // What the starts of one user do: each takes the lock under its umask,
-    // and lets it go as it ends. 0 when every one took it.
-    const auto starts = [&] {
-        for (const mode_t mask : { 0277, 0477, 0022, 0277 }) {
-            const mode_t before = ::umask(mask);
-            const SingleInstance::Lock taken = SingleInstance(socket).lock();
-            ::umask(before);
-            if (taken != SingleInstance::Lock::taken)
-                return 1;
-        }
-        return 0;
+    const auto take = [&socket](mode_t mask) {
+        const mode_t before = ::umask(mask);
+        const SingleInstance::Lock taken = SingleInstance(socket).lock();
+        ::umask(before);
+        return taken == SingleInstance::Lock::taken;
     };
 
-    if (::geteuid() == 0) {
-        constexpr uid_t otherUser = 65534;
-        // That user passes through the test's folder to a runtime folder of its own.
-        fs::permissions(folder_, fs::perms::others_exec, std::filesystem::perm_options::add);
-        ASSERT_EQ(::chown(folder.c_str(), otherUser, otherUser), 0) << std::strerror(errno);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            if (::setgid(otherUser) != 0 || ::setuid(otherUser) != 0)
-                ::_exit(2);
-            ::_exit(starts());
+    // What the starts of one user do: each takes the lock under its umask
+    // and lets it go as it ends; then one finds it left 0400 by an earlier
+    // version. What failed: 0 when none did.
+    const auto starts = [&] {
+        for (const mode_t mask : { 0277, 0477, 0022, 0277 }) {
+            if (!take(mask))
+                return 1;
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-        ASSERT_NE(WEXITSTATUS(status), 2) << "cannot become user " << otherUser;
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "a later start could not take the lock its own earlier start made";
-    } else {
-        EXPECT_EQ(starts(), 0) << "a later start could not take the lock its own earlier start made";
-    }
-    EXPECT_TRUE(ownerMayReadAndWrite()) << "the lock file is left mode " << std::oct
-                                        << int(fs::status(lock).permissions());
+        if (!ownerMayReadAndWrite())
+            return 3;
+        if (::chmod(lock.c_str(), 0400) != 0 || !take(0277))
+            return 4;
+        return ownerMayReadAndWrite() ? 0 : 3;
+    };
+    const auto why = [](int failed) -> std::string {
+        switch (failed) {
+        case 1:
+            return "a later start could not take the lock its own earlier start made";
+        case 3:
+            return "the lock file is left without its owner's reading and writing";
+        case 4:
+            return "a lock file left 0400 by an earlier start could not be taken";
+        default:
+            return "status " + std::to_string(failed);
+        }
+    };
 
-    // One left so by an earlier version is mended by the next start.
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(folder.c_str(), 0, 0), 0);
-        ASSERT_EQ(::chown(lock.c_str(), 0, 0), 0);
+    if (::geteuid() != 0) {
+        const int failed = starts();
+        EXPECT_EQ(failed, 0) << why(failed);
+        return;
     }
-    fs::permissions(lock, fs::perms::owner_read);
-    const mode_t before = ::umask(0277);
-    EXPECT_EQ(SingleInstance(socket).lock(), SingleInstance::Lock::taken);
-    ::umask(before);
-    EXPECT_TRUE(ownerMayReadAndWrite());
+    constexpr uid_t otherUser = 65534;
+    // That user passes through the test's folder to a runtime folder of its own.
+    fs::permissions(folder_, fs::perms::others_exec, std::filesystem::perm_options::add);
+    ASSERT_EQ(::chown(folder.c_str(), otherUser, otherUser), 0) << std::strerror(errno);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(otherUser) != 0 || ::setuid(otherUser) != 0)
+            ::_exit(2);
+        ::_exit(starts());
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    if (WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "this process cannot become user " << otherUser;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << why(WEXITSTATUS(status));
 }
 
 // A later start's activation token reaches the running one with its

@@ -325,13 +325,11 @@ SingleInstance::Lock SingleInstance::lock()
     // never waiting on something that is not a file.
     const std::string path = QFile::encodeName(lockPath(path_)).toStdString();
     // A start under a strict umask (0277, say) made its lock file without
-    // the owner's own reading and writing; its owner may still change that
-    // (the folder is this user's own and private, so nobody else can have
-    // put a link there in between).
+    // the owner's own reading and writing; its owner may still change that.
     struct stat before { };
     if (::lstat(path.c_str(), &before) == 0 && S_ISREG(before.st_mode) && before.st_uid == ::geteuid()
         && (before.st_mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR))
-        (void)::chmod(path.c_str(), S_IRUSR | S_IWUSR);
+        (void)::fchmodat(AT_FDCWD, path.c_str(), S_IRUSR | S_IWUSR, AT_SYMLINK_NOFOLLOW);
     RegularFile::Opened opened = RegularFile::open(path, O_RDWR | O_CREAT, RegularFile::Links::refuse, 0600);
     // A file made now took the umask's narrowing: it must open again at the
     // next start, whatever that start's umask.
