@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -755,7 +756,7 @@ public:
     {
         ++made;
         exists_ = true;
-        return "/dev/input/event" + std::to_string(40 + made);
+        return "/sys/devices/virtual/input/input" + std::to_string(40 + made);
     }
     bool write(const UinputEvent& event) override
     {
@@ -866,7 +867,7 @@ TEST(VirtualKeyboardAdoption, KeysOfAKeyboardJustMadeWaitUntilTheDisplayServerCa
         rig.postTwoGestures();
         EXPECT_EQ(rig.keyboard->made, 1);
         if (row.udev)
-            EXPECT_EQ(rig.announcements->awaited, "/dev/input/event41");
+            EXPECT_EQ(rig.announcements->awaited, "/sys/devices/virtual/input/input41");
         if (row.announcedAfter) {
             rig.clock.advance(*row.announcedAfter);
             EXPECT_TRUE(rig.keyboard->written.empty()) << "written as it was announced";
@@ -929,6 +930,20 @@ TEST(VirtualKeyboardAdoption, AKeyboardMadeAheadTakesTheFirstKeysAtOnceAndADropp
     EXPECT_EQ(rig.keyboard->made, 3);
     rig.postTwoGestures();
     EXPECT_TRUE(rig.keyboard->written.empty());
+    // Away and back before they went out: they are the old gesture's, and
+    // never reach what the session shows when it is back.
+    rig.active = false;
+    rig.poster->sessionResigned();
+    rig.active = true;
+    rig.announcements->announce();
+    rig.clock.advance(rig.waits.settle + rig.waits.announcement);
+    EXPECT_TRUE(rig.keyboard->written.empty());
+    EXPECT_FALSE(rig.keyboard->exists());
+
+    rig.poster->prepare();
+    EXPECT_EQ(rig.keyboard->made, 4);
+    rig.postTwoGestures();
+    EXPECT_TRUE(rig.keyboard->written.empty());
     rig.announcements->announce();
     rig.clock.advance(rig.waits.settle);
     EXPECT_EQ(rig.keyboard->written, AdoptionRig::twoGestures());
@@ -966,6 +981,8 @@ public:
     }
 
     bool ready() const { return ready_; }
+    // Why a keyboard of the poster's could not be opened (errno), else 0.
+    int refused() const { return refused_; }
     std::vector<std::vector<std::pair<int, int>>> keyboards() const
     {
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -992,8 +1009,19 @@ private:
                 break;
             if (watched[1].revents & POLLIN)
                 announced(opened);
-            for (Opened& each : opened)
-                read(each);
+            // A keyboard that went away is let go of, as a display server does.
+            for (std::size_t index = 0; index < opened.size();) {
+                const bool gone = (index + 2 < watched.size() && (watched[index + 2].revents & (POLLHUP | POLLERR)))
+                    || !read(opened[index]);
+                if (gone) {
+                    libevdev_free(opened[index].device);
+                    ::close(opened[index].fd);
+                    opened.erase(opened.begin() + static_cast<std::ptrdiff_t>(index));
+                    watched.erase(watched.begin() + static_cast<std::ptrdiff_t>(index + 2));
+                } else {
+                    ++index;
+                }
+            }
         }
         for (Opened& each : opened) {
             libevdev_free(each.device);
@@ -1006,11 +1034,15 @@ private:
         while (udev_device* const device = udev_monitor_receive_device(monitor_)) {
             const char* const action = udev_device_get_action(device);
             const char* const node = udev_device_get_devnode(device);
-            if (action && node && std::string_view(action) == "add") {
+            udev_device* const parent = udev_device_get_parent(device);
+            const char* const name = parent ? udev_device_get_sysattr_value(parent, "name") : nullptr;
+            if (action && node && name && std::string_view(action) == "add"
+                && std::string_view(name) == quorlin::LinuxEventPoster::deviceName) {
                 Opened one;
                 one.fd = ::open(node, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-                if (one.fd >= 0 && libevdev_new_from_fd(one.fd, &one.device) == 0
-                    && std::string_view(libevdev_get_name(one.device)) == quorlin::LinuxEventPoster::deviceName) {
+                if (one.fd < 0)
+                    refused_ = errno;
+                if (one.fd >= 0 && libevdev_new_from_fd(one.fd, &one.device) == 0) {
                     const std::lock_guard<std::mutex> lock(mutex_);
                     one.index = keyboards_.size();
                     keyboards_.emplace_back();
@@ -1026,7 +1058,8 @@ private:
         }
     }
 
-    void read(Opened& each)
+    // False once the keyboard is gone.
+    bool read(Opened& each)
     {
         input_event event {};
         int status = 0;
@@ -1036,12 +1069,14 @@ private:
                 keyboards_[each.index].emplace_back(event.code, event.value);
             }
         }
+        return status == -EAGAIN;
     }
 
     udev* udev_ = nullptr;
     udev_monitor* monitor_ = nullptr;
     int stop_[2] = { -1, -1 };
     bool ready_ = false;
+    std::atomic<int> refused_ { 0 };
     std::thread thread_;
     mutable std::mutex mutex_;
     std::vector<std::vector<std::pair<int, int>>> keyboards_;
@@ -1084,32 +1119,36 @@ TEST(VirtualKeyboard, EveryKeyOfTheFirstGestureReachesAReaderThatOpensItOnlyOnce
         quorlin::LinuxEventPoster::udevAnnouncements(), waits);
     bool active = true;
     poster.sessionActive = [&active] { return active; };
-    const std::vector<std::pair<int, int>> ctrlV { { KEY_LEFTCTRL, 1 }, { KEY_V, 1 }, { KEY_V, 0 },
-        { KEY_LEFTCTRL, 0 } };
+    // Keys that do nothing in the session the test may run in.
+    const std::vector<std::pair<int, int>> shiftF23 { { KEY_LEFTSHIFT, 1 }, { KEY_F23, 1 }, { KEY_F23, 0 },
+        { KEY_LEFTSHIFT, 0 } };
     const auto gesture = [&poster] {
-        EXPECT_TRUE(poster.post(posted(KEY_V, true, { KEY_LEFTCTRL })));
-        EXPECT_TRUE(poster.post(posted(KEY_V, false, { KEY_LEFTCTRL })));
+        EXPECT_TRUE(poster.post(posted(KEY_F23, true, { KEY_LEFTSHIFT })));
+        EXPECT_TRUE(poster.post(posted(KEY_F23, false, { KEY_LEFTSHIFT })));
     };
 
     // After a start: the keyboard is made as the keys are posted.
     gesture();
     ASSERT_TRUE(poster.deviceNode().has_value()) << poster.problem();
     ASSERT_TRUE(runLoopUntil([&] { return poster.adopted(); }));
-    ASSERT_TRUE(runLoopUntil([&] { return !reader.keyboards().empty() && reader.keyboards()[0].size() >= 4; }))
-        << "the reader never got the first keys";
-    EXPECT_EQ(reader.keyboards()[0], ctrlV);
+    const bool got = runLoopUntil(
+        [&] { return reader.refused() != 0 || (!reader.keyboards().empty() && reader.keyboards()[0].size() >= 4); });
+    if (reader.refused() == EACCES || reader.refused() == EPERM)
+        GTEST_SKIP() << "the virtual keyboard's node cannot be read here: " << std::strerror(reader.refused());
+    ASSERT_TRUE(got && !reader.keyboards().empty()) << "the reader never got the first keys";
+    EXPECT_EQ(reader.keyboards()[0], shiftF23);
 
     // Dropped with a key down as the session went to the background.
-    EXPECT_TRUE(poster.post(posted(KEY_C, true)));
+    EXPECT_TRUE(poster.post(posted(KEY_F24, true)));
     active = false;
-    EXPECT_FALSE(poster.post(posted(KEY_C, false)));
+    EXPECT_FALSE(poster.post(posted(KEY_F24, false)));
     EXPECT_FALSE(poster.deviceNode().has_value());
     active = true;
     gesture();
     ASSERT_TRUE(runLoopUntil([&] { return poster.adopted(); }));
     ASSERT_TRUE(runLoopUntil([&] { return reader.keyboards().size() >= 2 && reader.keyboards()[1].size() >= 4; }))
         << "the reader never got the keys of the keyboard made again";
-    EXPECT_EQ(reader.keyboards()[1], ctrlV);
+    EXPECT_EQ(reader.keyboards()[1], shiftF23);
 }
 
 } // namespace

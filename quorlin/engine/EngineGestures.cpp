@@ -74,6 +74,8 @@ void Engine::handle(const TouchSource::Event& event)
         // again now, not at the next gesture, which would wait for it.
         if (event.text == "session became active")
             prepareKeyboard();
+        else if (event.text == "session resigned" && poster_)
+            poster_->sessionResigned();
         break;
     case Kind::note:
         writeProbeLine(event.text);

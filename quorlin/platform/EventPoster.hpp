@@ -101,6 +101,9 @@ public:
         (void)adopted;
         return std::nullopt;
     }
+    // This user's session went to the background: nothing posted for it
+    // may reach the session in front, nor it when it comes back.
+    virtual void sessionResigned() { }
 };
 
 } // namespace quorlin

@@ -310,7 +310,7 @@ CheckResults run()
     }
     {
         const std::string name = "仮想キーボード: エンジンの起動時と、ほかのセッションから戻ったときに前もって作る"
-                                 "（ほかのセッションが前にある間は作らない）";
+                                 "（ほかのセッションが前にある間は作らない）。セッションが後ろに回ったことを伝える";
         checks.add(name, [&] {
             bool passed = true;
             for (const bool activeAtStart : { true, false }) {
@@ -327,11 +327,16 @@ CheckResults run()
                 std::vector<int> made { poster->prepared };
                 session.send("session resigned");
                 made.push_back(poster->prepared);
+                const int resigned = poster->resigned;
                 session.send("session became active");
                 made.push_back(poster->prepared);
                 engine.stop();
                 const std::vector<int> expected
                     = activeAtStart ? std::vector<int> { 1, 1, 2 } : std::vector<int> { 0, 0, 1 };
+                if (resigned != 1) {
+                    report(name, "the poster was told of the session going " + std::to_string(resigned) + " times");
+                    passed = false;
+                }
                 if (made != expected) {
                     report(name,
                         std::string(activeAtStart ? "started in front" : "started behind another session") + ": made "

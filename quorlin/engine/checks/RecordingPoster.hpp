@@ -21,6 +21,7 @@ public:
 
     bool mayPost() override { return allowed(); }
     void prepare() override { ++prepared; }
+    void sessionResigned() override { ++resigned; }
     // Any event can be made unless the check says otherwise: no layout is
     // asked, so a check reads the events of its shortcut whatever keyboard
     // the machine has.
@@ -48,6 +49,7 @@ public:
 
     // How often the keyboard was asked to be made ahead of the keys.
     int prepared = 0;
+    int resigned = 0;
     bool adopting = false;
     std::function<void()> waiting;
     // These may be replaced while the poster is in use.

@@ -66,7 +66,8 @@ public:
         }
         file_ = std::move(file);
         uinput_ = made;
-        return node().value_or(std::string());
+        const char* const device = libevdev_uinput_get_syspath(uinput_);
+        return std::string(device ? device : "");
     }
 
     bool write(const UinputEvent& event) override
@@ -129,9 +130,9 @@ public:
         return true;
     }
 
-    void await(const std::string& node, std::function<void()> announced) override
+    void await(const std::string& device, std::function<void()> announced) override
     {
-        node_ = node;
+        device_ = device;
         announced_ = std::move(announced);
     }
 
@@ -147,7 +148,7 @@ public:
             udev_monitor_unref(monitor_);
         monitor_ = nullptr;
         announced_ = nullptr;
-        node_.clear();
+        device_.clear();
     }
 
 private:
@@ -159,9 +160,12 @@ private:
             udev_device* const device = udev_monitor_receive_device(monitor_);
             if (!device)
                 return;
+            // The event node is announced as a child of the input device.
             const char* const action = udev_device_get_action(device);
-            const char* const node = udev_device_get_devnode(device);
-            const bool ours = announced_ && action && node && std::string_view(action) == "add" && node_ == node;
+            udev_device* const parent = udev_device_get_parent(device);
+            const char* const parentPath = parent ? udev_device_get_syspath(parent) : nullptr;
+            const bool ours = announced_ && action && std::string_view(action) == "add"
+                && udev_device_get_devnode(device) && parentPath && device_ == parentPath;
             udev_device_unref(device);
             if (ours) {
                 const std::function<void()> announced = std::move(announced_);
@@ -176,7 +180,7 @@ private:
     udev_monitor* monitor_ = nullptr;
     std::unique_ptr<QSocketNotifier> notifier_;
     bool reading_ = false;
-    std::string node_;
+    std::string device_;
     std::function<void()> announced_;
 };
 
@@ -281,21 +285,31 @@ std::optional<std::function<void()>> LinuxEventPoster::whenAdopted(std::function
     return [this, id] { std::erase_if(waiting_, [id](const auto& each) { return each.first == id; }); };
 }
 
+void LinuxEventPoster::sessionResigned()
+{
+    // Keys held for a keyboard the display server has yet to take belong to
+    // a gesture of the session that went: were it back before they went
+    // out, they would reach whatever it shows then. A key still down is let
+    // go by dropping the keyboard, not by a key-up another session receives.
+    if (!held_.empty() || !down_.empty())
+        dropDevice();
+}
+
 bool LinuxEventPoster::makeDevice()
 {
     dropDevice();
     const bool listening = announcements_ && announcements_->listen();
-    const std::optional<std::string> node = keyboard_->make(problem_);
-    if (!node) {
+    const std::optional<std::string> device = keyboard_->make(problem_);
+    if (!device) {
         if (announcements_)
             announcements_->stop();
         return false;
     }
     problem_.clear();
     stage_ = Stage::announcing;
-    if (listening && !node->empty()) {
+    if (listening && !device->empty()) {
         wait_ = Timer(scheduler_, scheduler_.once(waits_.announcement, 0, [this] { settle(); }));
-        announcements_->await(*node, [this] { settle(); });
+        announcements_->await(*device, [this] { settle(); });
     } else {
         if (announcements_)
             announcements_->stop();

@@ -37,8 +37,9 @@ public:
         virtual ~Keyboard() = default;
         // Whether one could be made now.
         virtual bool mayBeMade() = 0;
-        // Makes it; its event node (empty when it cannot be told), or none
-        // with why not in `problem`.
+        // Makes it; its input device's path in sysfs, whose number, unlike
+        // an event node's, the kernel never gives again (empty when it cannot
+        // be told), or none with why not in `problem`.
         virtual std::optional<std::string> make(std::string& problem) = 0;
         // Writes the event; false when the keyboard no longer takes events.
         virtual bool write(const UinputEvent& event) = 0;
@@ -56,8 +57,9 @@ public:
         // announcement cannot be missed. False when nothing announces
         // devices here: the keyboard's keys then wait a bound instead.
         virtual bool listen() = 0;
-        // Calls `announced` once, as soon as the node has been announced.
-        virtual void await(const std::string& node, std::function<void()> announced) = 0;
+        // Calls `announced` once, as soon as the event node of the input
+        // device at this sysfs path has been announced.
+        virtual void await(const std::string& device, std::function<void()> announced) = 0;
         // Stops listening; `announced` is not called after this.
         virtual void stop() = 0;
     };
@@ -94,6 +96,7 @@ public:
     bool canMake(const PostedKey& event) override;
     bool post(const PostedKey& event) override;
     std::optional<std::function<void()>> whenAdopted(std::function<void()> adopted) override;
+    void sessionResigned() override;
 
     // The virtual keyboard's event node (/dev/input/eventN), once made.
     std::optional<std::string> deviceNode() const;
