@@ -13,6 +13,7 @@
 
 #include <evemu.h>
 #include <fcntl.h>
+#include <libevdev/libevdev.h>
 #include <linux/input.h>
 #include <unistd.h>
 
@@ -105,6 +106,95 @@ TEST(LiveTouchInput, VirtualPadsGiveTheDecodersReports)
         // report must match.
         EXPECT_EQ(live, expected);
     }
+}
+
+// libevdev reads the device's slots when it opens it; a device made in memory
+// holds them as a pad would, without uinput.
+TEST(LiveTouchInput, ReadsTheValuesAPadHoldsWhenOpened)
+{
+    const std::unique_ptr<libevdev, void (*)(libevdev*)> device(libevdev_new(), libevdev_free);
+    const input_absinfo slotAxis { 0, 0, 1, 0, 0, 0 };
+    const input_absinfo ids { 0, 0, 65535, 0, 0, 0 };
+    const input_absinfo positions { 0, 0, 1000, 0, 0, 10 };
+    const input_absinfo tools { 0, 0, MT_TOOL_MAX, 0, 0, 0 };
+    ASSERT_EQ(libevdev_enable_event_code(device.get(), EV_ABS, ABS_MT_SLOT, &slotAxis), 0);
+    for (const auto& [code, info] :
+        { std::pair { ABS_MT_TRACKING_ID, &ids }, std::pair { ABS_MT_POSITION_X, &positions },
+            std::pair { ABS_MT_POSITION_Y, &positions }, std::pair { ABS_MT_TOOL_TYPE, &tools } })
+        ASSERT_EQ(libevdev_enable_event_code(device.get(), EV_ABS, code, info), 0);
+    for (const unsigned key : { BTN_LEFT, BTN_TOOL_FINGER, BTN_TOOL_DOUBLETAP, BTN_TOOL_TRIPLETAP })
+        ASSERT_EQ(libevdev_enable_event_code(device.get(), EV_KEY, key, nullptr), 0);
+    libevdev_set_slot_value(device.get(), 0, ABS_MT_POSITION_X, 640);
+    libevdev_set_slot_value(device.get(), 0, ABS_MT_POSITION_Y, 100);
+    libevdev_set_slot_value(device.get(), 1, ABS_MT_TRACKING_ID, 7);
+    libevdev_set_slot_value(device.get(), 1, ABS_MT_POSITION_X, 300);
+    libevdev_set_slot_value(device.get(), 1, ABS_MT_POSITION_Y, 400);
+    libevdev_set_slot_value(device.get(), 1, ABS_MT_TOOL_TYPE, MT_TOOL_PALM);
+    libevdev_set_event_value(device.get(), EV_ABS, ABS_MT_SLOT, 1);
+    libevdev_set_event_value(device.get(), EV_KEY, BTN_TOOL_DOUBLETAP, 1);
+    libevdev_set_event_value(device.get(), EV_KEY, BTN_LEFT, 1);
+
+    PadState expected;
+    expected.slotValues = { { -1, 640, 100, 0 }, { 7, 300, 400, MT_TOOL_PALM } };
+    expected.currentSlot = 1;
+    expected.toolFingers = 2;
+    expected.button = true;
+    EXPECT_EQ(LinuxTouchInput::stateOf(device.get()), expected);
+}
+
+// A virtual pad touched and let go before it is opened keeps the last
+// position and slot; the next finger, sent as the kernel sends it (only what
+// changed), is placed where it lands, not at 0.
+TEST(LiveTouchInput, APadOpenedWithHeldValuesPlacesTheNextFingerWhereItLands)
+{
+    if (::access("/dev/uinput", W_OK) != 0)
+        GTEST_SKIP() << "/dev/uinput is not writable here";
+    ensureApplication();
+    const std::string path = std::string(QUORLIN_FIXTURES) + "/tap3.evemu";
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "r"), std::fclose);
+    ASSERT_TRUE(file);
+    const std::unique_ptr<evemu_device, void (*)(evemu_device*)> device(evemu_new(nullptr), evemu_delete);
+    ASSERT_GT(evemu_read(device.get(), file.get()), 0);
+    if (evemu_create_managed(device.get()) < 0)
+        GTEST_SKIP() << "uinput refused to make the virtual pad";
+    const std::string node = evemu_get_devnode(device.get());
+    const FileDescriptor writer(::open(node.c_str(), O_WRONLY | O_CLOEXEC));
+    ASSERT_GE(writer.get(), 0);
+    const int x = evemu_get_abs_minimum(device.get(), ABS_MT_POSITION_X)
+        + (evemu_get_abs_maximum(device.get(), ABS_MT_POSITION_X)
+              - evemu_get_abs_minimum(device.get(), ABS_MT_POSITION_X))
+            / 4;
+    const int y = evemu_get_abs_minimum(device.get(), ABS_MT_POSITION_Y);
+    auto write = [&](std::vector<input_event> events) {
+        events.push_back({ {}, EV_SYN, SYN_REPORT, 0 });
+        for (const input_event& event : events)
+            ASSERT_EQ(::write(writer.get(), &event, sizeof event), ssize_t(sizeof event));
+    };
+    write({ { {}, EV_ABS, ABS_MT_SLOT, 1 }, { {}, EV_ABS, ABS_MT_TRACKING_ID, 40 },
+        { {}, EV_ABS, ABS_MT_POSITION_X, x }, { {}, EV_ABS, ABS_MT_POSITION_Y, y } });
+    write({ { {}, EV_ABS, ABS_MT_TRACKING_ID, -1 } });
+
+    std::vector<MultitouchDecoder::Report> live;
+    LinuxTouchInput input;
+    input.onEvent = [&](const TouchInput::Event& event) {
+        if (event.kind == TouchInput::Event::Kind::report && event.pad == node)
+            live.push_back(event.report);
+    };
+    if (!spinUntil([&] { return input.open() && input.openPads() > 0; }, 5000)) {
+        evemu_destroy(device.get());
+        GTEST_SKIP() << "udev does not mark the virtual pad as a touchpad here";
+    }
+    // The same slot and place: the kernel passes on only the new tracking id.
+    write({ { {}, EV_ABS, ABS_MT_SLOT, 1 }, { {}, EV_ABS, ABS_MT_TRACKING_ID, 41 },
+        { {}, EV_ABS, ABS_MT_POSITION_X, x }, { {}, EV_ABS, ABS_MT_POSITION_Y, y } });
+    spinUntil([&] { return !live.empty(); }, 5000);
+    input.close();
+    evemu_destroy(device.get());
+    ASSERT_EQ(live.size(), 1u);
+    ASSERT_EQ(live[0].touches.size(), 1u);
+    EXPECT_EQ(live[0].touches[0].trackingID, 41);
+    EXPECT_NEAR(live[0].touches[0].x, 0.25, 0.01);
+    EXPECT_NEAR(live[0].touches[0].y, 1.0, 0.01);
 }
 
 } // namespace

@@ -352,6 +352,52 @@ TEST(MultitouchDecoder, ToolKeysCountFingersBeyondTheSlotsGoingDownAndUp)
     EXPECT_EQ(report(), (Seen { { 1, false }, { 2, false } }));
 }
 
+// A pad opened while its slots hold values (a finger lifted before the start,
+// a replug, a switch back to this session): the kernel goes on sending only
+// what changes, so the decoder starts from what the device holds.
+TEST(MultitouchDecoder, APadOpenedWithHeldValuesStartsFromThem)
+{
+    using Touches = std::vector<MultitouchDecoder::Touch>;
+    PadState held;
+    held.slotValues = { { -1, 640, 100, 0 }, { -1, 0, 0, 0 } };
+    PadState resting = held;
+    resting.slotValues[0].trackingID = 5;
+    PadState secondSlot = resting;
+    secondSlot.currentSlot = 1;
+    struct Case {
+        const char* pad;
+        PadState state;
+        std::vector<InputEvent> events;
+        Touches touches;
+    };
+    const std::vector<Case> cases {
+        { "a finger lands where the last one lifted: only its tracking id comes", held,
+            { { 1, EV_ABS, ABS_MT_TRACKING_ID, 9 } }, { { 9, false, 0.64, 0.8, false } } },
+        { "a finger rests since before the start and moves along x", resting, { { 1, EV_ABS, ABS_MT_POSITION_X, 700 } },
+            { { 5, false, 0.7, 0.8, false } } },
+        { "a second finger lands in the slot last chosen, without a slot event", secondSlot,
+            { { 1, EV_ABS, ABS_MT_TRACKING_ID, 9 }, { 1, EV_ABS, ABS_MT_POSITION_X, 200 },
+                { 1, EV_ABS, ABS_MT_POSITION_Y, 250 } },
+            { { 5, false, 0.64, 0.8, false }, { 9, false, 0.2, 0.5, false } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pad);
+        MultitouchDecoder decoder(clickpad());
+        decoder.seed(c.state);
+        for (const InputEvent& event : c.events)
+            EXPECT_FALSE(decoder.feed(event));
+        const auto report = decoder.feed({ 1, EV_SYN, SYN_REPORT, 0 });
+        ASSERT_TRUE(report);
+        ASSERT_EQ(report->touches.size(), c.touches.size());
+        for (std::size_t i = 0; i < c.touches.size(); ++i) {
+            EXPECT_EQ(report->touches[i].trackingID, c.touches[i].trackingID);
+            EXPECT_EQ(report->touches[i].ended, c.touches[i].ended);
+            EXPECT_NEAR(report->touches[i].x, c.touches[i].x, 1e-9);
+            EXPECT_NEAR(report->touches[i].y, c.touches[i].y, 1e-9);
+        }
+    }
+}
+
 TEST(MultitouchDecoder, RefusesWhatIsNoTouchpad)
 {
     PadDescription screen = clickpad();

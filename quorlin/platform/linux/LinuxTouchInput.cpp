@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <optional>
+#include <utility>
 
 #include <QSocketNotifier>
 
@@ -93,6 +94,29 @@ PadDescription LinuxTouchInput::describe(libevdev* device)
     pad.fingerTool = libevdev_has_event_code(device, EV_KEY, BTN_TOOL_FINGER);
     pad.penTool = libevdev_has_event_code(device, EV_KEY, BTN_TOOL_PEN);
     return pad;
+}
+
+PadState LinuxTouchInput::stateOf(libevdev* device)
+{
+    PadState state;
+    const int count = libevdev_has_event_code(device, EV_ABS, ABS_MT_SLOT) ? libevdev_get_num_slots(device) : 0;
+    for (int slot = 0; slot < count; ++slot) {
+        PadState::Slot held;
+        held.trackingID = libevdev_get_slot_value(device, unsigned(slot), ABS_MT_TRACKING_ID);
+        held.x = libevdev_get_slot_value(device, unsigned(slot), ABS_MT_POSITION_X);
+        held.y = libevdev_get_slot_value(device, unsigned(slot), ABS_MT_POSITION_Y);
+        held.toolType = libevdev_get_slot_value(device, unsigned(slot), ABS_MT_TOOL_TYPE);
+        state.slotValues.push_back(held);
+    }
+    state.currentSlot = count > 0 ? libevdev_get_current_slot(device) : 0;
+    const std::pair<unsigned, int> tools[] { { BTN_TOOL_FINGER, 1 }, { BTN_TOOL_DOUBLETAP, 2 },
+        { BTN_TOOL_TRIPLETAP, 3 }, { BTN_TOOL_QUADTAP, 4 }, { BTN_TOOL_QUINTTAP, 5 } };
+    for (const auto& [code, fingers] : tools) {
+        if (libevdev_get_event_value(device, EV_KEY, code) != 0)
+            state.toolFingers = fingers;
+    }
+    state.button = libevdev_get_event_value(device, EV_KEY, BTN_LEFT) != 0;
+    return state;
 }
 
 std::vector<std::string> LinuxTouchInput::touchpadNodes()
@@ -202,6 +226,7 @@ void LinuxTouchInput::openNode(const std::string& node)
     }
     pad->name = description.name;
     pad->decoder.emplace(description);
+    pad->decoder->seed(stateOf(pad->device));
     pad->notifier = std::make_unique<QSocketNotifier>(pad->fd, QSocketNotifier::Read);
     QObject::connect(
         pad->notifier.get(), &QSocketNotifier::activated, pad->notifier.get(), [this, node] { readPad(node); });

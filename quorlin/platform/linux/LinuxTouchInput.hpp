@@ -33,6 +33,8 @@ public:
 
     // The description a device gives of itself through libevdev.
     static PadDescription describe(libevdev* device);
+    // What the device holds now, as libevdev read it when it was opened.
+    static PadState stateOf(libevdev* device);
 
 private:
     struct Pad;

@@ -87,6 +87,24 @@ MultitouchDecoder::MultitouchDecoder(PadDescription pad)
     }
 }
 
+void MultitouchDecoder::seed(const PadState& state)
+{
+    const std::size_t count = std::min(state.slotValues.size(), slots_.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const PadState::Slot& held = state.slotValues[i];
+        Slot& slot = slots_[i];
+        slot = Slot();
+        slot.trackingID = held.trackingID < 0 ? -1 : held.trackingID;
+        slot.x = held.x;
+        slot.y = held.y;
+        slot.palm = held.toolType == MT_TOOL_PALM;
+    }
+    current_ = state.currentSlot >= 0 && std::size_t(state.currentSlot) < slots_.size() ? state.currentSlot : -1;
+    toolFingers_ = std::max(state.toolFingers, 0);
+    if (pad_.buttonpad)
+        button_ = state.button;
+}
+
 MultitouchDecoder::Slot& MultitouchDecoder::currentSlot()
 {
     return slots_[std::size_t(current_)];

@@ -64,6 +64,30 @@ struct InputEvent {
     friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
 
+// What a device holds at the moment it is opened. The kernel sends a value
+// only when it changes, so a decoder that starts from empty slots would put
+// the next touch that lands where the last one was (or in the slot last
+// used) at 0, or in the wrong slot.
+struct PadState {
+    struct Slot {
+        std::int64_t trackingID = -1; // -1: empty
+        int x = 0;
+        int y = 0;
+        int toolType = 0; // MT_TOOL_*
+
+        friend bool operator==(const Slot&, const Slot&) = default;
+    };
+    // Named so because Qt keeps `slots` for itself.
+    std::vector<Slot> slotValues;
+    int currentSlot = 0;
+    // The fingers the BTN_TOOL_* keys held down count, and a clickpad's
+    // button.
+    int toolFingers = 0;
+    bool button = false;
+
+    friend bool operator==(const PadState&, const PadState&) = default;
+};
+
 class MultitouchDecoder {
 public:
     using Touch = PadReport::Touch;
@@ -77,6 +101,10 @@ public:
     // live layer has them from libevdev); they count, unlike the stale ones a
     // recording goes on with.
     void resynchronise() { skipping_ = false; }
+    // Starts from the device's own state, as it is when the pad is opened:
+    // touches already down show in the next report; slots beyond the
+    // decoder's are left out.
+    void seed(const PadState& state);
 
     const PadDescription& pad() const { return pad_; }
     // The pad's size in millimetres from its ranges and resolution.
