@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "quorlin/app/EngineWindowParts.hpp"
@@ -101,7 +102,16 @@ TEST_F(SystemPreferencesTest, GnomeTouchpadSettingsChangedByAnotherProgramReachT
     EXPECT_TRUE(waitFor(reader, [&] { return reader.read().touchpad.scroll == quorlin::ScrollMethod::edge; }));
     gsettingsSet("send-events", "'disabled'");
     EXPECT_TRUE(waitFor(reader, [&] { return !reader.read().touchpad.on; }));
+    EXPECT_EQ(reader.read().touchpad.events, quorlin::PadEvents::disabled);
     EXPECT_TRUE(reader.read().touchpad.tapToClick);
+    // Off only while a mouse is plugged in: the desktop's gestures stay
+    // while none is.
+    gsettingsSet("send-events", "'disabled-on-external-mouse'");
+    EXPECT_TRUE(
+        waitFor(reader, [&] { return reader.read().touchpad.events == quorlin::PadEvents::disabledOnExternalMouse; }));
+    EXPECT_TRUE(reader.read().touchpad.on);
+    gsettingsSet("send-events", "'enabled'");
+    EXPECT_TRUE(waitFor(reader, [&] { return reader.read().touchpad.events == quorlin::PadEvents::enabled; }));
 }
 
 TEST_F(SystemPreferencesTest, ADesktopWhoseSchemaIsNotInstalledReadsAsLibinputsDefaults)
@@ -133,8 +143,13 @@ TEST_F(SystemPreferencesTest, AKcminputrcWrittenReplacedAndSwitchedOffReachesThe
 
     put("kcminputrc", group + "Enabled=false\n");
     EXPECT_TRUE(waitFor(reader, [&] { return !reader.read().touchpad.on; }));
+    const quorlin::InputDeviceName elan { 1267, 12377, "ELAN1200:00 04F3:3090 Touchpad" };
+    EXPECT_EQ(reader.read().touchpad.deviceEvents,
+        (std::vector<std::pair<quorlin::InputDeviceName, quorlin::PadEvents>> {
+            { elan, quorlin::PadEvents::disabled } }));
     fs::remove(folder_ / "kcminputrc");
     EXPECT_TRUE(waitFor(reader, [&] { return reader.read().touchpad.on && !reader.read().touchpad.tapToClick; }));
+    EXPECT_TRUE(reader.read().touchpad.deviceEvents.empty());
 }
 
 // Dotfiles kept in a repository: kcminputrc is a link to the file there, and

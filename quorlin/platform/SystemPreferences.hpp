@@ -32,6 +32,20 @@ enum class ScrollMethod { twoFinger, edge, none };
 // number of fingers on it, or not at all.
 enum class ClickMethod { areas, fingers, none };
 
+// Whether the desktop passes a touchpad's events on (libinput's send-events
+// modes): always, never, or only while no external mouse is plugged in.
+enum class PadEvents { enabled, disabled, disabledOnExternalMouse };
+
+// An input device as KDE keeps its settings: by the vendor and product
+// numbers and the name the kernel gives it.
+struct InputDeviceName {
+    int vendor = 0;
+    int product = 0;
+    std::string name;
+
+    friend bool operator==(const InputDeviceName&, const InputDeviceName&) = default;
+};
+
 // The user's touchpad settings. The initial values are libinput's own
 // defaults for a touchpad with a clickpad surface, which is what the desktop
 // uses when nothing is set.
@@ -42,9 +56,44 @@ struct TouchpadSettings {
     ScrollMethod scroll = ScrollMethod::twoFinger;
     bool naturalScroll = false;
     ClickMethod click = ClickMethod::areas;
+    // For every touchpad, where the desktop keeps one setting for all
+    // (GNOME, Cinnamon, MATE).
+    PadEvents events = PadEvents::enabled;
+    // For single devices, where the desktop keeps the setting device by
+    // device (KDE): a device named here follows its own.
+    std::vector<std::pair<InputDeviceName, PadEvents>> deviceEvents;
 
     friend bool operator==(const TouchpadSettings&, const TouchpadSettings&) = default;
 };
+
+// Why the desktop ignores a touchpad's touches now.
+enum class PadSwitchedOff {
+    always, // switched off in the desktop's settings
+    externalMouse, // switched off while a mouse is plugged in, and one is
+};
+
+// Why the desktop ignores the touchpad named, given whether an external
+// mouse is plugged in; none while it passes the touchpad's events on.
+inline std::optional<PadSwitchedOff> switchedOff(
+    const TouchpadSettings& settings, const InputDeviceName& pad, bool externalMouse)
+{
+    PadEvents events = settings.events;
+    for (const auto& [device, own] : settings.deviceEvents) {
+        if (device == pad)
+            events = own;
+    }
+    switch (events) {
+    case PadEvents::enabled:
+        break;
+    case PadEvents::disabled:
+        return PadSwitchedOff::always;
+    case PadEvents::disabledOnExternalMouse:
+        if (externalMouse)
+            return PadSwitchedOff::externalMouse;
+        break;
+    }
+    return std::nullopt;
+}
 
 struct SystemReading {
     Desktop desktop = Desktop::unknown;

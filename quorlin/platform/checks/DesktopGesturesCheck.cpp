@@ -1,9 +1,11 @@
 #include "quorlin/platform/checks/DesktopGesturesCheck.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "quorlin/platform/DesktopGestures.hpp"
@@ -303,6 +305,87 @@ void readerRows(CheckList& list)
     });
 }
 
+// KWin keeps each device's switch in the device's own group: a touchpad
+// switched off, or off while a mouse is plugged in, is named there by its
+// numbers and its name, and only such groups name a device.
+void deviceRows(CheckList& list)
+{
+    list.add("デスクトップの身ぶり: kcminputrc で切られたタッチパッドを機器ごとに読む", [] {
+        using Devices = std::vector<std::pair<InputDeviceName, PadEvents>>;
+        struct Case {
+            std::string_view name;
+            std::string bytes;
+            Devices devices;
+        };
+        const std::string header = "[$Version]\nupdate_info=kcminputrc_fix_mouse.upd\n\n";
+        const InputDeviceName elan { 1267, 12377, "ELAN1200:00 04F3:3090 Touchpad" };
+        const InputDeviceName synaptics { 2, 7, "SynPS/2 Synaptics TouchPad" };
+        const Case cases[] {
+            { "switched on", header + "[Libinput][1267][12377][ELAN1200:00 04F3:3090 Touchpad]\nEnabled=true\n", {} },
+            { "switched off", header + "[Libinput][1267][12377][ELAN1200:00 04F3:3090 Touchpad]\nEnabled=false\n",
+                { { elan, PadEvents::disabled } } },
+            { "off while a mouse is plugged in, a slash in the name",
+                header + "[Libinput][2][7][SynPS/2 Synaptics TouchPad]\nDisableEventsOnExternalMouse=true\n",
+                { { synaptics, PadEvents::disabledOnExternalMouse } } },
+            { "switched off outweighs off with a mouse",
+                header
+                    + "[Libinput][2][7][SynPS/2 Synaptics TouchPad]\nDisableEventsOnExternalMouse=true\n"
+                      "Enabled=false\n",
+                { { synaptics, PadEvents::disabled } } },
+            { "two pads, one off",
+                header + "[Libinput][1267][12377][ELAN1200:00 04F3:3090 Touchpad]\nTapToClick=true\n\n"
+                    + "[Libinput][2][7][SynPS/2 Synaptics TouchPad]\nEnabled=false\n",
+                { { synaptics, PadEvents::disabled } } },
+            { "no numbers: not a device's group", header + "[Libinput][Touchpad]\nEnabled=false\n", {} },
+            { "a number that is not one", header + "[Libinput][0x4f3][7][Touchpad]\nEnabled=false\n", {} },
+            { "no name", header + "[Libinput][2][7]\nEnabled=false\n", {} },
+            { "another section's Enabled", header + "[Mouse]\nEnabled=false\n", {} },
+        };
+        bool passed = true;
+        for (const Case& each : eachRow(cases)) {
+            const TouchpadSettings got = LinuxSystemPreferences::kdeTouchpad(each.bytes);
+            passed = expect(got.deviceEvents == each.devices, "devices")
+                && expect(got.events == PadEvents::enabled, "every pad") && passed;
+        }
+        return passed;
+    });
+    list.add("デスクトップの身ぶり: 切られたタッチパッドを、マウスがある間だけのものも含めて見分ける", [] {
+        using Devices = std::vector<std::pair<InputDeviceName, PadEvents>>;
+        const InputDeviceName pad { 1267, 12377, "ELAN1200:00 04F3:3090 Touchpad" };
+        const InputDeviceName other { 2, 7, "SynPS/2 Synaptics TouchPad" };
+        InputDeviceName renamed = pad;
+        renamed.name = "ELAN Touchpad";
+        struct Case {
+            std::string_view name;
+            PadEvents every;
+            Devices devices;
+            bool mouse;
+            std::optional<PadSwitchedOff> off;
+        };
+        const Case cases[] {
+            { "on", PadEvents::enabled, {}, true, std::nullopt },
+            { "every pad off", PadEvents::disabled, {}, false, PadSwitchedOff::always },
+            { "off with a mouse, none plugged in", PadEvents::disabledOnExternalMouse, {}, false, std::nullopt },
+            { "off with a mouse, one plugged in", PadEvents::disabledOnExternalMouse, {}, true,
+                PadSwitchedOff::externalMouse },
+            { "this device off", PadEvents::enabled, { { pad, PadEvents::disabled } }, false, PadSwitchedOff::always },
+            { "this device off with a mouse", PadEvents::enabled, { { pad, PadEvents::disabledOnExternalMouse } }, true,
+                PadSwitchedOff::externalMouse },
+            { "another device off", PadEvents::enabled, { { other, PadEvents::disabled } }, true, std::nullopt },
+            { "a device of the same numbers and another name off", PadEvents::enabled,
+                { { renamed, PadEvents::disabled } }, true, std::nullopt },
+        };
+        bool passed = true;
+        for (const Case& each : eachRow(cases)) {
+            TouchpadSettings settings;
+            settings.events = each.every;
+            settings.deviceEvents = each.devices;
+            passed = expect(switchedOff(settings, pad, each.mouse) == each.off, "why it is off") && passed;
+        }
+        return passed;
+    });
+}
+
 } // namespace
 
 CheckResults run()
@@ -310,6 +393,7 @@ CheckResults run()
     CheckList list;
     tableRows(list);
     readerRows(list);
+    deviceRows(list);
     return list.take();
 }
 

@@ -107,7 +107,12 @@ ClickMethod clickMethodNamed(const std::string& nick)
 TouchpadSettings gnomeTouchpad(const SchemaReader& keys)
 {
     TouchpadSettings pad;
-    pad.on = keys.text("send-events") != "disabled";
+    const std::string sendEvents = keys.text("send-events");
+    pad.on = sendEvents != "disabled";
+    if (sendEvents == "disabled")
+        pad.events = PadEvents::disabled;
+    else if (sendEvents == "disabled-on-external-mouse")
+        pad.events = PadEvents::disabledOnExternalMouse;
     pad.tapToClick = keys.boolean("tap-to-click", pad.tapToClick);
     if (keys.text("tap-button-map") == "lmr")
         pad.tapButtons = TapButtonMap::lmr;
@@ -129,6 +134,8 @@ TouchpadSettings mateTouchpad(const SchemaReader& keys)
 {
     TouchpadSettings pad;
     pad.on = keys.boolean("touchpad-enabled", true);
+    if (!pad.on)
+        pad.events = PadEvents::disabled;
     pad.tapToClick = keys.boolean("tap-to-click", pad.tapToClick);
     if (keys.integer("tap-button-two-finger", 3) == 2)
         pad.tapButtons = TapButtonMap::lmr;
@@ -141,6 +148,31 @@ TouchpadSettings mateTouchpad(const SchemaReader& keys)
     pad.naturalScroll = keys.boolean("natural-scroll", pad.naturalScroll);
     pad.click = keys.integer("two-finger-click", 0) != 0 ? ClickMethod::fingers : ClickMethod::areas;
     return pad;
+}
+
+// The device a flattened KDE group names, "Libinput/vendor/product/name"
+// with the numbers in decimal; none for another group. The name is the rest
+// as it stands: a name holding a slash keeps it.
+std::optional<InputDeviceName> deviceOfGroup(std::string_view group)
+{
+    constexpr std::string_view prefix = "Libinput/";
+    if (!group.starts_with(prefix))
+        return std::nullopt;
+    group.remove_prefix(prefix.size());
+    InputDeviceName device;
+    for (int* number : { &device.vendor, &device.product }) {
+        const std::size_t slash = group.find('/');
+        if (slash == std::string_view::npos || slash == 0)
+            return std::nullopt;
+        const auto [end, error] = std::from_chars(group.data(), group.data() + slash, *number);
+        if (error != std::errc() || end != group.data() + slash)
+            return std::nullopt;
+        group.remove_prefix(slash + 1);
+    }
+    if (group.empty())
+        return std::nullopt;
+    device.name = std::string(group);
+    return device;
 }
 
 } // namespace
@@ -285,16 +317,29 @@ TouchpadSettings LinuxSystemPreferences::kdeTouchpad(const std::string& bytes)
         if (name.starts_with("libinput") && name.find("touchpad") != std::string::npos)
             chosen = groups[i];
     }
+    const auto flagOf = [&](const char* group, const char* key, bool fallback) {
+        GError* error = nullptr;
+        const gboolean value = g_key_file_get_boolean(file.get(), group, key, &error);
+        if (error != nullptr) {
+            g_error_free(error);
+            return fallback;
+        }
+        return value != FALSE;
+    };
+    // KWin switches each device off on its own, the touchpad's group among
+    // them; a mouse's group switched off names no touchpad and is never
+    // matched.
+    for (gsize i = 0; i < count; ++i) {
+        const std::optional<InputDeviceName> device = deviceOfGroup(groups[i]);
+        if (!device)
+            continue;
+        if (!flagOf(groups[i], "Enabled", true))
+            pad.deviceEvents.emplace_back(*device, PadEvents::disabled);
+        else if (flagOf(groups[i], "DisableEventsOnExternalMouse", false))
+            pad.deviceEvents.emplace_back(*device, PadEvents::disabledOnExternalMouse);
+    }
     if (chosen != nullptr) {
-        const auto flag = [&](const char* key, bool fallback) {
-            GError* error = nullptr;
-            const gboolean value = g_key_file_get_boolean(file.get(), chosen, key, &error);
-            if (error != nullptr) {
-                g_error_free(error);
-                return fallback;
-            }
-            return value != FALSE;
-        };
+        const auto flag = [&](const char* key, bool fallback) { return flagOf(chosen, key, fallback); };
         const auto number = [&](const char* key, int fallback) {
             GError* error = nullptr;
             const gint value = g_key_file_get_integer(file.get(), chosen, key, &error);
