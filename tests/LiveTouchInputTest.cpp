@@ -13,6 +13,7 @@
 
 #include <evemu.h>
 #include <fcntl.h>
+#include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
 #include <linux/input.h>
 #include <unistd.h>
@@ -195,6 +196,69 @@ TEST(LiveTouchInput, APadOpenedWithHeldValuesPlacesTheNextFingerWhereItLands)
     EXPECT_EQ(live[0].touches[0].trackingID, 41);
     EXPECT_NEAR(live[0].touches[0].x, 0.25, 0.01);
     EXPECT_NEAR(live[0].touches[0].y, 1.0, 0.01);
+}
+
+// Which input devices make a touchpad set to be off beside a mouse go off.
+TEST(LiveTouchInput, AMouseOrPointingStickOnUsbOrBluetoothIsExternal)
+{
+    using Facts = LinuxTouchInput::DeviceFacts;
+    struct Case {
+        const char* device;
+        Facts facts;
+        bool external;
+    };
+    const std::vector<Case> cases {
+        { "a USB mouse", { true, true, false, false, BUS_USB }, true },
+        { "a Bluetooth mouse", { true, true, false, false, BUS_BLUETOOTH }, true },
+        { "a USB keyboard's pointing stick", { true, false, true, false, BUS_USB }, true },
+        { "the laptop's own pointing stick", { true, false, true, false, BUS_I8042 }, false },
+        { "a mouse on the laptop's own bus", { true, true, false, false, BUS_I2C }, false },
+        { "a USB touchpad", { true, false, false, true, BUS_USB }, false },
+        { "a USB touchpad that also says mouse", { true, true, false, true, BUS_USB }, false },
+        { "a USB keyboard", { true, false, false, false, BUS_USB }, false },
+        { "a virtual mouse", { true, true, false, false, BUS_VIRTUAL }, false },
+        { "the mouse's input device, not its event node", { false, true, false, false, BUS_USB }, false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LinuxTouchInput::isExternalMouse(c.facts), c.external) << c.device;
+}
+
+// A USB mouse plugged in and unplugged while the pads are read is heard, as
+// the desktop hears it.
+TEST(LiveTouchInput, AnExternalMousePluggedInAndUnpluggedIsFollowed)
+{
+    if (::access("/dev/uinput", W_OK) != 0)
+        GTEST_SKIP() << "/dev/uinput is not writable here";
+    ensureApplication();
+    LinuxTouchInput input;
+    int heard = 0;
+    input.onEvent = [&](const TouchInput::Event& event) {
+        if (event.kind == TouchInput::Event::Kind::mice)
+            ++heard;
+    };
+    input.open();
+    const int before = input.externalMice();
+
+    const std::unique_ptr<libevdev, void (*)(libevdev*)> mouse(libevdev_new(), libevdev_free);
+    libevdev_set_name(mouse.get(), "Quorlin test mouse");
+    libevdev_set_id_bustype(mouse.get(), BUS_USB);
+    libevdev_enable_event_code(mouse.get(), EV_REL, REL_X, nullptr);
+    libevdev_enable_event_code(mouse.get(), EV_REL, REL_Y, nullptr);
+    libevdev_enable_event_code(mouse.get(), EV_KEY, BTN_LEFT, nullptr);
+    libevdev_enable_event_code(mouse.get(), EV_KEY, BTN_RIGHT, nullptr);
+    libevdev_uinput* made = nullptr;
+    if (libevdev_uinput_create_from_device(mouse.get(), LIBEVDEV_UINPUT_OPEN_MANAGED, &made) != 0)
+        GTEST_SKIP() << "uinput refused to make the mouse";
+    const bool plugged = spinUntil([&] { return input.externalMice() == before + 1; }, 5000);
+    libevdev_uinput_destroy(made);
+    if (!plugged) {
+        input.close();
+        GTEST_SKIP() << "udev does not announce the virtual mouse here";
+    }
+    EXPECT_TRUE(spinUntil([&] { return input.externalMice() == before; }, 5000));
+    EXPECT_GE(heard, 2);
+    input.close();
+    EXPECT_EQ(input.externalMice(), 0);
 }
 
 } // namespace

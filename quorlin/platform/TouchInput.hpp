@@ -1,7 +1,8 @@
 // The touchpads of this computer as one stream of decoded reports: pads are
 // found and followed as they come and go, and each is read without taking it
-// from the desktop. The live layer is LinuxTouchInput; the checks and the
-// replay tool drive PretendTouchInput.
+// from the desktop. Mice plugged in beside them are followed too: a desktop
+// may switch its touchpads off while one is. The live layer is
+// LinuxTouchInput; the checks and the replay tool drive PretendTouchInput.
 #pragma once
 
 #include <functional>
@@ -20,11 +21,15 @@ public:
             added, // pad `pad` was opened
             removed, // pad `pad` went away; `midContact` when fingers were down
             note, // `text` is one log line
+            mice, // an external mouse came or went: see externalMice()
         };
         Kind kind = Kind::note;
         // Identifies the pad while it is present (its device node).
         std::string pad;
         std::string name;
+        // The pad's vendor and product numbers, as the kernel gives them.
+        int vendor = 0;
+        int product = 0;
         PadReport report;
         // The pad's size, and whether it is a guess for want of a resolution.
         double widthMM = 0;
@@ -56,6 +61,9 @@ public:
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     virtual int openPads() const = 0;
+    // The mice plugged in through USB or Bluetooth while open, the devices
+    // that make libinput switch off a touchpad set to be off beside a mouse.
+    virtual int externalMice() const = 0;
 };
 
 } // namespace quorlin

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <ctime>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include <QSocketNotifier>
@@ -60,7 +62,40 @@ bool isTouchpad(udev_device* device)
     return node && flag && std::strcmp(flag, "1") == 0 && sysname && std::strncmp(sysname, "event", 5) == 0;
 }
 
+bool hasFlag(udev_device* device, const char* property)
+{
+    const char* flag = udev_device_get_property_value(device, property);
+    return flag && std::strcmp(flag, "1") == 0;
+}
+
+LinuxTouchInput::DeviceFacts factsOf(udev_device* device)
+{
+    LinuxTouchInput::DeviceFacts facts;
+    const char* sysname = udev_device_get_sysname(device);
+    facts.eventNode = udev_device_get_devnode(device) && sysname && std::strncmp(sysname, "event", 5) == 0;
+    facts.mouse = hasFlag(device, "ID_INPUT_MOUSE");
+    facts.pointingStick = hasFlag(device, "ID_INPUT_POINTINGSTICK");
+    facts.touchpad = hasFlag(device, "ID_INPUT_TOUCHPAD");
+    // The bus is the input device's, one above its event node.
+    if (udev_device* input = udev_device_get_parent_with_subsystem_devtype(device, "input", nullptr)) {
+        if (const char* bus = udev_device_get_sysattr_value(input, "id/bustype")) {
+            const std::string_view text(bus);
+            int value = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+            if (error == std::errc())
+                facts.bus = value;
+        }
+    }
+    return facts;
+}
+
 } // namespace
+
+bool LinuxTouchInput::isExternalMouse(const DeviceFacts& facts)
+{
+    return facts.eventNode && (facts.mouse || facts.pointingStick) && !facts.touchpad
+        && (facts.bus == BUS_USB || facts.bus == BUS_BLUETOOTH);
+}
 
 LinuxTouchInput::LinuxTouchInput()
     : udev_(udev_new())
@@ -144,6 +179,30 @@ std::vector<std::string> LinuxTouchInput::touchpadNodes()
     return nodes;
 }
 
+std::vector<std::string> LinuxTouchInput::externalMouseNodes()
+{
+    std::vector<std::string> nodes;
+    if (!udev_)
+        return nodes;
+    udev_enumerate* enumerate = udev_enumerate_new(udev_);
+    if (!enumerate)
+        return nodes;
+    udev_enumerate_add_match_subsystem(enumerate, "input");
+    udev_enumerate_scan_devices(enumerate);
+    for (udev_list_entry* entry = udev_enumerate_get_list_entry(enumerate); entry;
+         entry = udev_list_entry_get_next(entry)) {
+        udev_device* device = udev_device_new_from_syspath(udev_, udev_list_entry_get_name(entry));
+        if (!device)
+            continue;
+        if (isExternalMouse(factsOf(device)))
+            nodes.emplace_back(udev_device_get_devnode(device));
+        udev_device_unref(device);
+    }
+    udev_enumerate_unref(enumerate);
+    std::sort(nodes.begin(), nodes.end());
+    return nodes;
+}
+
 TouchInput::Probe LinuxTouchInput::probe()
 {
     Probe result;
@@ -179,6 +238,11 @@ bool LinuxTouchInput::open()
             }
         }
     }
+    // The mice first: a pad opened beside one is judged with it there.
+    if (std::vector<std::string> mice = externalMouseNodes(); mice != mice_) {
+        mice_ = std::move(mice);
+        send(miceChanged());
+    }
     for (const std::string& node : touchpadNodes())
         openNode(node);
     return !pads_.empty();
@@ -193,6 +257,7 @@ void LinuxTouchInput::close()
         monitor_ = nullptr;
     }
     pads_.clear();
+    mice_.clear();
 }
 
 void LinuxTouchInput::openNode(const std::string& node)
@@ -234,6 +299,8 @@ void LinuxTouchInput::openNode(const std::string& node)
     added.kind = Event::Kind::added;
     added.pad = node;
     added.name = pad->name;
+    added.vendor = libevdev_get_id_vendor(pad->device);
+    added.product = libevdev_get_id_product(pad->device);
     added.widthMM = pad->decoder->widthMM();
     added.heightMM = pad->decoder->heightMM();
     added.sizeGuessed = pad->decoder->sizeGuessed();
@@ -317,10 +384,20 @@ void LinuxTouchInput::readMonitor()
     const char* node = udev_device_get_devnode(device);
     if (action && node) {
         const std::string nodeText = node;
-        if (std::strcmp(action, "remove") == 0)
+        const auto mouse = std::lower_bound(mice_.begin(), mice_.end(), nodeText);
+        const bool knownMouse = mouse != mice_.end() && *mouse == nodeText;
+        if (std::strcmp(action, "remove") == 0) {
             closeNode(nodeText, true);
-        else if (std::strcmp(action, "add") == 0 && isTouchpad(device))
+            if (knownMouse) {
+                mice_.erase(mouse);
+                send(miceChanged());
+            }
+        } else if (std::strcmp(action, "add") == 0 && isTouchpad(device)) {
             openNode(nodeText);
+        } else if (std::strcmp(action, "add") == 0 && !knownMouse && isExternalMouse(factsOf(device))) {
+            mice_.insert(mouse, nodeText);
+            send(miceChanged());
+        }
     }
     udev_device_unref(device);
 }
@@ -329,6 +406,13 @@ void LinuxTouchInput::send(const Event& event)
 {
     if (onEvent)
         onEvent(event);
+}
+
+TouchInput::Event LinuxTouchInput::miceChanged()
+{
+    Event event;
+    event.kind = Event::Kind::mice;
+    return event;
 }
 
 void LinuxTouchInput::note(const std::string& text)

@@ -39,6 +39,8 @@ void PretendTouchInput::openPad(Present& present)
         event.widthMM = present.pad.widthMM;
         event.heightMM = present.pad.heightMM;
         event.sizeGuessed = present.pad.sizeGuessed;
+        event.vendor = present.pad.vendor;
+        event.product = present.pad.product;
         onEvent(event);
     }
 }
@@ -106,8 +108,36 @@ void PretendTouchInput::deliver(const std::string& id, const PadReport& report)
         event.widthMM = present->pad.widthMM;
         event.heightMM = present->pad.heightMM;
         event.sizeGuessed = present->pad.sizeGuessed;
+        event.vendor = present->pad.vendor;
+        event.product = present->pad.product;
         onEvent(event);
     }
+}
+
+void PretendTouchInput::plugMouse(const std::string& id)
+{
+    if (std::find(mice_.begin(), mice_.end(), id) != mice_.end())
+        return;
+    mice_.push_back(id);
+    miceChanged();
+}
+
+void PretendTouchInput::unplugMouse(const std::string& id)
+{
+    const auto it = std::find(mice_.begin(), mice_.end(), id);
+    if (it == mice_.end())
+        return;
+    mice_.erase(it);
+    miceChanged();
+}
+
+void PretendTouchInput::miceChanged()
+{
+    if (!open_ || !onEvent)
+        return;
+    Event event;
+    event.kind = Event::Kind::mice;
+    onEvent(event);
 }
 
 } // namespace quorlin

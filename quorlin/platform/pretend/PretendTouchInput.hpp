@@ -1,5 +1,5 @@
-// A device layer in memory: pads are plugged and unplugged by hand and
-// their reports pushed, as the kernel would deliver them.
+// A device layer in memory: pads and mice are plugged and unplugged by hand
+// and the pads' reports pushed, as the kernel would deliver them.
 #pragma once
 
 #include <string>
@@ -19,6 +19,8 @@ public:
         bool sizeGuessed = false;
         bool readable = true;
         bool touching = false;
+        int vendor = 0;
+        int product = 0;
     };
 
     Probe probe() override;
@@ -26,6 +28,7 @@ public:
     void close() override;
     bool isOpen() const override { return open_; }
     int openPads() const override;
+    int externalMice() const override { return open_ ? int(mice_.size()) : 0; }
 
     // A pad appears; while open it is opened at once when readable.
     void plug(Pad pad);
@@ -34,6 +37,9 @@ public:
     // Delivers a report from a pad, as reading would: nothing while closed or
     // when the pad is not open.
     void deliver(const std::string& id, const PadReport& report);
+    // An external mouse appears or goes; heard while open.
+    void plugMouse(const std::string& id);
+    void unplugMouse(const std::string& id);
 
     int openings = 0;
 
@@ -45,7 +51,10 @@ private:
     Present* find(const std::string& id);
     void openPad(Present& present);
 
+    void miceChanged();
+
     std::vector<Present> pads_;
+    std::vector<std::string> mice_;
     bool open_ = false;
 };
 
