@@ -380,6 +380,7 @@ void Engine::runFinished()
 void Engine::readSystemPreferences()
 {
     const SystemReading reading = system_->read();
+    source_->useDesktopTouchpad(reading.touchpad);
     std::map<std::string, int> preferences;
     for (const auto& [key, value] : DesktopGestures::preferences(reading))
         preferences.emplace(key, static_cast<int>(value));

@@ -92,6 +92,19 @@ void Engine::handle(const TouchSource::Event& event)
         lookedAtContact_ = -1;
         clicks_.mayHaveMissed();
         break;
+    case Kind::ignored:
+        if (probe_->isActive() && event.off)
+            probe_->noteIgnored(event.frame, *event.off);
+        break;
+    case Kind::switchedOff:
+        // The fingers are no longer followed: a key they hold goes up, and
+        // nothing they began may end in a gesture.
+        held_.end(HoldEnd::touchesUnknown, clock());
+        clicks_.reset();
+        recognizer_.reset();
+        if (probe_->isActive())
+            probe_->noteSwitchedOff();
+        break;
     }
 }
 

@@ -74,6 +74,7 @@ void ProbeModel::setActive(bool active)
         write("--- touch check closed");
         buffer_.clear();
         liveLatestTouches_.clear();
+        liveIgnoredTouches_.clear();
         parkedLogged_.clear();
         pressBuffer_.clear();
         activeCount_ = 0;
@@ -248,6 +249,7 @@ void ProbeModel::notePower(const std::string& note)
     activeCount_ = 0;
     twoFinger_.reset();
     liveLatestTouches_.clear();
+    liveIgnoredTouches_.clear();
     if (dirty_)
         emit changed();
 }
@@ -279,11 +281,34 @@ void ProbeModel::noteEmptyTouches()
         ++contactEmptyEvents_;
 }
 
+void ProbeModel::noteIgnored(const TouchFrame& frame, PadSwitchedOff off)
+{
+    dirty_ = false;
+    ++liveEvents_;
+    if (liveIgnoredTouches_.empty() && !frame.touches.empty())
+        write(std::string("touches ignored: the touchpad is ")
+            + (off == PadSwitchedOff::always ? "switched off in the desktop's settings"
+                                             : "switched off while a mouse is plugged in"));
+    liveIgnoredTouches_ = frame.touches;
+    if (!frame.touches.empty())
+        set(ignoredBecause_, std::optional<PadSwitchedOff>(off));
+    if (dirty_)
+        emit changed();
+}
+
+void ProbeModel::noteSwitchedOff()
+{
+    activeCount_ = 0;
+    twoFinger_.reset();
+    liveLatestTouches_.clear();
+}
+
 void ProbeModel::publishLive()
 {
     dirty_ = false;
     set(eventsReceived_, liveEvents_);
     set(liveTouches_, liveLatestTouches_);
+    set(ignoredTouches_, liveIgnoredTouches_);
     set(lastTouchAt_, liveLastTouchAt_);
     set(systemEventCounts_, liveSystemCounts_);
     set(scrollsWhileTwo_, liveScrollsTwo_);

@@ -23,6 +23,7 @@
 #include "QuorlinCore/Gestures/GestureRecognizer.hpp"
 #include "QuorlinCore/Gestures/Touch.hpp"
 #include "QuorlinCore/Gestures/TouchRecording.hpp"
+#include "quorlin/platform/SystemPreferences.hpp"
 #include "quorlin/settings/ProbeLog.hpp"
 
 namespace quorlin {
@@ -70,6 +71,9 @@ public:
     // changed one of these.
     bool isActive() const { return isActive_; }
     const std::vector<TouchPoint>& liveTouches() const { return liveTouches_; }
+    // The touches on a pad the desktop has switched off, and why it is off.
+    const std::vector<TouchPoint>& ignoredTouches() const { return ignoredTouches_; }
+    const std::optional<PadSwitchedOff>& ignoredBecause() const { return ignoredBecause_; }
     std::int64_t eventsReceived() const { return eventsReceived_; }
     const std::set<std::int64_t>& fingerCountsSeen() const { return fingerCountsSeen_; }
     const std::optional<Date>& lastTouchAt() const { return lastTouchAt_; }
@@ -104,6 +108,11 @@ public:
     void notePower(const std::string& note);
     void noteGesture(const std::vector<RecognizedGesture>& gestures);
     void noteEmptyTouches();
+    // The touches of a pad the desktop has switched off: shown, never
+    // counted or recorded.
+    void noteIgnored(const TouchFrame& frame, PadSwitchedOff off);
+    // A pad with fingers on it was switched off: they no longer count.
+    void noteSwitchedOff();
     void publishLive();
     void fillPreviewState();
     void saveRecording();
@@ -139,6 +148,8 @@ private:
 
     bool isActive_ = false;
     std::vector<TouchPoint> liveTouches_;
+    std::vector<TouchPoint> ignoredTouches_;
+    std::optional<PadSwitchedOff> ignoredBecause_;
     std::int64_t eventsReceived_ = 0;
     std::set<std::int64_t> fingerCountsSeen_;
     std::optional<Date> lastTouchAt_;
@@ -162,6 +173,7 @@ private:
 
     std::int64_t liveEvents_ = 0;
     std::vector<TouchPoint> liveLatestTouches_;
+    std::vector<TouchPoint> liveIgnoredTouches_;
     std::optional<Date> liveLastTouchAt_;
     std::map<std::string, std::int64_t> liveSystemCounts_;
     std::int64_t liveScrollsTwo_ = 0;

@@ -25,6 +25,12 @@ const char* word(bool value)
     return value ? "true" : "false";
 }
 
+const char* offWords(PadSwitchedOff off)
+{
+    return off == PadSwitchedOff::always ? "switched off in the desktop's settings"
+                                         : "switched off by the desktop while a mouse is plugged in";
+}
+
 std::string wholeMM(double value)
 {
     char digits[64];
@@ -39,6 +45,22 @@ TouchSource::Event TouchSource::Event::makeFrame(TouchFrame frame)
     Event event;
     event.kind = Kind::frame;
     event.frame = std::move(frame);
+    return event;
+}
+
+TouchSource::Event TouchSource::Event::makeIgnored(TouchFrame frame, PadSwitchedOff off)
+{
+    Event event;
+    event.kind = Kind::ignored;
+    event.frame = std::move(frame);
+    event.off = off;
+    return event;
+}
+
+TouchSource::Event TouchSource::Event::makeSwitchedOff()
+{
+    Event event;
+    event.kind = Kind::switchedOff;
     return event;
 }
 
@@ -224,6 +246,7 @@ void TouchSource::dropTapIfOff()
 void TouchSource::stopTap()
 {
     tap_.stop();
+    pads_.clear();
     repeatTimer_.cancel();
     lastFrame_.reset();
     set(tapKind_, std::optional<TouchTap::Kind>());
@@ -292,18 +315,35 @@ void TouchSource::inputEvent(const TouchInput::Event& event)
     case TouchInput::Event::Kind::note:
         note(event.text);
         break;
-    case TouchInput::Event::Kind::added:
+    case TouchInput::Event::Kind::added: {
         note("touchpad opened: " + event.name + " (" + event.pad + "), " + wholeMM(event.widthMM) + "x"
             + wholeMM(event.heightMM) + " mm");
         if (event.sizeGuessed && sizesGuessed_.insert(event.name).second)
             note("touchpad " + event.name + " gives no resolution; taking it as about " + wholeMM(event.widthMM)
                 + " mm wide with square units");
+        Pad& pad = pads_[event.pad] = Pad { { event.vendor, event.product, event.name } };
+        judge(event.pad, pad);
+        break;
+    }
+    case TouchInput::Event::Kind::mice:
+        note("external mice plugged in: " + std::to_string(input_.externalMice()));
+        judgePads();
         break;
     case TouchInput::Event::Kind::removed: {
         note("touchpad removed: " + event.name + " (" + event.pad + ")");
-        const auto gone = std::remove_if(
-            identities_.begin(), identities_.end(), [&](const auto& entry) { return entry.first.pad == event.pad; });
-        identities_.erase(gone, identities_.end());
+        const auto known = pads_.find(event.pad);
+        const bool ignored = known != pads_.end() && (known->second.off || known->second.untilLifted);
+        const PadSwitchedOff reason = known != pads_.end() ? known->second.reason : PadSwitchedOff::always;
+        if (known != pads_.end())
+            pads_.erase(known);
+        if (ignored) {
+            // Its fingers go with it from the touch check; the engine never had them.
+            if (event.midContact)
+                send(Event::makeIgnored(TouchFrame {}, reason));
+            dropTapIfOff();
+            break;
+        }
+        forgetTouches(event.pad);
         if (event.midContact) {
             repeatTimer_.cancel();
             lastFrame_.reset();
@@ -318,9 +358,89 @@ void TouchSource::inputEvent(const TouchInput::Event& event)
     }
 }
 
+void TouchSource::useDesktopTouchpad(const TouchpadSettings& settings)
+{
+    if (settings == desktopTouchpad_)
+        return;
+    desktopTouchpad_ = settings;
+    judgePads();
+}
+
+void TouchSource::judgePads()
+{
+    for (auto& [node, pad] : pads_)
+        judge(node, pad);
+}
+
+void TouchSource::judge(const std::string& node, Pad& pad)
+{
+    const std::optional<PadSwitchedOff> off = switchedOff(desktopTouchpad_, pad.device, input_.externalMice() > 0);
+    if (off == pad.off)
+        return;
+    const bool wasOff = pad.off.has_value();
+    pad.off = off;
+    const std::string named = "touchpad " + pad.device.name + " (" + node + ")";
+    if (off) {
+        pad.reason = *off;
+        note(named + " is " + offWords(*off) + ": its touches fire no gesture");
+        if (!wasOff && !pad.untilLifted && pad.touching) {
+            forgetTouches(node);
+            repeatTimer_.cancel();
+            lastFrame_.reset();
+            send(Event::makeSwitchedOff());
+        }
+        pad.untilLifted = false;
+        return;
+    }
+    pad.untilLifted = pad.touching;
+    note(named + " is switched on again: its touches fire gestures"
+        + std::string(pad.untilLifted ? " once the fingers on it lift" : ""));
+}
+
+void TouchSource::forgetTouches(const std::string& node)
+{
+    const auto gone = std::remove_if(
+        identities_.begin(), identities_.end(), [&](const auto& entry) { return entry.first.pad == node; });
+    identities_.erase(gone, identities_.end());
+}
+
+// The touch check shows the fingers on a pad the desktop ignores, with
+// their ids as the pad gives them; nothing reaches the recognizer, not even
+// the pad's clicks, which the desktop ignores as well.
+void TouchSource::ignoredReport(const TouchInput::Event& event, Pad& pad)
+{
+    const PadReport& report = event.report;
+    if (report.kind == PadReport::Kind::dropped)
+        return;
+    TouchFrame frame;
+    frame.t = report.t;
+    const PadSize size
+        = event.widthMM > 1 && event.heightMM > 1 ? PadSize { event.widthMM, event.heightMM } : padSizeMM_;
+    for (const PadReport::Touch& touch : report.touches) {
+        if (!touch.ended)
+            frame.touches.push_back({ touch.trackingID, size.width * touch.x, size.height * touch.y, touch.resting });
+    }
+    send(Event::makeIgnored(std::move(frame), pad.reason));
+    if (pad.untilLifted && !pad.touching) {
+        pad.untilLifted = false;
+        note("touchpad " + pad.device.name + " (" + event.pad + "): the fingers lifted; its touches fire gestures");
+    }
+}
+
 void TouchSource::report(const TouchInput::Event& event)
 {
     const PadReport& report = event.report;
+    if (const auto known = pads_.find(event.pad); known != pads_.end()) {
+        Pad& pad = known->second;
+        // After a drop the touches are unknown until the resync's report.
+        if (report.kind != PadReport::Kind::dropped)
+            pad.touching = std::any_of(report.touches.begin(), report.touches.end(),
+                [](const PadReport::Touch& touch) { return !touch.ended; });
+        if (pad.off || pad.untilLifted) {
+            ignoredReport(event, pad);
+            return;
+        }
+    }
     switch (report.kind) {
     case PadReport::Kind::dropped:
         // Events were lost; libevdev's resync follows as the next report.

@@ -2,11 +2,14 @@
 // report: touch frames in millimetres, click pressure, sleep, wake, the lock
 // and session changes, and its own log lines, as one stream of events for
 // the engine. It keeps the input permissions and the state of the gesture
-// tap for the engine, the settings window and the touch check.
+// tap for the engine, the settings window and the touch check. A pad the
+// desktop has switched off gives no frames, only its touches for the touch
+// check, marked as ignored.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,6 +24,7 @@
 #include "quorlin/engine/EventTaps.hpp"
 #include "quorlin/platform/PadReport.hpp"
 #include "quorlin/platform/Scheduler.hpp"
+#include "quorlin/platform/SystemPreferences.hpp"
 
 namespace quorlin {
 
@@ -33,7 +37,22 @@ class TouchSource final : public QObject {
 
 public:
     struct Event {
-        enum class Kind { frame, scroll, systemGesture, pressure, power, note, emptyTouches, interrupted };
+        enum class Kind {
+            frame,
+            scroll,
+            systemGesture,
+            pressure,
+            power,
+            note,
+            emptyTouches,
+            interrupted,
+            // The touches of a pad the desktop has switched off, in `frame`,
+            // and why in `off`: for the touch check only.
+            ignored,
+            // The desktop switched off a pad with fingers on it: what they
+            // were doing is dropped, as at sleep.
+            switchedOff,
+        };
 
         Kind kind = Kind::note;
         TouchFrame frame; // frame
@@ -46,14 +65,17 @@ public:
         std::string text;
         int stage = 0; // pressure
         double t = 0; // pressure: seconds of system uptime
+        std::optional<PadSwitchedOff> off; // ignored
 
         static Event makeFrame(TouchFrame frame);
+        static Event makeIgnored(TouchFrame frame, PadSwitchedOff off);
         static Event makeSystemGesture(std::string name);
         static Event makePressure(int stage, double t);
         static Event makePower(std::string name);
         static Event makeNote(std::string text);
         static Event makeEmptyTouches();
         static Event makeInterrupted();
+        static Event makeSwitchedOff();
 
         friend bool operator==(const Event&, const Event&) = default;
     };
@@ -95,6 +117,10 @@ public:
     std::function<void()> clicksMissed;
 
     void start();
+    // The desktop's touchpad settings, as it changes them: a pad it switches
+    // off, for good or while a mouse is plugged in, fires nothing until it is
+    // switched on again and its fingers have lifted.
+    void useDesktopTouchpad(const TouchpadSettings& settings);
     void refreshPermissions(bool log);
     // The housekeeping watchdog of the gesture tap.
     void checkTap();
@@ -118,8 +144,25 @@ private:
         friend bool operator==(const Identity&, const Identity&) = default;
     };
 
+    // A pad as the source knows it while it is open.
+    struct Pad {
+        InputDeviceName device;
+        bool touching = false;
+        // Why the desktop ignores it now, if it does.
+        std::optional<PadSwitchedOff> off;
+        // Switched on again with fingers down: still ignored until they
+        // lift, so that no gesture is read from its second half; `reason`
+        // is the last reason it was off for.
+        bool untilLifted = false;
+        PadSwitchedOff reason = PadSwitchedOff::always;
+    };
+
     void send(Event event);
     void note(std::string text);
+    void judgePads();
+    void judge(const std::string& node, Pad& pad);
+    void forgetTouches(const std::string& node);
+    void ignoredReport(const TouchInput::Event& event, Pad& pad);
     void inputEvent(const TouchInput::Event& event);
     void report(const TouchInput::Event& event);
     void systemNotification(const std::string& name);
@@ -155,6 +198,8 @@ private:
     TouchNumbers numbers_;
     std::set<std::string> tapsKeptOff_;
     std::set<std::string> devicesSeen_;
+    std::map<std::string, Pad> pads_;
+    TouchpadSettings desktopTouchpad_;
     // Pads already reported as guessing their size.
     std::set<std::string> sizesGuessed_;
     // The last frame with touches, repeated while the fingers rest still.

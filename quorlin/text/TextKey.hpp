@@ -283,6 +283,8 @@ namespace quorlin {
     KEY(keyWordUp) \
     KEY(keyWordDown) \
     KEY(probePlaceFingers) \
+    KEY(probeIgnoredSwitchedOff) \
+    KEY(probeIgnoredMouse) \
     KEY(probeFingersSeen) \
     KEY(probeStatus) \
     KEY(probeAccessibility) \

@@ -34,6 +34,7 @@
 #include "quorlin/engine/checks/KeySenderCheck.hpp"
 #include "quorlin/engine/checks/KeyboardLayoutCheck.hpp"
 #include "quorlin/engine/checks/MacScreenCheck.hpp"
+#include "quorlin/engine/checks/SwitchedOffPadCheck.hpp"
 #include "quorlin/platform/checks/DesktopGesturesCheck.hpp"
 #include "quorlin/platform/checks/FrontSourceCheck.hpp"
 #include "quorlin/platform/linux/SingleInstance.hpp"
@@ -131,6 +132,7 @@ int runSelfTest(const std::vector<std::string>& arguments, char* program)
         { "HoldCheck", [&realTimerHold] { return HoldCheck::run(std::move(realTimerHold)); } },
         { "MacScreenCheck", [] { return MacScreenCheck::run(); } },
         { "ClickCheck", [] { return ClickCheck::run(); } },
+        { "SwitchedOffPadCheck", [] { return SwitchedOffPadCheck::run(); } },
         { "SettingsStoreCheck", [] { return SettingsStoreCheck::run(); } },
         { "ActionRunCheck",
             [] {

@@ -243,6 +243,8 @@ void Rig::build(
     parts.store = pretendStore(log->file, [this] { return now(); });
     parts.feedback = recordingFeedback(shared);
     quietDevices(parts);
+    pads = static_cast<PretendTouchInput*>(parts.input.get());
+    desktop = static_cast<PretendSystemPreferences*>(parts.system.get());
     parts.workspace = std::move(workspace);
     parts.macScreenShowing = [shared] {
         ++shared->macScreenLooks;

@@ -23,6 +23,8 @@
 #include "quorlin/platform/Pasteboard.hpp"
 #include "quorlin/platform/linux/QtScheduler.hpp"
 #include "quorlin/platform/pretend/PretendClock.hpp"
+#include "quorlin/platform/pretend/PretendSystemPreferences.hpp"
+#include "quorlin/platform/pretend/PretendTouchInput.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 
 namespace quorlin::EngineRig {
@@ -188,6 +190,10 @@ public:
     std::unique_ptr<Engine> engine;
     // The engine's poster: what it is given goes into the log.
     RecordingPoster* poster = nullptr;
+    // The engine's touchpads and mice, and the desktop's settings it reads;
+    // nothing reaches them until the case starts the engine.
+    PretendTouchInput* pads = nullptr;
+    PretendSystemPreferences* desktop = nullptr;
     // The pretend front application, read afresh at every ask, unless the
     // rig was given a workspace.
     std::optional<std::string> front;

@@ -232,14 +232,24 @@ void PadView::paintEvent(QPaintEvent*)
         painter.setPen(Theme::textColour(*this, 0.35));
         // Asking for fingers on a pad that is not there would only puzzle.
         const bool padFound = model_.source().touchpads().found > 0;
-        painter.drawText(corner, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-            text(padFound ? TextKey::probePlaceFingers : TextKey::menuNoTouchpad));
+        painter.drawText(corner, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, cornerText(padFound));
     }
 
     const double d = std::max(13 * s, 28.0);
     QFont caption = Theme::calloutFont();
     caption.setBold(true);
     painter.setFont(caption);
+    // A switched-off pad's fingers: a ring struck through, as the desktop
+    // takes no notice of them either.
+    for (const TouchPoint& touch : model_.ignoredTouches()) {
+        const QPointF centre(pad.left() + s * touch.x, pad.top() + pad.height() - s * touch.y);
+        const QRectF dot(centre.x() - d / 2, centre.y() - d / 2, d, d);
+        painter.setPen(QPen(Theme::textColour(*this, Theme::secondaryOpacity), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(dot.adjusted(1, 1, -1, -1));
+        const double inset = d * 0.15;
+        painter.drawLine(dot.topLeft() + QPointF(inset, inset), dot.bottomRight() - QPointF(inset, inset));
+    }
     for (const TouchPoint& touch : touches) {
         // The pad's y axis points up, the screen's down.
         const QPointF centre(pad.left() + s * touch.x, pad.top() + pad.height() - s * touch.y);
@@ -258,6 +268,15 @@ void PadView::paintEvent(QPaintEvent*)
             painter.drawText(dot, Qt::AlignCenter, QString::number(touch.id));
         }
     }
+}
+
+QString PadView::cornerText(bool padFound) const
+{
+    if (!padFound)
+        return text(TextKey::menuNoTouchpad);
+    if (const auto& off = model_.ignoredBecause(); off && !model_.ignoredTouches().empty())
+        return text(*off == PadSwitchedOff::always ? TextKey::probeIgnoredSwitchedOff : TextKey::probeIgnoredMouse);
+    return text(TextKey::probePlaceFingers);
 }
 
 void ProbeView::changeEvent(QEvent* event)

@@ -63,6 +63,9 @@ public:
     // The pad's rectangle inside the widget, and points per millimetre.
     QRectF padRect() const;
     double scale() const;
+    // The words in the pad's corner while no finger counts: why the fingers
+    // shown are ignored, else the invitation to touch it.
+    QString cornerText(bool padFound) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

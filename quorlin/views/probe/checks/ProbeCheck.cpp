@@ -379,6 +379,51 @@ bool restingTouches()
         && expectEqual("buffered as delivered", false, m.buffer().back().touches.front().resting);
 }
 
+// The fingers on a pad the desktop has switched off are shown apart from
+// those that count: never counted, buffered or numbered, one log line per
+// contact, and the pad's corner says why in every language.
+bool ignoredTouches()
+{
+    Rig rig;
+    rig.model.setActive(true);
+    ProbeModel& m = rig.model;
+    PadView pad(m);
+    m.noteIgnored(frame(0, { at(4, 20, 30), at(5, 40, 30) }), PadSwitchedOff::externalMouse);
+    m.noteIgnored(frame(0.1, { at(4, 21, 30), at(5, 41, 30) }), PadSwitchedOff::externalMouse);
+    m.publishLive();
+    const bool shownApart = expectEqual("ignored", std::size_t(2), m.ignoredTouches().size())
+        && expect(m.liveTouches().empty(), "none shown counting") && expect(m.fingerCountsSeen().empty(), "no counts")
+        && expect(m.buffer().empty(), "nothing to record")
+        && expect(m.ignoredBecause() == PadSwitchedOff::externalMouse, "the reason");
+    const std::optional<std::string> before = InterfaceLanguage::shared().currentPreference();
+    bool worded = true;
+    for (const std::string& language : InterfaceLanguage::available()) {
+        InterfaceLanguage::shared().choose(language);
+        worded = expectEqual(language + ": beside a mouse", QString::fromStdString(tr(TextKey::probeIgnoredMouse)),
+                     pad.cornerText(true))
+            && worded;
+        m.noteIgnored(frame(0.2, { at(6, 20, 30) }), PadSwitchedOff::always);
+        m.publishLive();
+        worded = expectEqual(language + ": switched off", QString::fromStdString(tr(TextKey::probeIgnoredSwitchedOff)),
+                     pad.cornerText(true))
+            && expect(pad.cornerText(true) != QString::fromStdString(tr(TextKey::probePlaceFingers)),
+                language + ": the reason is not the invitation")
+            && worded;
+        m.noteIgnored(frame(0.3, { at(4, 21, 30), at(5, 41, 30) }), PadSwitchedOff::externalMouse);
+        m.publishLive();
+    }
+    InterfaceLanguage::shared().choose(before);
+    m.noteIgnored(frame(0.4, {}), PadSwitchedOff::externalMouse);
+    m.publishLive();
+    const auto lines = rig.lines();
+    const std::vector<std::string> expected { lines.front(),
+        "touches ignored: the touchpad is switched off while a mouse is plugged in" };
+    return shownApart && worded && expect(m.ignoredTouches().empty(), "gone when lifted")
+        && expectEqual(
+            "the invitation again", QString::fromStdString(tr(TextKey::probePlaceFingers)), pad.cornerText(true))
+        && expectEqual("lines", expected, lines);
+}
+
 bool manyGesturesInOneStep()
 {
     Rig rig;
@@ -480,6 +525,7 @@ CheckResults run()
     checks.add("publishing signals only what changed", publishingOnlyChanges);
     checks.add("sleep and wake notes set their times, other notes neither", powerNotesSetTheirTimes);
     checks.add("parked touches are shown resting and logged once per parking", restingTouches);
+    checks.add("a switched-off pad's touches are shown apart, with the reason in every language", ignoredTouches);
     checks.add("21 gestures in one step keep the newest 20", manyGesturesInOneStep);
     checks.add("closing keeps the counts and empties the buffers", closingKeepsCountsEmptiesBuffers);
     checks.add("the touch-check window shows the model", windowShowsTheModel);
