@@ -399,14 +399,14 @@ bool ignoredTouches()
     bool worded = true;
     for (const std::string& language : InterfaceLanguage::available()) {
         InterfaceLanguage::shared().choose(language);
-        worded = expectEqual(language + ": beside a mouse", QString::fromStdString(tr(TextKey::probeIgnoredMouse)),
-                     pad.cornerText(true))
+        worded = expectEqual(
+                     language + ": beside a mouse", tr(TextKey::probeIgnoredMouse), pad.cornerText(true).toStdString())
             && worded;
         m.noteIgnored(frame(0.2, { at(6, 20, 30) }), PadSwitchedOff::always);
         m.publishLive();
-        worded = expectEqual(language + ": switched off", QString::fromStdString(tr(TextKey::probeIgnoredSwitchedOff)),
-                     pad.cornerText(true))
-            && expect(pad.cornerText(true) != QString::fromStdString(tr(TextKey::probePlaceFingers)),
+        worded = expectEqual(language + ": switched off", tr(TextKey::probeIgnoredSwitchedOff),
+                     pad.cornerText(true).toStdString())
+            && expect(pad.cornerText(true).toStdString() != tr(TextKey::probePlaceFingers),
                 language + ": the reason is not the invitation")
             && worded;
         m.noteIgnored(frame(0.3, { at(4, 21, 30), at(5, 41, 30) }), PadSwitchedOff::externalMouse);
@@ -419,8 +419,7 @@ bool ignoredTouches()
     const std::vector<std::string> expected { lines.front(),
         "touches ignored: the touchpad is switched off while a mouse is plugged in" };
     return shownApart && worded && expect(m.ignoredTouches().empty(), "gone when lifted")
-        && expectEqual(
-            "the invitation again", QString::fromStdString(tr(TextKey::probePlaceFingers)), pad.cornerText(true))
+        && expectEqual("the invitation again", tr(TextKey::probePlaceFingers), pad.cornerText(true).toStdString())
         && expectEqual("lines", expected, lines);
 }
 
