@@ -98,7 +98,7 @@ public:
         , pages_(programPageServices(engine, desktop, std::move(actions.openTouchCheck),
               std::move(actions.openOnboarding), std::move(actions.contact)))
         , openLink_(std::move(actions.openLink))
-        , trayMissingOnGnome_(std::move(actions.trayMissingOnGnome))
+        , trayMissing_(std::move(actions.trayMissing))
         , quit_(std::move(actions.quit))
         , reveal_(std::move(actions.reveal))
         , installExtension_(extensionInstaller(desktop.apps, engine))
@@ -196,10 +196,7 @@ public:
 
     AccessState access() const override { return engine_.source().access(); }
 
-    std::optional<bool> trayMissingOnGnome() const override
-    {
-        return trayMissingOnGnome_ ? trayMissingOnGnome_() : std::nullopt;
-    }
+    std::optional<TrayGap> trayMissing() const override { return trayMissing_ ? trayMissing_() : std::nullopt; }
 
     bool canQuit() const override { return static_cast<bool>(quit_); }
     void quit() override
@@ -248,7 +245,7 @@ private:
     DesktopServices desktop_;
     std::unique_ptr<PageServices> pages_;
     std::function<void(const std::string&)> openLink_;
-    std::function<std::optional<bool>()> trayMissingOnGnome_;
+    std::function<std::optional<TrayGap>()> trayMissing_;
     std::function<void()> quit_;
     std::function<void(const std::string&)> reveal_;
     std::function<std::optional<std::string>()> installExtension_;

@@ -15,6 +15,7 @@
 #include "QuorlinCore/Actions/ContactLinks.hpp"
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/settings/WindowModel.hpp"
+#include "quorlin/views/common/Banners.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/probe/ProbeView.hpp"
 #include "quorlin/views/settings/cards/ApprovalPrompt.hpp"
@@ -86,8 +87,8 @@ struct ShellActions {
     std::function<void(ContactLink::Kind)> contact;
     // Opens one of the program's own https links.
     std::function<void(const std::string&)> openLink;
-    // None while the tray icon shows; else whether the desktop is GNOME.
-    std::function<std::optional<bool>()> trayMissingOnGnome;
+    // None while the tray icon shows; else why it cannot.
+    std::function<std::optional<TrayGap>()> trayMissing;
     std::function<void()> quit;
     // Shows a file in the file manager; none: the desktop's apps alone.
     std::function<void(const std::string&)> reveal;

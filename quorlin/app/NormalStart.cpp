@@ -106,19 +106,33 @@ bool desktopIsGnome()
     return false;
 }
 
-// Without a session bus, no panel that takes its icons over the bus (GNOME's
-// AppIndicator extension among them) can be reached, installed or not.
-std::string noTrayLine(bool gnome, bool busAnswers)
+// Why no tray shows the icon here. Without a session bus, no panel that
+// takes its icons over the bus (GNOME's AppIndicator extension among them)
+// can be reached, installed or not: the bus is the cause on any desktop.
+TrayGap trayGapHere()
+{
+    if (!SessionBus::qt().isConnected())
+        return TrayGap::noSessionBus;
+    return desktopIsGnome() ? TrayGap::gnome : TrayGap::noTray;
+}
+
+std::string noTrayLine(TrayGap gap)
 {
     std::string line = "no system tray: the settings window stands in for the tray icon; quit with its Quit "
                        "Quorlin button or Ctrl+Q";
-    if (!busAnswers)
+    switch (gap) {
+    case TrayGap::noSessionBus:
         line += "; no session bus answered (DBUS_SESSION_BUS_ADDRESS), over which the desktop's panel takes tray "
                 "icons";
-    else if (gnome)
+        break;
+    case TrayGap::gnome:
         line += "; GNOME shows tray icons with the AppIndicator extension: install "
                 "gnome-shell-extension-appindicator (sudo apt install gnome-shell-extension-appindicator), "
                 "enable it in Extensions and log in again";
+        break;
+    case TrayGap::noTray:
+        break;
+    }
     return line;
 }
 
@@ -219,12 +233,11 @@ AppDelegate::Hooks shellHooks(Engine& engine, Scheduler& scheduler, DesktopServi
     };
     actions.openLink = openLink;
     actions.reveal = reveal;
-    // GNOME's remedy, its AppIndicator extension, takes the icon over the
-    // session bus: without one it would not help.
-    const bool gnome = desktopIsGnome() && SessionBus::qt().isConnected();
-    actions.trayMissingOnGnome = [shell, gnome]() -> std::optional<bool> {
+    // The banner names the cause standard error names.
+    const TrayGap gap = trayGapHere();
+    actions.trayMissing = [shell, gap]() -> std::optional<TrayGap> {
         if (*shell && !(*shell)->trayShown())
-            return gnome;
+            return gap;
         return std::nullopt;
     };
     actions.quit = through(&AppDelegate::quit);
@@ -422,7 +435,7 @@ AppDelegate::Hooks liveShellHooks(
             NotOpened::openOrSay(link, [&opener, &link] { return opener.openLink(link); });
         },
         std::move(shell));
-    hooks.trayMissing = [] { say(noTrayLine(desktopIsGnome(), SessionBus::qt().isConnected())); };
+    hooks.trayMissing = [] { say(noTrayLine(trayGapHere())); };
     return hooks;
 }
 

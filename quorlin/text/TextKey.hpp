@@ -783,6 +783,7 @@ namespace quorlin {
     KEY(bannerCannotSendKeys) \
     KEY(bannerNoTray) \
     KEY(bannerNoTrayGnome) \
+    KEY(bannerNoTrayNoBus) \
     KEY(bannerNoUinputModule) \
     KEY(bannerCannotSendKeysRuleInstalled) \
     KEY(bannerNeedsPermissionRuleInstalled) \

@@ -114,7 +114,7 @@ TEST(Banners, StackedStripsInGermanShareOneHeightAndKeepTheirButtons)
     ShellActions actions;
     actions.openTouchCheck = [] {};
     actions.quit = [] {};
-    actions.trayMissingOnGnome = []() -> std::optional<bool> { return true; };
+    actions.trayMissing = []() -> std::optional<TrayGap> { return TrayGap::gnome; };
     for (const int width : { fittedWindowSize(windowFrame(ShellWindow::settings), laptopScreen).width(), 900 }) {
         SCOPED_TRACE(width);
         std::unique_ptr<SettingsWindow> window(
@@ -161,9 +161,10 @@ TEST(Banners, StackedStripsInGermanShareOneHeightAndKeepTheirButtons)
     useFixedAppNames(nullptr);
 }
 
-// The strip that stands in for the tray icon says why in words that fit
-// whole beside its button at the window's least width, in every language,
-// on two lines at the most: the words cut there were the ones that mattered.
+// The strip that stands in for the tray icon says why (no tray, GNOME
+// without its extension, no session bus) in words that fit whole beside its
+// button at the window's least width, in every language, on two lines at
+// the most: the words cut there were the ones that mattered.
 TEST(Banners, TheTrayStripsWordsStandWholeAtTheLeastWidthInEveryLanguage)
 {
     quorlin::testing::x11Application();
@@ -171,13 +172,18 @@ TEST(Banners, TheTrayStripsWordsStandWholeAtTheLeastWidthInEveryLanguage)
     useFixedAppNames(&Snapshots::sampleNames());
     const std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
     Snapshots::fillPreviewState(*engine, Snapshots::sampleSettings(Settings::defaults()));
-    for (const bool gnome : { false, true }) {
+    const std::pair<TrayGap, TextKey> gaps[] = {
+        { TrayGap::noTray, TextKey::bannerNoTray },
+        { TrayGap::gnome, TextKey::bannerNoTrayGnome },
+        { TrayGap::noSessionBus, TextKey::bannerNoTrayNoBus },
+    };
+    for (const auto& [gap, why] : gaps) {
         ShellActions actions;
         actions.openTouchCheck = [] {};
         actions.quit = [] {};
-        actions.trayMissingOnGnome = [gnome]() -> std::optional<bool> { return gnome; };
+        actions.trayMissing = [gap = gap]() -> std::optional<TrayGap> { return gap; };
         for (const std::string_view language : InterfaceLanguage::offered) {
-            SCOPED_TRACE(std::string(language) + (gnome ? " on GNOME" : ""));
+            SCOPED_TRACE(std::string(language) + " " + std::string(TextKeys::name(why)));
             InterfaceLanguage::shared().choose(std::string(language));
             std::unique_ptr<SettingsWindow> window(
                 engineSettingsWindow(*engine, scheduler, Snapshots::previewDesktop(), actions));
@@ -185,8 +191,7 @@ TEST(Banners, TheTrayStripsWordsStandWholeAtTheLeastWidthInEveryLanguage)
             window->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), quorlin::testing::windowPatienceMS));
             QCoreApplication::processEvents();
-            const QString wanted
-                = QString::fromStdString(tr(gnome ? TextKey::bannerNoTrayGnome : TextKey::bannerNoTray));
+            const QString wanted = QString::fromStdString(tr(why));
             const QLabel* words = nullptr;
             for (const Banner* banner : window->findChildren<Banner*>())
                 if (auto* each = banner->findChild<QLabel*>(QStringLiteral("bannerWords"));

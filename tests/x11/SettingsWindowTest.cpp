@@ -312,7 +312,7 @@ TEST(SettingsWindow, AsItOpensOnALaptopWithItsBannersTheMapKeepsItsSwipesBesideT
     ShellActions actions;
     actions.openTouchCheck = [] {};
     actions.quit = [] {};
-    actions.trayMissingOnGnome = []() -> std::optional<bool> { return true; };
+    actions.trayMissing = []() -> std::optional<TrayGap> { return TrayGap::gnome; };
     for (const std::string_view language : InterfaceLanguage::offered) {
         SCOPED_TRACE(std::string(language));
         InterfaceLanguage::shared().choose(std::string(language));

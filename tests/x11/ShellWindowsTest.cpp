@@ -12,11 +12,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <set>
@@ -572,6 +576,68 @@ TEST_F(ShellWindows, WithoutATrayClosingTheTouchCheckBringsBackAMinimisedSetting
             << "the settings window stayed minimised";
         EXPECT_TRUE(settings->isVisible());
     }
+}
+
+// Where no tray shows the icon, the settings window's strip names the cause
+// standard error names: GNOME's extension where the session bus answers, the
+// missing bus wherever none does, whatever the desktop. Each case runs in a
+// process of its own, as a process asks for its session bus once.
+TEST_F(ShellWindows, WithoutATrayTheStripNamesTheCauseWithOrWithoutASessionBus)
+{
+    const TextKey causes[] = { TextKey::bannerNoTray, TextKey::bannerNoTrayGnome, TextKey::bannerNoTrayNoBus };
+    if (const char* wanted = std::getenv("QUORLIN_TEST_TRAY_STRIP")) {
+        const std::optional<TextKey> cause = TextKeys::fromName(wanted);
+        ASSERT_TRUE(cause.has_value()) << wanted;
+        build(recording("tap3.evemu"), false);
+        delegate_->didFinishLaunching();
+        ASSERT_FALSE(delegate_->trayShown()) << "this X server has a tray";
+        delegate_->openSettingsWindow();
+        WindowHost* settings = delegate_->settingsWindow();
+        ASSERT_TRUE(shown(settings));
+        std::vector<std::string> said;
+        for (const Banner* banner : settings->findChildren<Banner*>())
+            if (const auto* words = banner->findChild<QLabel*>(QStringLiteral("bannerWords")))
+                said.push_back(words->accessibleName().toStdString());
+        std::string all;
+        for (const std::string& line : said)
+            all += "\n  " + line;
+        for (const TextKey each : causes)
+            EXPECT_EQ(std::find(said.begin(), said.end(), tr(each)) != said.end(), each == *cause)
+                << TextKeys::name(each) << " among the strips:" << all;
+        return;
+    }
+    // A session bus of the test's own, on which no panel takes tray icons.
+    QProcess daemon;
+    const std::string busAddress = "unix:path=" + (folder_ / "bus").string();
+    daemon.start(QStringLiteral("dbus-daemon"),
+        { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+            QStringLiteral("--print-address=1"), QString::fromStdString("--address=" + busAddress) });
+    ASSERT_TRUE(daemon.waitForStarted(testing::windowPatienceMS)) << "dbus-daemon did not start";
+    ASSERT_TRUE(daemon.waitForReadyRead(testing::windowPatienceMS)) << "the session bus gave no address";
+    // Without a bus: the address the program puts in place where it finds
+    // none, on which every library fails at once.
+    const struct {
+        const char* desktop;
+        std::string bus;
+        TextKey cause;
+    } rows[] = {
+        { "ubuntu:GNOME", busAddress, TextKey::bannerNoTrayGnome },
+        { "ubuntu:GNOME", "disabled:", TextKey::bannerNoTrayNoBus },
+        { "KDE", "disabled:", TextKey::bannerNoTrayNoBus },
+        { "KDE", busAddress, TextKey::bannerNoTray },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.desktop) + (row.bus == busAddress ? " with a session bus" : " without one"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QString::fromUtf8(row.desktop));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromStdString(row.bus));
+        const std::string_view cause = TextKeys::name(row.cause);
+        environment.insert(
+            QStringLiteral("QUORLIN_TEST_TRAY_STRIP"), QString::fromUtf8(cause.data(), qsizetype(cause.size())));
+        testing::runAgainAlone(environment);
+    }
+    daemon.terminate();
+    daemon.waitForFinished(testing::windowPatienceMS);
 }
 
 } // namespace

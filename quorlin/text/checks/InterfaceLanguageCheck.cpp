@@ -880,7 +880,7 @@ void languageCases(CheckResults& results)
         "言葉の鍵: 名前はそのまま、名前から同じ鍵に戻り、menuRunning に始まり fingersShort・fingersCount で終わる", [] {
             std::vector<std::string> problems;
             const auto& all = TextKeys::all();
-            if (all.size() != 771 || all.front() != TextKey::menuRunning || all[all.size() - 2] != TextKey::fingersShort
+            if (all.size() != 772 || all.front() != TextKey::menuRunning || all[all.size() - 2] != TextKey::fingersShort
                 || all.back() != TextKey::fingersCount)
                 problems.push_back("order");
             std::set<std::string_view> names;

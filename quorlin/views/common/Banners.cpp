@@ -246,10 +246,13 @@ std::vector<BannerSpec> bannerList(const BannerFacts& facts)
             { Kind::trying, "eye.fill", Tone::blue, quorlin::tr(K::bannerTrying), {}, quorlin::tr(K::bannerEndTry) });
     // Last: the window itself stands in for the tray, so it says why and
     // offers what the tray's menu would, quitting.
-    if (facts.trayMissingOnGnome)
-        list.push_back({ Kind::noTray, "info.circle", Tone::secondary,
-            quorlin::tr(*facts.trayMissingOnGnome ? K::bannerNoTrayGnome : K::bannerNoTray), {},
-            button(facts.canQuit, K::menuQuit) });
+    if (facts.trayMissing) {
+        const TextKey why = *facts.trayMissing == TrayGap::noSessionBus ? K::bannerNoTrayNoBus
+            : *facts.trayMissing == TrayGap::gnome                      ? K::bannerNoTrayGnome
+                                                                        : K::bannerNoTray;
+        list.push_back(
+            { Kind::noTray, "info.circle", Tone::secondary, quorlin::tr(why), {}, button(facts.canQuit, K::menuQuit) });
+    }
     return list;
 }
 

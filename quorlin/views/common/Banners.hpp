@@ -24,6 +24,17 @@ class QPushButton;
 
 namespace quorlin {
 
+// Why the window stands in for a tray icon the desktop cannot show.
+enum class TrayGap {
+    // The desktop shows no system tray.
+    noTray,
+    // GNOME, whose remedy has a name: its AppIndicator extension.
+    gnome,
+    // No session bus answered: the desktop's panel takes tray icons over it,
+    // whatever the desktop.
+    noSessionBus,
+};
+
 // What the banners read of the settings store's last reading.
 struct SettingsLoadState {
     // The texts of the reading's problems, first the one the banner names.
@@ -47,8 +58,8 @@ public:
     // Whether keys can be sent and the touchpad is read now, and if not, why.
     virtual AccessState access() const = 0;
     // Set when the window stands in for a tray icon the desktop cannot show:
-    // whether the desktop is GNOME, whose remedy has a name.
-    virtual std::optional<bool> trayMissingOnGnome() const = 0;
+    // why it cannot.
+    virtual std::optional<TrayGap> trayMissing() const = 0;
     // Quits the program from the banner.
     virtual bool canQuit() const = 0;
     virtual void quit() = 0;
@@ -76,8 +87,8 @@ public:
 // The facts the list of banners is made from.
 struct BannerFacts {
     AccessState access;
-    // None while a tray icon shows; else whether the desktop is GNOME.
-    std::optional<bool> trayMissingOnGnome;
+    // None while a tray icon shows; else why none can.
+    std::optional<TrayGap> trayMissing;
     std::optional<std::string> saveError;
     SettingsLoadState load;
     bool paused = false;

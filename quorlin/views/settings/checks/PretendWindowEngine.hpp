@@ -153,7 +153,7 @@ public:
     }
     std::optional<std::string> drawingUnread() const override { return unreadTouchpadText(accessState); }
 
-    std::optional<bool> trayMissingOnGnome() const override { return std::nullopt; }
+    std::optional<TrayGap> trayMissing() const override { return std::nullopt; }
     bool canQuit() const override { return false; }
     void quit() override { }
     SettingsLoadState loadState() const override { return {}; }

@@ -217,24 +217,30 @@ void bannerCases(CheckList& list)
             && expect(!one[0].button, "a button with nowhere to lead")
             && expectEqual("its button", std::optional(tr(K::bannerHowToFix)), fixable[0].button);
     });
-    list.add("帯: トレイの代わりの窓は最後に理由を述べ、GNOME では拡張の名を挙げ、終了ボタンを持つ", [] {
-        BannerFacts facts;
-        facts.paused = true;
-        const bool none = kinds(bannerList(facts)) == std::vector<std::string> { "paused" };
-        facts.trayMissingOnGnome = false;
-        const std::vector<BannerSpec> plain = bannerList(facts);
-        facts.trayMissingOnGnome = true;
-        facts.canQuit = true;
-        const std::vector<BannerSpec> gnome = bannerList(facts);
-        return expect(none, "a tray icon shows, yet a banner says it is missing")
-            && expectEqual("kinds", std::vector<std::string> { "paused", "noTray" }, kinds(plain))
-            && expectEqual("text", tr(K::bannerNoTray), plain.back().text)
-            && expect(!plain.back().button, "a quit button with nothing to quit through")
-            && expectEqual("GNOME", tr(K::bannerNoTrayGnome), gnome.back().text)
-            && expect(gnome.back().text.find("gnome-shell-extension-appindicator") != std::string::npos,
-                "GNOME's remedy unnamed")
-            && expectEqual("quit", std::optional(tr(K::menuQuit)), gnome.back().button);
-    });
+    list.add(
+        "帯: トレイの代わりの窓は最後に理由を述べ、GNOME では拡張の名を、バスが無ければバスを挙げ、終了ボタンを持つ",
+        [] {
+            BannerFacts facts;
+            facts.paused = true;
+            const bool none = kinds(bannerList(facts)) == std::vector<std::string> { "paused" };
+            facts.trayMissing = TrayGap::noTray;
+            const std::vector<BannerSpec> plain = bannerList(facts);
+            facts.trayMissing = TrayGap::gnome;
+            facts.canQuit = true;
+            const std::vector<BannerSpec> gnome = bannerList(facts);
+            facts.trayMissing = TrayGap::noSessionBus;
+            const std::vector<BannerSpec> busless = bannerList(facts);
+            return expect(none, "a tray icon shows, yet a banner says it is missing")
+                && expectEqual("kinds", std::vector<std::string> { "paused", "noTray" }, kinds(plain))
+                && expectEqual("text", tr(K::bannerNoTray), plain.back().text)
+                && expect(!plain.back().button, "a quit button with nothing to quit through")
+                && expectEqual("GNOME", tr(K::bannerNoTrayGnome), gnome.back().text)
+                && expect(gnome.back().text.find("gnome-shell-extension-appindicator") != std::string::npos,
+                    "GNOME's remedy unnamed")
+                && expectEqual("quit", std::optional(tr(K::menuQuit)), gnome.back().button)
+                && expectEqual("without a session bus", tr(K::bannerNoTrayNoBus), busless.back().text)
+                && expectEqual("its quit", std::optional(tr(K::menuQuit)), busless.back().button);
+        });
     list.add(
         "帯: 前面のアプリが分からないセッションでは一本、何があれば分かるかを言い、GNOME だけ拡張機能を入れるボタン",
         [] {

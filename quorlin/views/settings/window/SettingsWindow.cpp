@@ -280,7 +280,7 @@ SettingsWindow::SettingsWindow(std::unique_ptr<WindowEngine> engine, Scheduler& 
         BannerInputs& inputs = engine_->banners();
         BannerFacts facts;
         facts.access = inputs.access();
-        facts.trayMissingOnGnome = inputs.trayMissingOnGnome();
+        facts.trayMissing = inputs.trayMissing();
         facts.canQuit = inputs.canQuit();
         facts.saveError = engine_->saveError();
         facts.load = inputs.loadState();
