@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,10 +34,13 @@
 #include "quorlin/platform/linux/QtScheduler.hpp"
 #include "quorlin/settings/SettingsStore.hpp"
 #include "quorlin/text/Localization.hpp"
+#include "quorlin/views/common/FocusRing.hpp"
+#include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/settings/cards/AssignmentCards.hpp"
 #include "quorlin/views/settings/map/PadMap.hpp"
 #include "quorlin/views/settings/map/TargetApps.hpp"
+#include "quorlin/views/settings/window/ChoicePill.hpp"
 #include "quorlin/views/settings/window/SettingsWindow.hpp"
 #include "tests/x11/X11Support.hpp"
 
@@ -259,11 +263,11 @@ TEST(Keyboard, TabGoesThroughTheForRowInReadingOrder)
     useSystemAppNames(nullptr);
 }
 
-// Deleting an assignment from its card by the keyboard, the question
-// answered by Enter on Delete: the keyboard stays in the list, on the same
-// button of the card that comes up in the deleted one's place, and, once
-// the last card is gone, on the list's add button; never the sidebar.
-TEST(Keyboard, DeletingAnAssignmentLeavesTheKeyboardInTheList)
+namespace {
+
+// Deletes every card of the three-finger tap, one after another, each chosen
+// by the keyboard or by the mouse, and checks where the keyboard went.
+void deleteEveryCard(bool byMouse)
 {
     QTemporaryDir home;
     ASSERT_NO_FATAL_FAILURE(useHomeOfItsOwn(home));
@@ -298,17 +302,23 @@ TEST(Keyboard, DeletingAnAssignmentLeavesTheKeyboardInTheList)
     for (int left = 3; left >= 1; --left) {
         SCOPED_TRACE(std::to_string(left) + " left");
         ASSERT_TRUE(QTest::qWaitFor([&] { return int(deleteButtons().size()) == left; }, windowPatienceMS));
-        // The first card's delete button, as Tab brings the keyboard to it.
+        // The first card's delete button, as Tab brings the keyboard to it,
+        // or clicked while the keyboard is elsewhere.
         QToolButton* button = deleteButtons().front();
         const QString name = button->accessibleName();
-        button->setFocus(Qt::TabFocusReason);
-        settle();
+        if (!byMouse) {
+            button->setFocus(Qt::TabFocusReason);
+            settle();
+        }
         answerModal([](QDialog& dialog) {
             ASSERT_NE(dialog.focusWidget(), nullptr);
             QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
             QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
         });
-        QTest::keyClick(button, Qt::Key_Space);
+        if (byMouse)
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            QTest::keyClick(button, Qt::Key_Space);
         ASSERT_TRUE(QTest::qWaitFor([&] { return count() == left - 1; }, windowPatienceMS)) << "nothing was deleted";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         settle(10);
@@ -326,6 +336,78 @@ TEST(Keyboard, DeletingAnAssignmentLeavesTheKeyboardInTheList)
     }
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    useFixedAppNames(nullptr);
+}
+
+} // namespace
+
+// Deleting an assignment from its card, chosen by the keyboard or by a click
+// on its delete button, the question answered by Enter on Delete: the
+// keyboard stays in the list, on the same button of the card that comes up
+// in the deleted one's place, and, once the last card is gone, on the list's
+// add button; never the sidebar, where it was before the click.
+TEST(Keyboard, DeletingAnAssignmentLeavesTheKeyboardInTheList)
+{
+    for (const bool byMouse : { false, true }) {
+        SCOPED_TRACE(byMouse ? "chosen by the mouse" : "chosen by the keyboard");
+        ASSERT_NO_FATAL_FAILURE(deleteEveryCard(byMouse));
+    }
+}
+
+// A look chosen by a click on the General page: the page is made again in
+// its colours, and the keyboard stays on that control, made again, with no
+// ring; the part that goes does not hand it on, ring and all, to the
+// sidebar's Assignments while General stays open.
+TEST(Keyboard, ALookChosenByAClickKeepsTheKeyboardOnTheGeneralPage)
+{
+    QTemporaryDir home;
+    ASSERT_NO_FATAL_FAILURE(useHomeOfItsOwn(home));
+    x11Application();
+    QtScheduler scheduler;
+    useFixedAppNames(&Snapshots::sampleNames());
+    // The look the settings choose is shown, as in the running program.
+    SettingsStore::showAppearancesWith(&Theme::showAppearance);
+    Theme::showAppearance(Appearance::light);
+    const std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
+    Snapshots::fillPreviewState(*engine, Settings::defaults());
+    std::unique_ptr<SettingsWindow> window(engineSettingsWindow(*engine, scheduler, Snapshots::previewDesktop()));
+    window->resize(fittedWindowSize(windowFrame(ShellWindow::settings), quorlin::testing::laptopScreen));
+    window->model().setSection(WindowModel::Section::general);
+    window->refresh();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), windowPatienceMS));
+    settle(10);
+    const QString dark = QString::fromStdString(quorlin::tr(TextKey::appearanceDark));
+    const auto darkPill = [&]() -> ChoicePill* {
+        for (ChoicePill* pill : window->findChildren<ChoicePill*>())
+            if (pill->isVisible() && pill->text() == dark)
+                return pill;
+        return nullptr;
+    };
+    ChoicePill* clicked = darkPill();
+    ASSERT_NE(clicked, nullptr) << "no Dark on the General page";
+    const QPointer<ChoicePill> before(clicked);
+    QTest::mouseClick(clicked, Qt::LeftButton);
+    // The page made again in the dark look, the old one gone.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return before.isNull() && darkPill() != nullptr && Theme::isDark(*window);
+        },
+        windowPatienceMS))
+        << "the page was not made again in the dark look";
+    settle(10);
+    EXPECT_EQ(window->model().section(), WindowModel::Section::general);
+    QWidget* focus = window->focusWidget();
+    for (QPushButton* row : window->findChildren<QPushButton*>(QStringLiteral("sidebarSection")))
+        EXPECT_NE(focus, row) << "the keyboard went to the sidebar's " << nameOf(row);
+    EXPECT_EQ(focus, darkPill()) << "the keyboard went to " << nameOf(focus);
+    EXPECT_FALSE(FocusRing::cameByKeyboard()) << "a click shows a ring on " << nameOf(focus);
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SettingsStore::showAppearancesWith({});
+    Theme::showAppearance(Appearance::system);
     useFixedAppNames(nullptr);
 }
 

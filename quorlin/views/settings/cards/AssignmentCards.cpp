@@ -601,6 +601,10 @@ QWidget* AssignmentCards::card(const UUID& id)
     remove->setAutoRaise(true);
     remove->setToolTip(words(K::inspectorDeleteHelp));
     remove->setAccessibleName(words(K::inspectorDelete));
+    // A click gives it the keyboard, as Tab would have: once the card has
+    // gone the keyboard stays in the list however the delete was chosen,
+    // never left behind on the sidebar.
+    remove->setFocusPolicy(Qt::StrongFocus);
     const CardList list = list_;
     // One that still waits for its key holds nothing to lose.
     // The question runs a loop of its own, in which the card and this

@@ -11,6 +11,8 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include <optional>
+
 #include "QuorlinCore/Foundation/QuorlinInfo.hpp"
 #include "QuorlinCore/Settings/SettingsGuide.hpp"
 #include "quorlin/platform/Scheduler.hpp"
@@ -19,6 +21,7 @@
 #include "quorlin/text/LanguageChoices.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/views/common/Card.hpp"
+#include "quorlin/views/common/EmptyLayout.hpp"
 #include "quorlin/views/common/RemedyList.hpp"
 #include "quorlin/views/common/RowDivider.hpp"
 #include "quorlin/views/common/SectionLabel.hpp"
@@ -281,14 +284,16 @@ void GeneralPage::showEvent(QShowEvent* event)
 void GeneralPage::refresh()
 {
     int scrolled = 0;
+    // The keyboard stays on the control the user was at, made again.
+    std::optional<FocusPlace> focus;
     if (holder_) {
         if (auto* scroll = qobject_cast<QScrollArea*>(holder_))
             scrolled = scrolledTo(*scroll->verticalScrollBar());
         if (builtAdvanced_ != model_.showsAdvanced)
             scrolled = 0;
+        focus = FocusPlace::within(*holder_);
         layout()->removeWidget(holder_);
-        holder_->hide();
-        holder_->deleteLater();
+        takeAway(holder_);
     }
     QVBoxLayout* column = nullptr;
     QScrollArea* scroll = scrollingPage(column);
@@ -300,6 +305,8 @@ void GeneralPage::refresh()
     column->addWidget(content);
     holder_ = scroll;
     layout()->addWidget(scroll);
+    if (focus)
+        focus->restoreIn(*scroll);
     scrollOnceLaidOut(*scroll->verticalScrollBar(), scrolled);
 }
 

@@ -12,10 +12,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "quorlin/text/Wording.hpp"
 #include "quorlin/views/common/Card.hpp"
+#include "quorlin/views/common/EmptyLayout.hpp"
 #include "quorlin/views/common/EmptyState.hpp"
 #include "quorlin/views/common/GestureGlyph.hpp"
 #include "quorlin/views/common/Theme.hpp"
@@ -173,10 +175,11 @@ HistoryPage::HistoryPage(HistoryServices& services, QWidget* parent)
 
 void HistoryPage::refresh()
 {
+    std::optional<FocusPlace> focus;
     if (card_) {
+        focus = FocusPlace::within(*card_);
         column_->removeWidget(card_);
-        card_->hide();
-        card_->deleteLater();
+        takeAway(card_);
         card_ = nullptr;
         table_ = nullptr;
     }
@@ -186,6 +189,8 @@ void HistoryPage::refresh()
         auto* none = new EmptyState("clock.arrow.circlepath", text(K::historyEmptyTitle), text(K::historyEmptyHint));
         card_ = none;
         column_->insertWidget(1, none, 100);
+        if (focus)
+            focus->restoreIn(*none);
         return;
     }
     auto* card = new Card;
@@ -262,6 +267,8 @@ void HistoryPage::refresh()
     card_ = card;
     // Under the title, above the room left over.
     column_->insertWidget(1, card, 0);
+    if (focus)
+        focus->restoreIn(*card);
 }
 
 } // namespace quorlin

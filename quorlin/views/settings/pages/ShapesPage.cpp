@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 #include "quorlin/platform/Scheduler.hpp"
 #include "quorlin/text/Localization.hpp"
 #include "quorlin/text/Wording.hpp"
@@ -462,10 +464,12 @@ void ShapesPage::refreshDetail()
     // nothing else of it.
     if (detail_ && shape && detailShape_ == shape->id && nameField_ && nameField_->hasFocus())
         return;
+    // The keyboard stays where the user was in the detail made again.
+    std::optional<FocusPlace> focus;
     if (detail_) {
+        focus = FocusPlace::within(*detail_);
         detailHolder_->removeWidget(detail_);
-        detail_->hide();
-        detail_->deleteLater();
+        takeAway(detail_);
         detail_ = nullptr;
         nameField_ = nullptr;
     }
@@ -488,6 +492,8 @@ void ShapesPage::refreshDetail()
         detail_ = empty;
         detailHolder_->addWidget(empty, 1);
         listBox_->setVisible(!drawing_.get().shapes.empty());
+        if (focus)
+            focus->restoreIn(*empty);
         return;
     }
     listBox_->setVisible(true);
@@ -502,6 +508,8 @@ void ShapesPage::refreshDetail()
     Theme::showGroundThrough(*scroll);
     detail_ = scroll;
     detailHolder_->addWidget(scroll, 1);
+    if (focus)
+        focus->restoreIn(*scroll);
 }
 
 QWidget* ShapesPage::detailOf(const Shape& shape)

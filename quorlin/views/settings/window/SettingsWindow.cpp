@@ -357,8 +357,18 @@ SettingsWindow::SettingsWindow(std::unique_ptr<WindowEngine> engine, Scheduler& 
         for (const QScrollArea* area : before)
             if (area->isVisibleTo(pageHolder_))
                 scrolled.push_back(PageParts::scrolledTo(*area->verticalScrollBar()));
+        // The keyboard stays on that control too, made again.
+        const auto shownPage = [this]() -> QWidget* {
+            QLayoutItem* item = pageHolder_->layout()->itemAt(0);
+            return item != nullptr ? item->widget() : nullptr;
+        };
+        std::optional<FocusPlace> focus;
+        if (QWidget* page = shownPage())
+            focus = FocusPlace::within(*page);
         shownSection_.reset();
         refresh();
+        if (QWidget* page = shownPage(); page && focus)
+            focus->restoreIn(*page);
         // The old page is still there until the event loop takes it.
         QList<QScrollArea*> areas = pageHolder_->findChildren<QScrollArea*>();
         areas.removeIf([&before](QScrollArea* area) { return before.contains(area); });
