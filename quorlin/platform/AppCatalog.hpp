@@ -6,12 +6,15 @@
 
 #include <QIcon>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "quorlin/platform/Workspace.hpp"
+
+class QObject;
 
 namespace quorlin {
 
@@ -35,6 +38,10 @@ public:
     // The applications of the regular windows, in the order the window
     // manager lists them; the program's own windows give its own id.
     virtual std::vector<Workspace::FrontApp> windowApps() const = 0;
+    // Calls `changed` on the main thread, while `context` lives, whenever
+    // the installed applications were read again: a name, an icon or the
+    // ones listed may have changed (and so may the names AppNames gives).
+    virtual void follow(QObject* context, std::function<void()> changed) const = 0;
 };
 
 } // namespace quorlin

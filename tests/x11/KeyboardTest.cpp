@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -19,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The key sender names a member after a word Qt defines as a macro.
@@ -38,6 +41,7 @@
 #include "quorlin/views/common/Theme.hpp"
 #include "quorlin/views/guide/OnboardingView.hpp"
 #include "quorlin/views/settings/cards/AssignmentCards.hpp"
+#include "quorlin/views/settings/cards/Inspector.hpp"
 #include "quorlin/views/settings/map/PadMap.hpp"
 #include "quorlin/views/settings/map/TargetApps.hpp"
 #include "quorlin/views/settings/window/ChoicePill.hpp"
@@ -409,6 +413,111 @@ TEST(Keyboard, ALookChosenByAClickKeepsTheKeyboardOnTheGeneralPage)
     SettingsStore::showAppearancesWith({});
     Theme::showAppearance(Appearance::system);
     useFixedAppNames(nullptr);
+}
+
+// An entry an assignment names, renamed in its desktop file while the
+// window is open: the For row's pill and the card's application chip take
+// the new name without another page being chosen, the keyboard stays on
+// the pill or the chip's remove button it was on, and the row and the
+// inspector stay scrolled where they were.
+TEST(Keyboard, AnEntryRenamedWhileTheWindowIsOpenIsNamedAnewWhereTheKeyboardIs)
+{
+    if (quorlin::testing::ranInAProcessOfItsOwn())
+        return;
+    QTemporaryDir home;
+    ASSERT_NO_FATAL_FAILURE(useHomeOfItsOwn(home));
+    quorlin::testing::OwnDesktop desktop;
+    ASSERT_TRUE(desktop.ready());
+    // Enough applications that the row and the card scroll; the renamed
+    // one last.
+    std::vector<std::string> ids;
+    for (int n = 1; n <= 30; ++n) {
+        const QString number = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(desktop.add(QStringLiteral("org.example.App") + number, QStringLiteral("Application ") + number));
+        ids.push_back("org.example.App" + number.toStdString());
+    }
+    const QString renamed = QStringLiteral("org.example.Notes");
+    ASSERT_TRUE(desktop.add(renamed, QStringLiteral("Notes")));
+    ids.push_back(renamed.toStdString());
+    desktop.use();
+    x11Application();
+    QtScheduler scheduler;
+    useFixedAppNames(nullptr);
+    static const DesktopAppNames desktopNames;
+    useSystemAppNames(&desktopNames);
+    const std::unique_ptr<Engine> engine = Snapshots::previewEngine(scheduler);
+    const Gesture gesture = Gesture::tap(3);
+    Snapshots::fillPreviewState(*engine, defaultsWithCards(gesture, { "a" }, AppScope(AppScope::Mode::only, ids, {})));
+    std::unique_ptr<SettingsWindow> window = shownWindow(*engine, scheduler);
+    window->model().setSelected(gesture);
+    settle(10);
+    auto* strip = window->findChild<TargetApps*>();
+    ASSERT_NE(strip, nullptr);
+    QScrollBar* row = strip->horizontalScrollBar();
+    QScrollArea* inspector = nullptr;
+    for (QScrollArea* area : window->findChildren<QScrollArea*>())
+        if (qobject_cast<Inspector*>(area->widget()) != nullptr)
+            inspector = area;
+    ASSERT_NE(inspector, nullptr);
+    const auto pill = [&] { return strip->findChild<QWidget*>(QStringLiteral("app-") + renamed); };
+    // The row made to its end, where the renamed application's pill is.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            row->setValue(row->maximum());
+            settle(2);
+            return pill() != nullptr && pill()->isVisible() && row->value() == row->maximum() && row->value() > 0;
+        },
+        windowPatienceMS))
+        << "the row did not scroll to its end";
+    const auto chipRemove = [&](const QString& name) -> QWidget* {
+        for (QWidget* chip : window->findChildren<QWidget*>(QStringLiteral("appChip")))
+            if (chip->isVisible() && chip->accessibleName() == name) {
+                const QList<QToolButton*> buttons = chip->findChildren<QToolButton*>();
+                return buttons.isEmpty() ? nullptr : buttons.front();
+            }
+        return nullptr;
+    };
+    ASSERT_NE(chipRemove(QStringLiteral("Notes")), nullptr) << "the card shows no chip of the application";
+    inspector->verticalScrollBar()->setValue(inspector->verticalScrollBar()->maximum());
+    settle();
+    const int rowAt = row->value();
+    const int inspectorAt = inspector->verticalScrollBar()->value();
+    ASSERT_GT(inspectorAt, 0) << "the inspector does not scroll";
+
+    const struct {
+        const char* on;
+        QString name;
+    } rounds[] = { { "the pill", QStringLiteral("Notes Renamed") }, { "the chip", QStringLiteral("Notes Again") } };
+    QString was = QStringLiteral("Notes");
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(std::string("the keyboard on ") + round.on);
+        const bool onPill = std::string_view(round.on) == "the pill";
+        QWidget* start = onPill ? pill() : chipRemove(was);
+        ASSERT_NE(start, nullptr);
+        start->setFocus(Qt::TabFocusReason);
+        settle();
+        row->setValue(rowAt);
+        inspector->verticalScrollBar()->setValue(inspectorAt);
+        settle();
+        ASSERT_TRUE(desktop.add(renamed, round.name));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return pill() != nullptr && pill()->accessibleName() == round.name && chipRemove(round.name) != nullptr;
+            },
+            windowPatienceMS))
+            << "the pill reads " << (pill() ? pill()->accessibleName().toStdString() : "nothing") << ", the chip "
+            << (chipRemove(round.name) ? "the new name" : "another");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle(10);
+        QWidget* focus = window->focusWidget();
+        EXPECT_EQ(focus, onPill ? pill() : chipRemove(round.name)) << "the keyboard went to " << nameOf(focus);
+        EXPECT_EQ(row->value(), rowAt) << "the row was scrolled";
+        EXPECT_EQ(inspector->verticalScrollBar()->value(), inspectorAt) << "the inspector was scrolled";
+        was = round.name;
+    }
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    useSystemAppNames(nullptr);
 }
 
 // In the guide, Return or Enter presses the button the keyboard is on:

@@ -1,6 +1,7 @@
 #include "quorlin/platform/linux/DesktopAppCatalog.hpp"
 
 #include <QFileInfo>
+#include <QObject>
 
 #include <map>
 #include <memory>
@@ -72,6 +73,14 @@ std::vector<AppCatalog::Listed> DesktopAppCatalog::listed() const
         apps.push_back({ entry.id, name.empty() ? std::nullopt : std::optional<std::string>(name) });
     }
     return apps;
+}
+
+void DesktopAppCatalog::follow(QObject* context, std::function<void()> changed) const
+{
+    // The following lasts as long as the context: the connection holds it,
+    // and goes with the context.
+    DesktopEntryIndex::Follower follower = DesktopEntryIndex::shared().follow(std::move(changed));
+    QObject::connect(context, &QObject::destroyed, context, [follower] {});
 }
 
 std::vector<Workspace::FrontApp> DesktopAppCatalog::windowApps() const

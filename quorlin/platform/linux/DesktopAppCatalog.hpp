@@ -17,6 +17,8 @@ public:
     std::optional<QIcon> icon(std::string_view bundleID) const override;
     std::vector<Listed> listed() const override;
     std::vector<Workspace::FrontApp> windowApps() const override;
+    // Follows the desktop entries' readings (DesktopEntryIndex).
+    void follow(QObject* context, std::function<void()> changed) const override;
 
     // The applications of the windows the session lists other than through
     // X11; none when unset.

@@ -339,10 +339,36 @@ void DesktopEntryIndex::takeFinished()
 
 void DesktopEntryIndex::take(std::shared_ptr<const DesktopEntrySet> set)
 {
-    if (set && set->languages() == languages_)
+    if (set && set->languages() == languages_) {
         set_ = std::move(set);
+        // Told from the loop, never from inside a question: a follower asks
+        // again at once, and the question would read under it.
+        if (!newsDue_ && !followers_.empty()) {
+            newsDue_ = true;
+            g_idle_add(
+                +[](gpointer) -> gboolean {
+                    DesktopEntryIndex& index = DesktopEntryIndex::shared();
+                    index.newsDue_ = false;
+                    std::erase_if(index.followers_, [](const auto& follower) { return follower.expired(); });
+                    // A follower may start or end a following as it hears.
+                    const auto heard = index.followers_;
+                    for (const auto& follower : heard)
+                        if (const auto changed = follower.lock())
+                            (*changed)();
+                    return G_SOURCE_REMOVE;
+                },
+                nullptr);
+        }
+    }
     if (set_)
         watch(set_->watched());
+}
+
+DesktopEntryIndex::Follower DesktopEntryIndex::follow(std::function<void()> changed)
+{
+    auto follower = std::make_shared<const std::function<void()>>(std::move(changed));
+    followers_.emplace_back(follower);
+    return follower;
 }
 
 void DesktopEntryIndex::readIfDue()
@@ -356,7 +382,31 @@ void DesktopEntryIndex::startReading()
 {
     pendingFolders_ = DesktopEntries::folders();
     pendingAt_ = readAt_ = changes_;
-    pending_ = std::async(std::launch::async, &DesktopEntrySet::read, pendingFolders_, languages_);
+    const std::uint64_t reading = ++readings_;
+    pending_ = std::async(std::launch::async, [folders = pendingFolders_, languages = languages_, reading] {
+        std::shared_ptr<const DesktopEntrySet> set = DesktopEntrySet::read(folders, languages);
+        // The main thread takes the reading as soon as it is done: a window
+        // showing the names follows them without asking again.
+        g_idle_add(
+            +[](gpointer number) -> gboolean {
+                DesktopEntryIndex::shared().readingDone(GPOINTER_TO_SIZE(number));
+                return G_SOURCE_REMOVE;
+            },
+            GSIZE_TO_POINTER(static_cast<gsize>(reading)));
+        return set;
+    });
+}
+
+void DesktopEntryIndex::readingDone(std::uint64_t reading)
+{
+    // Another reading may have taken its place, or the question that came
+    // first taken it already.
+    if (reading != readings_ || !pending_.valid())
+        return;
+    // Its thread is returning it as this runs.
+    pending_.wait();
+    takeFinished();
+    readIfDue();
 }
 
 bool DesktopEntryIndex::beingWritten()

@@ -4,14 +4,17 @@
 // time that does not grow with the number of entries. The folders are
 // watched (GIO file monitors) and read again off the main thread when they
 // change, once no file there is still being written; the new reading is
-// taken at the next question, unless another change came after it began.
-// Only the first question of a run may wait, for the first reading.
+// taken as soon as it is done (or at the next question, if that comes
+// first), unless another change came after it began, and its followers
+// hear of it. Only the first question of a run may wait, for the first
+// reading.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -150,12 +153,19 @@ public:
     // interface language code ("zh-Hans" → "zh_CN", "de" → "de").
     static std::string localeOf(std::string_view language);
 
+    // Calls `changed` on the main thread's GLib loop after a new reading
+    // has taken the place of the one in use, while the handle it gives
+    // lives. Several readings taken in one turn of the loop are told once.
+    using Follower = std::shared_ptr<const std::function<void()>>;
+    [[nodiscard]] Follower follow(std::function<void()> changed);
+
 private:
     DesktopEntryIndex() = default;
     void take(std::shared_ptr<const DesktopEntrySet> set);
     void takeFinished();
     void readIfDue();
     void startReading();
+    void readingDone(std::uint64_t reading);
     bool beingWritten();
     void changedOnDisk(GFile* file, GFile* other, GFileMonitorEvent event);
     void watch(const std::vector<std::filesystem::path>& folders);
@@ -168,6 +178,11 @@ private:
     std::uint64_t changes_ = 0;
     std::uint64_t pendingAt_ = 0;
     std::uint64_t readAt_ = 0;
+    // Counts the readings started off the main thread: the one a finished
+    // reading's news is about.
+    std::uint64_t readings_ = 0;
+    std::vector<std::weak_ptr<const std::function<void()>>> followers_;
+    bool newsDue_ = false;
     // Files made or changed whose writer has not closed them yet, with when
     // that was last heard.
     std::map<std::string, std::chrono::steady_clock::time_point> writing_;

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <optional>
 
 #include "QuorlinCore/Actions/DisplayWords.hpp"
 #include "quorlin/platform/Scheduler.hpp"
@@ -415,6 +416,11 @@ void TargetApps::refresh()
 
 void TargetApps::draw(const Drawn& drawn)
 {
+    // The pills made again keep the keyboard on the same application's pill
+    // and the row scrolled where it was: as many are made as were before.
+    QWidget& itemsBox = *items_->parentWidget();
+    const std::optional<FocusPlace> focus = FocusPlace::within(itemsBox);
+    const std::size_t madeBefore = madeChips_;
     emptyLayout(items_);
     editButton_ = nullptr;
 
@@ -438,7 +444,15 @@ void TargetApps::draw(const Drawn& drawn)
     std::size_t wanted = chosen == drawn.on.end() ? 0 : static_cast<std::size_t>(chosen - drawn.on.begin()) + 1;
     if (std::find(drawn.groupsOn.begin(), drawn.groupsOn.end(), true) != drawn.groupsOn.end())
         wanted = drawn.named->chips.size();
-    makeMore(std::max(wanted, pillsAtOnce));
+    makeMore(std::max({ wanted, pillsAtOnce, madeBefore }));
+    // Shown at once, not on the layout's next turn: laid out between the old
+    // pills going and the new ones showing, the row would shrink to nothing
+    // and lose its scrolling.
+    for (int index = 0; index < items_->count(); ++index)
+        if (QWidget* item = items_->itemAt(index)->widget())
+            item->show();
+    if (focus)
+        focus->restoreIn(itemsBox);
 }
 
 void TargetApps::fillRow()
@@ -471,11 +485,15 @@ bool TargetApps::event(QEvent* event)
 {
     // Every widget of a window that becomes active hears of it, also a row
     // that is not a window of its own.
-    if (event->type() == QEvent::WindowActivate && named_) {
-        named_.reset();
-        refresh();
-    }
+    if (event->type() == QEvent::WindowActivate && named_)
+        lookUpAgain();
     return QScrollArea::event(event);
+}
+
+void TargetApps::lookUpAgain()
+{
+    named_.reset();
+    refresh();
 }
 
 void TargetApps::keepTabOrder(QWidget* item)

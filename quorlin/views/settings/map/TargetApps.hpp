@@ -100,6 +100,9 @@ public:
     // Shows the inputs as they are now; the pills are made again only when
     // what they show has changed.
     void refresh();
+    // Looks the row's applications up again, as the desktop's entries read
+    // now: their names, icons and whether they are installed.
+    void lookUpAgain();
     // The add menu, filled as it is when it opens.
     QMenu* addMenu();
     QWidget* editor() const { return popup_; }

@@ -62,6 +62,7 @@ public:
     std::optional<QIcon> icon(std::string_view) const override { return std::nullopt; }
     std::vector<Listed> listed() const override { return {}; }
     std::vector<Workspace::FrontApp> windowApps() const override { return {}; }
+    void follow(QObject*, std::function<void()>) const override { }
 };
 
 const AppCatalog& appsOf(const WindowEngine& engine)
@@ -389,6 +390,8 @@ SettingsWindow::SettingsWindow(std::unique_ptr<WindowEngine> engine, Scheduler& 
         { .changed = [this] { refresh(); },
             .storeReread = [this] { model_.storeRevisionChanged(); },
             .recognised = [this](const Gesture& gesture) { model_.recognised(gesture); } });
+    // An entry renamed, installed or removed while the window is open.
+    appsOf(*engine_).follow(this, [this] { followApps(); });
 }
 
 SettingsWindow::~SettingsWindow()
@@ -605,6 +608,20 @@ void SettingsWindow::refresh()
     refreshSidebar_();
     refreshBanners_();
     showPage();
+}
+
+void SettingsWindow::followApps()
+{
+    if (targetStrip_)
+        targetStrip_->lookUpAgain();
+    // Each application chip of the cards shown; those of a page taken away
+    // go with it.
+    for (AppChips* chips : pageHolder_->findChildren<AppChips*>())
+        if (chips->isVisibleTo(pageHolder_))
+            chips->rebuild();
+    // The spots' badges name the applications an action opens.
+    if (padMap_)
+        padMap_->update();
 }
 
 void SettingsWindow::setMapAngle(MapAngle angle, bool followsPointer)

@@ -130,6 +130,9 @@ private:
     // What the cards of one gesture read and ask, on every page that shows them.
     AssignmentCards::Inputs cardInputs(const Gesture& gesture);
     QWidget* ownPage(WindowModel::Section section);
+    // Names the applications on the page shown as the desktop's entries read
+    // now, the keyboard and the scrolling left where they are.
+    void followApps();
 
     std::unique_ptr<WindowEngine> engine_;
     Scheduler& scheduler_;
