@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -154,7 +155,8 @@ PadState LinuxTouchInput::stateOf(libevdev* device)
     return state;
 }
 
-std::vector<std::string> LinuxTouchInput::touchpadNodes()
+std::vector<std::string> LinuxTouchInput::inputNodes(
+    const char* property, const std::function<bool(udev_device*)>& wanted)
 {
     std::vector<std::string> nodes;
     if (!udev_)
@@ -163,14 +165,15 @@ std::vector<std::string> LinuxTouchInput::touchpadNodes()
     if (!enumerate)
         return nodes;
     udev_enumerate_add_match_subsystem(enumerate, "input");
-    udev_enumerate_add_match_property(enumerate, "ID_INPUT_TOUCHPAD", "1");
+    if (property)
+        udev_enumerate_add_match_property(enumerate, property, "1");
     udev_enumerate_scan_devices(enumerate);
     for (udev_list_entry* entry = udev_enumerate_get_list_entry(enumerate); entry;
          entry = udev_list_entry_get_next(entry)) {
         udev_device* device = udev_device_new_from_syspath(udev_, udev_list_entry_get_name(entry));
         if (!device)
             continue;
-        if (isTouchpad(device))
+        if (wanted(device))
             nodes.emplace_back(udev_device_get_devnode(device));
         udev_device_unref(device);
     }
@@ -179,28 +182,14 @@ std::vector<std::string> LinuxTouchInput::touchpadNodes()
     return nodes;
 }
 
+std::vector<std::string> LinuxTouchInput::touchpadNodes()
+{
+    return inputNodes("ID_INPUT_TOUCHPAD", isTouchpad);
+}
+
 std::vector<std::string> LinuxTouchInput::externalMouseNodes()
 {
-    std::vector<std::string> nodes;
-    if (!udev_)
-        return nodes;
-    udev_enumerate* enumerate = udev_enumerate_new(udev_);
-    if (!enumerate)
-        return nodes;
-    udev_enumerate_add_match_subsystem(enumerate, "input");
-    udev_enumerate_scan_devices(enumerate);
-    for (udev_list_entry* entry = udev_enumerate_get_list_entry(enumerate); entry;
-         entry = udev_list_entry_get_next(entry)) {
-        udev_device* device = udev_device_new_from_syspath(udev_, udev_list_entry_get_name(entry));
-        if (!device)
-            continue;
-        if (isExternalMouse(factsOf(device)))
-            nodes.emplace_back(udev_device_get_devnode(device));
-        udev_device_unref(device);
-    }
-    udev_enumerate_unref(enumerate);
-    std::sort(nodes.begin(), nodes.end());
-    return nodes;
+    return inputNodes(nullptr, [](udev_device* device) { return isExternalMouse(factsOf(device)); });
 }
 
 TouchInput::Probe LinuxTouchInput::probe()

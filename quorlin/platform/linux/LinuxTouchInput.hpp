@@ -5,6 +5,7 @@
 // monitor follows the external mice.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 
 struct libevdev;
 struct udev;
+struct udev_device;
 struct udev_monitor;
 class QSocketNotifier;
 
@@ -56,6 +58,9 @@ private:
 
     std::vector<std::string> touchpadNodes();
     std::vector<std::string> externalMouseNodes();
+    // The event nodes of udev's input devices that `wanted` accepts, in
+    // order; only those with the property set when one is named.
+    std::vector<std::string> inputNodes(const char* property, const std::function<bool(udev_device*)>& wanted);
     void openNode(const std::string& node);
     void closeNode(const std::string& node, bool reportRemoval);
     void readPad(const std::string& node);
