@@ -11,7 +11,7 @@ DesktopPaste DesktopPaste::choose(Pasteboard& own)
         paste.loan = ClipboardLoan::live(own);
         return paste;
     }
-    paste.control = DataControlPasteboard::connect();
+    paste.control = DataControlPasteboard::connect(&own);
     paste.loan = paste.control ? ClipboardLoan::confirmed(*paste.control) : ClipboardLoan::typing();
     return paste;
 }

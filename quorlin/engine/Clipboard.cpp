@@ -47,7 +47,8 @@ std::optional<std::vector<Pasteboard::Item>> saveContents(const Pasteboard& past
 
 void putBack(Pasteboard& pasteboard, const std::vector<Pasteboard::Item>& saved)
 {
-    pasteboard.clear();
+    if (saved.empty() || !pasteboard.writeReplaces())
+        pasteboard.clear();
     if (!saved.empty())
         pasteboard.write(saved);
 }
@@ -70,7 +71,8 @@ bool lend(const std::string& text, Pasteboard& pasteboard)
     }
 
     const std::int64_t before = pasteboard.changeCount();
-    pasteboard.clear();
+    if (!pasteboard.writeReplaces())
+        pasteboard.clear();
     const Pasteboard::Item item {
         { std::string(Pasteboard::plainTextType), text },
         { std::string(transientType), std::string() },

@@ -15,7 +15,9 @@
 #include <map>
 #include <utility>
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 
 #include <wayland-client.h>
@@ -150,9 +152,8 @@ namespace {
 
 template <class P> class ControlSession final : public DataControlPasteboard::Session {
 public:
-    ControlSession(wl_display* display, wl_registry* registry, wl_seat* seat, typename P::Manager* manager)
+    ControlSession(wl_display* display, wl_seat* seat, typename P::Manager* manager)
         : display_(display)
-        , registry_(registry)
         , seat_(seat)
         , manager_(manager)
     {
@@ -173,7 +174,6 @@ public:
             P::destroy(device_);
         P::destroy(manager_);
         wl_seat_destroy(seat_);
-        wl_registry_destroy(registry_);
         wl_display_disconnect(display_);
     }
 
@@ -478,7 +478,6 @@ private:
     static constexpr typename P::SourceListener sourceListener { &onSend, &onCancelled };
 
     wl_display* display_;
-    wl_registry* registry_;
     wl_seat* seat_;
     typename P::Manager* manager_;
     typename P::Device* device_ = nullptr;
@@ -526,7 +525,10 @@ std::unique_ptr<DataControlPasteboard::Session> sessionOn(
     auto* seat = static_cast<wl_seat*>(wl_registry_bind(globals.registry, globals.seat->first, &wl_seat_interface, 1));
     auto* manager = static_cast<typename P::Manager*>(
         wl_registry_bind(globals.registry, found.first, &P::manager(), std::min(found.second, P::newestVersion)));
-    auto session = std::make_unique<ControlSession<P>>(display, globals.registry, seat, manager);
+    // The registry's listener is the caller's, gone on return: a global
+    // announced later must reach no one.
+    wl_registry_destroy(globals.registry);
+    auto session = std::make_unique<ControlSession<P>>(display, seat, manager);
     if (!session->start())
         return nullptr;
     return session;
@@ -534,7 +536,7 @@ std::unique_ptr<DataControlPasteboard::Session> sessionOn(
 
 } // namespace
 
-std::unique_ptr<DataControlPasteboard> DataControlPasteboard::connect(const std::string& display)
+std::unique_ptr<DataControlPasteboard> DataControlPasteboard::connect(const Pasteboard* own, const std::string& display)
 {
     wl_display* connection = wl_display_connect(display.empty() ? nullptr : display.c_str());
     if (connection == nullptr)
@@ -552,11 +554,12 @@ std::unique_ptr<DataControlPasteboard> DataControlPasteboard::connect(const std:
                                                    : sessionOn<WlrControl>(connection, globals, *globals.wlr);
     if (!session)
         return nullptr;
-    return std::unique_ptr<DataControlPasteboard>(new DataControlPasteboard(std::move(session)));
+    return std::unique_ptr<DataControlPasteboard>(new DataControlPasteboard(std::move(session), own));
 }
 
-DataControlPasteboard::DataControlPasteboard(std::unique_ptr<Session> session)
+DataControlPasteboard::DataControlPasteboard(std::unique_ptr<Session> session, const Pasteboard* own)
     : session_(std::move(session))
+    , own_(own)
 {
 }
 
@@ -569,6 +572,10 @@ std::int64_t DataControlPasteboard::changeCount() const
 
 std::optional<std::vector<Pasteboard::Item>> DataControlPasteboard::items() const
 {
+    // What this program's own windows copied is served by Qt on this very
+    // thread, which would wait here for itself: Qt's copy is the clipboard then.
+    if (const QClipboard* qt = QGuiApplication::clipboard(); own_ && qt && qt->ownsClipboard())
+        return own_->items();
     return session_->items();
 }
 

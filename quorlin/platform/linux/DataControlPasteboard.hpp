@@ -22,8 +22,11 @@ public:
     static constexpr int patienceMS = 5000;
 
     // None when no compositor answers at `display` (empty for
-    // $WAYLAND_DISPLAY) or it offers no data control.
-    static std::unique_ptr<DataControlPasteboard> connect(const std::string& display = {});
+    // $WAYLAND_DISPLAY) or it offers no data control. `own` is the
+    // program's own clipboard through Qt, read instead while Qt holds the
+    // compositor's clipboard: Qt serves it on the thread that would wait.
+    static std::unique_ptr<DataControlPasteboard> connect(
+        const Pasteboard* own = nullptr, const std::string& display = {});
     ~DataControlPasteboard() override;
     DataControlPasteboard(const DataControlPasteboard&) = delete;
     DataControlPasteboard& operator=(const DataControlPasteboard&) = delete;
@@ -38,6 +41,9 @@ public:
     // Offers the items' types, plain text also under the names other
     // programs ask for; false when the compositor did not take the request.
     bool write(const std::vector<Item>& items) override;
+    // A write replaces the compositor's clipboard at once: emptied first, a
+    // clipboard manager (Klipper) would put the user's last copy back in the gap.
+    bool writeReplaces() const override { return true; }
 
     // The data control's global name, for the start's line.
     std::string protocol() const;
@@ -45,9 +51,10 @@ public:
     class Session;
 
 private:
-    explicit DataControlPasteboard(std::unique_ptr<Session> session);
+    DataControlPasteboard(std::unique_ptr<Session> session, const Pasteboard* own);
 
     std::unique_ptr<Session> session_;
+    const Pasteboard* own_;
 };
 
 } // namespace quorlin
