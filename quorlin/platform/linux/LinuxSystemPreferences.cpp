@@ -269,7 +269,13 @@ TouchpadSettings LinuxSystemPreferences::readTouchpad() const
         // memory. Such a file, like a missing one, reads as the defaults.
         const std::optional<std::string> bytes
             = AtomicFile::read(sources_->kdeFile, largestSettingsFile, RegularFile::Links::follow);
-        return bytes ? kdeTouchpad(*bytes) : TouchpadSettings {};
+        TouchpadSettings pad = bytes ? kdeTouchpad(*bytes) : TouchpadSettings {};
+        // Only KWin on Wayland applies the devices' own switches; Plasma on
+        // X11 keeps its touchpad switch elsewhere, so one left from a Wayland
+        // session switches nothing off there.
+        if (!reading_.wayland)
+            pad.deviceEvents.clear();
+        return pad;
     }
     return {};
 }
