@@ -150,6 +150,16 @@ TEST_F(SystemPreferencesTest, AKcminputrcWrittenReplacedAndSwitchedOffReachesThe
     fs::remove(folder_ / "kcminputrc");
     EXPECT_TRUE(waitFor(reader, [&] { return reader.read().touchpad.on && !reader.read().touchpad.tapToClick; }));
     EXPECT_TRUE(reader.read().touchpad.deviceEvents.empty());
+
+    // Plasma on X11 does not apply KWin's device switches: one left there by
+    // a Wayland session switches no pad off.
+    put("kcminputrc", group + "Enabled=false\nDisableEventsOnExternalMouse=true\n");
+    LinuxSystemPreferences::Environment onX11 = environment("KDE");
+    onX11.sessionType = "x11";
+    LinuxSystemPreferences x11(launcher, onX11);
+    ASSERT_FALSE(x11.read().wayland);
+    EXPECT_TRUE(x11.read().touchpad.deviceEvents.empty());
+    EXPECT_FALSE(quorlin::switchedOff(x11.read().touchpad, elan, true).has_value());
 }
 
 // Dotfiles kept in a repository: kcminputrc is a link to the file there, and

@@ -117,6 +117,24 @@ CheckResults run()
             && holds(!Clipboard::isLent(), "a loan was left on record");
     });
 
+    checks.add(
+        "クリップボード: 書くだけで中身が置き換わるクリップボード（Wayland のデータ制御）は、貸すときも戻すときも"
+        "空にしない（空になると Klipper などが前のコピーを戻してしまう）",
+        [&] {
+            MemoryPasteboard replacing;
+            replacing.replacesOnWrite = true;
+            fill(replacing, type);
+            const auto contents = snapshot(replacing);
+            replacing.clears = 0;
+            const bool lent = Clipboard::lend("snippet", replacing);
+            const std::optional<std::string> text = replacing.plainText();
+            Clipboard::takeBack(replacing);
+            return holds(lent && text == "snippet", "the text was not lent")
+                && holds(replacing.clears == 0,
+                    "emptied " + std::to_string(replacing.clears) + " times between the user's contents and the text")
+                && holds(snapshot(replacing) == contents, "the contents did not come back as they were");
+        });
+
     // A case that failed half-way must not leave its loan to the next run.
     Clipboard::takeBack(pasteboard);
     return checks.take();

@@ -5,6 +5,7 @@ namespace quorlin {
 void MemoryPasteboard::clear()
 {
     ++changeCount_;
+    ++clears;
     if (!ignoresWrites)
         items_.clear();
 }
@@ -12,7 +13,9 @@ void MemoryPasteboard::clear()
 bool MemoryPasteboard::write(const std::vector<Item>& items)
 {
     ++changeCount_;
-    if (!ignoresWrites)
+    if (!ignoresWrites && replacesOnWrite)
+        items_ = items;
+    else if (!ignoresWrites)
         items_.insert(items_.end(), items.begin(), items.end());
     return true;
 }
