@@ -32,16 +32,20 @@ ActionRunner::Report ActionRunner::run()
 {
     Report report = Report::quiet();
     while (!remaining.empty()) {
-        if (remaining.front().sendsInput()) {
+        const ActionStep& next = remaining.front();
+        if (next.sendsInput()) {
             if (const std::optional<HoldEnd> reason = stopReason()) {
                 stop();
                 onStopped(Stop::reason(*reason));
                 return report;
             }
-            // Keys held for a keyboard the display server has yet to take
-            // would go out late, all at once, after the action's own waits
-            // and perhaps after the clipboard's return: the action waits for
-            // the keyboard instead, as it waits at a wait step.
+        }
+        // Keys held for a keyboard the display server has yet to take would
+        // go out late, all at once, after the action's own waits and perhaps
+        // after the clipboard's return: the action waits for the keyboard
+        // instead, as it waits at a wait step, and lends the clipboard only
+        // once the paste key can follow.
+        if (next.sendsInput() || next.kind() == ActionStep::Kind::lendClipboard) {
             if (std::optional<Cancel> waiting = keys_.whenReady([self = lifeline_.guard()] {
                     if (self)
                         self->continueAfterWait();

@@ -125,8 +125,8 @@ CheckResults runnerChecks()
         });
     }
     {
-        const std::string name = "アプリ: 作ったばかりのキーボードが受け取られるまでは、⌘V もクリップボードを戻すのも"
-                                 "待ち、受け取られたらそこから同じ間隔で続ける";
+        const std::string name = "アプリ: 作ったばかりのキーボードが受け取られるまでは、クリップボードに入れるのも ⌘V "
+                                 "も戻すのも待ち、受け取られたらそこから同じ間隔で続ける";
         checks.add(name, [&] {
             bool passed = true;
             Rig rig({ s.paste }, true, {});
@@ -135,8 +135,10 @@ CheckResults runnerChecks()
             rig.advance(3.0);
             passed &= expect(rig.log->posted.empty(),
                 "posted before the keyboard was taken: " + EngineRig::describe(rig.log->posted));
-            passed &= expect(rig.log->takenBack == 0, "the clipboard given back before the paste key went out");
+            passed &= expect(rig.log->lent.empty(), "the clipboard lent before the keyboard was taken");
             rig.poster->adopt();
+            passed &= expect(rig.log->lent == std::vector<std::string> { "Hello\nworld" }, "not lent once taken");
+            rig.advance(0.03);
             passed &= expect(rig.log->posted == paste, "once taken, posted " + EngineRig::describe(rig.log->posted));
             rig.advance(0.5);
             passed &= expect(rig.log->takenBack == 0, "given back 0.5 s after the paste key");
