@@ -29,6 +29,10 @@ namespace {
 
 using quorlin::testing::ensureApplication;
 
+// How long a test waits for what must come, however loaded the machine: it
+// ends as soon as it comes.
+constexpr int patienceMS = quorlin::testing::generousWaitSeconds * 1000;
+
 template <class Condition> bool spinUntil(Condition done, int milliseconds)
 {
     QElapsedTimer guard;
@@ -100,7 +104,7 @@ TEST(LiveTouchInput, VirtualPadsGiveTheDecodersReports)
             if (event.type == EV_SYN)
                 QCoreApplication::processEvents();
         }
-        spinUntil([&] { return live.size() >= expected.size(); }, 5000);
+        spinUntil([&] { return live.size() >= expected.size(); }, patienceMS);
         input.close();
         evemu_destroy(device.get());
         // The kernel passes on no report that changed nothing; every other
@@ -188,7 +192,7 @@ TEST(LiveTouchInput, APadOpenedWithHeldValuesPlacesTheNextFingerWhereItLands)
     // The same slot and place: the kernel passes on only the new tracking id.
     write({ { {}, EV_ABS, ABS_MT_SLOT, 1 }, { {}, EV_ABS, ABS_MT_TRACKING_ID, 41 },
         { {}, EV_ABS, ABS_MT_POSITION_X, x }, { {}, EV_ABS, ABS_MT_POSITION_Y, y } });
-    spinUntil([&] { return !live.empty(); }, 5000);
+    spinUntil([&] { return !live.empty(); }, patienceMS);
     input.close();
     evemu_destroy(device.get());
     ASSERT_EQ(live.size(), 1u);
@@ -255,7 +259,7 @@ TEST(LiveTouchInput, AnExternalMousePluggedInAndUnpluggedIsFollowed)
         input.close();
         GTEST_SKIP() << "udev does not announce the virtual mouse here";
     }
-    EXPECT_TRUE(spinUntil([&] { return input.externalMice() == before; }, 5000));
+    EXPECT_TRUE(spinUntil([&] { return input.externalMice() == before; }, patienceMS));
     EXPECT_GE(heard, 2);
     input.close();
     EXPECT_EQ(input.externalMice(), 0);
