@@ -1,6 +1,7 @@
 #include "quorlin/platform/linux/LinuxEventPoster.hpp"
 
 #include <cerrno>
+#include <string_view>
 #include <utility>
 
 #include <fcntl.h>
