@@ -30,10 +30,7 @@
 #include <linux/input-event-codes.h>
 #include <poll.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QThread>
+#include <QTimer>
 
 #include "QuorlinCore/Actions/KeyCodes.hpp"
 #include "quorlin/engine/AccessState.hpp"
@@ -49,6 +46,7 @@
 #include "quorlin/platform/linux/UinputEvents.hpp"
 #include "quorlin/platform/linux/XkbKeymap.hpp"
 #include "quorlin/platform/pretend/PretendClock.hpp"
+#include "tests/CompositorSupport.hpp"
 #include "tests/GuiSupport.hpp"
 
 namespace {
@@ -60,6 +58,7 @@ using quorlin::LinuxKeyboardLayouts;
 using quorlin::PostedKey;
 using quorlin::TypingPlan;
 using quorlin::UinputEvent;
+using quorlin::testing::waitFor;
 namespace UinputEvents = quorlin::UinputEvents;
 using quorlin::XkbNames;
 
@@ -746,11 +745,6 @@ TEST_F(Posting, TheRuleIsInstalledWhereUdevReadsIt)
 // A keyboard that writes down when each event reached it, on the pretend clock.
 class PretendKeyboard final : public quorlin::LinuxEventPoster::Keyboard {
 public:
-    explicit PretendKeyboard(const quorlin::PretendClock& clock)
-        : clock_(clock)
-    {
-    }
-
     bool mayBeMade() override { return true; }
     std::optional<std::string> make(std::string&) override
     {
@@ -761,7 +755,6 @@ public:
     bool write(const UinputEvent& event) override
     {
         written.push_back(event);
-        writtenAt.push_back(clock_.now());
         return true;
     }
     void drop() override { exists_ = false; }
@@ -773,10 +766,8 @@ public:
 
     int made = 0;
     std::vector<UinputEvent> written;
-    std::vector<double> writtenAt;
 
 private:
-    const quorlin::PretendClock& clock_;
     bool exists_ = false;
 };
 
@@ -811,7 +802,7 @@ private:
 struct AdoptionRig {
     explicit AdoptionRig(bool udev)
     {
-        auto made = std::make_unique<PretendKeyboard>(clock);
+        auto made = std::make_unique<PretendKeyboard>();
         auto announcing = std::make_unique<PretendAnnouncements>(udev);
         keyboard = made.get();
         announcements = announcing.get();
@@ -1082,25 +1073,50 @@ private:
     std::vector<std::vector<std::pair<int, int>>> keyboards_;
 };
 
-// Runs the event loop until `done`, or a generous while.
-bool runLoopUntil(const std::function<bool()>& done)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > 60'000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
+// udev's announcements, passed on to the poster only once the reader has
+// opened the keyboard announced: the moment the program's settle stands for,
+// reached here however slowly a loaded machine's reader gets there.
+class AnnouncedOnceOpened final : public quorlin::LinuxEventPoster::Announcements {
+public:
+    explicit AnnouncedOnceOpened(const DisplayServerReader& reader)
+        : reader_(reader)
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            if (reader_.keyboards().size() <= opened_)
+                return;
+            poll_.stop();
+            if (const std::function<void()> announced = std::exchange(announced_, nullptr))
+                announced();
+        });
     }
-    return true;
-}
+
+    bool listen() override { return udev_->listen(); }
+    void await(const std::string& device, std::function<void()> announced) override
+    {
+        opened_ = reader_.keyboards().size();
+        udev_->await(device, [this, announced = std::move(announced)]() mutable {
+            announced_ = std::move(announced);
+            poll_.start(10);
+        });
+    }
+    void stop() override
+    {
+        udev_->stop();
+        poll_.stop();
+        announced_ = nullptr;
+    }
+
+private:
+    const DisplayServerReader& reader_;
+    std::unique_ptr<quorlin::LinuxEventPoster::Announcements> udev_ = quorlin::LinuxEventPoster::udevAnnouncements();
+    QTimer poll_;
+    std::size_t opened_ = 0;
+    std::function<void()> announced_;
+};
 
 // The first gesture after a start, and the first after the keyboard was
 // dropped, reach a display server that opens the keyboard only once udev has
-// announced it: none of their keys is written before then. The settle is
-// long here so that a loaded machine's reader is surely in place; the program
-// keeps it short.
+// announced it: none of their keys is written before then.
 TEST(VirtualKeyboard, EveryKeyOfTheFirstGestureReachesAReaderThatOpensItOnlyOnceAnnounced)
 {
     if (!quorlin::Permissions::canPostKeys())
@@ -1114,9 +1130,10 @@ TEST(VirtualKeyboard, EveryKeyOfTheFirstGestureReachesAReaderThatOpensItOnlyOnce
     const LinuxKeyboardLayouts layouts(fixed(names("us")));
     quorlin::QtScheduler scheduler;
     quorlin::LinuxEventPoster::Waits waits;
-    waits.settle = 5;
+    waits.announcement = quorlin::testing::generousWaitSeconds;
+    waits.settle = 0;
     quorlin::LinuxEventPoster poster(layouts, scheduler, quorlin::LinuxEventPoster::uinputKeyboard(),
-        quorlin::LinuxEventPoster::udevAnnouncements(), waits);
+        std::make_unique<AnnouncedOnceOpened>(reader), waits);
     bool active = true;
     poster.sessionActive = [&active] { return active; };
     // Keys that do nothing in the session the test may run in.
@@ -1130,8 +1147,8 @@ TEST(VirtualKeyboard, EveryKeyOfTheFirstGestureReachesAReaderThatOpensItOnlyOnce
     // After a start: the keyboard is made as the keys are posted.
     gesture();
     ASSERT_TRUE(poster.deviceNode().has_value()) << poster.problem();
-    ASSERT_TRUE(runLoopUntil([&] { return poster.adopted(); }));
-    const bool got = runLoopUntil(
+    ASSERT_TRUE(waitFor([&] { return poster.adopted(); }));
+    const bool got = waitFor(
         [&] { return reader.refused() != 0 || (!reader.keyboards().empty() && reader.keyboards()[0].size() >= 4); });
     if (reader.refused() == EACCES || reader.refused() == EPERM)
         GTEST_SKIP() << "the virtual keyboard's node cannot be read here: " << std::strerror(reader.refused());
@@ -1145,8 +1162,8 @@ TEST(VirtualKeyboard, EveryKeyOfTheFirstGestureReachesAReaderThatOpensItOnlyOnce
     EXPECT_FALSE(poster.deviceNode().has_value());
     active = true;
     gesture();
-    ASSERT_TRUE(runLoopUntil([&] { return poster.adopted(); }));
-    ASSERT_TRUE(runLoopUntil([&] { return reader.keyboards().size() >= 2 && reader.keyboards()[1].size() >= 4; }))
+    ASSERT_TRUE(waitFor([&] { return poster.adopted(); }));
+    ASSERT_TRUE(waitFor([&] { return reader.keyboards().size() >= 2 && reader.keyboards()[1].size() >= 4; }))
         << "the reader never got the keys of the keyboard made again";
     EXPECT_EQ(reader.keyboards()[1], shiftF23);
 }

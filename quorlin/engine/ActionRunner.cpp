@@ -105,6 +105,8 @@ ActionRunner::Report ActionRunner::run()
                     stop();
                     return Report::notTyped(*refusal);
                 }
+                // The pieces put in its place were judged whole just now.
+                typingChecked_ = true;
                 break;
             }
             if (!lent) {

@@ -45,11 +45,14 @@ std::optional<std::vector<Pasteboard::Item>> saveContents(const Pasteboard& past
     return saved;
 }
 
+// A write replaces the contents at once: emptied first, the clipboard could
+// be refilled in the gap by a clipboard manager (Klipper puts the last copy
+// back), whose contents the paste key would then paste.
 void putBack(Pasteboard& pasteboard, const std::vector<Pasteboard::Item>& saved)
 {
-    if (saved.empty() || !pasteboard.writeReplaces())
+    if (saved.empty())
         pasteboard.clear();
-    if (!saved.empty())
+    else
         pasteboard.write(saved);
 }
 
@@ -71,8 +74,6 @@ bool lend(const std::string& text, Pasteboard& pasteboard)
     }
 
     const std::int64_t before = pasteboard.changeCount();
-    if (!pasteboard.writeReplaces())
-        pasteboard.clear();
     const Pasteboard::Item item {
         { std::string(Pasteboard::plainTextType), text },
         { std::string(transientType), std::string() },

@@ -412,15 +412,18 @@ void TouchSource::ignoredReport(const TouchInput::Event& event, Pad& pad)
     const PadReport& report = event.report;
     if (report.kind == PadReport::Kind::dropped)
         return;
-    TouchFrame frame;
-    frame.t = report.t;
-    const PadSize size
-        = event.widthMM > 1 && event.heightMM > 1 ? PadSize { event.widthMM, event.heightMM } : padSizeMM_;
-    for (const PadReport::Touch& touch : report.touches) {
-        if (!touch.ended)
-            frame.touches.push_back({ touch.trackingID, size.width * touch.x, size.height * touch.y, touch.resting });
+    if (onEvent) {
+        TouchFrame frame;
+        frame.t = report.t;
+        const PadSize size
+            = event.widthMM > 1 && event.heightMM > 1 ? PadSize { event.widthMM, event.heightMM } : padSizeMM_;
+        for (const PadReport::Touch& touch : report.touches) {
+            if (!touch.ended)
+                frame.touches.push_back(
+                    { touch.trackingID, size.width * touch.x, size.height * touch.y, touch.resting });
+        }
+        send(Event::makeIgnored(std::move(frame), pad.reason));
     }
-    send(Event::makeIgnored(std::move(frame), pad.reason));
     if (pad.untilLifted && !pad.touching) {
         pad.untilLifted = false;
         note("touchpad " + pad.device.name + " (" + event.pad + "): the fingers lifted; its touches fire gestures");

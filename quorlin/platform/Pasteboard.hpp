@@ -38,9 +38,6 @@ public:
     virtual void clear() = 0;
     // Replaces the contents with these items; false when it was refused.
     virtual bool write(const std::vector<Item>& items) = 0;
-    // Whether a write replaces the contents by itself, with no need to be
-    // emptied first.
-    virtual bool writeReplaces() const { return false; }
 
     // The first item's plain text; none when there is none.
     std::optional<std::string> plainText() const;

@@ -118,11 +118,8 @@ CheckResults run()
     });
 
     checks.add(
-        "クリップボード: 書くだけで中身が置き換わるクリップボード（Wayland のデータ制御）は、貸すときも戻すときも"
-        "空にしない（空になると Klipper などが前のコピーを戻してしまう）",
-        [&] {
+        "クリップボード: 貸すときも戻すときも空にしない（空になると Klipper などが前のコピーを戻してしまう）", [&] {
             MemoryPasteboard replacing;
-            replacing.replacesOnWrite = true;
             fill(replacing, type);
             const auto contents = snapshot(replacing);
             replacing.clears = 0;

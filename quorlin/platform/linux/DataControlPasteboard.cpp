@@ -145,7 +145,6 @@ public:
     virtual std::optional<std::vector<Item>> items() = 0;
     // Sets the clipboard to the items, or empties it without any.
     virtual bool set(const std::vector<Item>* items) = 0;
-    virtual std::string protocol() const = 0;
 };
 
 namespace {
@@ -191,8 +190,6 @@ public:
     }
 
     std::int64_t changeCount() const override { return changeCount_; }
-
-    std::string protocol() const override { return P::manager().name; }
 
     std::optional<std::vector<DataControlPasteboard::Item>> items() override
     {
@@ -587,11 +584,6 @@ void DataControlPasteboard::clear()
 bool DataControlPasteboard::write(const std::vector<Item>& items)
 {
     return session_->set(&items);
-}
-
-std::string DataControlPasteboard::protocol() const
-{
-    return session_->protocol();
 }
 
 } // namespace quorlin

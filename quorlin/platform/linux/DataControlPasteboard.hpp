@@ -41,12 +41,6 @@ public:
     // Offers the items' types, plain text also under the names other
     // programs ask for; false when the compositor did not take the request.
     bool write(const std::vector<Item>& items) override;
-    // A write replaces the compositor's clipboard at once: emptied first, a
-    // clipboard manager (Klipper) would put the user's last copy back in the gap.
-    bool writeReplaces() const override { return true; }
-
-    // The data control's global name, for the start's line.
-    std::string protocol() const;
 
     class Session;
 

@@ -252,11 +252,8 @@ bool LinuxEventPoster::post(const PostedKey& event)
     if (event.text && !event.down)
         return true;
     if (!active()) {
-        // The keyboard feeds whichever session is in front. A key still down
-        // is let go by dropping the keyboard, not by a key-up that another
-        // user's session would receive; keys still held back never go out.
-        if (!down_.empty() || !held_.empty())
-            dropDevice();
+        // The keyboard feeds whichever session is in front.
+        sessionResigned();
         return false;
     }
     std::optional<std::vector<UinputEvent>> events;

@@ -108,11 +108,11 @@ TouchpadSettings gnomeTouchpad(const SchemaReader& keys)
 {
     TouchpadSettings pad;
     const std::string sendEvents = keys.text("send-events");
-    pad.on = sendEvents != "disabled";
     if (sendEvents == "disabled")
         pad.events = PadEvents::disabled;
     else if (sendEvents == "disabled-on-external-mouse")
         pad.events = PadEvents::disabledOnExternalMouse;
+    pad.on = pad.events != PadEvents::disabled;
     pad.tapToClick = keys.boolean("tap-to-click", pad.tapToClick);
     if (keys.text("tap-button-map") == "lmr")
         pad.tapButtons = TapButtonMap::lmr;

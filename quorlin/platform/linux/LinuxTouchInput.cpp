@@ -55,14 +55,6 @@ PadAxis axisOf(libevdev* device, unsigned code)
     return { info->minimum, info->maximum, info->resolution };
 }
 
-bool isTouchpad(udev_device* device)
-{
-    const char* node = udev_device_get_devnode(device);
-    const char* flag = udev_device_get_property_value(device, "ID_INPUT_TOUCHPAD");
-    const char* sysname = udev_device_get_sysname(device);
-    return node && flag && std::strcmp(flag, "1") == 0 && sysname && std::strncmp(sysname, "event", 5) == 0;
-}
-
 bool hasFlag(udev_device* device, const char* property)
 {
     const char* flag = udev_device_get_property_value(device, property);
@@ -91,6 +83,12 @@ LinuxTouchInput::DeviceFacts factsOf(udev_device* device)
 }
 
 } // namespace
+
+bool isTouchpad(udev_device* device)
+{
+    const LinuxTouchInput::DeviceFacts facts = factsOf(device);
+    return facts.eventNode && facts.touchpad;
+}
 
 bool LinuxTouchInput::isExternalMouse(const DeviceFacts& facts)
 {

@@ -13,10 +13,8 @@ void MemoryPasteboard::clear()
 bool MemoryPasteboard::write(const std::vector<Item>& items)
 {
     ++changeCount_;
-    if (!ignoresWrites && replacesOnWrite)
+    if (!ignoresWrites)
         items_ = items;
-    else if (!ignoresWrites)
-        items_.insert(items_.end(), items.begin(), items.end());
     return true;
 }
 

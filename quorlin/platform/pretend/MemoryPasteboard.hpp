@@ -16,14 +16,10 @@ public:
     std::optional<std::vector<Item>> items() const override { return items_; }
     void clear() override;
     bool write(const std::vector<Item>& items) override;
-    bool writeReplaces() const override { return replacesOnWrite; }
 
     // A pasteboard that silently keeps its contents whatever is written, as
     // the desktop's clipboard does for a program that may not set it.
     bool ignoresWrites = false;
-    // A write replaces the contents, as a Wayland compositor's data control
-    // does; otherwise it adds to what is there, so a writer must empty first.
-    bool replacesOnWrite = false;
     // How often it was emptied.
     int clears = 0;
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QIcon>
-#include <QPointer>
 
 #include <functional>
 #include <map>
@@ -25,12 +24,8 @@ public:
     std::optional<QIcon> icon(std::string_view bundleID) const override;
     std::vector<Listed> listed() const override { return apps; }
     std::vector<Workspace::FrontApp> windowApps() const override { return windows; }
-    void follow(QObject* context, std::function<void()> changed) const override;
-    // Tells the followers whose context still lives that the tables changed.
-    void tellChanged() const;
-
-private:
-    mutable std::vector<std::pair<QPointer<QObject>, std::function<void()>>> followers_;
+    // Its tables change only as a check sets them: nothing to follow.
+    void follow(QObject*, std::function<void()>) const override { }
 };
 
 } // namespace quorlin

@@ -108,8 +108,6 @@ void PretendTouchInput::deliver(const std::string& id, const PadReport& report)
         event.widthMM = present->pad.widthMM;
         event.heightMM = present->pad.heightMM;
         event.sizeGuessed = present->pad.sizeGuessed;
-        event.vendor = present->pad.vendor;
-        event.product = present->pad.product;
         onEvent(event);
     }
 }
