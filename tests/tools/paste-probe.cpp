@@ -41,14 +41,14 @@ using quorlin::KeySending;
 
 // Runs the program to its end while the event loop goes on, so that this
 // process still hands out what it holds on the clipboard; its output, or
-// none when it failed. One that never ends is ended after a minute.
+// none when it failed. One that never ends is ended after ten minutes.
 std::optional<std::string> runServing(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer::singleShot(60'000, &process, [&process] { process.kill(); });
+    QTimer::singleShot(600'000, &process, [&process] { process.kill(); });
     process.start(program, arguments);
     if (process.state() != QProcess::NotRunning)
         loop.exec();

@@ -607,13 +607,9 @@ TEST_F(ShellWindows, WithoutATrayTheStripNamesTheCauseWithOrWithoutASessionBus)
         return;
     }
     // A session bus of the test's own, on which no panel takes tray icons.
-    QProcess daemon;
-    const std::string busAddress = "unix:path=" + (folder_ / "bus").string();
-    daemon.start(QStringLiteral("dbus-daemon"),
-        { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-            QStringLiteral("--print-address=1"), QString::fromStdString("--address=" + busAddress) });
-    ASSERT_TRUE(daemon.waitForStarted(testing::windowPatienceMS)) << "dbus-daemon did not start";
-    ASSERT_TRUE(daemon.waitForReadyRead(testing::windowPatienceMS)) << "the session bus gave no address";
+    const testing::PrivateBus daemon = testing::startPrivateBus();
+    ASSERT_FALSE(daemon.address.empty()) << "the session bus gave no address";
+    const std::string busAddress = daemon.address;
     // Without a bus: the address the program puts in place where it finds
     // none, on which every library fails at once.
     const struct {
@@ -636,8 +632,9 @@ TEST_F(ShellWindows, WithoutATrayTheStripNamesTheCauseWithOrWithoutASessionBus)
             QStringLiteral("QUORLIN_TEST_TRAY_STRIP"), QString::fromUtf8(cause.data(), qsizetype(cause.size())));
         testing::runAgainAlone(environment);
     }
-    daemon.terminate();
-    daemon.waitForFinished(testing::windowPatienceMS);
+    ::kill(daemon.daemon, SIGTERM);
+    int status = 0;
+    testing::waitWithin(daemon.daemon, &status);
 }
 
 } // namespace
