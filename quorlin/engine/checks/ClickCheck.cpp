@@ -44,14 +44,6 @@ public:
         moveTo(offset);
         engine->tick();
     }
-    // Only the shortcut's own key: its modifiers go down with it.
-    int keyDowns() const
-    {
-        int count = 0;
-        for (const Posted& event : log->posted)
-            count += event.down && !EngineRig::modifierAlone(event) ? 1 : 0;
-        return count;
-    }
 
     const double start;
 
@@ -80,15 +72,15 @@ CheckResults run()
             rig.feed({ { 1, 90, 70, false } }, 0);
             rig.feed({ { 1, 90, 70, false }, { 2, 60, 68, false } }, 1);
             rig.feed({ { 1, 90, 70, false } }, 1.08);
-            const int a = rig.keyDowns();
+            const int a = rig.shortcutKeyDowns();
             rig.tick(1.09);
-            const int b = rig.keyDowns();
+            const int b = rig.shortcutKeyDowns();
             rig.tick(1.11);
-            const int c = rig.keyDowns();
+            const int c = rig.shortcutKeyDowns();
             rig.tick(1.5);
             rig.feed({}, 2);
             rig.tick(3);
-            const int last = rig.keyDowns();
+            const int last = rig.shortcutKeyDowns();
             return expect((a == 0 && b == 0 && c == 1 && last == 1),
                 "key-downs " + std::to_string(a) + ", " + std::to_string(b) + ", " + std::to_string(c) + ", "
                     + std::to_string(last));
@@ -140,13 +132,13 @@ CheckResults run()
             feedAt({ { 1, 90, 70, false } }, rig.start - 1);
             feedAt({ { 1, 90, 70, false }, { 2, 60, 68, false } }, rig.start - 0.08);
             rig.feed({ { 1, 90, 70, false } }, 0);
-            const int a = rig.keyDowns();
+            const int a = rig.shortcutKeyDowns();
             const double t0 = systemUptime();
-            while (rig.keyDowns() == 0 && systemUptime() - t0 < 5)
+            while (rig.shortcutKeyDowns() == 0 && systemUptime() - t0 < 5)
                 runLoopFor(0.005);
             const double t1 = systemUptime();
             runLoopFor(0.1);
-            const int last = rig.keyDowns();
+            const int last = rig.shortcutKeyDowns();
             const double waited = t1 - t0;
             return expect((a == 0 && last == 1 && waited >= 0.015 && waited < 1),
                 "key-downs " + std::to_string(a) + " then " + std::to_string(last) + " after " + std::to_string(waited)

@@ -342,6 +342,12 @@ int Rig::keyDowns() const
         log->posted.begin(), log->posted.end(), [](const KeySender::Posted& event) { return event.down; }));
 }
 
+int Rig::shortcutKeyDowns() const
+{
+    return static_cast<int>(std::count_if(log->posted.begin(), log->posted.end(),
+        [](const KeySender::Posted& event) { return event.down && !modifierAlone(event); }));
+}
+
 int Rig::keyUps() const
 {
     return static_cast<int>(log->posted.size()) - keyDowns();

@@ -178,6 +178,8 @@ public:
     std::string typed() const;
     int keyDowns() const;
     int keyUps() const;
+    // The key-downs of shortcuts' own keys: their modifiers go down with them.
+    int shortcutKeyDowns() const;
     // The groups changed in the file and read again.
     void changeGroups(std::vector<AppGroup> groups);
     bool covers(const Assignment& assignment, const std::vector<AppGroup>& groups = {}) const;

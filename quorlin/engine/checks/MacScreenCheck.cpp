@@ -126,15 +126,6 @@ public:
         const auto outcome = newest();
         return outcome ? outcome->debugText() : "none";
     }
-
-    // Key-downs only: a modifier's strokes are flag changes.
-    int keyDowns() const
-    {
-        int count = 0;
-        for (const Posted& event : log->posted)
-            count += event.down && !EngineRig::modifierAlone(event) ? 1 : 0;
-        return count;
-    }
 };
 
 Assignment keyed(Gesture gesture, std::string_view key, std::vector<Modifier> modifiers)
@@ -195,12 +186,13 @@ CheckResults run()
             Rig rig(EngineRig::settingsWith({ s.downW, s.left, s.right }));
             rig.log->macScreen = true;
             rig.swipe(3, D::down);
-            passed &= expect(
-                rig.keyDowns() == 0 && rig.log->posted.empty(), "open: posted " + EngineRig::describe(rig.log->posted));
+            passed &= expect(rig.shortcutKeyDowns() == 0 && rig.log->posted.empty(),
+                "open: posted " + EngineRig::describe(rig.log->posted));
             passed &= expect(rig.newest() == Outcome::macScreen(), "open: " + rig.newestText());
             rig.log->macScreen = false;
             rig.swipe(3, D::down);
-            passed &= expect(rig.keyDowns() == 1, "closed: key-downs " + std::to_string(rig.keyDowns()));
+            passed
+                &= expect(rig.shortcutKeyDowns() == 1, "closed: key-downs " + std::to_string(rig.shortcutKeyDowns()));
             passed &= expect(rig.newest() == sent(s.downW), "closed: " + rig.newestText());
             return passed;
         });
@@ -231,7 +223,7 @@ CheckResults run()
             rig.log->macScreen = true;
             rig.move(3, D::up);
             rig.lift();
-            passed &= expect(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
+            passed &= expect(rig.shortcutKeyDowns() == 1, "key-downs " + std::to_string(rig.shortcutKeyDowns()));
             passed &= expect(rig.newest() == sent(s.upT), rig.newestText());
             return passed;
         });
@@ -247,7 +239,7 @@ CheckResults run()
             rig.swipe(3, D::down);
             rig.tap(3);
             rig.tap(3);
-            const int k = rig.keyDowns();
+            const int k = rig.shortcutKeyDowns();
             rig.rest(5, 0.5);
             passed &= expect(k == 4, "key-downs " + std::to_string(k));
             passed &= expect(rig.flagDowns() == std::vector<bool> { true, false },
@@ -300,7 +292,7 @@ CheckResults run()
             rig.stroke();
             rig.wait(0.5);
             rig.stroke();
-            passed &= expect(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
+            passed &= expect(rig.shortcutKeyDowns() == 1, "key-downs " + std::to_string(rig.shortcutKeyDowns()));
             passed &= expect(rig.newest() == sent(s.tapL), "tap begun closed: " + rig.newestText());
             return passed;
         });
@@ -317,7 +309,7 @@ CheckResults run()
             rig.tap(3);
             rig.log->macScreen = false;
             rig.swipe(3, D::down);
-            passed &= expect(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
+            passed &= expect(rig.shortcutKeyDowns() == 1, "key-downs " + std::to_string(rig.shortcutKeyDowns()));
             const auto& recent = rig.engine->recent();
             passed &= expect(
                 recent.size() >= 2 && recent[0].outcome == sent(s.downW) && recent[1].outcome == Outcome::macScreen(),
@@ -347,7 +339,7 @@ CheckResults run()
             rig.wait(1);
             rig.tap(3);
             rig.tap(3);
-            passed &= expect(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
+            passed &= expect(rig.shortcutKeyDowns() == 1, "key-downs " + std::to_string(rig.shortcutKeyDowns()));
             passed &= expect(rig.newest() == sent(s.doubleR), "both closed: " + rig.newestText());
             return passed;
         });
@@ -378,7 +370,7 @@ CheckResults run()
             rig.log->macScreen = false;
             rig.tap(4);
             draw();
-            passed &= expect(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
+            passed &= expect(rig.shortcutKeyDowns() == 1, "key-downs " + std::to_string(rig.shortcutKeyDowns()));
             passed &= expect(rig.newest() == sent(s.shape), "closed: " + rig.newestText());
             return passed;
         });
@@ -440,7 +432,7 @@ CheckResults run()
             rig.lift();
             rig.engine->handle(TouchSource::Event::makeInterrupted());
             rig.lift();
-            passed &= expect(rig.keyDowns() == 1, "key-downs " + std::to_string(rig.keyDowns()));
+            passed &= expect(rig.shortcutKeyDowns() == 1, "key-downs " + std::to_string(rig.shortcutKeyDowns()));
             passed &= expect(rig.newest() == sent(s.downW), "part 2: " + rig.newestText());
             passed &= expect(rig.log->macScreenLooks == 4, "asked " + std::to_string(rig.log->macScreenLooks));
             return passed;

@@ -98,14 +98,6 @@ public:
         advance(1);
         return during;
     }
-    // The shortcut's key pressed, its modifiers aside.
-    int fired() const
-    {
-        int count = 0;
-        for (const KeySender::Posted& event : log->posted)
-            count += event.down && !EngineRig::modifierAlone(event) ? 1 : 0;
-        return count;
-    }
 
     QTemporaryDir logFolder;
 };
@@ -157,18 +149,18 @@ bool offAndOnAgain()
     for (const Row& row : eachRow(rows)) {
         Rig rig(row.start, row.mouse);
         const Shown on = rig.tap();
-        const bool firesOn = expectEqual("fired while on", 1, rig.fired())
+        const bool firesOn = expectEqual("fired while on", 1, rig.shortcutKeyDowns())
             && expectEqual("counted while on", std::size_t(3), on.counted)
             && expectEqual("ignored while on", std::size_t(0), on.ignored);
         row.off(rig);
         const Shown off = rig.tap();
-        const bool quietOff = expectEqual("fired while off", 1, rig.fired())
+        const bool quietOff = expectEqual("fired while off", 1, rig.shortcutKeyDowns())
             && expectEqual("counted while off", std::size_t(0), off.counted)
             && expectEqual("ignored while off", std::size_t(3), off.ignored)
             && expect(off.why == row.why, "the reason shown");
         row.on(rig);
         const Shown again = rig.tap();
-        const bool firesAgain = expectEqual("fired when on again", 2, rig.fired())
+        const bool firesAgain = expectEqual("fired when on again", 2, rig.shortcutKeyDowns())
             && expectEqual("ignored when on again", std::size_t(0), again.ignored);
         passed = firesOn && quietOff && firesAgain && passed;
     }
@@ -197,10 +189,11 @@ bool switchedWithFingersDown()
         rig.fingers();
         rig.fingers(true);
         rig.advance(1);
-        const bool lifted = expectEqual("fired when the fingers lifted", row.firedAfterLift, rig.fired());
+        const bool lifted = expectEqual("fired when the fingers lifted", row.firedAfterLift, rig.shortcutKeyDowns());
         rig.switchTo({});
         rig.tap();
-        passed = lifted && expectEqual("fired by the next tap, on", row.firedAfterLift + 1, rig.fired()) && passed;
+        passed = lifted && expectEqual("fired by the next tap, on", row.firedAfterLift + 1, rig.shortcutKeyDowns())
+            && passed;
     }
     return passed;
 }
